@@ -174,13 +174,18 @@ TEST(DecabaseFileFormat, SectionsValuesAndNumbersAsTheFileHasThem) {
     ASSERT_EQ(p.blocks.size(), 2u);
     EXPECT_EQ(p.blocks[0].id, 5);
     EXPECT_EQ(p.blocks[0].line, 14);
-    // Cut at the apostrophe, nothing trimmed; lines without '=' keep their number;
+    // Cut at the apostrophe, the name by the rule for keys, the value as written; lines without '=' keep
+    // their number;
     // "[PMTYPEN]" and "==" inside the master data are data; the measurement
     // marker's id is not read.
-    EXPECT_EQ(pairs(p.blocks[0]), "S:0[A|1] S:1[B | x ] S:5[|= kein Ende=ja] M:7[C|2=3] M:8[D|]")
+    EXPECT_EQ(pairs(p.blocks[0]), "S:0[A|1] S:1[B| x ] S:5[|= kein Ende=ja] M:7[C|2=3] M:8[D|]")
         << pairs(p.blocks[0]).toStdString();
     EXPECT_EQ(p.blocks[1].id, 6);
     EXPECT_EQ(pairs(p.blocks[1]), "M:11[E|1]");
+    // A name is found by the one rule for a lab's keys.
+    EXPECT_EQ(p.blocks[0].first(true, QStringLiteral("a")), "1");
+    EXPECT_EQ(p.blocks[0].first(true, u("\tB\u00a0")), " x ");
+    EXPECT_EQ(p.blocks[0].first(false, QStringLiteral("A")), "");
 }
 
 TEST(DecabaseFileFormat, TheHeaderValuesAndThePieceCount) {
@@ -215,7 +220,7 @@ TEST(DecabaseFileFormat, BadFilesAreRefusedNamingTheLine) {
     };
     const Case cases[] = {
         {"empty", QByteArray(), false, "Dies ist keine gültige Transferdatei"},
-        {"first line", QByteArray("[HEADER] \nx\n"), false, "Dies ist keine gültige Transferdatei\nZeile 1"},
+        {"first line", QByteArray("[HEADER] 1\nx\n"), false, "Dies ist keine gültige Transferdatei\nZeile 1"},
         {"truncated header", QByteArray("[HEADER]\nDatum:1\nx\n[STAMMDATEN (1)]\nA=1\n"), false, "Zeile 4 "},
         {"no measurement marker",
          datFile({"[STAMMDATEN (1)]", "A=1", "[STAMMDATEN (2)]", "[MESSDATEN (2)]", "=="}), true,
@@ -365,14 +370,14 @@ TEST_P(DecabaseLoad, TheFixtureFileIsStagedWithItsCompletedColumns) {
     // external one of import type 1; a verdict without translation is 0. The
     // load's check gives a row without any interval the usual 12 months.
     EXPECT_EQ(staged(), (QStringList{u("1|DB-001|1|0|Messschieber|12|Jürgen Weiß|1|A-2026-17"),
-                                     u("2|DB-002|0|5|Bügel|12| Anna |3|A-2026-17"),
+                                     u("2|DB-002|0|5|Bügel|12|Anna|3|A-2026-17"),
                                      u("5|DB-005|2|0|Bügelmessschraube|24||0|A-2026-17")}))
         << staged().join('\n').toStdString();
     EXPECT_EQ(values(),
               (QStringList{"0|1|Identnr|DB-001|STAMMDATEN", "1|1|Benennung|Messschieber|STAMMDATEN",
                            u("2|1|Prüfintervall|12|STAMMDATEN"), "3|1|Hersteller|M1|STAMMDATEN",
                            u("5|1|Prüfer|Jürgen Weiß|MESSDATEN"), u("6|1|Prüfentscheid|i.O.|MESSDATEN"),
-                           "7|1|Datum|2026-11-30|MESSDATEN", "8|1|Bemerkung | gut |MESSDATEN",
+                           "7|1|Datum|2026-11-30|MESSDATEN", "8|1|Bemerkung| gut |MESSDATEN",
                            "10|2|Identnr|DB-002|STAMMDATEN", u("11|2|Benennung|Bügel|STAMMDATEN"),
                            u("13|2|Prüfer| Anna |MESSDATEN"), u("14|2|Prüfentscheid|n.i.O.|MESSDATEN"),
                            "16|5|Identnr|DB-005|STAMMDATEN", u("17|5|Benennung|Bügelmessschraube|STAMMDATEN"),
@@ -684,7 +689,7 @@ TEST_F(DecabaseRules, TheTranslationFileFillsItsTable) {
                             "ohne\r\n\r\n\r\nKLehrring\r\nL1=E1\r\n\r\nZnichts\r\n\r\n")));
     vendrix::DCBLoadXferPrefs(dir.path());
     EXPECT_TRUE(responder.shown.empty());
-    EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a| b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))
+    EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a|b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))
         << rows().join('\n').toStdString();
     // The same file saved as UTF-8, with and without a byte-order mark.
     for (const QByteArray& mark : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
@@ -696,9 +701,22 @@ TEST_F(DecabaseRules, TheTranslationFileFillsItsTable) {
                          .toUtf8());
         vendrix::DCBLoadXferPrefs(dir.path());
         EXPECT_TRUE(responder.shown.empty());
-        EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a| b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))
+        EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a|b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))
             << rows().join('\n').toStdString();
     }
+    // Its keys and codes by the one rule for a lab's keys: white space of any
+    // kind around them, decomposed letters and a stray byte of the other code.
+    ASSERT_TRUE(trvdb::executeAlone(*db->direct(), QStringLiteral("delete from vendrix_xlations")));
+    write(
+        "decabase4.xlate",
+        u("\u00a0#info\t\r\n decabase4\u00a0\r\nfrei ~96~\r\n\t[Bu\u0308gel] \r\n\ta\t= b\u00a0\r\n=leer\r\n"
+          "x=y=z\r\nohne\r\n \t\r\n\r\nKLehrring\r\nL1=E1\r\n\r\nZnichts\r\n\r\n")
+            .toUtf8()
+            .replace("~96~", "\x96"));
+    vendrix::DCBLoadXferPrefs(dir.path());
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(rows(), (QStringList{"Bügel]||leer", "Bügel]|a|b", "Bügel]|x|y=z", "Lehrring|L1|E1"}))
+        << rows().join('\n').toStdString();
     write("decabase4.xlate", "decabase4\n#info\n[K\na=b\n");
     vendrix::DCBLoadXferPrefs(dir.path());
     EXPECT_EQ(vtest::texts(responder), QStringList{u("Fehler in der úbersetzungsdatei decabase4.xlate")});

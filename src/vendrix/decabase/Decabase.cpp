@@ -9,6 +9,7 @@
 #include "core/StatementGroup.h"
 #include "db/Encoding.h"
 #include "db/FileText.h"
+#include "db/LabText.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
@@ -119,23 +120,24 @@ void DCBLoadXferPrefs(const QString& folder) {
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     int at = 0;
     auto next = [&] { return at < lines.size() ? lines[at++] : QString(); };
+    // Its lines are keys and codes: read by the one rule for a lab's keys.
     QString format;
-    if (next().compare(QLatin1String("#info"), Qt::CaseInsensitive) == 0) {
+    if (trvdb::sameLabKey(next(), u"#info")) {
         format = next();
         next();
     }
-    if (format.compare(App.xfername, Qt::CaseInsensitive) != 0) {
+    if (!trvdb::sameLabKey(format, App.xfername)) {
         controls::msgBox(deEn("Fehler in der úbersetzungsdatei ", "Error in the translation file ") +
                          App.xfername + QStringLiteral(".xlate"));
         return;
     }
     StatementGroup group(core().netdb);
     while (at < lines.size()) {
-        const QString head = next();
+        const QString head = trvdb::labText(next());
         if (head.isEmpty()) continue;
-        const QString katalog = head.mid(1);
+        const QString katalog = trvdb::labText(QStringView(head).mid(1));
         while (at < lines.size()) {
-            const QString pair = next();
+            const QString pair = trvdb::labText(next());
             if (pair.isEmpty()) break;
             const qsizetype eq = pair.indexOf(QLatin1Char('='));
             // A line without '=' pairs nothing.
@@ -143,7 +145,8 @@ void DCBLoadXferPrefs(const QString& folder) {
             group.add(
                 QStringLiteral(
                     "insert into vendrix_xlations (pruefkatalogtext, ex_code, in_code) values (?, ?, ?)"),
-                {katalog, pair.mid(eq + 1), pair.left(eq)});
+                {katalog, trvdb::labText(QStringView(pair).mid(eq + 1)),
+                 trvdb::labText(QStringView(pair).left(eq))});
         }
     }
     if (group.empty()) return;

@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/FileErrors.h"
 #include "core/Schema.h"
+#include "db/LabText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,8 @@ constexpr int HeaderLines = 11;
 // Short texts repeat (names, "0", "i.O."); longer ones seldom do.
 constexpr qsizetype SharedUpTo = 32;
 constexpr qsizetype SharedMax = 4096;
+// Of a line not read, as much as names it.
+constexpr qsizetype UnreadTextChars = 200;
 
 QString sizeText(qint64 bytes) {
     return bytes % (1024 * 1024) == 0 ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
@@ -36,7 +39,71 @@ QString cutAtApostrophe(const QString& line) {
 }
 
 bool isClosingLine(const QString& line) {
-    return line.compare(QLatin1String("[PMTYPEN]"), Qt::CaseInsensitive) == 0;
+    return trvdb::sameLabKey(line, u"[PMTYPEN]");
+}
+
+// A line's text by the rule, begun with a marker.
+bool begins(const QString& text, const char* marker) {
+    return text.startsWith(QLatin1String(marker), Qt::CaseInsensitive);
+}
+
+// The names the system reads, in its own spelling, by their keys.
+const QHash<QString, QString>& systemNames() {
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> h;
+        for (const char* n : {"Identnr", "Benennung", "Prüfintervall", "Hersteller", "Prüfer",
+                              "Prüfentscheid", "Datum", "Kalnummer", "Seite", "Bemerkung"}) {
+            const QString name = QString::fromUtf8(n);
+            h.insert(trvdb::labKey(name), name);
+        }
+        return h;
+    }();
+    return names;
+}
+
+// The keys whose line must never be lost: the section they are read in
+// (true: master data), and whether a line of theirs in the other section
+// would lose what the row is booked with.
+struct Watched {
+    const char* name;
+    bool stammdaten;
+    bool elsewhereLost;
+};
+constexpr Watched kWatched[] = {{"Identnr", true, true},
+                                {"Prüfer", false, true},
+                                {"Prüfentscheid", false, true},
+                                {"Datum", false, false}};
+
+const Watched* watchedOf(const QString& key) {
+    static const QStringList keys = [] {
+        QStringList k;
+        for (const Watched& w : kWatched)
+            k << trvdb::labKey(QString::fromUtf8(w.name));
+        return k;
+    }();
+    const qsizetype at = keys.indexOf(key);
+    return at < 0 ? nullptr : &kWatched[at];
+}
+
+// The leading run of letters and digits of a key.
+QString leadingWord(const QString& key) {
+    qsizetype n = 0;
+    while (n < key.size() && key[n].isLetterOrNumber())
+        ++n;
+    return key.left(n);
+}
+
+// Whether a name that is not a watched key still names one: its letters
+// those of the key, the rest only blanks and signs ("Prüfentscheid:",
+// "Prüf entscheid.").
+const Watched* namesWatched(const QString& key) {
+    QString bare;
+    for (QChar c : key)
+        if (!c.isSpace()) bare += c;
+    const QString word = leadingWord(bare);
+    for (qsizetype i = word.size(); i < bare.size(); ++i)
+        if (bare[i].isLetterOrNumber()) return nullptr;
+    return watchedOf(word);
 }
 
 // A block id: a whole number, blanks around it allowed.
@@ -65,13 +132,14 @@ QString DecabaseValue::section() const {
 }
 
 QString DecabaseBlock::first(bool stammdaten, const QString& name) const {
+    const QString key = trvdb::labKey(name);
     for (const DecabaseValue& v : values)
-        if (v.stammdaten == stammdaten && v.name == name) return v.value;
+        if (v.stammdaten == stammdaten && v.key == key) return v.value;
     return QString();
 }
 
 bool DecabaseFile::startsWithMarker(const QString& line, const char* marker) {
-    return line.startsWith(QLatin1String(marker), Qt::CaseInsensitive);
+    return begins(trvdb::labText(line), marker);
 }
 
 QString DecabaseFile::from(const QString& line, int character) {
@@ -170,12 +238,14 @@ bool DecabaseFile::readHeader() {
     for (int i = 0; i < HeaderLines; ++i) {
         // Lines past the end of the file read as empty.
         if (!readLine(l)) l.clear();
-        lines << l;
+        // The values stand at fixed characters: a decomposed letter before
+        // them must not shift them.
+        lines << trvdb::composed(l);
     }
     if (bytes_.isEmpty())
         return fail(deEn("Dies ist keine gültige Transferdatei\nDie Datei ist leer.",
                          "This is not a valid transfer file\nThe file is empty."));
-    if (lines[0].compare(QLatin1String("[HEADER]"), Qt::CaseInsensitive) != 0)
+    if (!trvdb::sameLabKey(lines[0], u"[HEADER]"))
         return fail(deEn("Dies ist keine gültige Transferdatei\nZeile 1 lautet nicht „[HEADER]“.",
                          "This is not a valid transfer file\nLine 1 is not “[HEADER]”."));
     for (int i = 1; i < HeaderLines; ++i) {
@@ -235,6 +305,7 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         }
         if (startsWithMarker(l, StammMarker)) break;
     }
+    l = trvdb::labText(l);
     const int markerLine = linesRead_;
     block = {};
     block.line = markerLine;
@@ -258,6 +329,8 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
     }
     seenIds_.insert(block.id, markerLine);
     bool stammdaten = true;
+    // The watched keys' first values of the block, by key and section.
+    QHash<std::pair<QString, bool>, QString> watchedValues;
     while (true) {
         if (!readLine(l)) {
             fail(deEn("Die Datei endet in Zeile %1 mitten im Block aus Zeile %2.",
@@ -268,10 +341,15 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         }
         const int lineNo = linesRead_;
         const QString line = cutAtApostrophe(l);
+        const QString text = trvdb::labText(line);
         const int number = datapos_++;
+        // A line the row would be booked without is not dropped silently.
+        auto unread = [&] {
+            block.unread.push_back({number, lineNo, trvdb::composed(l).left(UnreadTextChars)});
+        };
         // A next block's start inside a section means an end marker is missing:
         // its lines would otherwise become values of this block.
-        if (startsWithMarker(line, StammMarker) || (!stammdaten && startsWithMarker(line, MessMarker))) {
+        if (begins(text, StammMarker) || (!stammdaten && begins(text, MessMarker))) {
             fail(stammdaten ? deEn("Zeile %1: dem Block aus Zeile %2 fehlt die Zeile „[MESSDATEN (“.",
                                    "Line %1: the block of line %2 lacks its “[MESSDATEN (” line.")
                                   .arg(lineNo)
@@ -282,14 +360,18 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
                                   .arg(markerLine));
             return Next::Error;
         }
-        if (stammdaten && startsWithMarker(line, MessMarker)) {
+        if (stammdaten && begins(text, MessMarker)) {
             stammdaten = false;
             continue;
         }
-        if (!stammdaten && startsWithMarker(line, EndMarker)) break;
-        // A line without '=' holds no value; its number stays used.
+        if (!stammdaten && begins(text, EndMarker)) break;
+        // A line without '=' holds no value; its number stays used. One that
+        // begins with a watched key ("Prüfentscheid: n.i.O.") keeps its row from a booking.
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0) continue;
+        if (eq < 0) {
+            if (watchedOf(leadingWord(trvdb::labKey(text)))) unread();
+            continue;
+        }
         // A text no column holds is refused here, naming its line.
         if (eq > schema::TextColumnChars || line.size() - eq - 1 > schema::TextColumnChars) {
             fail(deEn("Zeile %1: der Text ist länger als %2 Zeichen.",
@@ -299,10 +381,30 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
             return Next::Error;
         }
         const QStringView whole(line);
-        block.values.push_back({number, kept(whole.left(eq)), kept(whole.mid(eq + 1)), stammdaten});
+        QString name = trvdb::labText(whole.left(eq));
+        QString key = trvdb::labKey(name);
+        if (const auto known = systemNames().constFind(key); known != systemNames().cend()) name = *known;
+        DecabaseValue v{number, kept(name), kept(trvdb::composed(whole.mid(eq + 1).toString())), stammdaten,
+                        kept(key)};
+        if (const Watched* w = watchedOf(key)) {
+            // In the other section, or a second time with another value: which
+            // one the lab meant is not known.
+            if (w->stammdaten != stammdaten) {
+                if (w->elsewhereLost) unread();
+            } else if (const auto was = watchedValues.constFind({key, stammdaten});
+                       was == watchedValues.cend()) {
+                watchedValues.insert({key, stammdaten}, v.value);
+            } else if (!trvdb::sameLabKey(*was, v.value)) {
+                unread();
+            }
+        } else if (namesWatched(key)) {
+            unread();
+        }
+        block.values.push_back(std::move(v));
     }
     // No room kept beyond the values read.
     block.values.shrink_to_fit();
+    block.unread.shrink_to_fit();
     ++blocksRead_;
     return Next::Block;
 }

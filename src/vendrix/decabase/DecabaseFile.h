@@ -30,18 +30,32 @@ struct DecabaseHeader {
 };
 
 struct DecabaseValue {
-    int datapos = 0;        // number of the line within the load
-    QString name;           // text before the first '=' (after the apostrophe cut)
-    QString value;          // text after it
+    int datapos = 0; // number of the line within the load
+    // The text before the first '=' (after the apostrophe cut) by the one
+    // rule for a lab's keys; a name the system reads in its own spelling.
+    QString name;
+    QString value;          // text after it, its letters composed, its blanks the lab's
     bool stammdaten = true; // master-data section, else measurement section
+    QString key;            // trvdb::labKey of the name
     QString section() const;
+};
+
+// A line of a block that names a verdict, an inspector, an ident or a date
+// and that could not be read as one, or names one a second time with
+// another value: its row is not booked (staged in UnreadLinesSection).
+struct DecabaseUnreadLine {
+    int datapos = 0; // the number the line took within the load
+    int line = 0;    // its number in the file
+    QString text;    // as the lab wrote it
 };
 
 struct DecabaseBlock {
     int id = 0;   // from the "[STAMMDATEN (" line
     int line = 0; // that line's number in the file
     std::vector<DecabaseValue> values;
-    // The first value of that name in that section; "" when there is none.
+    std::vector<DecabaseUnreadLine> unread;
+    // The first value of that name in that section, the name found by the
+    // one rule for a lab's keys; "" when there is none.
     QString first(bool stammdaten, const QString& name) const;
 };
 
@@ -80,7 +94,9 @@ class DecabaseFile {
     // What stopped the reading, naming the line (or the size), in the user's language.
     const QString& message() const { return message_; }
 
-    // Tests shared by the readers: markers ignore letter case.
+    // Tests shared by the readers: markers are found by the one rule for a
+    // lab's keys (letter case, white space around them and decomposed
+    // letters aside).
     static bool startsWithMarker(const QString& line, const char* marker);
     static QString from(const QString& line, int character);
     static int leadingNumber(const QString& text);

@@ -6,10 +6,12 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/TextFit.h"
+#include "db/LabText.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/StagingInserts.h"
 #include "vendrix/masterdata/Lookups.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -71,6 +73,7 @@ DecabaseBlockWalk walkOf(DecabaseFile& file) {
     };
 }
 
+// The names are found by the one rule for a lab's keys (DecabaseBlock::first).
 DecabaseRow rowTextsOf(const DecabaseBlock& b, QString* verdict) {
     static const QString identnr = QStringLiteral("Identnr");
     static const QString benennung = QStringLiteral("Benennung");
@@ -78,9 +81,10 @@ DecabaseRow rowTextsOf(const DecabaseBlock& b, QString* verdict) {
     static const QString entscheid = QString::fromUtf8("Prüfentscheid");
     DecabaseRow r;
     r.dataId = b.id;
-    r.pmidentnr = b.first(true, identnr);
+    // An ident and an inspector are names: "KN-00054\t" is KN-00054.
+    r.pmidentnr = trvdb::labText(b.first(true, identnr));
     r.pruefkatalogtext = b.first(true, benennung);
-    r.pruefertext = b.first(false, pruefer);
+    r.pruefertext = trvdb::labText(b.first(false, pruefer));
     if (verdict) *verdict = b.first(false, entscheid);
     return r;
 }
@@ -227,12 +231,19 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
     int written = 0;
     const QString stamm = QLatin1String(SectionStammdaten);
     const QString mess = QLatin1String(SectionMessdaten);
+    const QString unreadSection = QLatin1String(UnreadLinesSection);
     bool refused = false;
     if (jobsAskedToStop()) return false;
     const bool walked = blocks([&](const DecabaseBlock& b) {
         for (const DecabaseValue& v : b.values) {
             params << v.datapos << b.id << v.name << v.value << (v.stammdaten ? stamm : mess) << key;
             if (full({&v.name, &v.value}) && !flush(valueInsert, 6)) return !(refused = true);
+        }
+        // The lines it could not read, so that no check nor transfer takes the row as whole.
+        for (const DecabaseUnreadLine& u : b.unread) {
+            const QString line = QString::number(u.line);
+            params << u.datapos << b.id << line << u.text << unreadSection << key;
+            if (full({&line, &u.text}) && !flush(valueInsert, 6)) return !(refused = true);
         }
         blockWritten(++written);
         if (giveWay) giveWay();

@@ -126,6 +126,7 @@ RowDecider::RowDecider(TransferInput input) : input_(std::move(input)) {}
 bool RowDecider::begin() {
     idents_.clear();
     makerless_.clear();
+    unread_.clear();
     // How many rows name each row's gauge, as the back-end compares the idents it finds a gauge by.
     const trvdb::Cursor same = core().SQLSELEKT(
         QStringLiteral(
@@ -140,6 +141,9 @@ bool RowDecider::begin() {
         if (!found) return false;
         makerless_ = QSet<int>(found->begin(), found->end());
     }
+    auto unread = unreadLineCauses();
+    if (!unread) return false;
+    unread_ = std::move(*unread);
     try {
         const GenericCatalogue g = genericCatalogue();
         genericKatalog_ = g.katalog;
@@ -176,6 +180,8 @@ QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
         why << QString::fromUtf8("Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.");
     // A gauge to create takes the file's manufacturer, or the database's "unknown" one.
     if (row.pm_id == 0 && creates && makerless_.contains(row.data_id)) why << noManufacturerText();
+    // A line of its file that holds its verdict, inspector, ident or date and was not read.
+    why << unread_.value(row.data_id);
     const bool generic = input_.generic || genericPosition(row) > 0;
     const bool rowGeneric = !input_.generic && genericKatalog_ > 0 && row.pruefkatalog_id == genericKatalog_;
     if (rowGeneric && genericPosition_ <= 0)

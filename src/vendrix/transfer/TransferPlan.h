@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -44,6 +45,8 @@ class RowDecider {
     // Each row's data_id with the number of rows of its ident.
     QHash<int, int> idents_;
     QSet<int> makerless_;
+    // The causes of rows with a line of their file not read, by data_id.
+    QHash<int, QStringList> unread_;
     int genericKatalog_ = 0;
     int genericPosition_ = 0;
 };

@@ -72,6 +72,26 @@ QString refusalOfStagedWork(const trvdb::DbError& error) {
     return refusalCause(error);
 }
 
+const char* const UnreadLinesSection = "UNGELESEN";
+
+QString unreadLineCause(const QString& line, const QString& text) {
+    return deEn("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.",
+                "Line %1 of the file cannot be read unambiguously: “%2”.")
+        .arg(line, text);
+}
+
+std::optional<QHash<int, QStringList>> unreadLineCauses() {
+    const trvdb::Cursor cur =
+        core().SQLSELEKT(QStringLiteral("select data_id, benennung, wert from vendrixdatenpos"
+                                        " where stationkey = ? and sektion = ? order by data_id, datapos_id"),
+                         core().netdb, {core().stationkey, QLatin1String(UnreadLinesSection)});
+    if (cur.isNil()) return std::nullopt;
+    QHash<int, QStringList> causes;
+    for (trvdb::Cursor c = cur; !c.eof(); c.moveNext())
+        causes[c.integer(1)] << unreadLineCause(c.text(2), c.text(3));
+    return causes;
+}
+
 bool placeholderValue(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;

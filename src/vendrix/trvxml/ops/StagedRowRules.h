@@ -2,8 +2,10 @@
 
 #include "db/Connection.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,6 +43,20 @@ QString identPartition(int kind);
 // results and the transfer tell it: a table that is not there is named so
 // (the back-end's own words go to the log), any other as the core tells it.
 QString refusalOfStagedWork(const trvdb::DbError& error);
+
+// The lines of a lab's file that name a verdict, an inspector, an ident or a
+// date but that its reader could not read as one (no '=', a sign after the
+// key, the key in the other section, a second value): each staged as a value
+// of its row in this section, `benennung` the line's number in the file,
+// `wert` its text. The transfer books no row that has one, and "Prüfen"
+// shows the row red naming each line: a row is never booked with what the
+// lab wrote on such a line lost.
+extern const char* const UnreadLinesSection;
+// The cause of a row with such a line, naming it.
+QString unreadLineCause(const QString& line, const QString& text);
+// This installation's rows with such lines: each row's causes, by data_id,
+// in the order of the lines; nothing when the query failed.
+std::optional<QHash<int, QStringList>> unreadLineCauses();
 
 // A lab file's "not available" ("NA") or an empty leaf: no value at all.
 bool placeholderValue(const QString& text);

@@ -1,0 +1,512 @@
+// Every key line of a Decabase file in every spelling a lab's system may
+// write it: the rows staged are those of the file as the lab meant it, or the
+// row waits, red at "Prüfen", naming the line. Never a gauge booked with its
+// verdict, inspector or ident lost.
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
+#include "controls/StaticText.h"
+#include "transactions/ops/Recorder.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/check/CheckJobs.h"
+#include "vendrix/decabase/Decabase.h"
+#include "vendrix/decabase/DecabaseFile.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/status/RowReport.h"
+#include "vendrix/status/StatusWindows.h"
+#include "vendrix/transfer/TransferJob.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTest>
+
+#include <functional>
+
+using trvdb::BackendKind;
+using vendrix::App;
+using vendrix::Fenster1;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QByteArray utf8(const char* s) {
+    return QByteArray(s);
+}
+
+// The fixture's lines as UTF-8 bytes, without their ends.
+QList<QByteArray> fixtureLines() {
+    QFile f(vtest::decabaseFixture("umlauts-utf8.dat"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    for (QByteArray& l : lines)
+        if (l.endsWith('\r')) l.chop(1);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The fixture's first block, "[STAMMDATEN (1)]" to "==", as a template.
+QList<QByteArray> blockTemplate() {
+    const QList<QByteArray> lines = fixtureLines();
+    const qsizetype from = lines.indexOf("[STAMMDATEN (1)]");
+    const qsizetype to = lines.indexOf("==", from);
+    EXPECT_GE(from, 11);
+    EXPECT_GT(to, from);
+    return lines.mid(from, to - from + 1);
+}
+
+// Block `id` of the template with ident `ident`.
+QList<QByteArray> blockOf(int id, const QByteArray& ident) {
+    QList<QByteArray> b = blockTemplate();
+    for (QByteArray& l : b) {
+        if (l.startsWith("[STAMMDATEN (") || l.startsWith("[MESSDATEN ("))
+            l = l.left(l.indexOf('(') + 1) + QByteArray::number(id) + ")]";
+        else if (l.startsWith("Identnr="))
+            l = "Identnr=" + ident;
+    }
+    return b;
+}
+
+// The fixture's header with its piece count, the blocks, "[PMTYPEN]".
+QByteArray fileOf(const QList<QList<QByteArray>>& blocks, QByteArray closing = "[PMTYPEN]",
+                  const std::function<void(QList<QByteArray>&)>& header = {}) {
+    QList<QByteArray> h = fixtureLines().mid(0, 11);
+    h[5] = h[5].left(13) + QByteArray::number(blocks.size());
+    if (header) header(h);
+    QList<QByteArray> all = h;
+    for (const auto& b : blocks)
+        all += b;
+    all << closing;
+    return all.join("\r\n") + "\r\n";
+}
+
+// The line's number in a file of fileOf: the header's 11 lines, then the blocks.
+int lineNumber(const QList<QList<QByteArray>>& blocks, int block, int line) {
+    int n = 11;
+    for (int i = 0; i < block; ++i)
+        n += int(blocks[i].size());
+    return n + line + 1;
+}
+
+// The ways a lab's system may write one key.
+enum class Spelling { LetterCase, BlanksAndTabs, HardSpaces, Decomposed, StrayByte };
+const char* const kSpellingNames[] = {"letter case", "blanks and tabs", "U+00A0", "NFD", "stray byte"};
+
+QByteArray respelt(const QByteArray& line, Spelling s) {
+    const QString text = QString::fromUtf8(line);
+    const bool marker = line.startsWith('[') || line.startsWith("==");
+    const qsizetype eq = marker ? text.size() : text.indexOf(QLatin1Char('='));
+    const QString key = text.left(eq), rest = text.mid(eq);
+    switch (s) {
+    case Spelling::LetterCase:
+        return ((marker ? key.toLower() : key.toUpper()) + rest).toUtf8();
+    case Spelling::BlanksAndTabs:
+        return (QStringLiteral(" \t") + key + QStringLiteral("\t ") + rest).toUtf8();
+    case Spelling::HardSpaces:
+        return (QChar(0xA0) + key + QChar(0xA0) + rest).toUtf8();
+    case Spelling::Decomposed:
+        return (key.normalized(QString::NormalizationForm_D) + rest).toUtf8();
+    case Spelling::StrayByte:
+        // In a comment, or after the marker's bracket: nothing the reader keeps.
+        if (marker) return line + " \x96";
+        return line + (line.contains('\'') ? "\x96" : "'\x96");
+    }
+    return line;
+}
+
+// The companion started as a user starts it, in Expert mode with "Nicht
+// vorhandene Prüfmittel neu anlegen", on a database that knows the gauge type
+// "Bügelmessschraube", its outside catalogue with the step "Sichtprüfung" and
+// the verdicts "geprüft" and "n.i.O.", none of the gauges.
+class DecabaseSpelling : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        QFile::remove(vendrix::interruptedTransferPath());
+        db = std::make_unique<vtest::Database>(GetParam(), false);
+        ASSERT_TRUE(vtest::writeBothPreferences(
+            static_cast<int>(GetParam()), QStringLiteral("K-100"),
+            QStringLiteral(
+                "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>")));
+        db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (2, ?, 24)",
+                 {u("Bügelmessschraube")});
+        db->exec(
+            "insert into hersteller (hersteller_id, benennung1, status_id) values (1, 'unbekannt', '1')");
+        db->exec(
+            "insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values (?, 1, 94, 1),"
+            " ('n.i.O.', 1, 94, 3)",
+            {u("geprüft")});
+        db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, imptype_id, "
+                 "vendor_id) values (40, ?, '0', '1', 1, 94)",
+                 {u("Bügelmessschraube")});
+        db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, evaluation, "
+                 "imptype_id, vendor_id) values (7, ?, '0', '0', 0, 1, 94)",
+                 {u("Sichtprüfung")});
+        db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_ist, "
+                 "external_unit, imptype_id, vendor_id) values (40, 7, 1, 'X', ?, 0, 1, 94)",
+                 {u("Sichtprüfung@MESSDATEN")});
+        transactions::setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
+        w = Fenster1::get();
+        vtest::flush();
+        ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
+        folder = testenv::freshDir(QStringLiteral("spelling"));
+        responder.shown.clear();
+    }
+    void TearDown() override {
+        controls::waitForAllJobs();
+        transactions::setClock({});
+        vtest::closeResultWindows();
+        if (Fenster1::isOpen()) Fenster1::get()->close();
+        vtest::flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        QFile::remove(vendrix::interruptedTransferPath());
+    }
+
+    // The menu's road: "Decabase4 DAT", the file chosen, the load and its check to their end.
+    void open(const QByteArray& bytes, const char* name) {
+        const QString path = QDir(folder).filePath(QLatin1String(name));
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+        responder.shown.clear();
+        emit w->menu->UntitledMenu5->aboutToShow();
+        ASSERT_TRUE(w->menu->OpenDecabaseDAT->isEnabled());
+        responder.queueAnswer(path);
+        w->menu->OpenDecabaseDAT->trigger();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        vtest::flush();
+        vtest::closeResultWindows();
+    }
+    // The boxes the user saw, without the file chooser.
+    QStringList boxes() const {
+        QStringList b = vtest::texts(responder);
+        b.removeAll(QString());
+        return b;
+    }
+    void press(controls::PushButton* button) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(controls::waitForAllJobs());
+        vtest::flush();
+    }
+    // After "Prüfen": the red rows of the transfer list, by data_id, with
+    // what the selected row says of them.
+    QMap<int, QString> redRows() {
+        QMap<int, QString> red;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r) {
+            if (!w->ListBox1->cellTag(r, 0).isValid()) continue;
+            w->ListBox1->setListIndex(r);
+            vtest::flush();
+            EXPECT_EQ(w->StaticText13->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+            red.insert(w->ListBox1->cell(r, 4).toInt(), w->StaticText13->text());
+        }
+        return red;
+    }
+    QString field(const QString& sql, const trvdb::Params& p = {}) const { return db->field(sql, p); }
+    // The verdict and the inspector of the gauge's calibration, "<none>" without one.
+    QString booked(const QString& ident) const {
+        const QString g = field("select artikel_id from artikel where ident_nr = ?", {ident});
+        if (g == "<none>") return g;
+        const QString n =
+            field("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8", {g});
+        if (n.isEmpty() || n == "<none>") return QStringLiteral("<none>");
+        return field("select befund_id from vorgang where vorgang_id = ?", {n}) + QLatin1Char('|') +
+               field("select p.name1 from pruefer p, vorgang v where v.pruefer_id = p.pruefer_id and "
+                     "v.vorgang_id = ?",
+                     {n});
+    }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    Fenster1* w = nullptr;
+    QString folder;
+};
+
+QString unreadCause(int line, const char* text) {
+    return u("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(line).arg(u(text));
+}
+
+// A block per key line of the fixture's block (its markers and end line
+// included), that line respelt; the file's first and last line respelt too:
+// each spelling stages the rows of the file as it was, in one load. Then the
+// gauges of the last are booked with the lab's verdict and inspector.
+TEST_P(DecabaseSpelling, EveryKeyLineInEverySpellingStagesTheSameRows) {
+    const QList<QByteArray> keyLines = blockTemplate();
+    ASSERT_GE(keyLines.size(), 13);
+    QList<QList<QByteArray>> plain;
+    for (int i = 0; i < keyLines.size(); ++i)
+        plain << blockOf(i + 1, "SP-" + QByteArray::number(i + 1));
+    open(fileOf(plain), "plain.dat");
+    ASSERT_EQ(boxes(), QStringList());
+    const QStringList unchanged = vtest::stagedRows(*db);
+    ASSERT_EQ(w->ListBox1->listCount(), keyLines.size());
+    ASSERT_EQ(field("select count(*) from vendrixdaten where stationkey = 'desk-a' and befund_id = 1"),
+              QString::number(keyLines.size()));
+    const auto folded = [](QStringList rows) {
+        for (QString& r : rows)
+            r = r.toCaseFolded();
+        return rows;
+    };
+
+    for (int s = 0; s < 5; ++s) {
+        const Spelling spelling = Spelling(s);
+        SCOPED_TRACE(kSpellingNames[s]);
+        QList<QList<QByteArray>> blocks = plain;
+        for (int i = 0; i < keyLines.size(); ++i)
+            blocks[i][i] = respelt(blocks[i][i], spelling);
+        const bool lastLine = spelling != Spelling::StrayByte; // "[PMTYPEN] x" is no closing line
+        const QByteArray bytes =
+            fileOf(blocks, lastLine ? respelt("[PMTYPEN]", spelling) : QByteArray("[PMTYPEN]"),
+                   [&](QList<QByteArray>& h) {
+                       if (spelling == Spelling::StrayByte)
+                           h[7] += " \x96";
+                       else
+                           h[0] = respelt(h[0], spelling);
+                   });
+        // The staging of the last load stands until this one replaces it.
+        db->exec("update vendrixdaten set pruefertext = 'left over' where stationkey = 'desk-a'");
+        open(bytes, "respelt.dat");
+        EXPECT_EQ(boxes(), QStringList());
+        if (spelling == Spelling::LetterCase)
+            EXPECT_EQ(folded(vtest::stagedRows(*db)), folded(unchanged));
+        else
+            EXPECT_EQ(vtest::stagedRows(*db), unchanged);
+    }
+    // A byte-order mark on line 1.
+    open("\xEF\xBB\xBF" + fileOf(plain), "marked.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_EQ(vtest::stagedRows(*db), unchanged);
+
+    // Every key line respelt at once, each of the block in another spelling.
+    QList<QList<QByteArray>> mixed = plain;
+    for (int i = 0; i < keyLines.size(); ++i)
+        for (int l = 0; l < keyLines.size(); ++l)
+            mixed[i][l] = respelt(mixed[i][l], Spelling((i + l) % 5));
+    open("\xEF\xBB\xBF" + fileOf(mixed), "mixed.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_EQ(folded(vtest::stagedRows(*db)), folded(unchanged));
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    EXPECT_EQ(redRows(), (QMap<int, QString>{}));
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), QStringList());
+    vtest::closeResultWindows();
+    for (int i = 0; i < keyLines.size(); ++i)
+        EXPECT_EQ(booked(QStringLiteral("SP-%1").arg(i + 1)), u("1|Renée Weiß")) << i + 1;
+    EXPECT_EQ(field("select count(*) from artikel"), QString::number(keyLines.size()));
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+}
+
+// A line that holds a verdict, an inspector, an ident or a date but is not
+// read as one keeps its row from a booking: red at "Prüfen", naming the line,
+// refused at "Übertragen" in the same words. Lines the rule reads, and a row
+// whose lab wrote no verdict at all, are booked as before.
+TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
+    const struct {
+        const char* name;
+        const char* replace; // the line of the template beginning so, or "" to add
+        QList<QByteArray> with;
+        int at;             // the written line's index among `with` that is named, -1: none
+        const char* booked; // verdict and inspector booked, "<none>" when refused
+    } cases[] = {
+        {"no '='", "Prüfentscheid=", {utf8("Prüfentscheid: geprüft")}, 0, "<none>"},
+        {"a sign after the key", "Prüfentscheid=", {utf8("Prüfentscheid:=geprüft")}, 0, "<none>"},
+        {"a second verdict",
+         "Prüfentscheid=",
+         {utf8("Prüfentscheid=geprüft"), utf8("Prüfentscheid=n.i.O.")},
+         1,
+         "<none>"},
+        {"an inspector without '='", "Prüfer=", {utf8("Prüfer Renée Weiß")}, 0, "<none>"},
+        {"an ident without '='", "Identnr=", {utf8("Identnr: RD-5")}, 0, "<none>"},
+        {"a date without '='", "Datum=", {utf8("Datum 30.11.2026")}, 0, "<none>"},
+        {"an ident in the measurement data",
+         "Prüfentscheid=",
+         {utf8("Prüfentscheid=geprüft"), utf8("Identnr=RD-X")},
+         1,
+         "<none>"},
+        // Read by the rule, or no such line at all: booked.
+        {"the same verdict twice",
+         "Prüfentscheid=",
+         {utf8("Prüfentscheid=geprüft"), utf8("prüfentscheid = GEPRÜFT")},
+         -1,
+         "1|Renée Weiß"},
+        {"other keys that begin alike",
+         "Datum=",
+         {utf8("Datum=30.11.2026"), utf8("Datum der Kalibrierung=1.12.2026"), utf8("Prüferkürzel=RW")},
+         -1,
+         "1|Renée Weiß"},
+        {"no verdict line", "Prüfentscheid=", {}, -1, "0|Renée Weiß"},
+    };
+    QList<QList<QByteArray>> blocks;
+    std::vector<int> named;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        QList<QByteArray> b = blockOf(i + 1, "RD-" + QByteArray::number(i + 1));
+        const qsizetype at =
+            std::find_if(b.begin(), b.end(),
+                         [&](const QByteArray& l) { return l.startsWith(cases[i].replace); }) -
+            b.begin();
+        ASSERT_LT(at, b.size()) << cases[i].name;
+        b.remove(at);
+        for (qsizetype k = 0; k < cases[i].with.size(); ++k)
+            b.insert(at + k, cases[i].with[k]);
+        named.push_back(cases[i].at < 0 ? -1 : int(at) + cases[i].at);
+        blocks << b;
+    }
+    open(fileOf(blocks), "unread.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QMap<int, QString> red = redRows();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (named[i] < 0) {
+            EXPECT_FALSE(red.contains(i + 1)) << red.value(i + 1).toStdString();
+            continue;
+        }
+        const QString cause = unreadCause(lineNumber(blocks, i, named[i]), blocks[i][named[i]].constData());
+        EXPECT_TRUE(red.value(i + 1).contains(cause)) << red.value(i + 1).toStdString();
+    }
+    press(w->PushButtonTransfer);
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString ident = QStringLiteral("RD-%1").arg(i + 1);
+        EXPECT_EQ(booked(ident), u(cases[i].booked));
+        if (named[i] < 0) continue;
+        const QString cause = unreadCause(lineNumber(blocks, i, named[i]), blocks[i][named[i]].constData());
+        EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
+    }
+    EXPECT_EQ(refused.size(), 7) << refused.join('\n').toStdString();
+}
+
+// Three blocks KN-00061..63 in UTF-8, each failed by the lab; one Windows-1252
+// dash on the verdict line of the first and on the inspector line of the
+// second. The first is refused naming its verdict, never booked as released;
+// the second keeps its inspector.
+TEST_P(DecabaseSpelling, AStrayByteOnTheVerdictOrInspectorLineLosesNeither) {
+    QList<QList<QByteArray>> blocks;
+    for (int i = 0; i < 3; ++i) {
+        QList<QByteArray> b = blockOf(61 + i, "KN-000" + QByteArray::number(61 + i));
+        for (QByteArray& l : b) {
+            if (l.startsWith("Prüfentscheid="))
+                l = i == 0 ? utf8("Prüfentscheid=n.i.O. \x96 nachgemessen") : utf8("Prüfentscheid=n.i.O.");
+            if (l.startsWith("Prüfer=") && i == 1) l = utf8("Prüfer=Jürgen Weiß \x96 Labor");
+        }
+        blocks << b;
+    }
+    open(fileOf(blocks), "stray.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QString untranslated = u("Der Prüfentscheid „n.i.O. – nachgemessen“ hat keine Übersetzung.");
+    const QMap<int, QString> red = redRows();
+    EXPECT_EQ(red.keys(), QList<int>{61});
+    EXPECT_TRUE(red.value(61).contains(untranslated)) << red.value(61).toStdString();
+    press(w->PushButtonTransfer);
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    EXPECT_EQ(refused, QStringList{u("KN-00061: ") + untranslated});
+    EXPECT_EQ(booked(QStringLiteral("KN-00061")), "<none>");
+    EXPECT_EQ(booked(QStringLiteral("KN-00062")), u("3|Jürgen Weiß – Labor"));
+    EXPECT_EQ(booked(QStringLiteral("KN-00063")), u("3|Renée Weiß"));
+}
+
+// A verdict's key with a tab, a non-breaking space or a decomposed umlaut
+// before its '=': the verdict is found, on every back-end alike.
+TEST_P(DecabaseSpelling, AVerdictKeyWithATabAHardSpaceOrDecomposedLettersIsFound) {
+    const QByteArray keys[] = {"Pr\xC3\xBC"
+                               "fentscheid\t",
+                               "Pr\xC3\xBC"
+                               "fentscheid\xC2\xA0",
+                               "Pru\xCC\x88"
+                               "fentscheid"};
+    QList<QList<QByteArray>> blocks;
+    for (int i = 0; i < 3; ++i) {
+        QList<QByteArray> b = blockOf(71 + i, "KN-000" + QByteArray::number(71 + i));
+        for (QByteArray& l : b)
+            if (l.startsWith("Prüfentscheid=")) l = keys[i] + "=n.i.O.";
+        blocks << b;
+    }
+    open(fileOf(blocks), "keys.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_EQ(field("select count(*) from vendrixdaten where stationkey = 'desk-a' and befund_id = 3"), "3");
+    EXPECT_EQ(field("select count(*) from vendrixdatenpos where stationkey = 'desk-a' and benennung = ?",
+                    {u("Prüfentscheid")}),
+              "3");
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    EXPECT_EQ(redRows(), (QMap<int, QString>{}));
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), QStringList());
+    vtest::closeResultWindows();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(booked(QStringLiteral("KN-000%1").arg(71 + i)), u("3|Renée Weiß")) << i;
+}
+
+// An ident and an inspector with white space of another kind around them,
+// or decomposed letters, are staged as the names they are.
+TEST_P(DecabaseSpelling, AnIdentAndAnInspectorAreStagedAsTheNamesTheyAre) {
+    const QByteArray idents[] = {"KN-00054\t", "KN-00055\xC2\xA0", " KN-00056"};
+    const QByteArray inspectors[] = {"Ren\xC3\xA9"
+                                     "e Wei\xC3\x9F\xC2\xA0",
+                                     "Rene\xCC\x81"
+                                     "e Wei\xC3\x9F",
+                                     "\tRen\xC3\xA9"
+                                     "e Wei\xC3\x9F"};
+    QList<QList<QByteArray>> blocks;
+    for (int i = 0; i < 3; ++i) {
+        QList<QByteArray> b = blockOf(54 + i, idents[i]);
+        for (QByteArray& l : b)
+            if (l.startsWith("Prüfer=")) l = "Prüfer=" + inspectors[i];
+        blocks << b;
+    }
+    open(fileOf(blocks), "names.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    QStringList staged;
+    auto c = db->direct();
+    for (auto cur = c->query("select pmidentnr, pruefertext from vendrixdaten where stationkey = 'desk-a'"
+                             " order by data_id");
+         !cur.isNil() && !cur.eof(); cur.moveNext())
+        staged << cur.text(1) + QLatin1Char('|') + cur.text(2);
+    EXPECT_EQ(staged,
+              (QStringList{u("KN-00054|Renée Weiß"), u("KN-00055|Renée Weiß"), u("KN-00056|Renée Weiß")}));
+}
+
+// The header's values stand at fixed characters: a decomposed letter before
+// them does not shift them, and they are shown composed.
+TEST(DecabaseHeaderSpelling, ADecomposedLetterInTheHeaderShiftsNoValue) {
+    QList<QByteArray> h = fixtureLines().mid(0, 11);
+    h[2] = "Bearbeiter:Ju\xCC\x88rgen Wei\xC3\x9F";
+    h[5] = "Stu\xCC\x88"
+           "ckzahl:   2";
+    vendrix::DecabaseFile f;
+    f.setBytes(h.join("\r\n") + "\r\n");
+    ASSERT_TRUE(f.readHeader()) << f.message().toStdString();
+    EXPECT_EQ(f.header().bearbeiter, u("Jürgen Weiß"));
+    EXPECT_EQ(f.header().menge, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, DecabaseSpelling,
+                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
+                         [](const auto& info) {
+                             return std::string(info.param == BackendKind::SqliteFile ? "SQLite"
+                                                : info.param == BackendKind::Odbc     ? "ODBC"
+                                                                                      : "MySQL");
+                         });
+
+} // namespace
