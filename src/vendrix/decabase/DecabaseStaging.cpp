@@ -81,9 +81,9 @@ DecabaseRow rowTextsOf(const DecabaseBlock& b, QString* verdict) {
     static const QString entscheid = QString::fromUtf8("Prüfentscheid");
     DecabaseRow r;
     r.dataId = b.id;
-    // An ident and an inspector are names: "KN-00054\t" is KN-00054.
+    // An ident, a gauge type and an inspector are names: "KN-00054\t" is KN-00054.
     r.pmidentnr = trvdb::labText(b.first(true, identnr));
-    r.pruefkatalogtext = b.first(true, benennung);
+    r.pruefkatalogtext = trvdb::labText(b.first(true, benennung));
     r.pruefertext = trvdb::labText(b.first(false, pruefer));
     if (verdict) *verdict = b.first(false, entscheid);
     return r;
