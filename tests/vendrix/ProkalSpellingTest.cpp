@@ -79,6 +79,9 @@ struct Spelling {
     const char* strayInComment = nullptr; // appended behind an apostrophe
     const char* strayInValue = nullptr;   // appended to the value
     bool mark = false;
+    // Put around the value of the calibration data's ident, order number and
+    // inspector, and behind the header's customer number.
+    const char* aroundNames = nullptr;
 };
 
 QString same(const QString& s) {
@@ -91,7 +94,8 @@ const Spelling kSpellings[] = {
     {"small letters", [](const QString& h) { return h.toLower(); },
      [](const QString& k, const QString& r) { return k.toLower() + r; }},
     {"blanks, tabs and hard spaces around", [](const QString& h) { return u(" \t") + h + u("\u00a0 "); },
-     [](const QString& k, const QString& r) { return u("\t \u00a0") + k + u(" \u00a0\t") + r; }},
+     [](const QString& k, const QString& r) { return u("\t \u00a0") + k + u(" \u00a0\t") + r; }, nullptr,
+     nullptr, false, "\t\u00a0 "},
     {"decomposed letters", same,
      [](const QString& k, const QString& r) { return (k + r).normalized(QString::NormalizationForm_D); }},
     {"a stray byte in a comment", same, [](const QString& k, const QString& r) { return k + r; },
@@ -103,7 +107,7 @@ const Spelling kSpellings[] = {
          return u(" \u00a0") + k.toUpper().normalized(QString::NormalizationForm_D) + u("\t") +
                 r.normalized(QString::NormalizationForm_D);
      },
-     "'\x96", nullptr, true},
+     "'\x96", nullptr, true, "\u00a0"},
 };
 
 // The keys respelt, the block headers only in small letters (a header the
@@ -116,7 +120,8 @@ const Spelling kForBooking{"keys respelt",
                            },
                            "'\x96",
                            nullptr,
-                           true};
+                           true,
+                           "\t\u00a0"};
 
 // A stray byte in the value: only the value changes.
 const Spelling kStrayInValue{"a stray byte in the value", same,
@@ -124,17 +129,22 @@ const Spelling kStrayInValue{"a stray byte in the value", same,
 
 QByteArray respelt(const QStringList& lines, const Spelling& s) {
     QByteArray out = s.mark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    const QString around = s.aroundNames ? u(s.aroundNames) : QString();
+    bool calibration = false; // in a "[Kal_Daten(" block
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& l = lines[i];
         QByteArray line;
         if (i < 10 || l.isEmpty()) {
-            line = l.toUtf8();
+            line = (i == 6 ? l + around : l).toUtf8();
         } else if (blockHeader(l)) {
+            calibration = l.startsWith(QLatin1String("[Kal_Daten("));
             line = s.header(l).toUtf8();
         } else if (keyLine(l)) {
             const qsizetype eq = l.indexOf(QLatin1Char('='));
             const qsizetype apostrophe = l.indexOf(QLatin1Char('\''));
-            const QString value = apostrophe < 0 ? l.mid(eq) : l.mid(eq, apostrophe - eq);
+            QString value = apostrophe < 0 ? l.mid(eq) : l.mid(eq, apostrophe - eq);
+            if (calibration && QStringList{"PM_Ident", "Komm_Nr", "Pruefer"}.contains(l.left(eq)))
+                value = QLatin1Char('=') + around + value.mid(1) + around;
             const QString comment = apostrophe < 0 ? QString() : l.mid(apostrophe);
             line = s.key(l.left(eq), value).toUtf8();
             if (s.strayInValue) line += s.strayInValue;
