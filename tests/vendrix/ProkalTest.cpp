@@ -186,6 +186,13 @@ TEST(ProkalReader, BadFilesAreRefusedNamingTheLine) {
          "„3000000000“ ist zu groß (höchstens 9 Ziffern)"},
         {"a block inside a block", body("[PM_Stamm(1)]\na=1\n[Kal_Daten(1)]\nb=2\n"), 13,
          "Zeile 13: Der Block „[Kal_Daten(1)]“ beginnt, bevor der Block aus Zeile 11"},
+        // A header is one with white space around it too: its lines never go into the block before.
+        {"a block inside a block, a tab in front", body("[PM_Stamm(1)]\na=1\n\t[kal_daten(1)] \nb=2\n"), 13,
+         "beginnt, bevor der Block aus Zeile 11"},
+        {"a header line missing, a block with a blank in front",
+         pmv(QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nV=1\nDatum=1\nBearbeiter=x\nF=1\nKundeNr=K-4711\n"
+                            "Anzahl=1\n[ENDE]\n [PM_Stamm(1)]\na=1\n")),
+         10, "Zeile 10: Dem Kopf der Datei fehlt eine Zeile"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -591,6 +598,24 @@ TEST_P(ProkalLoad, ACancelledChoiceAndARefusedRowKeepTheEarlierLoad) {
     EXPECT_EQ(header(), before);
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_FALSE(vendrix::Status1::isOpen());
+}
+
+// The customer number by the rule for a lab's keys: white space around it
+// and letter case aside.
+TEST_P(ProkalLoad, ACustomerNumberWithWhiteSpaceAroundIsThePresetOne) {
+    QFile in(dataFile("three.pmv"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    ASSERT_TRUE(bytes.contains("KundeNr=K-4711\r\n"));
+    bytes.replace("KundeNr=K-4711\r\n", "KundeNr=K-4711 \t\r\n");
+    const QString path = QDir(testenv::freshDir(QStringLiteral("prokal-customer"))).filePath("blank.pmv");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    openFromMenu(path);
+    EXPECT_TRUE(boxTexts(responder).isEmpty()) << boxTexts(responder).join('|').toStdString();
+    EXPECT_EQ(own("vendrixdaten"), 3);
 }
 
 TEST_P(ProkalLoad, ExpertModeInTarveloLoadsAnotherCustomersFile) {
