@@ -111,14 +111,17 @@ TEST(ProkalReader, BlockRules) {
         {"every calibration table",
          "[PM_Stamm(5)]\n\n[Kal_Daten2(5,1,10)]\na=1\n\n[Kal_Daten2(5,1,13)]\nb=2\n",
          {"5 KALDATEN2_10 a=1@1", "5 KALDATEN2_13 b=2@3"}},
-        {"trailing blank opens nothing", "[PM_Stamm(101)]\n\n[Kal_Daten2(101,1,3)] \nT=20\n", {}},
+        // A header is found by the rule for a lab's keys: white space around it aside.
+        {"white space around a header",
+         " [PM_Stamm(101)]\t\n\n\t[Kal_Daten2(101,1,3)] \nT=20\n",
+         {"101 KALDATEN2_3 T=20@1"}},
         {"another gauge's table opens nothing", "[PM_Stamm(101)]\n\n[Kal_Daten2(102,1,3)]\nT=20\n", {}},
         {"letter case ignored",
          "[pm_stamm(3)]\nA=1\n\n[KAL_DATEN(3)]\nB=2\n\n[kal_daten2(3,1,1)]\nC=3\n",
          {"3 PMSTAMM A=1@0", "3 KALDATEN1 B=2@2", "3 KALDATEN2_1 C=3@4"}},
         {"split at the first =",
          "[PM_Stamm(1)]\na=b=c\n=v\nn=\n x = y \n",
-         {"1 PMSTAMM a=b=c@0", "1 PMSTAMM =v@1", "1 PMSTAMM n=@2", "1 PMSTAMM  x = y @3"}},
+         {"1 PMSTAMM a=b=c@0", "1 PMSTAMM =v@1", "1 PMSTAMM n=@2", "1 PMSTAMM x= y @3"}},
         {"a line without = leaves no row", "[PM_Stamm(1)]\nohne Zeichen\na=1\n", {"1 PMSTAMM a=1@1"}},
         {"blanks do not end a block",
          "[PM_Stamm(1)]\na=1\n   \nb=2\n",
@@ -147,6 +150,13 @@ TEST(ProkalReader, BlockRules) {
         ASSERT_TRUE(f.ok) << f.message.toStdString();
         EXPECT_EQ(rowsOf(f), c.rows);
     }
+    // The file's first two lines by the same rule.
+    QString spaced = Head;
+    spaced.replace(QStringLiteral("[PMV-Exportdatei]\n[HEADER]\n"),
+                   QStringLiteral("[pmv-exportdatei] \n\t[Header]\n"));
+    const PmvFile f = PmvReader::read(pmv(spaced + QStringLiteral("[PM_Stamm(1)]\na=1\n")));
+    ASSERT_TRUE(f.ok) << f.message.toStdString();
+    EXPECT_EQ(rowsOf(f), QStringList{"1 PMSTAMM a=1@0"});
 }
 
 struct RefusalCase {
@@ -161,7 +171,6 @@ TEST(ProkalReader, BadFilesAreRefusedNamingTheLine) {
     const RefusalCase cases[] = {
         {"empty", QByteArray(), 1, "Die Datei ist leer."},
         {"first line", pmv(QStringLiteral("[PMV-Export]\n[HEADER]\n")), 1, "Zeile 1"},
-        {"first line with a blank", pmv(QStringLiteral("[PMV-Exportdatei] \n[HEADER]\n")), 1, "Zeile 1"},
         {"no second line", pmv(QStringLiteral("[PMV-Exportdatei]")), 2, "Zeile 2"},
         {"second line", pmv(QStringLiteral("[PMV-Exportdatei]\n[KOPF]\n")), 2, "Zeile 2"},
         {"a header line missing",
@@ -177,6 +186,13 @@ TEST(ProkalReader, BadFilesAreRefusedNamingTheLine) {
          "„3000000000“ ist zu groß (höchstens 9 Ziffern)"},
         {"a block inside a block", body("[PM_Stamm(1)]\na=1\n[Kal_Daten(1)]\nb=2\n"), 13,
          "Zeile 13: Der Block „[Kal_Daten(1)]“ beginnt, bevor der Block aus Zeile 11"},
+        // A header is one with white space around it too: its lines never go into the block before.
+        {"a block inside a block, a tab in front", body("[PM_Stamm(1)]\na=1\n\t[kal_daten(1)] \nb=2\n"), 13,
+         "beginnt, bevor der Block aus Zeile 11"},
+        {"a header line missing, a block with a blank in front",
+         pmv(QStringLiteral("[PMV-Exportdatei]\n[HEADER]\nV=1\nDatum=1\nBearbeiter=x\nF=1\nKundeNr=K-4711\n"
+                            "Anzahl=1\n[ENDE]\n [PM_Stamm(1)]\na=1\n")),
+         10, "Zeile 10: Dem Kopf der Datei fehlt eine Zeile"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -582,6 +598,24 @@ TEST_P(ProkalLoad, ACancelledChoiceAndARefusedRowKeepTheEarlierLoad) {
     EXPECT_EQ(header(), before);
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_FALSE(vendrix::Status1::isOpen());
+}
+
+// The customer number by the rule for a lab's keys: white space around it
+// and letter case aside.
+TEST_P(ProkalLoad, ACustomerNumberWithWhiteSpaceAroundIsThePresetOne) {
+    QFile in(dataFile("three.pmv"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    ASSERT_TRUE(bytes.contains("KundeNr=K-4711\r\n"));
+    bytes.replace("KundeNr=K-4711\r\n", "KundeNr=K-4711 \t\r\n");
+    const QString path = QDir(testenv::freshDir(QStringLiteral("prokal-customer"))).filePath("blank.pmv");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    openFromMenu(path);
+    EXPECT_TRUE(boxTexts(responder).isEmpty()) << boxTexts(responder).join('|').toStdString();
+    EXPECT_EQ(own("vendrixdaten"), 3);
 }
 
 TEST_P(ProkalLoad, ExpertModeInTarveloLoadsAnotherCustomersFile) {

@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/LostConnection.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/FileTypes.h"
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/results/StagedResults.h"
@@ -250,6 +251,9 @@ TransferInput transferInputNow() {
         if (w->EditDatum) in.testDate = w->EditDatum->text();
         if (w->EditAuftragNr) in.orderNumber = w->EditAuftragNr->text();
     }
+    // A Prokal file's header holds no order number: the field shows the
+    // file type's name, which no lab wrote, so a row without its own books none.
+    if (in.importType == 2 && in.orderNumber == FileTypes::pRAZ.name) in.orderNumber.clear();
     return in;
 }
 

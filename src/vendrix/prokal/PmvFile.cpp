@@ -5,6 +5,7 @@
 #include "core/FileErrors.h"
 #include "core/Schema.h"
 #include "db/FileText.h"
+#include "db/LabText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,9 @@
 namespace vendrix {
 
 QString PmvGauge::value(const QString& sektion, const QString& benennung) const {
+    const QString key = trvdb::labKey(benennung);
     for (const PmvRow& r : rows)
-        if (r.sektion == sektion && r.benennung == benennung) return r.wert;
+        if (r.sektion == sektion && trvdb::labKey(r.benennung) == key) return r.wert;
     return QString();
 }
 
@@ -91,12 +93,14 @@ class SharedTexts {
     QHash<QString, QString> kept_;
 };
 
-// Letter case is ignored in every test of the file's own texts.
+// The file's own marks (its first two lines, the block headers) are found by
+// the one rule for a lab's keys: letter case and white space around them
+// aside. `line` is the line as labText gives it.
 bool startsWith(const QString& line, QLatin1String prefix) {
     return line.startsWith(prefix, Qt::CaseInsensitive);
 }
 bool same(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return trvdb::sameLabKey(a, b);
 }
 
 // The rest of the line from its n-th character (from 1).
@@ -128,8 +132,19 @@ const QLatin1String kMesswert("[Messwert(");
 // Any line a block of the file could begin with, also one this reader
 // passes over (a "[Kal_Daten2(" header of another gauge).
 bool looksLikeBlockHeader(const QString& line) {
+    const QString mark = trvdb::labText(line);
     for (QLatin1String p : {kStamm, kStammM, kKal, kKal2, kMesswert})
-        if (startsWith(line, p)) return true;
+        if (startsWith(mark, p)) return true;
+    return false;
+}
+
+const QString kalDaten = QStringLiteral("KALDATEN1");
+
+// The calibration data's values that name the gauge, its order and its
+// inspector: no white space around them makes another ident or name.
+bool namingValue(const QString& name) {
+    for (const char* key : {"PM_Ident", "Komm_Nr", "Pruefer"})
+        if (trvdb::sameLabKey(name, QString::fromLatin1(key))) return true;
     return false;
 }
 
@@ -247,7 +262,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
 
     for (qsizetype i = 10; i < count; ++i) {
         if (giveWay) giveWay();
-        const QString header = all[i];
+        const QString header = trvdb::labText(all[i]);
         const int headerLine = static_cast<int>(i) + 1;
         QString sektion;
         bool isMesswert = false;
@@ -287,7 +302,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
         } else if (startsWith(header, kStammM)) {
             sektion = QStringLiteral("PMSTAMMM");
         } else if (startsWith(header, kKal)) {
-            sektion = QStringLiteral("KALDATEN1");
+            sektion = kalDaten;
         } else if (startsWith(header, kKal2)) {
             const QString rest = header.mid(kKal2.size());
             for (std::size_t k = 0; k < std::size(kal2Ends); ++k)
@@ -309,7 +324,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             const int datapos = counter++;
             if (cut.isEmpty()) break;
             if (giveWay) giveWay();
-            if (raw.startsWith(QLatin1Char('[')) && looksLikeBlockHeader(raw))
+            if (looksLikeBlockHeader(raw))
                 return refused(f, line,
                                deEn("Zeile %1: Der Block „%2“ beginnt, bevor der Block aus Zeile %3 mit "
                                     "einer Leerzeile endet.",
@@ -323,9 +338,15 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                                deEn("Zeile %1: Der Text ist länger als %2 Zeichen.",
                                     "Line %1: the text is longer than %2 characters.")
                                    .arg(QString::number(line), QString::number(schema::TextColumnChars)));
+            // The name by the one rule for keys; the value composed, its
+            // blanks the lab's, but an ident, an order number and an
+            // inspector by the rule for names too.
             const QStringView whole(cut);
-            gauge->rows.push_back(
-                PmvRow{datapos, line, shared(whole.left(eq)), shared(whole.mid(eq + 1)), sektion});
+            const QString name = trvdb::labText(whole.left(eq));
+            const QString value = sektion == kalDaten && namingValue(name)
+                                      ? trvdb::labText(whole.mid(eq + 1))
+                                      : trvdb::composed(whole.mid(eq + 1).toString());
+            gauge->rows.push_back(PmvRow{datapos, line, shared(name), shared(value), sektion});
             ++f.rowCount;
         }
         if (isMesswert) ++messwert;
@@ -363,7 +384,8 @@ PmvFile PmvReader::readOutline(const QByteArray& bytes, const std::function<void
         bool found[std::size(naming)] = {};
         for (const PmvRow& r : g.rows)
             for (std::size_t k = 0; k < std::size(naming); ++k)
-                if (!found[k] && r.sektion == naming[k].first && r.benennung == naming[k].second) {
+                if (!found[k] && r.sektion == naming[k].first &&
+                    trvdb::sameLabKey(r.benennung, naming[k].second)) {
                     outline.rows.push_back(r);
                     found[k] = true;
                     break;

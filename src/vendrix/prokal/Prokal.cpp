@@ -11,6 +11,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/LostConnection.h"
+#include "db/LabText.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
@@ -37,7 +38,7 @@ namespace {
 bool customerAccepted(const QString& kundenr) {
     if (App.programmname.compare(QLatin1String("Tarvelo"), Qt::CaseInsensitive) == 0 && App.expertmode)
         return true;
-    return kundenr.compare(App.customerid, Qt::CaseInsensitive) == 0;
+    return trvdb::sameLabKey(kundenr, App.customerid);
 }
 
 void showCustomerMessage() {
@@ -105,7 +106,8 @@ void showLoaded(Fenster1Face* w, const PmvHeader& h) {
     w->menge = h.menge;
     w->menge1 = h.menge > 0 ? qRound(100.0 / h.menge) : 0;
     w->EditStueckzahl->setText(QString::number(h.menge));
-    w->EditAuftragNr->setText(QStringLiteral("RAZ"));
+    // The file's header names no order: the field shows the file type's name.
+    w->EditAuftragNr->setText(FileTypes::pRAZ.name);
     w->ProgressBar1->setValue(100);
 }
 
@@ -176,8 +178,9 @@ void ClassPMVLoadXferdata::run() {
     // each row; the rows themselves are read again as they are staged.
     std::vector<PlannedRow> checked;
     QHash<int, QString> names, intervals;
-    // A staged key is found by the one rule for names on every back-end.
-    const auto same = [](const QString& a, const QString& b) { return sameName(a, b); };
+    // A key of the file is found by the one rule for a lab's keys; the
+    // section is the reader's own.
+    const auto same = [](const QString& a, const QString& b) { return trvdb::sameLabKey(a, b); };
     static const QString nameSection = QStringLiteral("PMSTAMM"), name = QStringLiteral("PM_Name");
     static const QString intervalSection = QStringLiteral("PMSTAMMM"),
                          interval = QStringLiteral("Einsatzzeit");
@@ -196,10 +199,10 @@ void ClassPMVLoadXferdata::run() {
             checked.push_back(std::move(p));
             bool hasName = names.contains(g.dataId), hasInterval = intervals.contains(g.dataId);
             for (const PmvRow& r : g.rows) {
-                if (!hasName && same(r.sektion, nameSection) && same(r.benennung, name)) {
+                if (!hasName && r.sektion == nameSection && same(r.benennung, name)) {
                     names.insert(g.dataId, r.wert);
                     hasName = true;
-                } else if (!hasInterval && same(r.sektion, intervalSection) && same(r.benennung, interval)) {
+                } else if (!hasInterval && r.sektion == intervalSection && same(r.benennung, interval)) {
                     intervals.insert(g.dataId, r.wert);
                     hasInterval = true;
                 }

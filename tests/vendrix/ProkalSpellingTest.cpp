@@ -1,0 +1,382 @@
+// A Prokal file's keys as another system of the lab may write them: in other
+// letter case, with tabs and hard spaces around them, with decomposed
+// letters, with a stray Windows-1252 byte in a UTF-8 line, behind a
+// byte-order mark. The staged rows are the unchanged file's, and a booking
+// keeps the lab's verdict, inspector and ident.
+#include "vendrix/VendrixTestSupport.h"
+
+#include "controls/Buttons.h"
+#include "controls/JobTestHelper.h"
+#include "db/Encoding.h"
+#include "transactions/ops/Recorder.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/transfer/TransferJob.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <QRegularExpression>
+
+#include <functional>
+
+using trvdb::BackendKind;
+using vendrix::App;
+using vendrix::Fenster1;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+QString dataFile(const char* name) {
+    return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).filePath(QStringLiteral("data/prokal/") + u(name));
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+// A fixture file's lines as text, in the code it was saved in.
+struct Source {
+    const char* name;
+    bool utf8;
+};
+const Source kSources[] = {{"three.pmv", false}, {"umlauts-utf8.pmv", true}};
+
+QStringList linesOf(const Source& s) {
+    QByteArray bytes = bytesOf(dataFile(s.name));
+    // The companion's customer number, so that every file is this customer's.
+    bytes.replace("KundeNr=K-4711", "KundeNr=K-100");
+    const QString text = s.utf8 ? QString::fromUtf8(bytes) : trvdb::fromCp1252(bytes);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    return lines;
+}
+
+// A line after the file's ten header lines: a block's header or a key line.
+bool blockHeader(const QString& line) {
+    return line.startsWith(QLatin1Char('['));
+}
+bool keyLine(const QString& line) {
+    return !blockHeader(line) && line.contains(QLatin1Char('='));
+}
+
+// One way of writing a file again: each block header and each key line
+// respelt (as UTF-8, with bytes of the other code added), the mark in front.
+struct Spelling {
+    const char* name;
+    std::function<QString(const QString&)> header;
+    // The key line's key and the rest of the line from its "=".
+    std::function<QString(const QString& key, const QString& rest)> key;
+    const char* strayInComment = nullptr; // appended behind an apostrophe
+    const char* strayInValue = nullptr;   // appended to the value
+    bool mark = false;
+    // Put around the value of the calibration data's ident, order number and
+    // inspector, and behind the header's customer number.
+    const char* aroundNames = nullptr;
+};
+
+QString same(const QString& s) {
+    return s;
+}
+
+const Spelling kSpellings[] = {
+    {"capitals", [](const QString& h) { return h.toUpper(); },
+     [](const QString& k, const QString& r) { return k.toUpper() + r; }},
+    {"small letters", [](const QString& h) { return h.toLower(); },
+     [](const QString& k, const QString& r) { return k.toLower() + r; }},
+    {"blanks, tabs and hard spaces around", [](const QString& h) { return u(" \t") + h + u("\u00a0 "); },
+     [](const QString& k, const QString& r) { return u("\t \u00a0") + k + u(" \u00a0\t") + r; }, nullptr,
+     nullptr, false, "\t\u00a0 "},
+    {"decomposed letters", same,
+     [](const QString& k, const QString& r) { return (k + r).normalized(QString::NormalizationForm_D); }},
+    {"a stray byte in a comment", same, [](const QString& k, const QString& r) { return k + r; },
+     "'\x96 Notiz"},
+    {"a byte-order mark", same, [](const QString& k, const QString& r) { return k + r; }, nullptr, nullptr,
+     true},
+    {"everything at once", [](const QString& h) { return u("\u00a0") + h.toLower() + u("\t"); },
+     [](const QString& k, const QString& r) {
+         return u(" \u00a0") + k.toUpper().normalized(QString::NormalizationForm_D) + u("\t") +
+                r.normalized(QString::NormalizationForm_D);
+     },
+     "'\x96", nullptr, true, "\u00a0"},
+};
+
+// The keys respelt, the block headers only in small letters (a header the
+// reader did not find would drop the whole block).
+const Spelling kForBooking{"keys respelt",
+                           [](const QString& h) { return h.toLower(); },
+                           [](const QString& k, const QString& r) {
+                               return u("\u00a0") + k.toUpper() + u("\t") +
+                                      r.normalized(QString::NormalizationForm_D);
+                           },
+                           "'\x96",
+                           nullptr,
+                           true,
+                           "\t\u00a0"};
+
+// A stray byte in the value: only the value changes.
+const Spelling kStrayInValue{"a stray byte in the value", same,
+                             [](const QString& k, const QString& r) { return k + r; }, nullptr, "\x96"};
+
+QByteArray respelt(const QStringList& lines, const Spelling& s) {
+    QByteArray out = s.mark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    const QString around = s.aroundNames ? u(s.aroundNames) : QString();
+    bool calibration = false; // in a "[Kal_Daten(" block
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& l = lines[i];
+        QByteArray line;
+        if (i < 10 || l.isEmpty()) {
+            line = (i == 6 ? l + around : l).toUtf8();
+        } else if (blockHeader(l)) {
+            calibration = l.startsWith(QLatin1String("[Kal_Daten("));
+            line = s.header(l).toUtf8();
+        } else if (keyLine(l)) {
+            const qsizetype eq = l.indexOf(QLatin1Char('='));
+            const qsizetype apostrophe = l.indexOf(QLatin1Char('\''));
+            QString value = apostrophe < 0 ? l.mid(eq) : l.mid(eq, apostrophe - eq);
+            if (calibration && QStringList{"PM_Ident", "Komm_Nr", "Pruefer"}.contains(l.left(eq)))
+                value = QLatin1Char('=') + around + value.mid(1) + around;
+            const QString comment = apostrophe < 0 ? QString() : l.mid(apostrophe);
+            line = s.key(l.left(eq), value).toUtf8();
+            if (s.strayInValue) line += s.strayInValue;
+            line += comment.toUtf8();
+            if (s.strayInComment)
+                line += comment.isEmpty() ? QByteArray(s.strayInComment) : QByteArray("\x96");
+        } else {
+            line = l.toUtf8();
+        }
+        out += line;
+        if (i + 1 < lines.size()) out += "\r\n";
+    }
+    return out;
+}
+
+const char* const kDatenColumns = "data_id, pmidentnr, auftrag, befund_id, pm_id, kst_id, pmtyp_id, "
+                                  "pruefkatalog_id, intervall, status_id, extern, kostenstelletext, "
+                                  "pruefkatalogtext, pruefertext";
+
+// The companion in Expert mode with "Nicht vorhandene Prüfmittel neu anlegen",
+// on a database that knows the gauge type and the outside catalogue of the
+// umlauts files, as LabFileEncoding sets it up for Prokal.
+class ProkalSpelling : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        QFile::remove(vendrix::interruptedTransferPath());
+        db = std::make_unique<vtest::Database>(GetParam(), false);
+        ASSERT_TRUE(vtest::writeBothPreferences(
+            static_cast<int>(GetParam()), QStringLiteral("K-100"),
+            QStringLiteral(
+                "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>")));
+        db->exec(
+            "insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschieber', 12),"
+            " (2, ?, 24)",
+            {u("Bügelmessschraube")});
+        db->exec(
+            "insert into hersteller (hersteller_id, benennung1, status_id) values (1, 'unbekannt', '1')");
+        db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, imptype_id, "
+                 "vendor_id) values (40, ?, '0', '1', 2, 94)",
+                 {u("Bügelmessschraube")});
+        db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, evaluation, "
+                 "imptype_id, vendor_id) values (7, ?, '0', '0', 0, 2, 94)",
+                 {u("Sichtprüfung")});
+        db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_ist, "
+                 "external_unit, imptype_id, vendor_id) values (40, 7, 1, 'X', ?, 0, 2, 94)",
+                 {u("Ist@Sichtprüfung")});
+        transactions::setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
+        w = Fenster1::get();
+        vtest::flush();
+        ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
+        responder.shown.clear();
+        folder = testenv::freshDir(QStringLiteral("prokal-spelling"));
+    }
+    void TearDown() override {
+        controls::waitForAllJobs();
+        transactions::setClock({});
+        vtest::closeResultWindows();
+        if (Fenster1::isOpen()) Fenster1::get()->close();
+        vtest::flush();
+        db.reset();
+        QFile::remove(vendrix::preferencesFilePath());
+        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+        QFile::remove(vendrix::interruptedTransferPath());
+    }
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(folder).filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        return path;
+    }
+    // The menu's road: "Prokal PMV", the file chosen, the load and its check to their end.
+    void open(const QString& path) {
+        responder.shown.clear();
+        emit w->menu->UntitledMenu5->aboutToShow();
+        ASSERT_TRUE(w->menu->OpenProkalPMV->isEnabled());
+        responder.queueAnswer(path);
+        w->menu->OpenProkalPMV->trigger();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        vtest::flush();
+        vtest::closeResultWindows();
+        QStringList boxes = vtest::texts(responder);
+        boxes.removeAll(QString()); // the file chooser
+        EXPECT_EQ(boxes, QStringList()) << path.toStdString();
+    }
+    void press(controls::PushButton* button) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(controls::waitForAllJobs());
+        vtest::flush();
+    }
+    QStringList rows(const QString& sql) const {
+        QStringList out;
+        auto c = db->direct();
+        auto cur = c->query(sql);
+        for (; !cur.isNil() && !cur.eof(); cur.moveNext()) {
+            QStringList cells;
+            for (int i = 1; i <= cur.fieldCount(); ++i)
+                cells << (cur.isNull(i) ? QStringLiteral("NULL") : cur.text(i));
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // The staged gauges, as another desk reads them.
+    QStringList daten() const {
+        return rows(QStringLiteral("select %1 from vendrixdaten where stationkey = 'desk-a' order by data_id")
+                        .arg(QLatin1String(kDatenColumns)));
+    }
+    // The staged values, a name in one letter case (a lab's letter case is
+    // stored as written and found by any).
+    QStringList werte() const {
+        QStringList out =
+            rows(QStringLiteral("select datapos_id, data_id, sektion, benennung, wert from "
+                                "vendrixdatenpos where stationkey = 'desk-a' order by datapos_id"));
+        for (QString& r : out) {
+            QStringList cells = r.split(QLatin1Char('|'));
+            cells[3] = cells[3].toCaseFolded();
+            r = cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // The results built from the staged values.
+    QStringList vorgang() const {
+        QStringList all = vtest::stagedRows(*db);
+        return all.filter(QRegularExpression(QStringLiteral("^vendrixvorgang\\|")));
+    }
+    QString field(const QString& sql, const trvdb::Params& p = {}) const { return db->field(sql, p); }
+
+    controls::RecordingResponder responder;
+    controls::ScopedResponder scope{&responder};
+    std::unique_ptr<vtest::Database> db;
+    Fenster1* w = nullptr;
+    QString folder;
+};
+
+// Every block header and key line of the fixture files, written again in
+// each spelling, stages the unchanged file's rows: the gauges with their
+// idents, order numbers and verdicts, every value under its name, and the
+// results built from them.
+TEST_P(ProkalSpelling, EveryKeyLineInEverySpellingStagesTheUnchangedFilesRows) {
+    for (const Source& src : kSources) {
+        SCOPED_TRACE(src.name);
+        const QStringList lines = linesOf(src);
+        QByteArray unchanged = bytesOf(dataFile(src.name));
+        unchanged.replace("KundeNr=K-4711", "KundeNr=K-100");
+        open(write(QStringLiteral("unchanged.pmv"), unchanged));
+        const QStringList gauges = daten(), values = werte(), results = vorgang();
+        ASSERT_FALSE(gauges.isEmpty());
+        ASSERT_FALSE(values.isEmpty());
+        // The fixture's gauges named, an order number and a verdict each read.
+        ASSERT_FALSE(
+            gauges.filter(QRegularExpression(QStringLiteral("^\\d+\\|(MS|PK)-0001\\|A-2026-17\\|[13]\\|")))
+                .isEmpty())
+            << gauges.join('\n').toStdString();
+        for (const Spelling& s : kSpellings) {
+            SCOPED_TRACE(s.name);
+            open(write(QStringLiteral("respelt.pmv"), respelt(lines, s)));
+            EXPECT_EQ(daten(), gauges);
+            EXPECT_EQ(werte(), values);
+            EXPECT_EQ(vorgang(), results);
+        }
+        // A stray byte in a value is that value's own: each value ends in
+        // it, every name and section is found as before.
+        SCOPED_TRACE(kStrayInValue.name);
+        open(write(QStringLiteral("stray.pmv"), respelt(lines, kStrayInValue)));
+        QStringList expected = values;
+        for (QString& r : expected)
+            r += u("–");
+        EXPECT_EQ(werte(), expected);
+    }
+}
+
+// A file whose every key is respelt at once books what the unchanged file
+// books: the lab's verdict, inspector and ident, no look-alike gauge or
+// inspector.
+TEST_P(ProkalSpelling, ARespeltFileBooksTheLabsVerdictInspectorAndIdent) {
+    open(write(QStringLiteral("respelt.pmv"), respelt(linesOf(kSources[1]), kForBooking)));
+    EXPECT_EQ(field("select pmidentnr from vendrixdaten where stationkey = 'desk-a' and data_id = 101"),
+              "PK-0001");
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+    EXPECT_EQ(vtest::notTransferred(), QStringList());
+    vtest::closeResultWindows();
+    const struct {
+        const char* ident;
+        int verdict;
+    } booked[] = {{"PK-0001", 3}, {"PK-0002", 1}};
+    for (const auto& b : booked) {
+        SCOPED_TRACE(b.ident);
+        const QString g = field("select artikel_id from artikel where ident_nr = ?", {u(b.ident)});
+        ASSERT_NE(g, "<none>") << vtest::texts(responder).join('|').toStdString();
+        const QString n =
+            field("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8", {g});
+        ASSERT_FALSE(n.isEmpty() || n == "<none>");
+        EXPECT_EQ(field("select befund_id from vorgang where vorgang_id = ?", {n}),
+                  QString::number(b.verdict));
+        EXPECT_EQ(field("select p.name1 from pruefer p, vorgang v where v.pruefer_id = p.pruefer_id and "
+                        "v.vorgang_id = ?",
+                        {n}),
+                  u("Renée Weiß"));
+        EXPECT_EQ(field("select auftrag_id from vendrix where artikel_id = ?", {g}), "A-2026-17");
+    }
+    EXPECT_EQ(field("select count(*) from artikel"), "2");
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+}
+
+// A gauge the lab gave no order number is booked with none: the order
+// field's "RAZ" is the file type's name, not an order any lab wrote.
+TEST_P(ProkalSpelling, AGaugeWithoutAnOrderNumberIsBookedWithNone) {
+    QByteArray bytes = bytesOf(dataFile("umlauts-utf8.pmv"));
+    const qsizetype second = bytes.indexOf("Komm_Nr=A-2026-17", bytes.indexOf("PM_Ident=PK-0002"));
+    ASSERT_GT(second, 0);
+    bytes.replace(second, qsizetype(sizeof("Komm_Nr=A-2026-17") - 1), "Komm_Nr=");
+    open(write(QStringLiteral("no-order.pmv"), bytes));
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), QStringList());
+    vtest::closeResultWindows();
+    EXPECT_EQ(field("select v.auftrag_id from vendrix v, artikel a where v.artikel_id = a.artikel_id and "
+                    "a.ident_nr = 'PK-0001'"),
+              "A-2026-17");
+    EXPECT_EQ(field("select v.auftrag_id from vendrix v, artikel a where v.artikel_id = a.artikel_id and "
+                    "a.ident_nr = 'PK-0002'"),
+              "");
+    EXPECT_EQ(field("select count(*) from vendrix where auftrag_id = 'RAZ'"), "0");
+}
+
+VENDRIX_ON_ALL_BACKENDS(ProkalSpelling);
+
+} // namespace
