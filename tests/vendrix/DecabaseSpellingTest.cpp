@@ -471,20 +471,24 @@ TEST_P(DecabaseSpelling, AnIdentAndAnInspectorAreStagedAsTheNamesTheyAre) {
     QList<QList<QByteArray>> blocks;
     for (int i = 0; i < 3; ++i) {
         QList<QByteArray> b = blockOf(54 + i, idents[i]);
-        for (QByteArray& l : b)
+        for (QByteArray& l : b) {
             if (l.startsWith("Prüfer=")) l = "Prüfer=" + inspectors[i];
+            // The gauge type is a name as well.
+            if (l.startsWith("Benennung=")) l += i == 0 ? "\t" : i == 1 ? "\xC2\xA0" : "";
+        }
         blocks << b;
     }
     open(fileOf(blocks), "names.dat");
     EXPECT_EQ(boxes(), QStringList());
     QStringList staged;
     auto c = db->direct();
-    for (auto cur = c->query("select pmidentnr, pruefertext from vendrixdaten where stationkey = 'desk-a'"
-                             " order by data_id");
+    for (auto cur = c->query("select pmidentnr, pruefertext, pruefkatalogtext from vendrixdaten"
+                             " where stationkey = 'desk-a' order by data_id");
          !cur.isNil() && !cur.eof(); cur.moveNext())
-        staged << cur.text(1) + QLatin1Char('|') + cur.text(2);
-    EXPECT_EQ(staged,
-              (QStringList{u("KN-00054|Renée Weiß"), u("KN-00055|Renée Weiß"), u("KN-00056|Renée Weiß")}));
+        staged << cur.text(1) + QLatin1Char('|') + cur.text(2) + QLatin1Char('|') + cur.text(3);
+    EXPECT_EQ(staged, (QStringList{u("KN-00054|Renée Weiß|Bügelmessschraube"),
+                                   u("KN-00055|Renée Weiß|Bügelmessschraube"),
+                                   u("KN-00056|Renée Weiß|Bügelmessschraube")}));
 }
 
 // The header's values stand at fixed characters: a decomposed letter before
