@@ -7,6 +7,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Schema.h"
+#include "db/LabText.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/masterdata/Lookups.h"
@@ -799,8 +800,9 @@ void Engine::catalogue() {
             return;
         }
         // A TRVXML row carries the catalogue's name itself (and stages no values).
+        // A name: the lab's white space around it is no part of it.
         const QString staged =
-            importType_ == 3 ? stagedText : *stagedValue(r, nameValue(importType_), nullptr);
+            importType_ == 3 ? stagedText : trvdb::labText(*stagedValue(r, nameValue(importType_), nullptr));
         r.catalogueCell = staged;
         auto outside = outsideByName.constFind(staged);
         if (outside == outsideByName.cend()) {
