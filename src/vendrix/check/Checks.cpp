@@ -626,15 +626,16 @@ QString centreOfGauge() {
 // gauge here (or another there) and make a second one at the transfer. The
 // row keeps it so, for the list, the transfer and the gauge it may create.
 void Engine::labIdents() {
-    bool folded = false;
+    // Most files need none: no pass of its own then.
+    if (std::all_of(rows_.begin(), rows_.end(),
+                    [](const Row& r) { return trvdb::labText(r.ident) == r.ident; }))
+        return;
     eachRow([&](Row& r) {
         QString ident = trvdb::labText(r.ident);
         if (ident == r.ident) return;
         update({{"pmidentnr", ident}}, QStringLiteral("data_id = ?"), {r.dataId});
         r.ident = std::move(ident);
-        folded = true;
     });
-    if (!folded) return;
     byIdent_.clear();
     for (std::size_t i = 0; i < rows_.size(); ++i)
         byIdent_[rows_[i].ident].append(static_cast<int>(i));
