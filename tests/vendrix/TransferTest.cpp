@@ -574,16 +574,17 @@ TEST_P(VendrixTransfer, NewInspectorsOfManyRowsAreAddedOnceEach) {
 // a gauge that has the ident is not made a second time, and one inspector
 // of the name stands for every row, on the range's road and the row's own.
 TEST_P(VendrixTransfer, AnIdentOrAnInspectorSpeltWithOtherBlanksOrLettersIsTheLabsOwn) {
+    // The range first: its first row adds the inspector the others find.
     stageKnownGauges(*db, 3);
-    stage(*db, {2, "NEU-1\u00a0", 0, 0, 0, 1, 2, 3, "15.10.2020"});
-    stage(*db, {3, "PM-002\t", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {201, "NEU-1\u00a0", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {202, "PM-002\t", 0, 0, 0, 1, 2, 3, "15.10.2020"});
     // Only the file's columns hold a decomposed letter.
     const bool file = GetParam() == BackendKind::SqliteFile;
     const std::pair<int, QString> spelt[] = {{101, u("Jürgen\u00a0Weiß")},
                                              {102, file ? u("Ju\u0308rgen Weiß") : u("Jürgen Weiß\t")},
                                              {103, u("\u00a0Jürgen Weiß")},
-                                             {2, u("Jürgen\tWeiß")},
-                                             {3, u("Jürgen Weiß")}};
+                                             {201, u("Jürgen\tWeiß")},
+                                             {202, u("Jürgen Weiß")}};
     for (const auto& [dataId, name] : spelt)
         db->exec("update vendrixdatenpos set wert = ? where data_id = ? and benennung = ?",
                  {name, dataId, u("Prüfer")});
@@ -595,7 +596,7 @@ TEST_P(VendrixTransfer, AnIdentOrAnInspectorSpeltWithOtherBlanksOrLettersIsTheLa
     // The gauge the ident names is there: no second one of it.
     EXPECT_EQ(notTransferred(), QStringList{u("PM-002\t: Die Identnummer ist inzwischen vergeben.")});
     EXPECT_EQ(count("select count(*) from artikel where ident_nr like 'PM-002%'"), 1);
-    const QString created = field("select pm_id from vendrixdaten where data_id = 2");
+    const QString created = field("select pm_id from vendrixdaten where data_id = 201");
     EXPECT_EQ(field("select ident_nr from artikel where artikel_id = ?", {created}), "NEU-1");
     EXPECT_EQ(count("select count(*) from artikel where ident_nr like 'NEU-1%'"), 1);
     EXPECT_EQ(count("select count(*) from pruefer"), inspectors + 1);

@@ -202,7 +202,7 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         if (!placeholder(h.pruefer)) {
             // As the lab meant the name: a hard space or a decomposed letter is no other inspector.
             const QString name = trvdb::labText(h.pruefer);
-            auto it = inspectors.constFind(nameKey(name));
+            auto it = inspectors.constFind(name);
             if (it == inspectors.cend()) {
                 const NamedRows found =
                     rowsByName(QStringLiteral("pruefer"), {QStringLiteral("pruefer_id")},
@@ -219,7 +219,7 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
                     id = newids::largestPlusOne("select max(pruefer_id) from pruefer");
                     w.inspector(name, id);
                 }
-                it = inspectors.insert(nameKey(name), id);
+                it = inspectors.insert(name, id);
             }
             inspector = *it;
         }
