@@ -183,6 +183,74 @@ TEST_P(CheckEngine, EachVariantTakesOverTheGaugeDataOfTheOwnRows) {
     }
 }
 
+// An ident as a lab's system may write it: a tab, a hard space or a blank
+// around it, decomposed letters (which only the file's columns hold). Every
+// check finds its gauge and takes over the gauge's state and cost centre, a
+// load's own check before its rows are staged as well, and the staged row
+// keeps the ident as the lab meant it.
+TEST_P(CheckEngine, AnIdentSpeltWithOtherBlanksOrLettersFindsItsGauge) {
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    db->exec("insert into artikel (artikel_id, ident_nr, artikelart_id, kostenstelle_id, intervall, "
+             "status_id, intern, pruefkatalog_id) values (23, ?, 1, 2, 0, 5, 0, 3)",
+             {u("G-ÄU")});
+    const bool file = GetParam() == BackendKind::SqliteFile;
+    const QStringList spelt{u("G-OUT\t"), u("G-NOCAT\u00a0"), u("G-IN "),
+                            file ? u("G-A\u0308U") : u("\u00a0G-ÄU")};
+    const QStringList meant{u("G-OUT"), u("G-NOCAT"), u("G-IN"), u("G-ÄU")};
+    // pm_id|status_id|extern|kst_id, as each gauge has them.
+    const QStringList gauge{"20|5|1|6", "21|5|1|2", "22|1|0|2", "23|5|1|2"};
+    const struct {
+        CheckVariant variant;
+        int importType;
+        const char* name;
+    } cases[] = {{CheckVariant::StatusPruefen, 1, "Status Prüfen"},
+                 {CheckVariant::Decabase, 1, "Decabase"},
+                 {CheckVariant::Prokal, 2, "Prokal"},
+                 {CheckVariant::Pruefen, 1, "Prüfen"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("delete from vendrixdaten");
+        for (int i = 0; i < spelt.size(); ++i)
+            vtest::stage(*db, {i + 1, spelt[i]});
+        App.importfiletype = c.importType;
+        const vendrix::CheckOutcome out = vendrix::runCheckPasses(c.variant, App.importfiletype);
+        ASSERT_TRUE(out.completed) << out.message.toStdString();
+        for (int i = 0; i < spelt.size(); ++i) {
+            // "Prüfen" takes over the gauge's id alone.
+            const QString found = stored(*db, i + 1).section(QLatin1Char('|'), 0, 3);
+            EXPECT_EQ(c.variant == CheckVariant::Pruefen ? found.section(QLatin1Char('|'), 0, 0) : found,
+                      c.variant == CheckVariant::Pruefen ? gauge[i].section(QLatin1Char('|'), 0, 0)
+                                                         : gauge[i])
+                << spelt[i].toStdString();
+            EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where data_id = ?", {i + 1}), meant[i]);
+        }
+    }
+
+    // A load's check, of rows not staged yet.
+    std::vector<vendrix::PlannedRow> planned;
+    for (int i = 0; i < spelt.size(); ++i) {
+        vendrix::PlannedRow p;
+        p.dataId = i + 1;
+        p.pmidentnr = spelt[i];
+        planned.push_back(p);
+    }
+    App.importfiletype = 1;
+    const vendrix::CheckOutcome out =
+        vendrix::planCheckPasses(CheckVariant::Decabase, 1, planned,
+                                 [](const QString&, const QString&) { return QHash<int, QString>(); });
+    ASSERT_TRUE(out.completed) << out.message.toStdString();
+    for (int i = 0; i < spelt.size(); ++i) {
+        const vendrix::PlannedRow& p = planned[static_cast<std::size_t>(i)];
+        EXPECT_EQ(QStringLiteral("%1|%2|%3|%4")
+                      .arg(p.pm_id.toInt())
+                      .arg(p.status_id.toInt())
+                      .arg(p.extern_.toInt())
+                      .arg(p.kst_id.toInt()),
+                  gauge[i])
+            << spelt[i].toStdString();
+    }
+}
+
 // A long list: the rows of one ident, whether they come together or far
 // apart in the list, end as the last of them leaves them, as the database
 // compares the idents (a server folds case and trailing blanks, the file

@@ -616,7 +616,7 @@ TEST_P(VendrixTransferRoad, PruefenShowsEveryRowTheTransferRefusesInTheTransfers
     EXPECT_EQ(summary,
               (QStringList{u("Davon können keine Prüfmittel eingelesen werden"),
                            u("7 Prüfmittel, die nicht vorhanden sind; davon werden 2 neu angelegt"),
-                           u("Davon 2 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht")}));
+                           u("2 Prüfmittel der Datei auf den allgemeinen externen Prüfkatalog gebucht")}));
     EXPECT_NE(catalogueLine, QColor(255, 0, 0));
 
     ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
@@ -748,6 +748,68 @@ TEST_P(VendrixTransferRoad, AVerdictWithoutATranslationIsRedAtPruefenAndNeverBoo
     EXPECT_EQ(vtest::notTransferred(), QStringList{u("MS-0001: ") + words});
     EXPECT_EQ(gauges("MS-0001"), 0);
     EXPECT_EQ(field("select count(*) from vorgang where vorgangart_id = 8"), "0");
+}
+
+// Idents and inspectors as a lab's system may write them: a tab, a hard
+// space or a blank after the ident, the inspector's umlaut decomposed or
+// with a hard space. Each row finds its own gauge and inspector on every
+// back-end and books it; nothing that looks the same is created. The counts
+// of "Prüfen" say what each counts.
+TEST_P(VendrixTransferRoad, AnIdentOrANameSpeltWithOtherBlanksOrLettersFindsItsOwnRow) {
+    vtest::addLabGaugesOnTheGenericCatalogue(*db, {"KN-00054", "KN-00055", "KN-00084"}, 54);
+    const auto block = [](int id, const QString& ident, const QString& inspector) {
+        QStringList b = labBlock(id, ident, "Messschieber 150", "30.11.2026", "i.O.");
+        for (QString& line : b)
+            if (line.startsWith(u("Prüfer="))) line = u("Prüfer=") + inspector;
+        return b;
+    };
+    const QString weiss = u("Jürgen Weiß");
+    // A server's columns take no decomposed letter: a reader would have to compose it first.
+    QStringList body =
+        block(1, u("KN-00054\t"), db->server() ? u("\u00a0Jürgen Weiß") : u("Ju\u0308rgen Weiß")) +
+        block(2, u("KN-00055\u00a0"), u("Jürgen\u00a0Weiß")) + block(3, u("KN-00084 "), u("Jürgen Weiß\t")) +
+        block(4, u("KN-00090\u00a0"), weiss);
+    // In UTF-8: a decomposed umlaut has no place in Windows-1252.
+    const QString text = trvdb::fromCp1252(vtest::decabaseFile({}, 4)) + body.join(QLatin1String("\r\n")) +
+                         QLatin1String("\r\n");
+    open(&Menu::OpenDecabaseDAT, write("lab.dat", text.toUtf8()));
+    ASSERT_EQ(w->ListBox1->listCount(), 4) << vtest::texts(responder).join('|').toStdString();
+    press(w->PushButtonPruefen);
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
+    vendrix::DialogStatus* report = vendrix::DialogStatus::get();
+    QStringList red;
+    for (int r = 0; r < report->ListBox1->listCount(); ++r)
+        red << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    EXPECT_EQ(red, QStringList());
+    EXPECT_EQ(
+        (QStringList{report->StaticText1->text(), report->StaticText3->text(), report->StaticText4->text(),
+                     report->StaticText5->text()}),
+        (QStringList{u("3 Prüfmittel bereits vorhanden"), u("Davon können 3 Prüfmittel eingelesen werden"),
+                     u("1 Prüfmittel, die nicht vorhanden und neu angelegt werden"),
+                     u("4 Prüfmittel der Datei auf den allgemeinen externen Prüfkatalog gebucht")}));
+    closeResults();
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), QStringList());
+    closeResults();
+    // One gauge of each ident, as the lab meant it; the known ones booked.
+    EXPECT_EQ(field("select count(*) from artikel where artikel_id > 0"), "4");
+    for (const char* ident : {"KN-00054", "KN-00055", "KN-00084", "KN-00090"}) {
+        EXPECT_EQ(gauges(ident), 1) << ident;
+        EXPECT_EQ(field("select status_id from artikel where ident_nr = ?", {u(ident)}), "1") << ident;
+        EXPECT_EQ(field("select count(*) from vorgang v, artikel a where v.artikel_id = a.artikel_id"
+                        " and v.vorgangart_id = 8 and a.ident_nr = ?",
+                        {u(ident)}),
+                  "1")
+            << ident;
+    }
+    // One inspector, written as the lab meant the name, on every booking.
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+    EXPECT_EQ(field("select name1 from pruefer where pruefer_id > 0"), weiss);
+    EXPECT_EQ(field("select count(*) from vorgang v, pruefer p where v.pruefer_id = p.pruefer_id"
+                    " and v.vorgangart_id = 8 and p.name1 = ?",
+                    {weiss}),
+              "4");
 }
 
 VENDRIX_ON_ALL_BACKENDS(VendrixTransferRoad);

@@ -568,6 +568,45 @@ TEST_P(VendrixTransfer, NewInspectorsOfManyRowsAreAddedOnceEach) {
     EXPECT_EQ(inspectorOf(104), "Ben Kurz");
 }
 
+// Staged rows whose ident or inspector the lab's system wrote with a tab, a
+// hard space or decomposed letters (as a reader may stage them): the
+// transfer books what the lab meant. A new gauge takes the ident as meant,
+// a gauge that has the ident is not made a second time, and one inspector
+// of the name stands for every row, on the range's road and the row's own.
+TEST_P(VendrixTransfer, AnIdentOrAnInspectorSpeltWithOtherBlanksOrLettersIsTheLabsOwn) {
+    // The range first: its first row adds the inspector the others find.
+    stageKnownGauges(*db, 3);
+    stage(*db, {201, "NEU-1\u00a0", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {202, "PM-002\t", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    // Only the file's columns hold a decomposed letter.
+    const bool file = GetParam() == BackendKind::SqliteFile;
+    const std::pair<int, QString> spelt[] = {{101, u("Jürgen\u00a0Weiß")},
+                                             {102, file ? u("Ju\u0308rgen Weiß") : u("Jürgen Weiß\t")},
+                                             {103, u("\u00a0Jürgen Weiß")},
+                                             {201, u("Jürgen\tWeiß")},
+                                             {202, u("Jürgen Weiß")}};
+    for (const auto& [dataId, name] : spelt)
+        db->exec("update vendrixdatenpos set wert = ? where data_id = ? and benennung = ?",
+                 {name, dataId, u("Prüfer")});
+    const int inspectors = count("select count(*) from pruefer");
+
+    EXPECT_FALSE(transfer());
+    EXPECT_EQ(App.countpmx1, 3);
+    EXPECT_EQ(App.countpmx2, 1);
+    // The gauge the ident names is there: no second one of it.
+    EXPECT_EQ(notTransferred(), QStringList{u("PM-002\t: Die Identnummer ist inzwischen vergeben.")});
+    EXPECT_EQ(count("select count(*) from artikel where ident_nr like 'PM-002%'"), 1);
+    const QString created = field("select pm_id from vendrixdaten where data_id = 201");
+    EXPECT_EQ(field("select ident_nr from artikel where artikel_id = ?", {created}), "NEU-1");
+    EXPECT_EQ(count("select count(*) from artikel where ident_nr like 'NEU-1%'"), 1);
+    EXPECT_EQ(count("select count(*) from pruefer"), inspectors + 1);
+    const QString inspector = field("select pruefer_id from pruefer where name1 = ?", {u("Jürgen Weiß")});
+    for (const int gauge : {101, 102, 103, created.toInt()})
+        EXPECT_EQ(field("select pruefer_id from vorgang where artikel_id = ? and vorgangart_id = 8", {gauge}),
+                  inspector)
+            << gauge;
+}
+
 // Every row of every table the booking of known gauges writes, each row its
 // columns' texts (NULL apart from an empty text), sorted: what another desk
 // reads after a transfer. No column is left out: the ids come from the same

@@ -685,20 +685,27 @@ TEST_F(VendrixStatus, TheLinesAfterACheckCountWhatTheTransferDoes) {
          {0, 3, 0, true},
          "Davon können keine Prüfmittel eingelesen werden",
          "3 Prüfmittel, die nicht vorhanden und neu angelegt werden",
-         "Davon 3 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
+         "3 Prüfmittel der Datei auf den allgemeinen externen Prüfkatalog gebucht",
          false},
         // Counted are the rows that will be booked there: none created, or one of them red.
         {{3, 0, 0, 0, 3, 0},
          {0, 0, 0, true},
          "Davon können keine Prüfmittel eingelesen werden",
          "3 Prüfmittel, die nicht vorhanden sind; davon werden 0 neu angelegt",
-         "Davon kein Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
+         "Kein Prüfmittel der Datei auf den allgemeinen externen Prüfkatalog gebucht",
          false},
         {{3, 0, 0, 0, 3, 0},
          {0, 2, 0, true},
          "Davon können keine Prüfmittel eingelesen werden",
          "3 Prüfmittel, die nicht vorhanden sind; davon werden 2 neu angelegt",
-         "Davon 2 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
+         "2 Prüfmittel der Datei auf den allgemeinen externen Prüfkatalog gebucht",
+         false},
+        // Known gauges go there too: the file's count, not one of the missing ones.
+        {{2, 2, 2, 2, 2, 0},
+         {2, 1, 0, true},
+         "Davon können 2 Prüfmittel eingelesen werden",
+         "2 Prüfmittel, die nicht vorhanden sind; davon werden 1 neu angelegt",
+         "3 Prüfmittel der Datei auf den allgemeinen externen Prüfkatalog gebucht",
          false},
     };
     App.addnewpm = true, App.expertmode = true;
@@ -717,6 +724,20 @@ TEST_F(VendrixStatus, TheLinesAfterACheckCountWhatTheTransferDoes) {
                   c.c[4] > 0 && !c.decided.genericForAll)
             << c.line5;
     }
+    // In English the same counts say the same.
+    App.sprachversion = 1;
+    App.countpm0 = 2, App.countpm1 = 2, App.countpm2 = 2, App.countpm3 = 2, App.countpm4 = 2,
+    App.countpm5 = 0;
+    vendrix::DialogStatus::decided = Decided{2, 1, 0, true};
+    vendrix::DialogStatus::showIt();
+    EXPECT_EQ(vendrix::DialogStatus::get()->StaticText4->text(),
+              "2 gages not present; 1 of them are created");
+    EXPECT_EQ(vendrix::DialogStatus::get()->StaticText5->text(),
+              "3 gages of the file booked on the generic external test catalogue");
+    vendrix::DialogStatus::decided = Decided{0, 0, 0, true};
+    vendrix::DialogStatus::showIt();
+    EXPECT_EQ(vendrix::DialogStatus::get()->StaticText5->text(),
+              "No gage of the file booked on the generic external test catalogue");
 }
 
 TEST_F(VendrixStatus, DialogStatusLinesAndARefillWhenShownAgain) {

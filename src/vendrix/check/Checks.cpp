@@ -1,5 +1,6 @@
 #include "vendrix/check/Checks.h"
 #include "db/Connection.h"
+#include "db/LabText.h"
 #include "vendrix/check/StagedRowWriter.h"
 
 #include "controls/Dialogs.h"
@@ -224,6 +225,7 @@ class Engine {
     void dropReads();
 
     // The passes
+    void labIdents();
     void costCentreOfListedGauges(); // "Prüfen": rows meant for outside, unchanged without a gauge
     void gaugeAndTypeWhenUnique();   // "Prüfen"
     void costCentreOrFirst();        // the others: centre 1 for a gauge without one
@@ -523,6 +525,7 @@ CheckOutcome Engine::run() {
                 // Ten thousand rows take a while to take in: the window turns between batches.
                 if (giveWay_ && rows_.size() % 256 == 0) giveWay_();
             }
+            labIdents();
         }
         switch (v_) {
         case CheckVariant::Pruefen:
@@ -617,6 +620,26 @@ const QString kCentreJoin =
 QString centreOfGauge() {
     return QStringLiteral("select ") + kCentreColumns + QStringLiteral(" from artikel") + kCentreJoin +
            QStringLiteral(" where ") + gauge();
+}
+
+// Each staged ident as the lab meant it, before any pass compares it: a tab,
+// a hard space or a blank around it and decomposed letters would find no
+// gauge here (or another there) and make a second one at the transfer. The
+// row keeps it so, for the list, the transfer and the gauge it may create.
+void Engine::labIdents() {
+    // Most files need none: no pass of its own then.
+    if (std::all_of(rows_.begin(), rows_.end(),
+                    [](const Row& r) { return trvdb::labText(r.ident) == r.ident; }))
+        return;
+    eachRow([&](Row& r) {
+        QString ident = trvdb::labText(r.ident);
+        if (ident == r.ident) return;
+        update({{"pmidentnr", ident}}, QStringLiteral("data_id = ?"), {r.dataId});
+        r.ident = std::move(ident);
+    });
+    byIdent_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        byIdent_[rows_[i].ident].append(static_cast<int>(i));
 }
 
 // Pass 1 of "Prüfen": rows meant for outside with a state take the cost
@@ -983,15 +1006,19 @@ void Engine::takePlannedRows() {
     rows_.reserve(order.size());
     for (const std::size_t i : order) {
         const PlannedRow& p = (*plan_)[i];
-        byIdent_[p.pmidentnr].append(static_cast<int>(rows_.size()));
-        rows_.push_back(Row{p.dataId, p.pmidentnr, p.pmtyp_id.toInt(), p.intervall.toInt(), p.extern_.toInt(),
+        // Each ident as the lab meant it, as a staged row's is. A server
+        // hands back the idents asked for without their trailing blanks:
+        // the gauges it finds are those of the ident as it is sent.
+        const QString ident = trvdb::labText(p.pmidentnr);
+        byIdent_[ident].append(static_cast<int>(rows_.size()));
+        rows_.push_back(Row{p.dataId, ident, p.pmtyp_id.toInt(), p.intervall.toInt(), p.extern_.toInt(),
                             p.status_id.toInt(), 0, p.pruefkatalogtext.toString()});
         plannedById_[p.dataId].push_back(i);
         // The file compares a staged ident exactly, a server as it folds it.
-        plannedByIdent_[kind == 0 ? p.pmidentnr : identKey(kind, p.pmidentnr)].push_back(i);
-        if (!p.pmidentnr.isEmpty() && !seen.contains(p.pmidentnr)) {
-            seen.insert(p.pmidentnr);
-            plannedIdents_ << p.pmidentnr;
+        plannedByIdent_[kind == 0 ? ident : identKey(kind, ident)].push_back(i);
+        if (!ident.isEmpty() && !seen.contains(ident)) {
+            seen.insert(ident);
+            plannedIdents_ << ident;
         }
     }
 }

@@ -251,13 +251,14 @@ void DialogStatus::Event_Open(const NotReady& notReady) {
         StaticText5->setText(QString::fromUtf8("Davon kein Prüfmittel ohne Prüfkatalog-Zuordnung"));
     } else if (d && d->genericForAll) {
         // Every row goes on the generic catalogue: a row without its own is no
-        // fault. Counted are the rows the transfer will book there.
+        // fault. Counted are the rows of the whole file the transfer will book
+        // there, known gauges too: the line says so, not "of them" of the line above.
         const int there = d->booked + d->created;
         StaticText5->setText(
-            there == 0 ? deEn("Davon kein Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
-                              "Of them no gage booked on the generic external test catalogue")
-                       : deEn("Davon %1 Prüfmittel auf den allgemeinen externen Prüfkatalog gebucht",
-                              "Of them %1 gages booked on the generic external test catalogue")
+            there == 0 ? deEn("Kein Prüfmittel der Datei auf den allgemeinen externen Prüfkatalog gebucht",
+                              "No gage of the file booked on the generic external test catalogue")
+                       : deEn("%1 Prüfmittel der Datei auf den allgemeinen externen Prüfkatalog gebucht",
+                              "%1 gages of the file booked on the generic external test catalogue")
                              .arg(there));
     } else {
         StaticText5->setText(QStringLiteral("Davon ") + n4 +

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
+#include "db/LabText.h"
 #include "db/Marks.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
@@ -199,7 +200,8 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         // range, which finds the first by the database's own comparison.
         int inspector = 0;
         if (!placeholder(h.pruefer)) {
-            const QString name = h.pruefer.trimmed();
+            // As the lab meant the name: a hard space or a decomposed letter is no other inspector.
+            const QString name = trvdb::labText(h.pruefer);
             auto it = inspectors.constFind(name);
             if (it == inspectors.cend()) {
                 const NamedRows found =

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/TextFit.h"
+#include "db/LabText.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/CalcNextCal.h"
@@ -245,8 +246,11 @@ QString managerName(const StagedRow& row, int format) {
 }
 
 // Finds a master-data row by its name, or adds it to the group: its id.
+// The name as the lab meant it, found and stored so: a hard space or a
+// decomposed letter makes no second inspector or manufacturer.
 int findOrAdd(StatementGroup& g, const char* table, const char* idColumn, const char* nameColumn,
-              const QString& name) {
+              const QString& labName) {
+    const QString name = trvdb::labText(labName);
     // The callers never ask with a placeholder: it would become a name.
     // Table and column names are the callers' fixed texts.
     const NamedRows found = rowsByName(QLatin1String(table), {QLatin1String(idColumn)},
@@ -302,7 +306,7 @@ bool RowBooking::attempt(trvdb::TransactionGuard& row) {
     if (row_.pm_id == 0) {
         // The ident may have been taken by another desk since the check.
         if (queryInt(newids::lockingRead(QStringLiteral("select count(*) from artikel where ident_nr = ?")),
-                     {row_.pmidentnr}) > 0) {
+                     {trvdb::labText(row_.pmidentnr)}) > 0) {
             why_ = deEn("Die Identnummer ist inzwischen vergeben.", "The ident number is taken meanwhile.");
             return false;
         }
@@ -317,7 +321,7 @@ bool RowBooking::attempt(trvdb::TransactionGuard& row) {
                 return false;
             }
         } else {
-            maker_ = findOrAdd(g_, "hersteller", "hersteller_id", "benennung1", makerName.trimmed());
+            maker_ = findOrAdd(g_, "hersteller", "hersteller_id", "benennung1", makerName);
         }
         gauge = addGauge(format);
         // The undo puts the new gauge back on its creation.
@@ -402,7 +406,8 @@ int RowBooking::addGauge(int format) {
                " artikelart_id, pruefkatalog_id, datum_erstellt, status_id, intervall, betrag,"
                " waehrung, intern, nextkal, user_erstellt, notes)"
                " values (?,?,?,?,?,?,?,?,5,?,0,?,0,?,?,?)"),
-           {id, row_.pmidentnr, gaugeName(row_, format), maker, row_.kst_id, row_.pmtyp_id,
+           // The ident as the lab meant it: one that looks the same is the same.
+           {id, trvdb::labText(row_.pmidentnr), gaugeName(row_, format), maker, row_.kst_id, row_.pmtyp_id,
             row_.pruefkatalog_id, today, row_.intervall, App.waehrungsymbol, today, databaseUser(),
             QStringLiteral("Von TarveloVendrix angelegt")});
     g_.add(QStringLiteral("insert into vorgang (notes, vorgangdatum, vorgangart_id, pruefer_id, user_id,"
@@ -447,7 +452,7 @@ void RowBooking::book(journal::Entry before) {
     const QString today = todayText();
     // No inspector named: the database's own empty inspector (0), never one called "NA".
     const int inspector =
-        placeholder(h_.pruefer) ? 0 : findOrAdd(g_, "pruefer", "pruefer_id", "name1", h_.pruefer.trimmed());
+        placeholder(h_.pruefer) ? 0 : findOrAdd(g_, "pruefer", "pruefer_id", "name1", h_.pruefer);
     const bool folder = !core().pref_kspath.isEmpty();
     const QString certificate = folder ? row_.kalib_schein : QString();
     const QString nextkal = nextCalibration(h_, row_.intervall);
