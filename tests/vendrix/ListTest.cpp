@@ -12,11 +12,17 @@
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/ListFill.h"
 #include "vendrix/list/Lists.h"
+#include "vendrix/list/StagedRows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <vector>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -581,6 +587,64 @@ TEST_F(VendrixCertificateCopies, FilesWithAnyNameArriveWithoutOverwritingAndFail
     EXPECT_TRUE(vendrix::CopyKSFileItem(src + "/" + names[2]));
     EXPECT_TRUE(QFileInfo::exists(base + "/KS2/" + names[2]));
     EXPECT_TRUE(responder.shown.empty());
+}
+
+// A copy the disk would not hold, measured just before it, and one that
+// fails midway (a size limit the system sets on the file): nothing of either
+// is left in the folder, not even under a temporary name, and the reason
+// names the file. Lifted, the same copy lands whole, its progress told part
+// by part and at its end.
+TEST_F(VendrixCertificateCopies, ACopyWithoutRoomOrThatFailsMidwayLeavesNothingInTheFolder) {
+    const QString base = testenv::freshDir("kspart");
+    App.pref_kspath = base + "/KS/";
+    QByteArray bytes(4 * 1024 * 1024 + 5, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 13 + i / 1021) & 0xff);
+    const QString source = write(base + "/lab", "Schein 4711.pdf", bytes);
+    vendrix::stagedFromLabFile(base + "/lab/lab.dat");
+    const auto inFolder = [&] {
+        return QDir(App.pref_kspath).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+
+    App.freeSpace = [](const QString&) { return qint64(10) * 1024 * 1024; };
+    vendrix::PlacedCertificate placed = vendrix::placeCertificate(source);
+    EXPECT_FALSE(placed.placed);
+    EXPECT_EQ(placed.why, QString::fromUtf8("Der Kalibrierschein „Schein 4711.pdf“ (4 MB) hat im "
+                                            "Kalibrierscheinordner „%1“ keinen Platz: dort sind nur 10 MB "
+                                            "frei. Schaffen Sie Platz und drücken Sie erneut „Prüfen“.")
+                              .arg(QDir::toNativeSeparators(QDir(App.pref_kspath).absolutePath())));
+    EXPECT_EQ(inFolder(), QStringList());
+    App.freeSpace = {};
+
+    // Writes past 2.5 MB fail, as a full disk fails them.
+    struct rlimit was {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = was;
+    limited.rlim_cur = 5 * 512 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::vector<qint64> parts;
+    placed = vendrix::placeCertificate(source,
+                                       [&](const QString&, qint64 done, qint64) { parts.push_back(done); });
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(placed.placed);
+    EXPECT_TRUE(placed.why.startsWith(QString::fromUtf8(
+        "Der Kalibrierschein konnte nicht in den Kalibrierscheinordner kopiert werden: Schein 4711.pdf (")))
+        << placed.why.toStdString();
+    EXPECT_EQ(inFolder(), QStringList());
+    // Two parts went, the third failed; told as ended.
+    const qint64 MB = 1024 * 1024;
+    EXPECT_EQ(parts, (std::vector<qint64>{MB, 2 * MB, bytes.size()}));
+
+    parts.clear();
+    placed = vendrix::placeCertificate(source,
+                                       [&](const QString&, qint64 done, qint64) { parts.push_back(done); });
+    EXPECT_TRUE(placed.placed) << placed.why.toStdString();
+    EXPECT_EQ(placed.name, "Schein 4711.pdf");
+    EXPECT_EQ(inFolder(), QStringList{"Schein 4711.pdf"});
+    EXPECT_TRUE(read(App.pref_kspath + "Schein 4711.pdf") == bytes);
+    EXPECT_EQ(parts, (std::vector<qint64>{MB, 2 * MB, 3 * MB, 4 * MB, bytes.size()}));
 }
 
 TEST_F(VendrixCertificateCopies, TheDefaultFolderIsKSInTheDocuments) {
