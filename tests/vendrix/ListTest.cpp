@@ -647,6 +647,46 @@ TEST_F(VendrixCertificateCopies, ACopyWithoutRoomOrThatFailsMidwayLeavesNothingI
     EXPECT_EQ(parts, (std::vector<qint64>{MB, 2 * MB, 3 * MB, 4 * MB, bytes.size()}));
 }
 
+// The room a run's certificates take on the folder's disk, file by file in
+// the order the rows stand: a file many rows name counts once, one already
+// in the folder under its name and size not at all, and a disk the system
+// cannot measure refuses none.
+TEST_F(VendrixCertificateCopies, TheCertificatesOfARunTakeTheirRoomOnceInTheOrderOfTheRows) {
+    const QString base = testenv::freshDir("ksroom");
+    App.pref_kspath = base + "/KS/";
+    const qint64 MB = 1024 * 1024;
+    const QString a = write(base + "/lab", "a.pdf", QByteArray(4 * MB, 'a'));
+    const QString b = write(base + "/lab", "b.pdf", QByteArray(4 * MB, 'b'));
+    const QString c = write(base + "/lab", "c.pdf", QByteArray(1 * MB, 'c'));
+    write(App.pref_kspath, "b.pdf", QByteArray(4 * MB, 'b'));
+    vendrix::stagedFromLabFile(base + "/lab/lab.dat");
+    struct Case {
+        const char* what;
+        qint64 free;
+        QStringList paths;
+        QStringList refused;
+    } cases[] = {
+        {"all fit with the margin", 14 * MB, {a, a, b, c}, {}},
+        {"the one too many", 13 * MB - 1, {a, c, b, a}, {c}},
+        {"counted once however many rows name it", 12 * MB + 1, {a, a, a}, {}},
+        {"already in the folder", 8 * MB, {b}, {}},
+        {"not measurable", -1, {a, c}, {}},
+    };
+    for (const Case& k : cases) {
+        App.freeSpace = [&k](const QString&) { return k.free; };
+        const QHash<QString, QString> refused = vendrix::certificatesWithoutRoom(k.paths);
+        QStringList keys = refused.keys();
+        keys.sort();
+        EXPECT_EQ(keys, k.refused) << k.what;
+    }
+    App.freeSpace = [](const QString&) { return qint64(13) * 1024 * 1024 - 1; };
+    EXPECT_EQ(vendrix::certificatesWithoutRoom({a, c}).value(c),
+              QString::fromUtf8("Der Kalibrierschein „c.pdf“ (1 MB) hat im Kalibrierscheinordner „%1“ keinen "
+                                "Platz: dort sind nur 12 MB frei, davon 4 MB für die Kalibrierscheine davor. "
+                                "Schaffen Sie Platz und drücken Sie erneut „Prüfen“.")
+                  .arg(QDir::toNativeSeparators(QDir(App.pref_kspath).absolutePath())));
+}
+
 TEST_F(VendrixCertificateCopies, TheDefaultFolderIsKSInTheDocuments) {
     vendrix::CreateDefaultKSFolder();
     EXPECT_TRUE(App.pref_kspath.endsWith("/KS/")) << App.pref_kspath.toStdString();
