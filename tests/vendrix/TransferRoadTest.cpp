@@ -41,6 +41,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -865,8 +866,8 @@ TEST_P(VendrixTransferRoad, ACertificateTheDiskCannotHoldIsRedAtPruefenAndItsRow
 // nothing of it and leaving nothing in the folder.
 TEST_P(VendrixTransferRoad, ADiskFilledSincePruefenIsMeasuredAgainBeforeAnythingIsBooked) {
     App.pref_kspath = testenv::freshDir(QStringLiteral("ks-filled"));
-    qint64 free = qint64(500) * 1024 * 1024;
-    App.freeSpace = [&free](const QString&) { return free; };
+    const auto free = std::make_shared<qint64>(qint64(500) * 1024 * 1024);
+    App.freeSpace = [free](const QString&) { return *free; };
     open(&Menu::OpenDecabaseDAT,
          write("lab.dat", decabaseFile(labBlock(1, "DC-0001", "Messschieber 150", "30.11.2026", "i.O.") +
                                            labBlock(2, "DC-0002", "Messschieber 150", "30.11.2026", "i.O."),
@@ -883,7 +884,7 @@ TEST_P(VendrixTransferRoad, ADiskFilledSincePruefenIsMeasuredAgainBeforeAnything
     EXPECT_EQ(vendrix::DialogStatus::get()->ListBox1->listCount(), 0);
     closeResults();
     ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
-    free = qint64(15) * 1024 * 1024;
+    *free = qint64(15) * 1024 * 1024;
     press(w->PushButtonTransfer);
     const QString words =
         u("Der Kalibrierschein „KS-4711.pdf“ (12 MB) hat im Kalibrierscheinordner „%1“ keinen Platz: dort "
