@@ -12,11 +12,17 @@
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/ListFill.h"
 #include "vendrix/list/Lists.h"
+#include "vendrix/list/StagedRows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <vector>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -581,6 +587,104 @@ TEST_F(VendrixCertificateCopies, FilesWithAnyNameArriveWithoutOverwritingAndFail
     EXPECT_TRUE(vendrix::CopyKSFileItem(src + "/" + names[2]));
     EXPECT_TRUE(QFileInfo::exists(base + "/KS2/" + names[2]));
     EXPECT_TRUE(responder.shown.empty());
+}
+
+// A copy the disk would not hold, measured just before it, and one that
+// fails midway (a size limit the system sets on the file): nothing of either
+// is left in the folder, not even under a temporary name, and the reason
+// names the file. Lifted, the same copy lands whole, its progress told part
+// by part and at its end.
+TEST_F(VendrixCertificateCopies, ACopyWithoutRoomOrThatFailsMidwayLeavesNothingInTheFolder) {
+    const QString base = testenv::freshDir("kspart");
+    App.pref_kspath = base + "/KS/";
+    QByteArray bytes(4 * 1024 * 1024 + 5, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 13 + i / 1021) & 0xff);
+    const QString source = write(base + "/lab", "Schein 4711.pdf", bytes);
+    vendrix::stagedFromLabFile(base + "/lab/lab.dat");
+    const auto inFolder = [&] {
+        return QDir(App.pref_kspath).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+
+    App.freeSpace = [](const QString&) { return qint64(10) * 1024 * 1024; };
+    vendrix::PlacedCertificate placed = vendrix::placeCertificate(source);
+    EXPECT_FALSE(placed.placed);
+    EXPECT_EQ(placed.why, QString::fromUtf8("Der Kalibrierschein „Schein 4711.pdf“ (4 MB) hat im "
+                                            "Kalibrierscheinordner „%1“ keinen Platz: dort sind nur 10 MB "
+                                            "frei. Schaffen Sie Platz und drücken Sie erneut „Prüfen“.")
+                              .arg(QDir::toNativeSeparators(QDir(App.pref_kspath).absolutePath())));
+    EXPECT_EQ(inFolder(), QStringList());
+    App.freeSpace = {};
+
+    // Writes past 2.5 MB fail, as a full disk fails them.
+    struct rlimit was {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = was;
+    limited.rlim_cur = 5 * 512 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::vector<qint64> parts;
+    placed = vendrix::placeCertificate(source,
+                                       [&](const QString&, qint64 done, qint64) { parts.push_back(done); });
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(placed.placed);
+    EXPECT_TRUE(placed.why.startsWith(QString::fromUtf8(
+        "Der Kalibrierschein konnte nicht in den Kalibrierscheinordner kopiert werden: Schein 4711.pdf (")))
+        << placed.why.toStdString();
+    EXPECT_EQ(inFolder(), QStringList());
+    // Two parts went, the third failed; told as ended.
+    const qint64 MB = 1024 * 1024;
+    EXPECT_EQ(parts, (std::vector<qint64>{MB, 2 * MB, bytes.size()}));
+
+    parts.clear();
+    placed = vendrix::placeCertificate(source,
+                                       [&](const QString&, qint64 done, qint64) { parts.push_back(done); });
+    EXPECT_TRUE(placed.placed) << placed.why.toStdString();
+    EXPECT_EQ(placed.name, "Schein 4711.pdf");
+    EXPECT_EQ(inFolder(), QStringList{"Schein 4711.pdf"});
+    EXPECT_TRUE(read(App.pref_kspath + "Schein 4711.pdf") == bytes);
+    EXPECT_EQ(parts, (std::vector<qint64>{MB, 2 * MB, 3 * MB, 4 * MB, bytes.size()}));
+}
+
+// The room a run's certificates take on the folder's disk, file by file in
+// the order the rows stand: a file many rows name counts once, one already
+// in the folder under its name and size not at all, and a disk the system
+// cannot measure refuses none.
+TEST_F(VendrixCertificateCopies, TheCertificatesOfARunTakeTheirRoomOnceInTheOrderOfTheRows) {
+    const QString base = testenv::freshDir("ksroom");
+    App.pref_kspath = base + "/KS/";
+    const qint64 MB = 1024 * 1024;
+    const QString a = write(base + "/lab", "a.pdf", QByteArray(4 * MB, 'a'));
+    const QString b = write(base + "/lab", "b.pdf", QByteArray(4 * MB, 'b'));
+    const QString c = write(base + "/lab", "c.pdf", QByteArray(1 * MB, 'c'));
+    write(App.pref_kspath, "b.pdf", QByteArray(4 * MB, 'b'));
+    vendrix::stagedFromLabFile(base + "/lab/lab.dat");
+    struct Case {
+        const char* what;
+        qint64 free;
+        QStringList paths;
+        QStringList refused;
+    } cases[] = {
+        {"all fit with the margin", 14 * MB, {a, a, b, c}, {}},
+        {"the one too many", 13 * MB - 1, {a, c, b, a}, {c}},
+        {"counted once however many rows name it", 12 * MB + 1, {a, a, a}, {}},
+        {"already in the folder", 8 * MB, {b}, {}},
+        {"not measurable", -1, {a, c}, {}},
+    };
+    for (const Case& k : cases) {
+        App.freeSpace = [&k](const QString&) { return k.free; };
+        const QHash<QString, QString> refused = vendrix::certificatesWithoutRoom(k.paths);
+        QStringList keys = refused.keys();
+        keys.sort();
+        EXPECT_EQ(keys, k.refused) << k.what;
+    }
+    App.freeSpace = [](const QString&) { return qint64(13) * 1024 * 1024 - 1; };
+    EXPECT_EQ(vendrix::certificatesWithoutRoom({a, c}).value(c),
+              QString::fromUtf8("Der Kalibrierschein „c.pdf“ (1 MB) hat im Kalibrierscheinordner „%1“ keinen "
+                                "Platz: dort sind nur 12 MB frei, davon 4 MB für die Kalibrierscheine davor. "
+                                "Schaffen Sie Platz und drücken Sie erneut „Prüfen“.")
+                  .arg(QDir::toNativeSeparators(QDir(App.pref_kspath).absolutePath())));
 }
 
 TEST_F(VendrixCertificateCopies, TheDefaultFolderIsKSInTheDocuments) {

@@ -36,10 +36,12 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -202,6 +204,14 @@ class VendrixTransferRoad : public ::testing::TestWithParam<BackendKind> {
         press(w->PushButtonPruefen);
         closeResults();
         return path;
+    }
+    // "Kalibrierschein öffnen..." of the "Datei" menu, the file chosen.
+    void chooseCertificate(const QString& path) {
+        emit w->menu->UntitledMenu5->aboutToShow();
+        ASSERT_TRUE(w->menu->DateiKalibrierscheinoeffnen->isEnabled());
+        responder.queueAnswer(path);
+        w->menu->DateiKalibrierscheinoeffnen->trigger();
+        flush();
     }
     // "Löschen" of the "Bearbeiten" menu, answered with "Löschen".
     void deleteSelected() {
@@ -810,6 +820,145 @@ TEST_P(VendrixTransferRoad, AnIdentOrANameSpeltWithOtherBlanksOrLettersFindsItsO
                     " and v.vorgangart_id = 8 and p.name1 = ?",
                     {weiss}),
               "4");
+}
+
+// A file of `bytes` bytes whose every byte tells where it stands, so a
+// copy with a part left out or shifted differs.
+QByteArray countedBytes(qint64 bytes) {
+    QByteArray out(bytes, Qt::Uninitialized);
+    for (qint64 i = 0; i < bytes; ++i)
+        out[i] = char((i * 7 + i / 4093) & 0xff);
+    return out;
+}
+
+// The certificates of a run measured against the free space of the
+// certificate folder's disk at "Prüfen": a certificate that does not fit
+// with those before it is red, naming the file, its size, the folder and
+// the free space, and the transfer books nothing of its row; the rows whose
+// certificates fit are booked with them, the long copy's progress in the
+// waiting window's words, the copies byte for byte the lab's files.
+TEST_P(VendrixTransferRoad, ACertificateTheDiskCannotHoldIsRedAtPruefenAndItsRowIsNotBooked) {
+    App.pref_kspath = testenv::freshDir(QStringLiteral("ks-room"));
+    App.freeSpace = [](const QString&) { return qint64(20) * 1024 * 1024; };
+    const QString lab =
+        write("lab.dat", decabaseFile(labBlock(1, "DC-0001", "Messschieber 150", "30.11.2026", "i.O.") +
+                                          labBlock(2, "DC-0002", "Messschieber 150", "30.11.2026", "i.O.") +
+                                          labBlock(3, "DC-0003", "Messschieber 150", "30.11.2026", "i.O."),
+                                      3));
+    const QByteArray small = countedBytes(10 * 1024), mid = countedBytes(3 * 1024 * 1024 + 77);
+    const QString smallPath = write("klein.pdf", small), midPath = write("mittel.pdf", mid);
+    // 2 GB that take no room on the test's disk.
+    const QString bigPath = dir.filePath(QStringLiteral("gross.pdf"));
+    {
+        QFile big(bigPath);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(2200) * 1000 * 1000));
+    }
+    open(&Menu::OpenDecabaseDAT, lab);
+    ASSERT_EQ(w->ListBox1->listCount(), 3) << vtest::texts(responder).join('|').toStdString();
+    press(w->PushButtonPruefen);
+    closeResults();
+    // Each row its own certificate, chosen by the menu with the row selected.
+    w->CheckBox2->click();
+    ASSERT_FALSE(w->CheckBox2->isChecked());
+    const std::pair<const char*, QString> certificates[] = {
+        {"DC-0001", smallPath}, {"DC-0002", bigPath}, {"DC-0003", midPath}};
+    for (const auto& [ident, path] : certificates) {
+        click(u(ident));
+        chooseCertificate(path);
+    }
+    ASSERT_EQ(field("select count(*) from vendrixdaten where kalib_schein <> ''"), "3");
+
+    press(w->PushButtonPruefen);
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
+    vendrix::DialogStatus* report = vendrix::DialogStatus::get();
+    QStringList red;
+    for (int r = 0; r < report->ListBox1->listCount(); ++r)
+        red << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    closeResults();
+    const QString folder = QDir::toNativeSeparators(QDir(App.pref_kspath).absolutePath());
+    const QStringList refused{
+        u("DC-0002: Der Kalibrierschein „gross.pdf“ (2,0 GB) hat im Kalibrierscheinordner „%1“ keinen "
+          "Platz: dort sind nur 20 MB frei, davon 10 KB für die Kalibrierscheine davor. Schaffen Sie Platz "
+          "und drücken Sie erneut „Prüfen“.")
+            .arg(folder)};
+    EXPECT_EQ(red, refused);
+    click(u("DC-0002"));
+    EXPECT_EQ(w->StaticText13->text(), refused[0].mid(9));
+
+    // The waiting window's line, as often as the loop turns during the transfer.
+    QStringList shown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!vendrix::Status6::isOpen()) return;
+        const QString line = vendrix::Status6::get()->message();
+        if (shown.isEmpty() || shown.back() != line) shown << line;
+    });
+    look.start(0);
+    press(w->PushButtonTransfer);
+    look.stop();
+    EXPECT_EQ(vtest::notTransferred(), refused);
+    closeResults();
+    EXPECT_EQ(gauges("DC-0002"), 0);
+    EXPECT_EQ(field("select count(*) from vorgang v, artikel a where v.artikel_id = a.artikel_id and "
+                    "a.ident_nr = 'DC-0002'"),
+              "0");
+    EXPECT_EQ(field("select kalib_schein from artikel where ident_nr = 'DC-0001'"), "klein.pdf");
+    EXPECT_EQ(field("select kalib_schein from artikel where ident_nr = 'DC-0003'"), "mittel.pdf");
+    // Only the two that fit, whole, and no temporary file beside them.
+    EXPECT_EQ(QDir(App.pref_kspath).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{"klein.pdf", "mittel.pdf"}));
+    QFile copied(App.pref_kspath + "/mittel.pdf"), copiedSmall(App.pref_kspath + "/klein.pdf");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && copiedSmall.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copied.readAll() == mid);
+    EXPECT_TRUE(copiedSmall.readAll() == small);
+    // The long copy part by part, then the window's own words again.
+    const QString waiting = u("Die Daten werden übertragen. Bitte warten...");
+    EXPECT_TRUE(shown.contains(u("Kalibrierschein „mittel.pdf“ wird kopiert: 1 MB von 3 MB")))
+        << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(u("Kalibrierschein „mittel.pdf“ wird kopiert: 2 MB von 3 MB")))
+        << shown.join('|').toStdString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), waiting);
+    EXPECT_EQ(shown.back(), waiting);
+}
+
+// The disk filled between "Prüfen" and "Übertragen": the transfer measures
+// again before it copies and refuses the row in the same words, booking
+// nothing of it and leaving nothing in the folder.
+TEST_P(VendrixTransferRoad, ADiskFilledSincePruefenIsMeasuredAgainBeforeAnythingIsBooked) {
+    App.pref_kspath = testenv::freshDir(QStringLiteral("ks-filled"));
+    const auto free = std::make_shared<qint64>(qint64(500) * 1024 * 1024);
+    App.freeSpace = [free](const QString&) { return *free; };
+    open(&Menu::OpenDecabaseDAT,
+         write("lab.dat", decabaseFile(labBlock(1, "DC-0001", "Messschieber 150", "30.11.2026", "i.O.") +
+                                           labBlock(2, "DC-0002", "Messschieber 150", "30.11.2026", "i.O."),
+                                       2)));
+    ASSERT_EQ(w->ListBox1->listCount(), 2) << vtest::texts(responder).join('|').toStdString();
+    press(w->PushButtonPruefen);
+    closeResults();
+    // One certificate for all rows (the window's default).
+    ASSERT_TRUE(w->CheckBox2->isChecked());
+    chooseCertificate(write("KS-4711.pdf", countedBytes(12 * 1024 * 1024)));
+    ASSERT_EQ(field("select count(*) from vendrixdaten where kalib_schein = 'KS-4711.pdf'"), "2");
+    press(w->PushButtonPruefen);
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen());
+    EXPECT_EQ(vendrix::DialogStatus::get()->ListBox1->listCount(), 0);
+    closeResults();
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    *free = qint64(15) * 1024 * 1024;
+    press(w->PushButtonTransfer);
+    const QString words =
+        u("Der Kalibrierschein „KS-4711.pdf“ (12 MB) hat im Kalibrierscheinordner „%1“ keinen Platz: dort "
+          "sind nur 15 MB frei. Schaffen Sie Platz und drücken Sie erneut „Prüfen“.")
+            .arg(QDir::toNativeSeparators(QDir(App.pref_kspath).absolutePath()));
+    EXPECT_EQ(vtest::notTransferred(), (QStringList{u("DC-0001: ") + words, u("DC-0002: ") + words}));
+    closeResults();
+    EXPECT_EQ(gauges("DC-0001"), 0);
+    EXPECT_EQ(gauges("DC-0002"), 0);
+    EXPECT_EQ(field("select count(*) from vorgang"), "0");
+    EXPECT_EQ(QDir(App.pref_kspath).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten wurden nicht übertragen."));
 }
 
 VENDRIX_ON_ALL_BACKENDS(VendrixTransferRoad);

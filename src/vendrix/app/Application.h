@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -75,6 +76,9 @@ class Application : public Core {
     // dialog, a drop, a hand-over): the only places a certificate is copied from.
     QString labFolder;
     QSet<QString> chosenCertificates;
+    // The bytes the disk that holds a folder still takes for new files
+    // (empty: as the system reports them); a test stands its own measure in.
+    std::function<qint64(const QString& folder)> freeSpace;
 
     // The staged rows (data_id and ident) booked since the last load
     // replaced them: a later press names them as booked.

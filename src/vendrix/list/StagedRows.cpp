@@ -1,6 +1,7 @@
 #include "vendrix/list/StagedRows.h"
 
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/FileErrors.h"
@@ -14,6 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace vendrix {
 
@@ -69,13 +75,23 @@ bool correctStagedValue(int dataId, const QString& name, const QString& section,
 namespace {
 
 // Whether two files hold the same bytes.
-bool sameContent(const QString& a, const QString& b) {
+bool sameContentHere(const QString& a, const QString& b) {
     QFile fa(a), fb(b);
     if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
     if (fa.size() != fb.size()) return false;
     while (!fa.atEnd())
         if (fa.read(1 << 16) != fb.read(1 << 16)) return false;
     return true;
+}
+
+// The same, read beside the window's loop where the files are long.
+bool sameContent(const QString& a, const QString& b) {
+    const qint64 size = QFileInfo(a).size();
+    if (size != QFileInfo(b).size()) return false;
+    if (size <= CertificateCopyPartBytes) return sameContentHere(a, b);
+    bool same = false;
+    controls::runBeside([&] { same = sameContentHere(a, b); });
+    return same;
 }
 
 // Copies one certificate file into the certificate folder under its own
@@ -139,6 +155,154 @@ bool plainFileName(const QString& name) {
     return true;
 }
 
+// The words that refuse a certificate the folder's disk does not hold:
+// `before` bytes of it are for the certificates of the rows before.
+QString noRoomText(const QString& name, qint64 bytes, const QString& folder, qint64 free, qint64 before) {
+    const QString shownFolder = QDir::toNativeSeparators(QDir(folder).absolutePath());
+    const QString besides =
+        before <= 0
+            ? QString()
+            : (core().sprachversion == 0 ? QString::fromUtf8(", davon %1 für die Kalibrierscheine davor")
+                                         : QStringLiteral(", %1 of it for the certificates before"))
+                  .arg(sizeText(before));
+    return (core().sprachversion == 0
+                ? QString::fromUtf8("Der Kalibrierschein „%1“ (%2) hat im Kalibrierscheinordner „%3“ keinen "
+                                    "Platz: dort sind nur %4 frei%5. Schaffen Sie Platz und drücken Sie "
+                                    "erneut „Prüfen“.")
+                : QStringLiteral("The certificate \"%1\" (%2) has no room in the certificate folder \"%3\": "
+                                 "only %4 are free there%5. Make room and press \"Prüfen\" again."))
+        .arg(name, sizeText(bytes), shownFolder, sizeText(std::max<qint64>(free, 0)), besides);
+}
+
+// Why a copy stopped, as the system said it where it stopped.
+struct CopyFault {
+    QFileDevice::FileError kind = QFileDevice::NoError;
+    int code = 0;
+    QString path;
+    QString systemText;
+};
+
+// Copies `source` (of `size` bytes) into `tmp`, part by part, each part
+// beside the window's loop; false with the fault when a part failed or the
+// file ended before its size.
+bool copyInParts(QFile& from, QTemporaryFile& tmp, qint64 size, const QString& name,
+                 const CopyProgress& progress, CopyFault& fault) {
+    qint64 done = 0;
+    bool ok = true;
+    const bool shown = progress && size > CertificateCopyPartBytes;
+    while (ok && done < size) {
+        controls::runBeside([&] {
+            const QByteArray part = from.read(std::min(CertificateCopyPartBytes, size - done));
+            if (part.isEmpty()) {
+                ok = false;
+                fault = {from.error() == QFileDevice::NoError ? QFileDevice::ReadError : from.error(), errno,
+                         from.fileName(), from.errorString()};
+                return;
+            }
+            errno = 0;
+            if (tmp.write(part) != part.size() || !tmp.flush()) {
+                ok = false;
+                fault = {QFileDevice::WriteError, errno, tmp.fileName(), tmp.errorString()};
+                return;
+            }
+            done += part.size();
+        });
+        if (shown && ok && done < size) progress(name, done, size);
+    }
+    return ok;
+}
+
+} // namespace
+
+qint64 freeSpaceOf(const QString& folder) {
+    if (App.freeSpace) return App.freeSpace(folder);
+    // A folder not made yet lies on the disk of the nearest one above it.
+    QString at = QDir(folder).absolutePath();
+    while (!QFileInfo(at).isDir()) {
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at) return -1;
+        at = up;
+    }
+    const QStorageInfo disk(at);
+    return disk.isValid() && disk.isReady() ? disk.bytesAvailable() : -1;
+}
+
+QString sizeText(qint64 bytes) {
+    constexpr qint64 KB = 1024, MB = KB * 1024, GB = MB * 1024;
+    if (bytes >= GB) {
+        QString text = QString::number(double(bytes) / double(GB), 'f', 1);
+        if (core().sprachversion == 0) text.replace(QLatin1Char('.'), QLatin1Char(','));
+        return text + QStringLiteral(" GB");
+    }
+    if (bytes >= MB) return QStringLiteral("%1 MB").arg(bytes / MB);
+    return QStringLiteral("%1 KB").arg((bytes + KB - 1) / KB);
+}
+
+QHash<QString, QString> certificatesWithoutRoom(const QStringList& paths) {
+    QHash<QString, QString> refused;
+    const QString folder = core().pref_kspath;
+    if (folder.isEmpty() || paths.isEmpty()) return refused;
+    const qint64 free = freeSpaceOf(folder);
+    // A disk that cannot be measured is left to the copy, which says what failed.
+    if (free < 0) return refused;
+    const QDir dir(folder);
+    QSet<QString> seen;
+    qint64 taken = 0;
+    for (const QString& path : paths) {
+        const QFileInfo src(path);
+        if (path.isEmpty() || seen.contains(src.absoluteFilePath())) continue;
+        seen.insert(src.absoluteFilePath());
+        if (!src.isFile() || !certificateSourceRefusal(path).isEmpty()) continue;
+        // Already there: the copy finds it and takes no room.
+        const QFileInfo there(dir.absoluteFilePath(src.fileName()));
+        if (there.absoluteFilePath() == src.absoluteFilePath() ||
+            (there.isFile() && there.size() == src.size()))
+            continue;
+        if (taken + src.size() + CertificateMarginBytes > free) {
+            refused.insert(path, noRoomText(src.fileName(), src.size(), folder, free, taken));
+            continue;
+        }
+        taken += src.size();
+    }
+    return refused;
+}
+
+namespace {
+
+// Copies `source` to `target` (a name free in its folder) through a
+// temporary name beside it, renamed once whole; the temporary file goes on
+// every failure. Empty when it stood, else why not, naming the file.
+QString copyWhole(const QString& source, const QString& target, bool keepSourcePermissions,
+                  const CopyProgress& progress) {
+    const QString name = QFileInfo(target).fileName();
+    const qint64 size = QFileInfo(source).size();
+    auto failed = [&](const QString& cause) {
+        const QString text =
+            deEn("Der Kalibrierschein konnte nicht in den Kalibrierscheinordner kopiert werden: %1 (%2)",
+                 "The certificate could not be copied into the certificate folder: %1 (%2)")
+                .arg(name, cause);
+        logLine(QStringLiteral("CopyKSFile: %1").arg(text));
+        return text;
+    };
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly)) return failed(fileerrors::reason(from));
+    QTemporaryFile tmp(QDir(QFileInfo(target).absolutePath()).filePath(QStringLiteral(".ks-copy-XXXXXX")));
+    if (!tmp.open()) return failed(fileerrors::reason(tmp));
+    CopyFault fault;
+    const bool copied = copyInParts(from, tmp, size, name, progress, fault);
+    if (progress && size > CertificateCopyPartBytes) progress(name, size, size);
+    if (!copied) {
+        logLine(QStringLiteral("CopyKSFile: %1: %2").arg(fault.path, fault.systemText));
+        return failed(
+            fileerrors::words(fileerrors::causeOf(fault.kind, fault.code, fault.path), core().sprachversion));
+    }
+    if (keepSourcePermissions) tmp.setPermissions(from.permissions());
+    // The name is taken only now, and never from a file that took it meanwhile.
+    if (!tmp.rename(target)) return failed(fileerrors::reason(tmp));
+    tmp.setAutoRemove(false);
+    return QString();
+}
+
 } // namespace
 
 void stagedFromLabFile(const QString& path) {
@@ -172,7 +336,7 @@ QString certificateSourceRefusal(const QString& path) {
         .arg(shown);
 }
 
-PlacedCertificate placeCertificate(const QString& path) {
+PlacedCertificate placeCertificate(const QString& path, const CopyProgress& progress) {
     PlacedCertificate out;
     const QString folder = core().pref_kspath;
     if (folder.isEmpty()) {
@@ -227,11 +391,20 @@ PlacedCertificate placeCertificate(const QString& path) {
             return out;
         }
         if (QFileInfo::exists(target)) continue;
-        if (!QFile::copy(path, target)) break;
+        // The disk may have filled since "Prüfen" measured it.
+        if (const qint64 free = freeSpaceOf(folder);
+            free >= 0 && src.size() + CertificateMarginBytes > free) {
+            out.why = noRoomText(name, src.size(), folder, free, 0);
+            return out;
+        }
         // A certificate names gauges and customers: the user's alone, unless
         // the user keeps certificates in a folder of their own that others share.
         const bool chosenAndShared =
             QDir(folder) != QDir(prefs::defaultKSPath()) && paths::sharedFolder(dir.absolutePath());
+        if (const QString failed = copyWhole(path, target, chosenAndShared, progress); !failed.isEmpty()) {
+            out.why = failed;
+            return out;
+        }
         if (!chosenAndShared) paths::forUserAlone(target);
         out.placed = true;
         out.copied = true;

@@ -151,6 +151,26 @@ bool RowDecider::begin() {
     } catch (const trvdb::NilObjectException&) {
         return false;
     }
+    return measureCertificates();
+}
+
+bool RowDecider::measureCertificates() {
+    noRoom_.clear();
+    if (core().pref_kspath.isEmpty()) return true;
+    const auto rows = stagedRowsHere();
+    if (!rows) return false;
+    // The certificates of the rows it books, in the order it copies them.
+    std::vector<int> ids;
+    QStringList paths;
+    for (const StagedRow& row : *rows)
+        if (!row.kalib_schein.isEmpty() && ownCauses(row).isEmpty()) {
+            ids.push_back(row.data_id);
+            paths << row.ksfilepfad;
+        }
+    const QHash<QString, QString> refused = certificatesWithoutRoom(paths);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (const auto it = refused.find(paths[qsizetype(i)]); it != refused.end())
+            noRoom_.insert(ids[i], *it);
     return true;
 }
 
@@ -160,9 +180,9 @@ int RowDecider::genericPosition(const StagedRow& row) const {
     return 0;
 }
 
-QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
+QStringList RowDecider::ownCauses(const StagedRow& row) const {
     // Booked by an earlier press: said so, not taken for a gauge that left "Extern".
-    if (App.bookedRows.contains({row.data_id, row.pmidentnr})) return bookedRowText();
+    if (App.bookedRows.contains({row.data_id, row.pmidentnr})) return {bookedRowText()};
     QStringList why;
     // A gauge the file names twice is booked by none of its rows.
     if (idents_.value(row.data_id) > 1) why << doubledIdentText(row.pmidentnr);
@@ -182,7 +202,6 @@ QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
     if (row.pm_id == 0 && creates && makerless_.contains(row.data_id)) why << noManufacturerText();
     // A line of its file that holds its verdict, inspector, ident or date and was not read.
     why << unread_.value(row.data_id);
-    const bool generic = input_.generic || genericPosition(row) > 0;
     const bool rowGeneric = !input_.generic && genericKatalog_ > 0 && row.pruefkatalog_id == genericKatalog_;
     if (rowGeneric && genericPosition_ <= 0)
         why << deEn("Der allgemeine externe Prüfkatalog hat keine Prüfposition.",
@@ -190,6 +209,14 @@ QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
     // Its certificate is copied only from where the lab's file lies or the user chose it.
     if (!row.kalib_schein.isEmpty() && !core().pref_kspath.isEmpty())
         if (const QString from = certificateSourceRefusal(row.ksfilepfad); !from.isEmpty()) why << from;
+    return why;
+}
+
+QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
+    QStringList why = ownCauses(row);
+    // Its certificate is booked only where the folder's disk holds it.
+    if (why.isEmpty())
+        if (const auto room = noRoom_.find(row.data_id); room != noRoom_.end()) why << *room;
     // A row refused by its own columns is told so alone: its staged results
     // were not built for a booking.
     if (!why.isEmpty()) return joinedCauses(why);
@@ -197,6 +224,7 @@ QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
     // What the staged results and the header hold, as the booking reads
     // them. In generic mode a catalogue without its position is made at the
     // transfer's start: the row is read as one it books on it.
+    const bool generic = input_.generic || genericPosition(row) > 0;
     std::optional<transferdetail::RowBooking> booking;
     return transferdetail::readRow(row, input_, generic ? std::max(genericPosition(row), 1) : 0, false,
                                    booking);

@@ -214,9 +214,11 @@ QString decidedRefusal(const RowDecider& decider, const StagedRow& row) {
 // that fell only when no row booked, nor one placed and still to be booked, names it.
 class CertificateLedger {
   public:
+    explicit CertificateLedger(CopyProgress copying) : copying_(std::move(copying)) {}
+
     std::optional<PlacedCertificate> place(StagedRow& row) {
         if (row.kalib_schein.isEmpty() || core().pref_kspath.isEmpty()) return std::nullopt;
-        PlacedCertificate placed = placeCertificate(row.ksfilepfad);
+        PlacedCertificate placed = placeCertificate(row.ksfilepfad, copying_);
         row.kalib_schein = placed.placed ? placed.name : QString();
         if (placed.placed) {
             if (placed.copied) copied_.insert(placed.name);
@@ -261,6 +263,7 @@ class CertificateLedger {
     }
 
   private:
+    CopyProgress copying_;
     QSet<QString> copied_, booked_;
     QHash<QString, int> pending_;
 };
@@ -360,9 +363,10 @@ QHash<int, QString> decidedRefusals(const RowDecider& decider, const std::vector
 class RowWalk {
   public:
     RowWalk(TransferRun& run, TransferOutcome& out, bool ranges, int genericKatalog,
-            const std::function<void(int, int)>& progress, const std::function<void()>& giveWay)
+            const std::function<void(int, int)>& progress, const std::function<void()>& giveWay,
+            const CopyProgress& copying)
         : run_(run), out_(out), ranges_(ranges), genericKatalog_(genericKatalog), progress_(progress),
-          giveWay_(giveWay) {}
+          giveWay_(giveWay), certificates_(copying) {}
 
     void take(const StagedRow& row, const QString& refusal) {
         if (!refusal.isEmpty()) {
@@ -425,7 +429,7 @@ bool TransferRun::genericLookedUp() {
 }
 
 TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
-                                 const std::function<void()>& giveWay) {
+                                 const std::function<void()>& giveWay, const CopyProgress& copying) {
     live_ = {};
     TransferOutcome& out = live_;
     if (!genericCatalogueReady(*this)) return out;
@@ -441,7 +445,7 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     // Without the generic catalogue's id no row is known to be off it: each row alone.
     const bool ranges = genericLookedUp();
     const QHash<int, QString> decided = decidedRefusals(decider, *rows, out);
-    RowWalk walk(*this, out, ranges, genericKatalog_, progress, giveWay);
+    RowWalk walk(*this, out, ranges, genericKatalog_, progress, giveWay, copying);
     for (const StagedRow& row : *rows)
         walk.take(row, decided.value(row.data_id));
     walk.finish();

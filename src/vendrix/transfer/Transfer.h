@@ -109,9 +109,12 @@ class TransferRun {
     // certificate copied into the folder before its booking names it (the
     // row booked without one, and named, where it was not copied; the copy
     // of a row that fell removed again). progress(done, total) after each
-    // row; giveWay between rows.
-    TransferOutcome run(const std::function<void(int done, int total)>& progress = {},
-                        const std::function<void()>& giveWay = {});
+    // row; giveWay between rows; copying(name, done, total) while a long
+    // certificate is copied, and with done == total at its end.
+    TransferOutcome
+    run(const std::function<void(int done, int total)>& progress = {},
+        const std::function<void()>& giveWay = {},
+        const std::function<void(const QString& name, qint64 done, qint64 total)>& copying = {});
 
     const TransferInput& input() const { return input_; }
     // What run() has done so far: also where the program's end stopped it.

@@ -9,14 +9,17 @@
 #include "core/SingleUserFile.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/face/Fenster1Face.h"
+#include "vendrix/list/StagedRows.h"
 #include "vendrix/masterdata/Rating.h"
 #include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -100,6 +103,32 @@ void classTransferData::Event_Run() {
     end(failures_.isEmpty() && rated_ && out.booked + out.created > 0);
 }
 
+namespace {
+
+// The waiting window tells how far a long certificate copy has come, the
+// name shortened in its middle where the line would not hold it whole; at
+// the copy's end it says again what the transfer does.
+void showCopying(const QString& name, qint64 done, qint64 total) {
+    if (!Status6::isOpen()) return;
+    Status6* window = Status6::get();
+    if (done >= total) {
+        window->setMessage(QString::fromUtf8("Die Daten werden übertragen. Bitte warten..."));
+        return;
+    }
+    const QString line =
+        deEn("Kalibrierschein „%1“ wird kopiert: %2 von %3", "Copying the certificate \"%1\": %2 of %3");
+    const QString sizes = sizeText(done), whole = sizeText(total);
+    QString shown = name;
+    if (auto* label = window->findChild<QLabel*>()) {
+        const QFontMetrics metrics(label->font());
+        const int room = label->width() - metrics.horizontalAdvance(line.arg(QString(), sizes, whole)) - 4;
+        shown = metrics.elidedText(name, Qt::ElideMiddle, std::max(room, 0));
+    }
+    window->setMessage(line.arg(shown, sizes, whole));
+}
+
+} // namespace
+
 TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::function<void()>& way) {
     const TransferOutcome out = run.run(
         [this](int done, int total) {
@@ -107,7 +136,7 @@ TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::funct
             Fenster1Face* w = fenster1();
             if (w && w->ProgressBar2 && total > 0) w->ProgressBar2->setValue(done * 100 / total);
         },
-        way);
+        way, showCopying);
     if (!out.completed) return out;
     App.countpmx1 = out.booked;
     App.countpmx2 = out.created;

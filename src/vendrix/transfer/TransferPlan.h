@@ -41,7 +41,15 @@ class RowDecider {
     const TransferInput& input() const { return input_; }
 
   private:
+    // The causes a row is refused for by its own columns and files.
+    QStringList ownCauses(const StagedRow& row) const;
+    // Which rows' certificates the certificate folder's disk does not hold,
+    // with those of the rows before them; false when a query failed.
+    bool measureCertificates();
+
     TransferInput input_;
+    // The rows whose certificate finds no room, with the words.
+    QHash<int, QString> noRoom_;
     // Each row's data_id with the number of rows of its ident.
     QHash<int, int> idents_;
     QSet<int> makerless_;
