@@ -7,6 +7,8 @@
 
 #include "controls/Buttons.h"
 #include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
+#include "controls/StaticText.h"
 #include "db/Encoding.h"
 #include "transactions/ops/Recorder.h"
 #include "vendrix/app/Application.h"
@@ -17,10 +19,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 using trvdb::BackendKind;
@@ -275,6 +279,31 @@ class ProkalSpelling : public ::testing::TestWithParam<BackendKind> {
         return all.filter(QRegularExpression(QStringLiteral("^vendrixvorgang\\|")));
     }
     QString field(const QString& sql, const trvdb::Params& p = {}) const { return db->field(sql, p); }
+    // After "Prüfen": the red rows of the transfer list, by data_id, with
+    // what the selected row says of them.
+    QMap<int, QString> redRows() {
+        QMap<int, QString> red;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r) {
+            if (!w->ListBox1->cellTag(r, 0).isValid()) continue;
+            w->ListBox1->setListIndex(r);
+            vtest::flush();
+            EXPECT_EQ(w->StaticText13->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+            red.insert(w->ListBox1->cell(r, 4).toInt(), w->StaticText13->text());
+        }
+        return red;
+    }
+    // The verdict and the inspector of the gauge's calibration, "<none>" without one.
+    QString booked(const QString& ident) const {
+        const QString g = field("select artikel_id from artikel where ident_nr = ?", {ident});
+        if (g == "<none>") return g;
+        const QString n =
+            field("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8", {g});
+        if (n.isEmpty() || n == "<none>") return QStringLiteral("<none>");
+        return field("select befund_id from vorgang where vorgang_id = ?", {n}) + QLatin1Char('|') +
+               field("select p.name1 from pruefer p, vorgang v where v.pruefer_id = p.pruefer_id and "
+                     "v.vorgang_id = ?",
+                     {n});
+    }
 
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};
@@ -375,6 +404,170 @@ TEST_P(ProkalSpelling, AGaugeWithoutAnOrderNumberIsBookedWithNone) {
                     "a.ident_nr = 'PK-0002'"),
               "");
     EXPECT_EQ(field("select count(*) from vendrix where auftrag_id = 'RAZ'"), "0");
+}
+
+// One way of changing the first gauge of umlauts-utf8.pmv: the first line
+// beginning with `at` is replaced by `with`, or kept with `with` after it.
+struct Edit {
+    const char* at;
+    QStringList with;
+    bool keep = false;
+};
+
+// A line that holds a verdict, an ident, an order number, an inspector or a
+// date but is not read as one keeps its row from a booking: red at "Prüfen",
+// naming the line of the file, refused at "Übertragen" in the same words.
+// Lines the rule reads, and a row whose lab wrote no verdict at all, are
+// booked as before.
+TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
+    const struct {
+        const char* name;
+        QList<Edit> edits;
+        const char* named;  // the line named, nullptr: none
+        const char* booked; // verdict and inspector booked, "<none>" when refused
+    } cases[] = {
+        {"a verdict without '='",
+         {{"Pruefentscheid=", {u("Pruefentscheid außer Toleranz")}}},
+         "Pruefentscheid außer Toleranz",
+         "<none>"},
+        {"a sign after the verdict's key",
+         {{"Pruefentscheid=", {u("Pruefentscheid:=außer Toleranz")}}},
+         "Pruefentscheid:=außer Toleranz",
+         "<none>"},
+        {"a second verdict, another one",
+         {{"Pruefentscheid=", {u("Pruefentscheid=außer Toleranz"), u("Pruefentscheid=i.O.")}}},
+         "Pruefentscheid=i.O.",
+         "<none>"},
+        {"an inspector without '='",
+         {{"Pruefer=", {u("Pruefer: Renée Weiß")}}},
+         "Pruefer: Renée Weiß",
+         "<none>"},
+        {"a second inspector in another calibration block",
+         {{"[Messwert(", {u("[Kal_Daten(101)]"), u("Pruefer=Jürgen Weiß"), u(""), u("[Messwert(101,1)]")}}},
+         "Pruefer=Jürgen Weiß",
+         "<none>"},
+        {"an ident without '='", {{"PM_Ident=", {u("PM_Ident PK-0001")}}}, "PM_Ident PK-0001", "<none>"},
+        {"an order number without '='",
+         {{"Komm_Nr=", {u("Komm_Nr: A-2026-17")}}},
+         "Komm_Nr: A-2026-17",
+         "<none>"},
+        {"a date without '='",
+         {{"Pruefdatum=", {u("Pruefdatum 2026-11-28")}}},
+         "Pruefdatum 2026-11-28",
+         "<none>"},
+        {"the load's verdict without '='",
+         {{"Pruefstatus=", {u("Pruefstatus außer Toleranz")}}},
+         "Pruefstatus außer Toleranz",
+         "<none>"},
+        {"the verdict in the master data only",
+         {{"Pruefentscheid=", {}}, {"Einsatzzeit=", {u("Pruefentscheid=außer Toleranz")}, true}},
+         "Pruefentscheid=außer Toleranz",
+         "<none>"},
+        {"the inspector in a measured value only",
+         {{"Pruefer=", {}}, {"Ist=", {u("Pruefer=Renée Weiß")}, true}},
+         "Pruefer=Renée Weiß",
+         "<none>"},
+        {"the load's verdict in the calibration data only",
+         {{"Pruefstatus=", {}}, {"Kal_Num=", {u("Pruefstatus=außer Toleranz")}, true}},
+         "Pruefstatus=außer Toleranz",
+         "<none>"},
+        {"a verdict after an empty line of its block",
+         {{"Pruefentscheid=", {}}, {"Pruefer=", {u(""), u("Pruefentscheid=außer Toleranz")}, true}},
+         "Pruefentscheid=außer Toleranz",
+         "<none>"},
+        // Read by the rule, or no such line at all: booked.
+        {"the same verdict twice",
+         {{"Pruefentscheid=", {u("Pruefentscheid=außer Toleranz"), u(" pruefentscheid = außer Toleranz")}}},
+         nullptr,
+         "3|Renée Weiß"},
+        {"other keys that begin alike",
+         {{"Pruefer=",
+           {u("Pruefer_Kuerzel=RW"), u("Pruefer_Kuerzel RW"), u("Pruefdatum2=2026-11-29"),
+            u("PM_Ident_alt=X-1")},
+           true}},
+         nullptr,
+         "3|Renée Weiß"},
+        {"an ident in the master data too",
+         {{"PM_Name=", {u("PM_Ident=FALSCH")}, true}},
+         nullptr,
+         "3|Renée Weiß"},
+        {"an inspector in the master data too",
+         {{"Seriennummer=", {u("Pruefer=Jürgen Weiß")}, true}},
+         nullptr,
+         "3|Renée Weiß"},
+        {"no verdict line", {{"Pruefentscheid=", {}}}, nullptr, "0|Renée Weiß"},
+    };
+    const QStringList source = linesOf(kSources[1]);
+    const qsizetype first = source.indexOf(u("[PM_Stamm(101)]"));
+    const qsizetype second = source.indexOf(u("[PM_Stamm(102)]"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    const QStringList gauge = source.mid(first, second - first);
+    QStringList file = source.mid(0, first);
+    struct Named {
+        int line = 0;
+        QString text;
+    };
+    std::vector<Named> named;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int id = 201 + i;
+        // The gauge's own number and ident.
+        const auto own = [id](QString l) {
+            return l.replace(u("(101"), QStringLiteral("(%1").arg(id))
+                .replace(u("PK-0001"), QStringLiteral("PK-%1").arg(id));
+        };
+        QStringList g = gauge;
+        for (const Edit& e : cases[i].edits) {
+            const qsizetype at =
+                std::find_if(g.begin(), g.end(), [&](const QString& l) { return l.startsWith(u(e.at)); }) -
+                g.begin();
+            ASSERT_LT(at, g.size()) << e.at;
+            if (!e.keep) g.removeAt(at);
+            for (qsizetype k = 0; k < e.with.size(); ++k)
+                g.insert(at + (e.keep ? 1 : 0) + k, e.with[k]);
+        }
+        for (QString& l : g)
+            l = own(l);
+        Named n;
+        if (cases[i].named) {
+            n.text = own(u(cases[i].named));
+            ASSERT_EQ(g.count(n.text), 1) << n.text.toStdString();
+            // Counted in the file as written, from 1, its header included.
+            n.line = int(file.size() + g.indexOf(n.text)) + 1;
+        }
+        named.push_back(n);
+        file << g;
+    }
+    open(write(QStringLiteral("unread.pmv"), file.join(u("\r\n")).toUtf8()));
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const auto cause = [](const Named& n) {
+        return u("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(n.line).arg(n.text);
+    };
+    const QMap<int, QString> red = redRows();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (!cases[i].named) {
+            EXPECT_FALSE(red.contains(201 + i)) << red.value(201 + i).toStdString();
+            continue;
+        }
+        EXPECT_TRUE(red.value(201 + i).contains(cause(named[i]))) << red.value(201 + i).toStdString();
+    }
+    press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    int unread = 0;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(booked(QStringLiteral("PK-%1").arg(201 + i)), u(cases[i].booked));
+        if (!cases[i].named) continue;
+        ++unread;
+        EXPECT_EQ(refused.filter(cause(named[i])).size(), 1) << refused.join('\n').toStdString();
+    }
+    EXPECT_EQ(refused.size(), unread) << refused.join('\n').toStdString();
+    // No gauge without an ident came of a line not read.
+    EXPECT_EQ(field("select count(*) from artikel where ident_nr is null or trim(ident_nr) = ''"), "0");
 }
 
 VENDRIX_ON_ALL_BACKENDS(ProkalSpelling);

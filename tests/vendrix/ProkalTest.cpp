@@ -159,6 +159,80 @@ TEST(ProkalReader, BlockRules) {
     EXPECT_EQ(rowsOf(f), QStringList{"1 PMSTAMM a=1@0"});
 }
 
+// Every line a read file keeps from a booking, as "data_id line:text@datapos".
+QStringList unreadOf(const PmvFile& f) {
+    QStringList out;
+    for (const auto& g : f.gauges)
+        for (const auto& u : g.unread)
+            out << QStringLiteral("%1 %2:%3@%4").arg(g.dataId).arg(u.line).arg(u.text).arg(u.dataposId);
+    return out;
+}
+
+struct UnreadCase {
+    const char* name;
+    const char* body;   // after the header
+    QStringList unread; // "data_id line:text@datapos", the line counted in the file from 1
+};
+
+// A line naming an ident, an order, a verdict, an inspector or a date that
+// the reader does not read as one is kept with the gauge, under the number
+// of its line in the file; lines it reads are not.
+TEST(ProkalReader, LinesNotReadAreKeptWithTheirLine) {
+    const UnreadCase cases[] = {
+        {"no '='",
+         "[PM_Stamm(1)]\n\n[Kal_Daten(1)]\nPM_Ident=A\nPruefer Weiß 'Labor\n",
+         {"1 15:Pruefer Weiß 'Labor@2"}},
+        {"a sign after the key", "[PM_Stamm(1)]\nx=1\nPM_Ident :=A\n", {"1 13:PM_Ident :=A@1"}},
+        {"a second value of the key in its section, in another block",
+         "[PM_Stamm(1)]\n\n[Kal_Daten(1)]\nKomm_Nr=A-1\n\n[Kal_Daten(1)]\nkomm_nr = a-1\nKomm_Nr=A-2\n",
+         {"1 18:Komm_Nr=A-2@4"}},
+        {"the key only in another section, whichever comes first",
+         "[PM_Stamm(1)]\nPruefer=X\n\n[Kal_Daten(1)]\nPruefdatum=1\n\n[PM_Stamm_M(1)]\nPruefstatus=i.O.\n\n"
+         "[Kal_Daten(1)]\nPruefer=Y\n\n[PM_Stamm(2)]\nPruefer=Z\n\n[Kal_Daten(2)]\nPruefstatus=i.O."
+         "\nPruefdatum 1\n",
+         {"2 24:Pruefer=Z@8", "2 27:Pruefstatus=i.O.@10", "2 28:Pruefdatum 1@11"}},
+        {"a key line after the end of its block",
+         "[PM_Stamm(1)]\n\n[Kal_Daten(1)]\nPM_Ident=A\n\nPruefentscheid=n.i.O.\nohne Zeichen\n",
+         {"1 16:Pruefentscheid=n.i.O.@3"}},
+        {"nothing before the first gauge",
+         "[Kal_Daten(1)]\nPruefer Weiß\n\nPruefer=X\n\n[PM_Stamm(1)]\na=1\n",
+         {}},
+        {"keys that only begin alike",
+         "[PM_Stamm(1)]\n\n[Kal_Daten(1)]\nPruefer_Kuerzel "
+         "RW\nPruefer_Kuerzel=RW\nPruefdatum2=1\nPruefer-Name=X\n"
+         "Pruefer=X\nPruefer= X \n",
+         {}},
+    };
+    for (const UnreadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PmvFile f = PmvReader::read(pmv(Head + QString::fromUtf8(c.body)));
+        ASSERT_TRUE(f.ok) << f.message.toStdString();
+        EXPECT_EQ(unreadOf(f), c.unread);
+    }
+    // The same lines under every line end, behind a byte-order mark, and
+    // when the file is read again to be staged.
+    const QString body = Head + QStringLiteral("[PM_Stamm(3)]\n\n[Kal_Daten(3)]\nPruefer: Weiß\n");
+    const QStringList expected{QString::fromUtf8("3 14:Pruefer: Weiß@1")};
+    for (const char* eol : {"\r", "\n", "\r\n"}) {
+        SCOPED_TRACE(QByteArray(eol).toHex().toStdString());
+        const QByteArray utf8 = QByteArray("\xEF\xBB\xBF") + body.toUtf8().replace("\n", eol);
+        for (const QByteArray& bytes : {pmv(body, eol), utf8}) {
+            EXPECT_EQ(unreadOf(PmvReader::read(bytes)), expected);
+            QStringList again;
+            EXPECT_TRUE(PmvReader::forEachGauge(bytes, [&](const vendrix::PmvGauge& g) {
+                for (const auto& u : g.unread)
+                    again << QStringLiteral("%1 %2:%3@%4")
+                                 .arg(g.dataId)
+                                 .arg(u.line)
+                                 .arg(u.text)
+                                 .arg(u.dataposId);
+                return true;
+            }));
+            EXPECT_EQ(again, expected);
+        }
+    }
+}
+
 struct RefusalCase {
     const char* name;
     QByteArray file;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -140,6 +141,59 @@ bool looksLikeBlockHeader(const QString& line) {
 
 const QString kalDaten = QStringLiteral("KALDATEN1");
 
+// Of a line not read, as much as names it.
+constexpr qsizetype UnreadTextChars = 200;
+
+// The keys whose line must never be lost, each with the section it is read from.
+struct Watched {
+    const char* name;
+    const char* sektion;
+};
+constexpr Watched kWatched[] = {{"PM_Ident", "KALDATEN1"},   {"Komm_Nr", "KALDATEN1"},
+                                {"Pruefstatus", "PMSTAMMM"}, {"Pruefentscheid", "KALDATEN1"},
+                                {"Pruefer", "KALDATEN1"},    {"Pruefdatum", "KALDATEN1"}};
+
+// `key` is a trvdb::labKey.
+const Watched* watchedOf(const QString& key) {
+    static const QStringList keys = [] {
+        QStringList k;
+        for (const Watched& w : kWatched)
+            k << trvdb::labKey(QString::fromLatin1(w.name));
+        return k;
+    }();
+    const qsizetype at = keys.indexOf(key);
+    return at < 0 ? nullptr : &kWatched[at];
+}
+
+// The leading run of letters, digits and '_' of a key (the file's keys hold '_').
+QString leadingWord(const QString& key) {
+    qsizetype n = 0;
+    while (n < key.size() && (key[n].isLetterOrNumber() || key[n] == QLatin1Char('_')))
+        ++n;
+    return key.left(n);
+}
+
+// Whether a name that is not a watched key still names one: its letters
+// those of the key, the rest only blanks and signs ("Pruefer:", "PM_Ident .").
+const Watched* namesWatched(const QString& key) {
+    QString bare;
+    for (QChar c : key)
+        if (!c.isSpace()) bare += c;
+    const QString word = leadingWord(bare);
+    for (qsizetype i = word.size(); i < bare.size(); ++i)
+        if (bare[i].isLetterOrNumber()) return nullptr;
+    return watchedOf(word);
+}
+
+// A line (its comment cut off) that holds a watched key: as its name, or at
+// its start when it holds no '='.
+bool holdsWatchedKey(const QString& cut) {
+    const qsizetype eq = cut.indexOf(QLatin1Char('='));
+    if (eq < 0) return watchedOf(leadingWord(trvdb::labKey(cut)));
+    const QString key = trvdb::labKey(QStringView(cut).left(eq));
+    return watchedOf(key) || namesWatched(key);
+}
+
 // The calibration data's values that name the gauge, its order and its
 // inspector: no white space around them makes another ident or name.
 bool namingValue(const QString& name) {
@@ -260,6 +314,23 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                                         "KALDATEN2_4", "KALDATEN2_5",  "KALDATEN2_6",
                                         "KALDATEN2_7", "KALDATEN2_10", "KALDATEN2_13"};
 
+    // Of the gauge in hand: the first value of each watched key in its own
+    // section, and its lines in another section, kept from a booking at the
+    // gauge's end when the key is not in its own section at all.
+    QHash<QString, QString> watchedValues;
+    std::vector<std::pair<QString, PmvUnreadLine>> elsewhere;
+    const auto unreadLine = [](int datapos, int line, const QString& raw) {
+        return PmvUnreadLine{datapos, line, trvdb::composed(raw).left(UnreadTextChars)};
+    };
+    const auto gaugeEnds = [&] {
+        for (auto& [key, u] : elsewhere)
+            if (!watchedValues.contains(key)) current.unread.push_back(std::move(u));
+        elsewhere.clear();
+        watchedValues.clear();
+        std::stable_sort(current.unread.begin(), current.unread.end(),
+                         [](const PmvUnreadLine& a, const PmvUnreadLine& b) { return a.line < b.line; });
+    };
+
     for (qsizetype i = 10; i < count; ++i) {
         if (giveWay) giveWay();
         const QString header = trvdb::labText(all[i]);
@@ -293,10 +364,11 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                                    .arg(QString::number(headerLine), QString::number(dataId),
                                         QString::number(firstLine.value(dataId))));
             firstLine.insert(dataId, headerLine);
+            if (gauge) gaugeEnds();
             if (gauge && !take(std::move(current))) return f;
             blockId = id;
             messwert = 1;
-            current = PmvGauge{dataId, headerLine, {}};
+            current = PmvGauge{dataId, headerLine, {}, {}};
             gauge = &current;
             sektion = QStringLiteral("PMSTAMM");
         } else if (startsWith(header, kStammM)) {
@@ -311,7 +383,18 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             sektion = QStringLiteral("MESSWERT_%1").arg(messwert);
             isMesswert = true;
         }
-        if (sektion.isEmpty()) continue; // no block: the line is passed over
+        if (sektion.isEmpty()) {
+            // No block: the line is passed over, but one that names what
+            // the gauge is booked with (a block cut by an empty line) is
+            // not lost without a word.
+            if (gauge) {
+                const QString raw = all[i];
+                const qsizetype apostrophe = raw.indexOf(QLatin1Char('\''));
+                if (holdsWatchedKey(apostrophe < 0 ? raw : raw.left(apostrophe)))
+                    gauge->unread.push_back(unreadLine(counter, headerLine, raw));
+            }
+            continue;
+        }
 
         // The block's lines, up to the first that is empty once its comment
         // is cut off; the end of the file ends it too.
@@ -332,7 +415,14 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                                     "ended with an empty line.")
                                    .arg(QString::number(line), raw, QString::number(headerLine)));
             const qsizetype eq = cut.indexOf(QLatin1Char('='));
-            if (eq < 0 || !gauge) continue; // no name, or no gauge yet: no row
+            if (!gauge) continue; // no gauge yet: no row
+            // A line without '=' holds no value; one that begins with a
+            // watched key ("Pruefer: Weiß") keeps its row from a booking.
+            if (eq < 0) {
+                if (watchedOf(leadingWord(trvdb::labKey(cut))))
+                    gauge->unread.push_back(unreadLine(datapos, line, raw));
+                continue;
+            }
             if (eq > schema::TextColumnChars || cut.size() - eq - 1 > schema::TextColumnChars)
                 return refused(f, line,
                                deEn("Zeile %1: Der Text ist länger als %2 Zeichen.",
@@ -346,11 +436,25 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             const QString value = sektion == kalDaten && namingValue(name)
                                       ? trvdb::labText(whole.mid(eq + 1))
                                       : trvdb::composed(whole.mid(eq + 1).toString());
+            const QString key = trvdb::labKey(name);
+            if (const Watched* w = watchedOf(key)) {
+                // Another section, or a second value in its own: which the
+                // lab meant is not known.
+                if (sektion != QLatin1String(w->sektion))
+                    elsewhere.emplace_back(key, unreadLine(datapos, line, raw));
+                else if (const auto was = watchedValues.constFind(key); was == watchedValues.cend())
+                    watchedValues.insert(key, value);
+                else if (!trvdb::sameLabKey(*was, value))
+                    gauge->unread.push_back(unreadLine(datapos, line, raw));
+            } else if (namesWatched(key)) {
+                gauge->unread.push_back(unreadLine(datapos, line, raw));
+            }
             gauge->rows.push_back(PmvRow{datapos, line, shared(name), shared(value), sektion});
             ++f.rowCount;
         }
         if (isMesswert) ++messwert;
     }
+    if (gauge) gaugeEnds();
     if (gauge && !take(std::move(current))) return f;
     f.ok = true;
     return f;
@@ -363,6 +467,7 @@ PmvFile PmvReader::read(const QByteArray& bytes, const std::function<void()>& gi
     PmvFile f = walk(bytes, giveWay, [&](PmvGauge&& g) {
         // No room kept beyond the gauge's rows.
         g.rows.shrink_to_fit();
+        g.unread.shrink_to_fit();
         gauges.push_back(std::move(g));
         return true;
     });
@@ -380,7 +485,7 @@ PmvFile PmvReader::readOutline(const QByteArray& bytes, const std::function<void
     std::vector<PmvGauge> gauges;
     PmvFile f = walk(bytes, giveWay, [&](PmvGauge&& g) {
         if (whole) whole(g);
-        PmvGauge outline{g.dataId, g.line, {}};
+        PmvGauge outline{g.dataId, g.line, {}, {}};
         bool found[std::size(naming)] = {};
         for (const PmvRow& r : g.rows)
             for (std::size_t k = 0; k < std::size(naming); ++k)

@@ -25,10 +25,21 @@ struct PmvRow {
     QString benennung, wert, sektion;
 };
 
+// A line of a gauge that names its ident, order number, verdict, inspector
+// or date and that could not be read as one (no '=', a sign after the key,
+// the key only in another section or outside a block), or names one a second
+// time with another value: its row is not booked.
+struct PmvUnreadLine {
+    int dataposId = 0; // the row counter when it was read
+    int line = 0;      // 1-based line of the file
+    QString text;      // as the lab wrote it
+};
+
 struct PmvGauge {
     int dataId = 0;
     int line = 0; // of its "[PM_Stamm(" header
     std::vector<PmvRow> rows;
+    std::vector<PmvUnreadLine> unread; // in file order
 
     // The first value of that name in that section, in file order; "" when none.
     QString value(const QString& sektion, const QString& benennung) const;

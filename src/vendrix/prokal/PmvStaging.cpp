@@ -10,6 +10,7 @@
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/StagingInserts.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -90,6 +91,7 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
         "insert into vendrixdatenpos (datapos_id, data_id, benennung, wert, sektion, stationkey) values ";
     // The texts of full inserts are made once.
     const QString fullPos = multiRowInsert(pos, 6, StagingRowsPerInsert);
+    const QString unreadSection = QLatin1String(UnreadLinesSection);
     QHash<int, QString> datenTexts;
     // A chunk of whole gauges of about one insert's rows: only it is held.
     std::vector<PmvGauge> chunk;
@@ -123,20 +125,26 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
         s.params.reserve(6 * std::min(rows, StagingRowsPerInsert));
         int inStatement = 0;
         qsizetype chars = 0;
-        for (const PmvGauge& g : chunk) {
-            for (const PmvRow& r : g.rows) {
-                s.params << r.dataposId << g.dataId << r.benennung << r.wert << r.sektion << key;
-                chars += r.benennung.size() + r.wert.size();
-                // Long texts make a smaller insert, well within a server's packet size.
-                if (++inStatement == StagingRowsPerInsert || chars > StagingCharsPerInsert) {
-                    s.sql =
-                        inStatement == StagingRowsPerInsert ? fullPos : multiRowInsert(pos, 6, inStatement);
-                    if (!run(s)) return false;
-                    s.params.clear();
-                    inStatement = 0;
-                    chars = 0;
-                }
+        const auto add = [&](int datapos, int dataId, const QString& benennung, const QString& wert,
+                             const QString& sektion) {
+            s.params << datapos << dataId << benennung << wert << sektion << key;
+            chars += benennung.size() + wert.size();
+            // Long texts make a smaller insert, well within a server's packet size.
+            if (++inStatement == StagingRowsPerInsert || chars > StagingCharsPerInsert) {
+                s.sql = inStatement == StagingRowsPerInsert ? fullPos : multiRowInsert(pos, 6, inStatement);
+                if (!run(s)) return false;
+                s.params.clear();
+                inStatement = 0;
+                chars = 0;
             }
+            return true;
+        };
+        for (const PmvGauge& g : chunk) {
+            for (const PmvRow& r : g.rows)
+                if (!add(r.dataposId, g.dataId, r.benennung, r.wert, r.sektion)) return false;
+            // The lines it could not read, so that no check nor transfer takes the row as whole.
+            for (const PmvUnreadLine& u : g.unread)
+                if (!add(u.dataposId, g.dataId, QString::number(u.line), u.text, unreadSection)) return false;
         }
         if (inStatement) {
             s.sql = multiRowInsert(pos, 6, inStatement);
@@ -149,7 +157,7 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
         return true;
     };
     const bool walked = gauges([&](const PmvGauge& g) {
-        const int n = static_cast<int>(g.rows.size());
+        const int n = static_cast<int>(g.rows.size() + g.unread.size());
         if (!chunk.empty() && rows + n > StagingRowsPerInsert && !flush()) return false;
         chunk.push_back(g);
         rows += n;
