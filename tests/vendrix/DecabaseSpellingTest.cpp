@@ -2,6 +2,7 @@
 // write it: the rows staged are those of the file as the lab meant it, or the
 // row waits, red at "Prüfen", naming the line. Never a gauge booked with its
 // verdict, inspector or ident lost.
+#include "vendrix/LabSpellingSupport.h"
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
@@ -122,118 +123,20 @@ QByteArray respelt(const QByteArray& line, Spelling s) {
     return line;
 }
 
-// The companion started as a user starts it, in Expert mode with "Nicht
-// vorhandene Prüfmittel neu anlegen", on a database that knows the gauge type
-// "Bügelmessschraube", its outside catalogue with the step "Sichtprüfung" and
-// the verdicts "geprüft" and "n.i.O.", none of the gauges.
-class DecabaseSpelling : public ::testing::TestWithParam<BackendKind> {
+// The shared fixture, with the verdicts "geprüft" and "n.i.O.".
+class DecabaseSpelling : public vtest::LabSpellingTest {
   protected:
-    void SetUp() override {
-        QFile::remove(vendrix::preferencesFilePath());
-        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
-        QFile::remove(vendrix::interruptedTransferPath());
-        db = std::make_unique<vtest::Database>(GetParam(), false);
-        ASSERT_TRUE(vtest::writeBothPreferences(
-            static_cast<int>(GetParam()), QStringLiteral("K-100"),
-            QStringLiteral(
-                "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>")));
-        db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (2, ?, 24)",
-                 {u("Bügelmessschraube")});
-        db->exec(
-            "insert into hersteller (hersteller_id, benennung1, status_id) values (1, 'unbekannt', '1')");
+    DecabaseSpelling() : LabSpellingTest(1, "Sichtprüfung@MESSDATEN", "spelling") {}
+    void addRows() override {
         db->exec(
             "insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values (?, 1, 94, 1),"
             " ('n.i.O.', 1, 94, 3)",
             {u("geprüft")});
-        db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, imptype_id, "
-                 "vendor_id) values (40, ?, '0', '1', 1, 94)",
-                 {u("Bügelmessschraube")});
-        db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, evaluation, "
-                 "imptype_id, vendor_id) values (7, ?, '0', '0', 0, 1, 94)",
-                 {u("Sichtprüfung")});
-        db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_ist, "
-                 "external_unit, imptype_id, vendor_id) values (40, 7, 1, 'X', ?, 0, 1, 94)",
-                 {u("Sichtprüfung@MESSDATEN")});
-        transactions::setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
-        w = Fenster1::get();
-        vtest::flush();
-        ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
-        folder = testenv::freshDir(QStringLiteral("spelling"));
-        responder.shown.clear();
     }
-    void TearDown() override {
-        controls::waitForAllJobs();
-        transactions::setClock({});
-        vtest::closeResultWindows();
-        if (Fenster1::isOpen()) Fenster1::get()->close();
-        vtest::flush();
-        db.reset();
-        QFile::remove(vendrix::preferencesFilePath());
-        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
-        QFile::remove(vendrix::interruptedTransferPath());
-    }
-
     // The menu's road: "Decabase4 DAT", the file chosen, the load and its check to their end.
     void open(const QByteArray& bytes, const char* name) {
-        const QString path = QDir(folder).filePath(QLatin1String(name));
-        {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(bytes);
-        }
-        responder.shown.clear();
-        emit w->menu->UntitledMenu5->aboutToShow();
-        ASSERT_TRUE(w->menu->OpenDecabaseDAT->isEnabled());
-        responder.queueAnswer(path);
-        w->menu->OpenDecabaseDAT->trigger();
-        ASSERT_TRUE(controls::waitForAllJobs());
-        vtest::flush();
-        vtest::closeResultWindows();
+        openBy(w->menu->OpenDecabaseDAT, write(QLatin1String(name), bytes));
     }
-    // The boxes the user saw, without the file chooser.
-    QStringList boxes() const {
-        QStringList b = vtest::texts(responder);
-        b.removeAll(QString());
-        return b;
-    }
-    void press(controls::PushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(controls::waitForAllJobs());
-        vtest::flush();
-    }
-    // After "Prüfen": the red rows of the transfer list, by data_id, with
-    // what the selected row says of them.
-    QMap<int, QString> redRows() {
-        QMap<int, QString> red;
-        for (int r = 0; r < w->ListBox1->listCount(); ++r) {
-            if (!w->ListBox1->cellTag(r, 0).isValid()) continue;
-            w->ListBox1->setListIndex(r);
-            vtest::flush();
-            EXPECT_EQ(w->StaticText13->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-            red.insert(w->ListBox1->cell(r, 4).toInt(), w->StaticText13->text());
-        }
-        return red;
-    }
-    QString field(const QString& sql, const trvdb::Params& p = {}) const { return db->field(sql, p); }
-    // The verdict and the inspector of the gauge's calibration, "<none>" without one.
-    QString booked(const QString& ident) const {
-        const QString g = field("select artikel_id from artikel where ident_nr = ?", {ident});
-        if (g == "<none>") return g;
-        const QString n =
-            field("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8", {g});
-        if (n.isEmpty() || n == "<none>") return QStringLiteral("<none>");
-        return field("select befund_id from vorgang where vorgang_id = ?", {n}) + QLatin1Char('|') +
-               field("select p.name1 from pruefer p, vorgang v where v.pruefer_id = p.pruefer_id and "
-                     "v.vorgang_id = ?",
-                     {n});
-    }
-
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
-    std::unique_ptr<vtest::Database> db;
-    Fenster1* w = nullptr;
-    QString folder;
 };
 
 QString unreadCause(int line, const char* text) {

@@ -3,6 +3,7 @@
 // letters, with a stray Windows-1252 byte in a UTF-8 line, behind a
 // byte-order mark. The staged rows are the unchanged file's, and a booking
 // keeps the lab's verdict, inspector and ident.
+#include "vendrix/LabSpellingSupport.h"
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
@@ -168,80 +169,19 @@ const char* const kDatenColumns = "data_id, pmidentnr, auftrag, befund_id, pm_id
                                   "pruefkatalog_id, intervall, status_id, extern, kostenstelletext, "
                                   "pruefkatalogtext, pruefertext";
 
-// The companion in Expert mode with "Nicht vorhandene Prüfmittel neu anlegen",
-// on a database that knows the gauge type and the outside catalogue of the
-// umlauts files, as LabFileEncoding sets it up for Prokal.
-class ProkalSpelling : public ::testing::TestWithParam<BackendKind> {
+// The shared fixture, with the gauge type "Messschieber" as well, as
+// LabFileEncoding sets it up for Prokal.
+class ProkalSpelling : public vtest::LabSpellingTest {
   protected:
-    void SetUp() override {
-        QFile::remove(vendrix::preferencesFilePath());
-        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
-        QFile::remove(vendrix::interruptedTransferPath());
-        db = std::make_unique<vtest::Database>(GetParam(), false);
-        ASSERT_TRUE(vtest::writeBothPreferences(
-            static_cast<int>(GetParam()), QStringLiteral("K-100"),
-            QStringLiteral(
-                "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>")));
+    ProkalSpelling() : LabSpellingTest(2, "Ist@Sichtprüfung", "prokal-spelling") {}
+    void addRows() override {
         db->exec(
-            "insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschieber', 12),"
-            " (2, ?, 24)",
-            {u("Bügelmessschraube")});
-        db->exec(
-            "insert into hersteller (hersteller_id, benennung1, status_id) values (1, 'unbekannt', '1')");
-        db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, imptype_id, "
-                 "vendor_id) values (40, ?, '0', '1', 2, 94)",
-                 {u("Bügelmessschraube")});
-        db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, evaluation, "
-                 "imptype_id, vendor_id) values (7, ?, '0', '0', 0, 2, 94)",
-                 {u("Sichtprüfung")});
-        db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_ist, "
-                 "external_unit, imptype_id, vendor_id) values (40, 7, 1, 'X', ?, 0, 2, 94)",
-                 {u("Ist@Sichtprüfung")});
-        transactions::setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
-        w = Fenster1::get();
-        vtest::flush();
-        ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
-        responder.shown.clear();
-        folder = testenv::freshDir(QStringLiteral("prokal-spelling"));
-    }
-    void TearDown() override {
-        controls::waitForAllJobs();
-        transactions::setClock({});
-        vtest::closeResultWindows();
-        if (Fenster1::isOpen()) Fenster1::get()->close();
-        vtest::flush();
-        db.reset();
-        QFile::remove(vendrix::preferencesFilePath());
-        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
-        QFile::remove(vendrix::interruptedTransferPath());
-    }
-
-    QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = QDir(folder).filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(bytes);
-        return path;
+            "insert into artikelart (artikelart_id, benennung1, intervall) values (1, 'Messschieber', 12)");
     }
     // The menu's road: "Prokal PMV", the file chosen, the load and its check to their end.
     void open(const QString& path) {
-        responder.shown.clear();
-        emit w->menu->UntitledMenu5->aboutToShow();
-        ASSERT_TRUE(w->menu->OpenProkalPMV->isEnabled());
-        responder.queueAnswer(path);
-        w->menu->OpenProkalPMV->trigger();
-        ASSERT_TRUE(controls::waitForAllJobs());
-        vtest::flush();
-        vtest::closeResultWindows();
-        QStringList boxes = vtest::texts(responder);
-        boxes.removeAll(QString()); // the file chooser
-        EXPECT_EQ(boxes, QStringList()) << path.toStdString();
-    }
-    void press(controls::PushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(controls::waitForAllJobs());
-        vtest::flush();
+        openBy(w->menu->OpenProkalPMV, path);
+        EXPECT_EQ(boxes(), QStringList()) << path.toStdString();
     }
     QStringList rows(const QString& sql) const {
         QStringList out;
@@ -278,38 +218,6 @@ class ProkalSpelling : public ::testing::TestWithParam<BackendKind> {
         QStringList all = vtest::stagedRows(*db);
         return all.filter(QRegularExpression(QStringLiteral("^vendrixvorgang\\|")));
     }
-    QString field(const QString& sql, const trvdb::Params& p = {}) const { return db->field(sql, p); }
-    // After "Prüfen": the red rows of the transfer list, by data_id, with
-    // what the selected row says of them.
-    QMap<int, QString> redRows() {
-        QMap<int, QString> red;
-        for (int r = 0; r < w->ListBox1->listCount(); ++r) {
-            if (!w->ListBox1->cellTag(r, 0).isValid()) continue;
-            w->ListBox1->setListIndex(r);
-            vtest::flush();
-            EXPECT_EQ(w->StaticText13->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-            red.insert(w->ListBox1->cell(r, 4).toInt(), w->StaticText13->text());
-        }
-        return red;
-    }
-    // The verdict and the inspector of the gauge's calibration, "<none>" without one.
-    QString booked(const QString& ident) const {
-        const QString g = field("select artikel_id from artikel where ident_nr = ?", {ident});
-        if (g == "<none>") return g;
-        const QString n =
-            field("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8", {g});
-        if (n.isEmpty() || n == "<none>") return QStringLiteral("<none>");
-        return field("select befund_id from vorgang where vorgang_id = ?", {n}) + QLatin1Char('|') +
-               field("select p.name1 from pruefer p, vorgang v where v.pruefer_id = p.pruefer_id and "
-                     "v.vorgang_id = ?",
-                     {n});
-    }
-
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
-    std::unique_ptr<vtest::Database> db;
-    Fenster1* w = nullptr;
-    QString folder;
 };
 
 // Every block header and key line of the fixture files, written again in

@@ -4,6 +4,7 @@
 // books what the file as written stages and books; a leaf that holds a
 // verdict, an inspector, an ident or a date is read or the file is refused
 // naming its line, never dropped.
+#include "vendrix/LabSpellingSupport.h"
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
@@ -211,83 +212,26 @@ TEST(TrvXmlSpelling, NoVerdictInspectorIdentOrDateIsDroppedUnsaid) {
 
 // ---------------------------------------------------------------- the window
 
-// The companion in Expert mode with "Nicht vorhandene Prüfmittel neu anlegen",
-// on a database that knows the fixture's gauge type, its catalogue and the
-// step "Sichtprüfung", but neither its gauges nor its inspector.
-class TrvXmlSpellings : public ::testing::TestWithParam<BackendKind> {
+// The shared fixture, the step's value found in the step itself.
+class TrvXmlSpellings : public vtest::LabSpellingTest {
   protected:
-    void SetUp() override {
-        QFile::remove(vendrix::preferencesFilePath());
-        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
-        QFile::remove(vendrix::interruptedTransferPath());
-        db = std::make_unique<vtest::Database>(GetParam(), false);
-        ASSERT_TRUE(vtest::writeBothPreferences(
-            static_cast<int>(GetParam()), QStringLiteral("K-100"),
-            QStringLiteral(
-                "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>")));
-        db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (2, ?, 24)",
-                 {u("Bügelmessschraube")});
-        db->exec(
-            "insert into hersteller (hersteller_id, benennung1, status_id) values (1, 'unbekannt', '1')");
-        db->exec("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, imptype_id, "
-                 "vendor_id) values (40, ?, '0', '1', 3, 94)",
-                 {u("Bügelmessschraube")});
-        db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, evaluation, "
-                 "imptype_id, vendor_id) values (7, ?, '0', '0', 0, 3, 94)",
-                 {u("Sichtprüfung")});
-        db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_ist, "
-                 "external_unit, imptype_id, vendor_id) values (40, 7, 1, 'X', '', 0, 3, 94)");
-        transactions::setClock([] { return QDateTime(QDate(2026, 12, 2), QTime(9, 30)); });
-        dir = testenv::freshDir(QStringLiteral("trvxml-spellings"));
-        w = Fenster1::get();
-        vtest::flush();
-        ASSERT_EQ(w->connected, 1) << vtest::texts(responder).join('|').toStdString();
-        responder.shown.clear();
-    }
-    void TearDown() override {
-        controls::waitForAllJobs();
-        transactions::setClock({});
-        vtest::closeResultWindows();
-        if (Fenster1::isOpen()) Fenster1::get()->close();
-        vtest::flush();
-        db.reset();
-        QFile::remove(vendrix::preferencesFilePath());
-        QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
-        QFile::remove(vendrix::interruptedTransferPath());
-    }
+    TrvXmlSpellings() : LabSpellingTest(3, "", "trvxml-spellings") {}
     // The menu's road: the file written, chosen, loaded and checked.
     void open(const QByteArray& bytes) {
-        const QString path = QDir(dir).filePath(QStringLiteral("auftrag.xml"));
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-        }
-        responder.shown.clear();
-        emit w->menu->UntitledMenu5->aboutToShow();
-        responder.queueAnswer(path);
-        w->menu->OpenTRVXML->trigger();
-        ASSERT_TRUE(controls::waitForAllJobs());
-        vtest::flush();
-        vtest::closeResultWindows();
-        QStringList boxes = vtest::texts(responder);
-        boxes.removeAll(QString()); // the file chooser
-        EXPECT_EQ(boxes, QStringList());
+        openBy(w->menu->OpenTRVXML, write(QStringLiteral("auftrag.xml"), bytes));
+        EXPECT_EQ(boxes(), QStringList());
     }
-    void press(controls::PushButton* button) {
-        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(controls::waitForAllJobs());
-        vtest::flush();
+    // A button pressed, its result windows closed.
+    void pressAndClose(controls::PushButton* button) {
+        press(button);
         vtest::closeResultWindows();
     }
     // Prüfen, then Übertragen: every row booked.
     void checkAndBook() {
-        press(w->PushButtonPruefen);
-        press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+        pressAndClose(w->PushButtonPruefen);
+        pressAndClose(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
         EXPECT_EQ(vtest::notTransferred(), QStringList());
     }
-    QString field(const QString& sql, const trvdb::Params& p = {}) const { return db->field(sql, p); }
     // What the last booking of each gauge holds, as another desk reads it.
     QStringList booked() const {
         QStringList out;
@@ -311,12 +255,6 @@ class TrvXmlSpellings : public ::testing::TestWithParam<BackendKind> {
     QString count(const char* sql) const { return field(QString::fromUtf8(sql)); }
     // The gauges are sent to the lab again.
     void sentOut() { db->exec("update artikel set status_id = 5"); }
-
-    controls::RecordingResponder responder;
-    controls::ScopedResponder scope{&responder};
-    std::unique_ptr<vtest::Database> db;
-    Fenster1* w = nullptr;
-    QString dir;
 };
 
 QStringList folded(QStringList rows) {

@@ -85,25 +85,11 @@ const Watched* watchedOf(const QString& key) {
     return at < 0 ? nullptr : &kWatched[at];
 }
 
-// The leading run of letters and digits of a key.
-QString leadingWord(const QString& key) {
-    qsizetype n = 0;
-    while (n < key.size() && key[n].isLetterOrNumber())
-        ++n;
-    return key.left(n);
-}
-
 // Whether a name that is not a watched key still names one: its letters
 // those of the key, the rest only blanks and signs ("Prüfentscheid:",
 // "Prüf entscheid.").
 const Watched* namesWatched(const QString& key) {
-    QString bare;
-    for (QChar c : key)
-        if (!c.isSpace()) bare += c;
-    const QString word = leadingWord(bare);
-    for (qsizetype i = word.size(); i < bare.size(); ++i)
-        if (bare[i].isLetterOrNumber()) return nullptr;
-    return watchedOf(word);
+    return watchedOf(trvdb::wordAmidSigns(key));
 }
 
 // A block id: a whole number, blanks around it allowed.
@@ -369,7 +355,7 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         // begins with a watched key ("Prüfentscheid: n.i.O.") keeps its row from a booking.
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) {
-            if (watchedOf(leadingWord(trvdb::labKey(text)))) unread();
+            if (watchedOf(trvdb::leadingWord(trvdb::labKey(text)))) unread();
             continue;
         }
         // A text no column holds is refused here, naming its line.

@@ -165,31 +165,18 @@ const Watched* watchedOf(const QString& key) {
     return at < 0 ? nullptr : &kWatched[at];
 }
 
-// The leading run of letters, digits and '_' of a key (the file's keys hold '_').
-QString leadingWord(const QString& key) {
-    qsizetype n = 0;
-    while (n < key.size() && (key[n].isLetterOrNumber() || key[n] == QLatin1Char('_')))
-        ++n;
-    return key.left(n);
-}
-
 // Whether a name that is not a watched key still names one: its letters
-// those of the key, the rest only blanks and signs ("Pruefer:", "PM_Ident .").
+// those of the key ('_' among them, as the file's keys hold it), the rest
+// only blanks and signs ("Pruefer:", "PM_Ident .").
 const Watched* namesWatched(const QString& key) {
-    QString bare;
-    for (QChar c : key)
-        if (!c.isSpace()) bare += c;
-    const QString word = leadingWord(bare);
-    for (qsizetype i = word.size(); i < bare.size(); ++i)
-        if (bare[i].isLetterOrNumber()) return nullptr;
-    return watchedOf(word);
+    return watchedOf(trvdb::wordAmidSigns(key, QLatin1Char('_')));
 }
 
 // A line (its comment cut off) that holds a watched key: as its name, or at
 // its start when it holds no '='.
 bool holdsWatchedKey(const QString& cut) {
     const qsizetype eq = cut.indexOf(QLatin1Char('='));
-    if (eq < 0) return watchedOf(leadingWord(trvdb::labKey(cut)));
+    if (eq < 0) return watchedOf(trvdb::leadingWord(trvdb::labKey(cut), QLatin1Char('_')));
     const QString key = trvdb::labKey(QStringView(cut).left(eq));
     return watchedOf(key) || namesWatched(key);
 }
@@ -419,7 +406,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             // A line without '=' holds no value; one that begins with a
             // watched key ("Pruefer: Weiß") keeps its row from a booking.
             if (eq < 0) {
-                if (watchedOf(leadingWord(trvdb::labKey(cut))))
+                if (watchedOf(trvdb::leadingWord(trvdb::labKey(cut), QLatin1Char('_'))))
                     gauge->unread.push_back(unreadLine(datapos, line, raw));
                 continue;
             }
