@@ -961,6 +961,34 @@ TEST_P(VendrixTransferRoad, ADiskFilledSincePruefenIsMeasuredAgainBeforeAnything
     EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten wurden nicht übertragen."));
 }
 
+// The certificate folder set as a link to a folder on another disk: the
+// words that refuse a certificate for room name the folder the disk holds,
+// in the report of "Prüfen" and in the row's status, not the link.
+TEST_P(VendrixTransferRoad, ACertificateWithoutRoomIsRefusedNamingTheRealFolder) {
+    const QString real = dir.filePath("Dokumente/Kalibrierscheine");
+    ASSERT_TRUE(QDir().mkpath(real));
+    const QString link = testenv::freshDir(QStringLiteral("ks-link")) + "/KS";
+    ASSERT_TRUE(QFile::link(real, link));
+    App.pref_kspath = link + "/";
+    App.freeSpace = [](const QString&) { return qint64(20) * 1024 * 1024; };
+    open(&Menu::OpenDecabaseDAT,
+         write("lab.dat", decabaseFile(labBlock(1, "DC-0001", "Messschieber 150", "30.11.2026", "i.O."), 1)));
+    press(w->PushButtonPruefen);
+    closeResults();
+    chooseCertificate(write("KS-4711.pdf", countedBytes(30 * 1024 * 1024)));
+    press(w->PushButtonPruefen);
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen());
+    const QString words =
+        u("Der Kalibrierschein „KS-4711.pdf“ (30 MB) hat im Kalibrierscheinordner „%1“ keinen Platz: dort "
+          "sind nur 20 MB frei. Schaffen Sie Platz und drücken Sie erneut „Prüfen“.")
+            .arg(QDir::toNativeSeparators(QFileInfo(real).canonicalFilePath()));
+    ASSERT_EQ(vendrix::DialogStatus::get()->ListBox1->listCount(), 1);
+    EXPECT_EQ(vendrix::DialogStatus::get()->ListBox1->cell(0, 1), words);
+    closeResults();
+    click(u("DC-0001"));
+    EXPECT_EQ(w->StaticText13->text(), words);
+}
+
 // Another desk puts a file under the certificate's name into the folder
 // while the copy runs: the copy never takes that file's place, and the row
 // is booked with its certificate all the same: the other desk's file where

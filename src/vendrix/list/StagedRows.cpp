@@ -156,9 +156,11 @@ bool plainFileName(const QString& name) {
 }
 
 // The words that refuse a certificate the folder's disk does not hold:
-// `before` bytes of it are for the certificates of the rows before.
+// `before` bytes of it are for the certificates of the rows before. The
+// folder named is the one the disk belongs to, a link to it followed.
 QString noRoomText(const QString& name, qint64 bytes, const QString& folder, qint64 free, qint64 before) {
-    const QString shownFolder = QDir::toNativeSeparators(QDir(folder).absolutePath());
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString shownFolder = QDir::toNativeSeparators(real.isEmpty() ? QDir(folder).absolutePath() : real);
     const QString besides =
         before <= 0
             ? QString()
