@@ -961,6 +961,100 @@ TEST_P(VendrixTransferRoad, ADiskFilledSincePruefenIsMeasuredAgainBeforeAnything
     EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten wurden nicht übertragen."));
 }
 
+// The certificate folder set as a link to a folder on another disk: the
+// words that refuse a certificate for room name the folder the disk holds,
+// in the report of "Prüfen" and in the row's status, not the link.
+TEST_P(VendrixTransferRoad, ACertificateWithoutRoomIsRefusedNamingTheRealFolder) {
+    const QString real = dir.filePath("Dokumente/Kalibrierscheine");
+    ASSERT_TRUE(QDir().mkpath(real));
+    const QString link = testenv::freshDir(QStringLiteral("ks-link")) + "/KS";
+    ASSERT_TRUE(QFile::link(real, link));
+    App.pref_kspath = link + "/";
+    App.freeSpace = [](const QString&) { return qint64(20) * 1024 * 1024; };
+    open(&Menu::OpenDecabaseDAT,
+         write("lab.dat", decabaseFile(labBlock(1, "DC-0001", "Messschieber 150", "30.11.2026", "i.O."), 1)));
+    press(w->PushButtonPruefen);
+    closeResults();
+    chooseCertificate(write("KS-4711.pdf", countedBytes(30 * 1024 * 1024)));
+    press(w->PushButtonPruefen);
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen());
+    const QString words =
+        u("Der Kalibrierschein „KS-4711.pdf“ (30 MB) hat im Kalibrierscheinordner „%1“ keinen Platz: dort "
+          "sind nur 20 MB frei. Schaffen Sie Platz und drücken Sie erneut „Prüfen“.")
+            .arg(QDir::toNativeSeparators(QFileInfo(real).canonicalFilePath()));
+    ASSERT_EQ(vendrix::DialogStatus::get()->ListBox1->listCount(), 1);
+    EXPECT_EQ(vendrix::DialogStatus::get()->ListBox1->cell(0, 1), words);
+    closeResults();
+    click(u("DC-0001"));
+    EXPECT_EQ(w->StaticText13->text(), words);
+}
+
+// Another desk puts a file under the certificate's name into the folder
+// while the copy runs: the copy never takes that file's place, and the row
+// is booked with its certificate all the same: the other desk's file where
+// it holds the same bytes, the copy under the next free name where it does not.
+TEST_P(VendrixTransferRoad, AFileThatTakesTheCertificatesNameDuringTheCopyLeavesNoRowWithoutIt) {
+    const QByteArray ours = countedBytes(3 * 1024 * 1024 + 11);
+    const struct {
+        const char* what;
+        QByteArray theirs;
+        const char* booked;
+        QStringList folder;
+        QStringList told;
+    } cases[] = {
+        {"the same file", ours, "KS-4711.pdf", {"KS-4711.pdf"}, {}},
+        {"another file",
+         "%PDF-1.4 andere Messung",
+         "KS-4711 (2).pdf",
+         {"KS-4711 (2).pdf", "KS-4711.pdf"},
+         {u("Übertragen, der Kalibrierschein unter einem anderen Namen:\nDC-0001: Kalibrierschein gebucht "
+            "als "
+            "„KS-4711 (2).pdf“: im Kalibrierscheinordner liegt schon eine andere Datei „KS-4711.pdf“.")}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        App.pref_kspath = testenv::freshDir(QStringLiteral("ks-taken"));
+        open(&Menu::OpenDecabaseDAT,
+             write("lab.dat",
+                   decabaseFile(labBlock(1, "DC-0001", "Messschieber 150", "30.11.2026", "i.O."), 1)));
+        press(w->PushButtonPruefen);
+        closeResults();
+        chooseCertificate(write("KS-4711.pdf", ours));
+        press(w->PushButtonPruefen);
+        ASSERT_TRUE(vendrix::DialogStatus::isOpen());
+        EXPECT_EQ(vendrix::DialogStatus::get()->ListBox1->listCount(), 0);
+        closeResults();
+        // The other desk's file arrives once the copy has begun.
+        bool put = false;
+        QTimer otherDesk;
+        QObject::connect(&otherDesk, &QTimer::timeout, [&] {
+            if (put || !vendrix::Status6::isOpen() ||
+                !vendrix::Status6::get()->message().contains(u("wird kopiert")))
+                return;
+            QFile f(QDir(App.pref_kspath).filePath("KS-4711.pdf"));
+            put = f.open(QIODevice::NewOnly) && f.write(k.theirs) == k.theirs.size();
+        });
+        otherDesk.start(0);
+        responder.shown.clear();
+        press(w->PushButtonTransfer);
+        otherDesk.stop();
+        ASSERT_TRUE(put);
+        EXPECT_EQ(vtest::notTransferred(), QStringList());
+        EXPECT_EQ(vtest::texts(responder), k.told);
+        closeResults();
+        EXPECT_EQ(field("select kalib_schein from artikel where ident_nr = 'DC-0001'"), u(k.booked));
+        EXPECT_EQ(QDir(App.pref_kspath).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                  k.folder);
+        QFile theirs(QDir(App.pref_kspath).filePath("KS-4711.pdf")),
+            booked(QDir(App.pref_kspath).filePath(u(k.booked)));
+        ASSERT_TRUE(theirs.open(QIODevice::ReadOnly) && booked.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(theirs.readAll() == k.theirs);
+        EXPECT_TRUE(booked.readAll() == ours);
+        db->exec("delete from vorgang");
+        db->exec("delete from artikel where artikel_id > 0");
+    }
+}
+
 VENDRIX_ON_ALL_BACKENDS(VendrixTransferRoad);
 
 } // namespace

@@ -156,9 +156,11 @@ bool plainFileName(const QString& name) {
 }
 
 // The words that refuse a certificate the folder's disk does not hold:
-// `before` bytes of it are for the certificates of the rows before.
+// `before` bytes of it are for the certificates of the rows before. The
+// folder named is the one the disk belongs to, a link to it followed.
 QString noRoomText(const QString& name, qint64 bytes, const QString& folder, qint64 free, qint64 before) {
-    const QString shownFolder = QDir::toNativeSeparators(QDir(folder).absolutePath());
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString shownFolder = QDir::toNativeSeparators(real.isEmpty() ? QDir(folder).absolutePath() : real);
     const QString besides =
         before <= 0
             ? QString()
@@ -271,9 +273,10 @@ namespace {
 
 // Copies `source` to `target` (a name free in its folder) through a
 // temporary name beside it, renamed once whole; the temporary file goes on
-// every failure. Empty when it stood, else why not, naming the file.
+// every failure. Empty when it stood, else why not, naming the file;
+// `taken` when another file took the name while the copy ran.
 QString copyWhole(const QString& source, const QString& target, bool keepSourcePermissions,
-                  const CopyProgress& progress) {
+                  const CopyProgress& progress, bool& taken) {
     const QString name = QFileInfo(target).fileName();
     const qint64 size = QFileInfo(source).size();
     auto failed = [&](const QString& cause) {
@@ -298,7 +301,17 @@ QString copyWhole(const QString& source, const QString& target, bool keepSourceP
     }
     if (keepSourcePermissions) tmp.setPermissions(from.permissions());
     // The name is taken only now, and never from a file that took it meanwhile.
-    if (!tmp.rename(target)) return failed(fileerrors::reason(tmp));
+    if (!tmp.rename(target)) {
+        const QFileInfo there(target);
+        if (there.exists() || there.isSymLink()) {
+            // Not a failure yet: the caller looks at the name again.
+            taken = true;
+            logLine(
+                QStringLiteral("CopyKSFile: %1 was taken by another file while the copy ran").arg(target));
+            return name;
+        }
+        return failed(fileerrors::reason(tmp));
+    }
     tmp.setAutoRemove(false);
     return QString();
 }
@@ -376,6 +389,7 @@ PlacedCertificate placeCertificate(const QString& path, const CopyProgress& prog
     }
     const QString base = QFileInfo(name).completeBaseName();
     const QString suffix = QFileInfo(name).suffix();
+    int retaken = 0;
     for (int n = 1; n < 1000; ++n) {
         const QString candidate = n == 1
                                       ? name
@@ -401,8 +415,23 @@ PlacedCertificate placeCertificate(const QString& path, const CopyProgress& prog
         // the user keeps certificates in a folder of their own that others share.
         const bool chosenAndShared =
             QDir(folder) != QDir(prefs::defaultKSPath()) && paths::sharedFolder(dir.absolutePath());
-        if (const QString failed = copyWhole(path, target, chosenAndShared, progress); !failed.isEmpty()) {
+        bool taken = false;
+        if (const QString failed = copyWhole(path, target, chosenAndShared, progress, taken);
+            !failed.isEmpty()) {
+            // Another desk put a file under the name while the copy ran: the
+            // name is looked at again (the same file counts as placed), or the next one taken.
+            if (taken && ++retaken <= 3) {
+                --n;
+                continue;
+            }
             out.why = failed;
+            if (taken) {
+                out.why =
+                    deEn("Der Kalibrierschein konnte nicht in den Kalibrierscheinordner kopiert werden: %1",
+                         "The certificate could not be copied into the certificate folder: %1")
+                        .arg(name);
+                logLine(QStringLiteral("CopyKSFile: %1").arg(out.why));
+            }
             return out;
         }
         if (!chosenAndShared) paths::forUserAlone(target);
