@@ -611,7 +611,7 @@ TEST_F(VendrixCertificateCopies, ACopyWithoutRoomOrThatFailsMidwayLeavesNothingI
     EXPECT_FALSE(placed.placed);
     EXPECT_EQ(placed.why, QString::fromUtf8("Der Kalibrierschein „Schein 4711.pdf“ (4 MB) hat im "
                                             "Kalibrierscheinordner „%1“ keinen Platz: dort sind nur 10 MB "
-                                            "frei. Schaffen Sie Platz und drücken Sie erneut „Prüfen“.")
+                                            "frei.")
                               .arg(QDir::toNativeSeparators(QDir(App.pref_kspath).absolutePath())));
     EXPECT_EQ(inFolder(), QStringList());
     App.freeSpace = {};

@@ -157,8 +157,10 @@ bool plainFileName(const QString& name) {
 
 // The words that refuse a certificate the folder's disk does not hold:
 // `before` bytes of it are for the certificates of the rows before. The
-// folder named is the one the disk belongs to, a link to it followed.
-QString noRoomText(const QString& name, qint64 bytes, const QString& folder, qint64 free, qint64 before) {
+// folder named is the one the disk belongs to, a link to it followed. At the
+// copy itself the row is booked without it: "Prüfen" again would not help.
+QString noRoomText(const QString& name, qint64 bytes, const QString& folder, qint64 free, qint64 before,
+                   bool atCheck = true) {
     const QString real = QFileInfo(folder).canonicalFilePath();
     const QString shownFolder = QDir::toNativeSeparators(real.isEmpty() ? QDir(folder).absolutePath() : real);
     const QString besides =
@@ -167,13 +169,16 @@ QString noRoomText(const QString& name, qint64 bytes, const QString& folder, qin
             : (core().sprachversion == 0 ? QString::fromUtf8(", davon %1 für die Kalibrierscheine davor")
                                          : QStringLiteral(", %1 of it for the certificates before"))
                   .arg(sizeText(before));
-    return (core().sprachversion == 0
-                ? QString::fromUtf8("Der Kalibrierschein „%1“ (%2) hat im Kalibrierscheinordner „%3“ keinen "
-                                    "Platz: dort sind nur %4 frei%5. Schaffen Sie Platz und drücken Sie "
-                                    "erneut „Prüfen“.")
-                : QStringLiteral("The certificate \"%1\" (%2) has no room in the certificate folder \"%3\": "
-                                 "only %4 are free there%5. Make room and press \"Prüfen\" again."))
-        .arg(name, sizeText(bytes), shownFolder, sizeText(std::max<qint64>(free, 0)), besides);
+    const bool de = core().sprachversion == 0;
+    const QString advice = !atCheck ? QString()
+                           : de ? QString::fromUtf8(" Schaffen Sie Platz und drücken Sie erneut „Prüfen“.")
+                                : QStringLiteral(" Make room and press \"Prüfen\" again.");
+    return (de ? QString::fromUtf8("Der Kalibrierschein „%1“ (%2) hat im Kalibrierscheinordner „%3“ keinen "
+                                   "Platz: dort sind nur %4 frei%5.")
+               : QStringLiteral("The certificate \"%1\" (%2) has no room in the certificate folder \"%3\": "
+                                "only %4 are free there%5."))
+               .arg(name, sizeText(bytes), shownFolder, sizeText(std::max<qint64>(free, 0)), besides) +
+           advice;
 }
 
 // Why a copy stopped, as the system said it where it stopped.
@@ -408,7 +413,7 @@ PlacedCertificate placeCertificate(const QString& path, const CopyProgress& prog
         // The disk may have filled since "Prüfen" measured it.
         if (const qint64 free = freeSpaceOf(folder);
             free >= 0 && src.size() + CertificateMarginBytes > free) {
-            out.why = noRoomText(name, src.size(), folder, free, 0);
+            out.why = noRoomText(name, src.size(), folder, free, 0, false);
             return out;
         }
         // A certificate names gauges and customers: the user's alone, unless
