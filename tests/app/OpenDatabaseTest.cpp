@@ -262,7 +262,17 @@ TEST_P(SchemaLevels, DatabaseWithoutVersionTableIsRefused) {
     }
     EXPECT_EQ(f.connect(), 1);
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_TRUE(responder.shown[0].text.startsWith("Fehler 2: ")) << responder.shown[0].text;
+    // The file is read whole before it is opened: without its version rows it
+    // is no Tarvelo database, told by name with what to do.
+    if (f.server())
+        EXPECT_TRUE(responder.shown[0].text.startsWith("Fehler 2: ")) << responder.shown[0].text;
+    else
+        EXPECT_TRUE(responder.shown[0].text.startsWith(
+            QString::fromUtf8(
+                "Die Datenbankdatei %1 enthält keine Tarvelo-Datenbank. Tarvelo hat nichts an ihr "
+                "geändert.")
+                .arg(prefsFile())))
+            << responder.shown[0].text;
 }
 
 TEST_P(SchemaLevels, FailedStepKeepsItsLevelAndRunsAgain) {
