@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <vector>
 
@@ -41,6 +42,41 @@ void reportFileProblem(const QString& de, const QString& en, const QString& back
         german() ? QStringLiteral("Verbindung - Einzelbenutzer") : QStringLiteral("Connect - Single user.. ");
     core().stopmeldung = text;
     controls::msgBox(core().stopmeldung);
+}
+
+// The folder the file really lies in, after every link on its way: SQLite
+// writes its journal there, and the copy and the locks lie there.
+QString realFolder(const QString& file) {
+    const QFileInfo info(file);
+    const QString real = info.canonicalFilePath();
+    if (!real.isEmpty()) return QFileInfo(real).absolutePath();
+    // A name not there yet, or a link to nothing: where it would be made.
+    const QString at =
+        info.isSymLink() ? QFileInfo(info.symLinkTarget()).absolutePath() : info.absolutePath();
+    const QString folder = QFileInfo(at).canonicalFilePath();
+    return folder.isEmpty() ? at : folder;
+}
+
+// Whether a file can be made in the folder: a try, not the permission bits,
+// which do not tell what a process with more or fewer rights than its user may do.
+bool canWriteIn(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tarvelo-write-XXXXXX")));
+    return probe.open();
+}
+
+void reportReadOnlyFolder(const QString& folder, const QString& file) {
+    const QString f = QDir::toNativeSeparators(folder);
+    const QString shown = QDir::toNativeSeparators(file);
+    reportFileProblem(
+        QString::fromUtf8("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der "
+                          "Ordner ist schreibgeschützt. Tarvelo braucht Schreibrechte auf die "
+                          "Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie "
+                          "Tarvelo erneut.")
+            .arg(f, shown),
+        QStringLiteral("Tarvelo cannot write in the folder %1 of the database file %2; the folder "
+                       "is read-only. Tarvelo needs to write to the file and its folder; give "
+                       "your user that right and start Tarvelo again.")
+            .arg(f, shown));
 }
 
 QString soundRecordFile(int location) {
@@ -345,13 +381,16 @@ bool fileUsable(int location) {
                     .arg(shown));
         return false;
     }
-    const QFileInfo folder(info.absolutePath());
     // An open for writing, not the permission bits: they do not tell what a
     // process with more or fewer rights than its user may do.
     QFile probe(file);
     const bool fileWritable = probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
     probe.close();
-    if (!fileWritable || !folder.isWritable()) {
+    if (fileWritable && !canWriteIn(realFolder(file))) {
+        reportReadOnlyFolder(realFolder(file), file);
+        return false;
+    }
+    if (!fileWritable) {
         reportFileProblem(
             QString::fromUtf8(
                 "Die Datenbankdatei %1 ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
@@ -364,6 +403,16 @@ bool fileUsable(int location) {
         return false;
     }
     return true;
+}
+
+QString copyNotMadeCause(int location) {
+    const QString copy = besideDatabaseFile(location, paths::BackupFileName);
+    return deEn("Die Sicherung %1 konnte nicht geschrieben werden. Prüfen Sie, ob auf dem Datenträger Platz "
+                "ist "
+                "und ob Sie im Ordner %2 schreiben dürfen, und starten Sie Tarvelo erneut.",
+                "The backup %1 could not be written. Check that there is room on the disk and that you may "
+                "write in the folder %2, and start Tarvelo again.")
+        .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(realFolder(copy)));
 }
 
 QString replaceFileAdvice() {
@@ -703,19 +752,9 @@ bool lockOrReport(int location) {
     if (DatabaseLock::holds(location) || DatabaseLock::acquire(location, &heldElsewhere)) return true;
     const QString file = QDir::toNativeSeparators(databaseFile(location));
     if (!heldElsewhere) {
-        // No other Tarvelo: the lock file beside the database cannot be made.
-        const QString folder = QDir::toNativeSeparators(paths::locationFolder(location));
-        reportFileProblem(
-            QString::fromUtf8(
-                "Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner ist "
-                "schreibgeschützt. Tarvelo braucht Schreibrechte auf die Datei und ihren "
-                "Ordner; geben Sie sie Ihrem Benutzer und starten Sie Tarvelo erneut.")
-                .arg(folder, file),
-            QStringLiteral(
-                "Tarvelo cannot write in the folder %1 of the database file %2; the folder is "
-                "read-only. Tarvelo needs to write to the file and its folder; give your user that "
-                "right and start Tarvelo again.")
-                .arg(folder, file));
+        // No other Tarvelo: the lock file beside the database cannot be made,
+        // in the folder the file really lies in.
+        reportReadOnlyFolder(realFolder(databaseFile(location)), databaseFile(location));
         return false;
     }
     logLine(QStringLiteral("%1 is in use by another running Tarvelo; not opened").arg(file));

@@ -58,6 +58,10 @@ bool lockOrReport(int location);
 // reported by name with what to do. True when the file can be opened.
 bool fileUsable(int location);
 
+// Why the backup copy of a file found usable was not made, and what to do:
+// the copy and its folder named.
+QString copyNotMadeCause(int location);
+
 // After a failed connect: a file that another program holds locked gets its
 // own message. False when the failure is no lock, for the caller's message.
 bool reportLockedFile(int location, const trvdb::DbError& error);

@@ -12,6 +12,7 @@
 #include "mainwindow/Window1.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
+#include "support/AsOwner.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -57,37 +58,7 @@ void markFile(const QString& file, const QString& mark) {
         trvdb::executeAlone(*c, "update kostenstelle set notes = ? where kostenstelle_id = 1", {mark}));
 }
 
-// The superuser passes every permission test; without these capabilities
-// (for this thread, until the end of the scope) it meets the modes as the
-// files' owner does, so a read-only file or folder is read-only for it too.
-class AsOwner {
-  public:
-    AsOwner() {
-        if (geteuid() != 0) return;
-        if (syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct less[2] = {saved_[0], saved_[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            less[cap / 32].effective &= ~(1u << (cap % 32));
-        active_ = syscall(SYS_capset, &header_, less) == 0;
-        // Work the start hands to a thread runs as the user too: on threads
-        // made from here, as a kept thread still has the capabilities.
-        if (active_) controls::endBesideThreads();
-    }
-    ~AsOwner() {
-        if (!active_) return;
-        syscall(SYS_capset, &header_, saved_);
-        controls::endBesideThreads();
-    }
-    AsOwner(const AsOwner&) = delete;
-    AsOwner& operator=(const AsOwner&) = delete;
-    // False when the superuser could not give up its capabilities.
-    bool effective() const { return geteuid() != 0 || active_; }
-
-  private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
+using testenv::AsOwner;
 
 class BackupLock : public ::testing::Test {
   public:
@@ -892,7 +863,10 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
             QFile(paths::preferencesFolder())
                 .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             EXPECT_NE(App.connected, 0); // refused before the open, or by it
-            ASSERT_FALSE(responder.shown.empty());
+            // One box that said why and what to do, and the program ends:
+            // no window is left without a database.
+            ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+            EXPECT_TRUE(App.quitRequested);
             const QString text = responder.shown[0].text;
             EXPECT_TRUE(text.contains(QString::fromUtf8(language ? c.english : c.german)))
                 << text.toStdString();
@@ -931,3 +905,32 @@ TEST_F(BackupLock, AFileLockedByAnotherProgramIsNamed) {
 }
 
 } // namespace
+
+// The file's name leads into another folder, and that folder is read-only:
+// the box names it, not the preferences folder the name lies in.
+TEST_F(BackupLock, ALinkIntoAReadOnlyFolderNamesThatFolder) {
+    const QString linked = testenv::freshDir("linked");
+    const QString real = QDir(linked).filePath(QStringLiteral("tarvelo30.rsd"));
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, real));
+    ASSERT_TRUE(QFile::link(real, dbFile()));
+    logLine(QStringLiteral("before")); // the log file exists and stays writable
+    ASSERT_TRUE(QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray before = bytes(real);
+    {
+        AsOwner owner;
+        ASSERT_TRUE(owner.effective());
+        Login();
+    }
+    QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_NE(App.connected, 0);
+    EXPECT_EQ(
+        responder.texts(),
+        QStringList{QString::fromUtf8("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; "
+                                      "der Ordner ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
+                                      "die Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und "
+                                      "starten Sie Tarvelo erneut.")
+                        .arg(QFileInfo(linked).canonicalFilePath(), dbFile())});
+    EXPECT_TRUE(App.quitRequested);
+    EXPECT_EQ(bytes(real), before);
+    QFile::remove(dbFile());
+}
