@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -80,10 +81,23 @@ QString besideDatabaseFile(int location, const char* name) {
 void NoteCopyKept(int location, CopyKept why) {
     const QByteArray copy = copyIdentity(location);
     if (copy.isEmpty() || why == CopyKept::None) return;
+    const CopyKept noted = CopyKeptWhy(location);
     // A copy found damaged at an end stays so noted: a later run's end over it says no more.
-    if (CopyKeptWhy(location) == CopyKept::DamagedAtEnd) return;
+    if (noted == CopyKept::DamagedAtEnd) return;
+    // What was noted of the copy before stays true of it.
+    const auto outlived = [](CopyKept k) {
+        return k == CopyKept::Outlived || k == CopyKept::OutlivedUnchecked;
+    };
+    const auto unchecked = [](CopyKept k) {
+        return k == CopyKept::Unchecked || k == CopyKept::OutlivedUnchecked;
+    };
+    const bool older = outlived(noted) || outlived(why);
+    const bool nothingVouches = unchecked(noted) || unchecked(why);
+    const QByteArray word = why == CopyKept::DamagedAtEnd ? "damaged"
+                            : older && nothingVouches     ? "outlived unchecked"
+                            : nothingVouches              ? "unchecked"
+                                                          : "outlived";
     QSaveFile f(fileIn(location, paths::CopyKeptFileName));
-    const QByteArray word = why == CopyKept::DamagedAtEnd ? "damaged" : "outlived";
     if (f.open(QIODevice::WriteOnly)) {
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         f.write(word + '\n' + copy + '\n');
@@ -99,8 +113,12 @@ CopyKept CopyKeptWhy(int location) {
     if (f.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> lines = f.readAll().split('\n');
         // A note of an earlier copy says nothing of this one.
-        if (lines.size() >= 2 && lines[1] == copy)
-            return lines[0] == "damaged" ? CopyKept::DamagedAtEnd : CopyKept::Outlived;
+        if (lines.size() >= 2 && lines[1] == copy) {
+            if (lines[0] == "damaged") return CopyKept::DamagedAtEnd;
+            if (lines[0] == "unchecked") return CopyKept::Unchecked;
+            if (lines[0] == "outlived unchecked") return CopyKept::OutlivedUnchecked;
+            return CopyKept::Outlived;
+        }
     }
     // Only an orderly end writes the sound record: one younger than the copy
     // shows a run ended in order after it was made.
@@ -135,31 +153,53 @@ void DeleteBackupFile(int location) {
     forgetCopyKept(location);
 }
 
-void ResetFileDB(int location) {
+std::function<bool(const QString&, const QString&, QString*)>& resetPlacement() {
+    static std::function<bool(const QString&, const QString&, QString*)> place =
+        [](const QString& from, const QString& to, QString* why) {
+            // One step over the file: never a moment without it.
+            std::error_code error;
+            std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                                    std::filesystem::path(QFile::encodeName(to).toStdString()), error);
+            if (error && why) *why = QString::fromLocal8Bit(error.message());
+            return !error;
+        };
+    return place;
+}
+
+ResetFailure ResetFileDB(int location) {
     const QString db = fileIn(location, paths::DatabaseFileName);
     const QString copy = fileIn(location, paths::BackupFileName);
     const QString tmp = db + QStringLiteral(".reset");
     QFile::remove(tmp);
+    if (!QFile::exists(copy)) {
+        logLine(QStringLiteral("reset: there is no backup copy %1; nothing was changed").arg(copy));
+        return ResetFailure::NoCopy;
+    }
     bool copied = false;
-    if (QFile::exists(copy)) controls::runBesideHoldingInput([&] { copied = QFile::copy(copy, tmp); });
+    controls::runBesideHoldingInput([&] { copied = QFile::copy(copy, tmp); });
     if (copied) paths::forUserAlone(tmp);
     if (!copied) {
         logLine(
             QStringLiteral("reset: the backup copy %1 could not be copied; nothing was changed").arg(copy));
         QFile::remove(tmp);
-        return;
+        return ResetFailure::CopyNotWritten;
     }
     if (!removeSideFiles(db)) {
         logLine(QStringLiteral("reset: the journal of %1 cannot be removed; nothing was changed").arg(db));
         QFile::remove(tmp);
-        return;
+        return ResetFailure::JournalStays;
     }
-    QFile::remove(db);
-    if (!QFile::rename(tmp, db)) {
-        logLine(QStringLiteral("reset: cannot put the backup copy in place of %1").arg(db));
-        return; // the copy is still there, so nothing is lost
+    QString why;
+    if (!resetPlacement()(tmp, db, &why)) {
+        logLine(
+            QStringLiteral("reset: cannot put the backup copy in place of %1 (%2); the file is unchanged, "
+                           "the copy %3 stays")
+                .arg(db, why, copy));
+        QFile::remove(tmp);
+        return ResetFailure::NotReplaced;
     }
     DeleteBackupFile(location);
+    return ResetFailure::None;
 }
 
 bool removeSideFiles(const QString& databaseFile) {

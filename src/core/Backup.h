@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The backup copy tarvelo30.rsd.000 beside the single-user database file. Its
 // presence at start means the last run did not end in order. Location 0 is the
 // user's preferences folder, 1 the program's folder.
@@ -18,11 +20,16 @@ bool CheckForBackupFile(int location);
 void CreateBackupFile(int location);
 void DeleteBackupFile(int location);
 // Puts the backup copy in the database file's place and removes the copy.
-// The file is replaced only once the copy has been written in full, so a
-// failure never leaves the folder without both files. SQLite's journal and
-// WAL files of the replaced file go with it: left beside the copy they would
-// be rolled into it at the next open.
-void ResetFileDB(int location);
+// The file is replaced only once the copy has been written in full, in one
+// step, so a failure never leaves the folder without both files. SQLite's
+// journal and WAL files of the replaced file go with it: left beside the
+// copy they would be rolled into it at the next open. What kept a reset from
+// being done, None when it was done; the file is then as it was, the copy
+// still there.
+enum class ResetFailure { None, NoCopy, CopyNotWritten, JournalStays, NotReplaced };
+ResetFailure ResetFileDB(int location);
+// How the reset puts the written copy in the file's place (a test makes it fail).
+std::function<bool(const QString& from, const QString& to, QString* why)>& resetPlacement();
 
 // Why a copy is still there after a run that ended in order: then it is no
 // copy of "the start of the last use", and the next start must not offer it
@@ -34,6 +41,11 @@ enum class CopyKept {
     Outlived,
     // The run's end found the file damaged and kept the copy of its start.
     DamagedAtEnd,
+    // The run's end could not check the file (another program held it), and
+    // kept the copy of its start: nothing vouches for the file since.
+    Unchecked,
+    // Both: outlived by a run that ended in order, and unchecked at the last end.
+    OutlivedUnchecked,
 };
 // Notes why the copy that is there now stays; gone with the copy.
 void NoteCopyKept(int location, CopyKept why);

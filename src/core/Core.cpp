@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QObject>
 #include <QTimer>
 
@@ -72,9 +73,36 @@ QString damageText(const trvdb::Connection& c, const trvdb::DbError& err) {
     return singleuser::damagedFileText(QDir::toNativeSeparators(file->databaseFile()));
 }
 
+// A statement the single-user file refused as read-only: SQLite says so of a
+// file moved, renamed or deleted while open, and of one whose rights were taken.
+QString unwritableFileText(const trvdb::Connection& c, const trvdb::DbError& err) {
+    const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(&c);
+    if (!file || (err.code & 0xff) != 8) return QString();
+    const QString shown = QDir::toNativeSeparators(file->databaseFile());
+    if (!QFileInfo::exists(file->databaseFile()))
+        return deEn(
+                   "Die Datenbankdatei %1 ist nicht mehr dort, wo sie geöffnet wurde: sie wurde verschoben, "
+                   "umbenannt oder gelöscht. Beenden Sie das Programm, legen Sie die Datei wieder unter %1 "
+                   "ab "
+                   "und starten Sie es erneut.",
+                   "The database file %1 is no longer where it was opened: it was moved, renamed or deleted. "
+                   "Quit the program, put the file back at %1 and start it again.")
+            .arg(shown);
+    return deEn(
+               "Die Datenbankdatei %1 kann nicht mehr geschrieben werden: sie ist schreibgeschützt, oder sie "
+               "wurde verschoben und an ihrer Stelle liegt eine andere Datei. Beenden Sie das Programm, "
+               "prüfen "
+               "Sie die Datei und Ihre Schreibrechte auf sie und starten Sie es erneut.",
+               "The database file %1 can no longer be written: it is read-only, or it was moved and another "
+               "file lies in its place. Quit the program, check the file and your right to write it, and "
+               "start it again.")
+        .arg(shown);
+}
+
 QString refusalText(int kind, const trvdb::Connection& c, const trvdb::DbError& err) {
     if (err.code == trvdb::kGroupOfAnother) return busyText();
     if (const QString damaged = damageText(c, err); !damaged.isEmpty()) return damaged;
+    if (const QString gone = unwritableFileText(c, err); !gone.isEmpty()) return gone;
     if (diskFull(c, err)) return diskFullText(c);
     if (refusedForCharset(c, err)) return charsetRefusalText();
     if (newids::isClash(kind, err)) return newids::clashText();
@@ -169,6 +197,7 @@ QString refusalCause(const trvdb::DbError& error) {
     if (error.code == trvdb::kGroupOfAnother) return busyText();
     if (const trvdb::Connection* c = core().connectionFor(kind)) {
         if (const QString damaged = damageText(*c, error); !damaged.isEmpty()) return damaged;
+        if (const QString gone = unwritableFileText(*c, error); !gone.isEmpty()) return gone;
         if (diskFull(*c, error)) return diskFullText(*c);
         if (refusedForCharset(*c, error)) return charsetRefusalText();
         if (newids::isClash(kind, error)) return newids::clashText();

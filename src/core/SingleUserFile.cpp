@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <vector>
 
@@ -41,6 +42,41 @@ void reportFileProblem(const QString& de, const QString& en, const QString& back
         german() ? QStringLiteral("Verbindung - Einzelbenutzer") : QStringLiteral("Connect - Single user.. ");
     core().stopmeldung = text;
     controls::msgBox(core().stopmeldung);
+}
+
+// The folder the file really lies in, after every link on its way: SQLite
+// writes its journal there, and the copy and the locks lie there.
+QString realFolder(const QString& file) {
+    const QFileInfo info(file);
+    const QString real = info.canonicalFilePath();
+    if (!real.isEmpty()) return QFileInfo(real).absolutePath();
+    // A name not there yet, or a link to nothing: where it would be made.
+    const QString at =
+        info.isSymLink() ? QFileInfo(info.symLinkTarget()).absolutePath() : info.absolutePath();
+    const QString folder = QFileInfo(at).canonicalFilePath();
+    return folder.isEmpty() ? at : folder;
+}
+
+// Whether a file can be made in the folder: a try, not the permission bits,
+// which do not tell what a process with more or fewer rights than its user may do.
+bool canWriteIn(const QString& folder) {
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tarvelo-write-XXXXXX")));
+    return probe.open();
+}
+
+void reportReadOnlyFolder(const QString& folder, const QString& file) {
+    const QString f = QDir::toNativeSeparators(folder);
+    const QString shown = QDir::toNativeSeparators(file);
+    reportFileProblem(
+        QString::fromUtf8("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der "
+                          "Ordner ist schreibgeschützt. Tarvelo braucht Schreibrechte auf die "
+                          "Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie "
+                          "Tarvelo erneut.")
+            .arg(f, shown),
+        QStringLiteral("Tarvelo cannot write in the folder %1 of the database file %2; the folder "
+                       "is read-only. Tarvelo needs to write to the file and its folder; give "
+                       "your user that right and start Tarvelo again.")
+            .arg(f, shown));
 }
 
 QString soundRecordFile(int location) {
@@ -128,7 +164,54 @@ bool knownSound(int location) {
     return now == foundSound(location) || now == noted;
 }
 
+// A file found whole: sound only when it is a Tarvelo database, not empty
+// and with its version rows (the version, the language, the schema level).
+FileCheck tarveloDatabase(trvdb::Connection& c) {
+    FileCheck found;
+    const auto count = [&](const QString& sql, const trvdb::Params& params, qint64* n) {
+        trvdb::DbError error;
+        trvdb::Cursor cur = c.queryReporting(sql, params, error);
+        if (cur.isNil()) {
+            found = fromError(error);
+            return false;
+        }
+        *n = cur.eof() ? 0 : cur.integer(1);
+        cur.close();
+        return true;
+    };
+    qint64 pages = 0, table = 0, rows = 0;
+    if (!count(QStringLiteral("PRAGMA page_count"), {}, &pages)) return found;
+    found.health = FileHealth::NoDatabase;
+    if (pages == 0) {
+        found.empty = true;
+        found.words = QStringLiteral("the file is empty");
+        return found;
+    }
+    if (!count(QStringLiteral("select count(*) from sqlite_master where type = ? and lower(name) = ?"),
+               {QStringLiteral("table"), QStringLiteral("trv_version")}, &table))
+        return found;
+    if (table == 0) {
+        found.health = FileHealth::NoDatabase;
+        found.words = QStringLiteral("no table trv_version");
+        return found;
+    }
+    if (!count(QStringLiteral("select count(distinct id) from trv_version where id in (?, ?, ?)"), {1, 2, 3},
+               &rows))
+        return found;
+    found.health = rows == 3 ? FileHealth::Sound : FileHealth::NoDatabase;
+    if (rows != 3) found.words = QStringLiteral("the version rows of trv_version are missing");
+    return found;
+}
+
 } // namespace
+
+QString noDatabaseText(const QString& shownFile, bool empty) {
+    return (empty ? deEn("Die Datenbankdatei %1 ist leer.", "The database file %1 is empty.")
+                  : deEn("Die Datenbankdatei %1 enthält keine Tarvelo-Datenbank.",
+                         "The database file %1 holds no Tarvelo database."))
+               .arg(shownFile) +
+           QLatin1Char(' ') + replaceFileAdvice();
+}
 
 FileCheck checkFile(trvdb::Connection& c, bool full) {
     trvdb::DbError error;
@@ -142,8 +225,7 @@ FileCheck checkFile(trvdb::Connection& c, bool full) {
     }
     if (cur.text(1) == QLatin1String("ok")) {
         cur.close();
-        found.health = FileHealth::Sound;
-        return found;
+        return tarveloDatabase(c);
     }
     QStringList rows;
     for (; !cur.eof() && rows.size() < 5; cur.moveNext())
@@ -176,8 +258,14 @@ EndCheck noteOrderlyEnd(int location) {
 
 EndCheck noteCheckedEnd(int location) {
     const QString file = databaseFile(location);
+    // This run's connection is closed: a journal beside the file is another
+    // program's write, or one a crash left; what the file is cannot be told.
     for (const char* side : {"-journal", "-wal"})
-        if (QFile::exists(file + QLatin1String(side))) return EndCheck::NotNoted;
+        if (QFile::exists(file + QLatin1String(side))) {
+            logLine(QStringLiteral("%1 could not be checked at the end: %2 lies beside it")
+                        .arg(file, file + QLatin1String(side)));
+            return EndCheck::NotChecked;
+        }
     const QByteArray now = stateOf(file);
     if (now.isEmpty()) return EndCheck::NotNoted;
     // Another program may have written the file while this one ran: the
@@ -185,16 +273,16 @@ EndCheck noteCheckedEnd(int location) {
     // On this thread, the loop not turned: the program is ending, and work
     // still queued must not run on the closed connection.
     const FileCheck found = checkFile(file, false);
-    if (found.health == FileHealth::Damaged) {
+    if (found.health == FileHealth::Damaged || found.health == FileHealth::NoDatabase) {
         logLine(QStringLiteral("%1 was not found sound at the end [%2]").arg(file, found.words));
         return EndCheck::Damaged;
     }
     if (found.health == FileHealth::NotChecked) {
-        // A check that could not run says nothing of damage: the copy goes as after any orderly end.
+        // A check that could not run says nothing of damage, nor vouches for the file.
         logLine(QStringLiteral("%1 could not be checked at the end (%2) [%3]; the next start checks it whole")
                     .arg(file, found.locked ? QStringLiteral("locked or busy") : QStringLiteral("unreadable"),
                          found.words));
-        return EndCheck::NotNoted;
+        return EndCheck::NotChecked;
     }
     if (stateOf(file) != now) {
         logLine(
@@ -220,6 +308,14 @@ bool endInOrder(int location, bool foundSoundAtStart, int bookings) {
         return false;
     }
     const EndCheck found = foundSoundAtStart ? noteOrderlyEnd(location) : noteCheckedEnd(location);
+    if (found == EndCheck::NotChecked) {
+        // Nothing vouches for the file now: the copy of the start stays the way back, and the
+        // next start says why it is there.
+        NoteCopyKept(location, CopyKept::Unchecked);
+        logLine(QStringLiteral("the backup copy %1 is kept: the end could not check the database file")
+                    .arg(besideDatabaseFile(location, paths::BackupFileName)));
+        return false;
+    }
     if (found != EndCheck::Damaged) return true;
     // The copy of this run's start is the last sound state of the file: it stays.
     NoteCopyKept(location, CopyKept::DamagedAtEnd);
@@ -285,13 +381,16 @@ bool fileUsable(int location) {
                     .arg(shown));
         return false;
     }
-    const QFileInfo folder(info.absolutePath());
     // An open for writing, not the permission bits: they do not tell what a
     // process with more or fewer rights than its user may do.
     QFile probe(file);
     const bool fileWritable = probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
     probe.close();
-    if (!fileWritable || !folder.isWritable()) {
+    if (fileWritable && !canWriteIn(realFolder(file))) {
+        reportReadOnlyFolder(realFolder(file), file);
+        return false;
+    }
+    if (!fileWritable) {
         reportFileProblem(
             QString::fromUtf8(
                 "Die Datenbankdatei %1 ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
@@ -304,6 +403,16 @@ bool fileUsable(int location) {
         return false;
     }
     return true;
+}
+
+QString copyNotMadeCause(int location) {
+    const QString copy = besideDatabaseFile(location, paths::BackupFileName);
+    return deEn("Die Sicherung %1 konnte nicht geschrieben werden. Prüfen Sie, ob auf dem Datenträger Platz "
+                "ist "
+                "und ob Sie im Ordner %2 schreiben dürfen, und starten Sie Tarvelo erneut.",
+                "The backup %1 could not be written. Check that there is room on the disk and that you may "
+                "write in the folder %2, and start Tarvelo again.")
+        .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(realFolder(copy)));
 }
 
 QString replaceFileAdvice() {
@@ -379,6 +488,11 @@ bool soundOrReport(trvdb::Connection& c, int location) {
         reportNotChecked(shown, found);
         return false;
     }
+    if (found.health == FileHealth::NoDatabase) {
+        const QString none = noDatabaseText(shown, found.empty);
+        reportFileProblem(none, none, found.words);
+        return false;
+    }
     const QString damaged = damagedFileText(shown);
     reportFileProblem(damaged, damaged, found.words);
     return false;
@@ -431,9 +545,18 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
     if (kept == CopyKept::DamagedAtEnd)
         text = de ? QString::fromUtf8("Die Datenbankdatei war beim letzten Beenden beschädigt.")
                   : QStringLiteral("The database file was damaged at the last end.");
+    // That end was in order too, but could not vouch for the file.
+    const bool unchecked = kept == CopyKept::Unchecked || kept == CopyKept::OutlivedUnchecked;
+    if (unchecked)
+        text = de ? QString::fromUtf8("Die Datenbankdatei konnte beim letzten Beenden nicht geprüft werden, "
+                                      "weil ein anderes Programm sie hielt oder sie nicht lesbar war; die "
+                                      "Sicherung vom Start jener Nutzung wurde darum aufbewahrt.")
+                  : QStringLiteral("The database file could not be checked at the last end, as another "
+                                   "program held it or it could not be read; the backup of that session's "
+                                   "start was kept for that reason.");
     // The way back is named only where it is offered.
     if (copySound) {
-        if (kept == CopyKept::DamagedAtEnd) text += QLatin1Char(' ');
+        if (kept == CopyKept::DamagedAtEnd || unchecked) text += QLatin1Char(' ');
         text +=
             de ? QString::fromUtf8("Wenn Sie auf Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
                : QStringLiteral("To reset the database please click on reset and restart the application.");
@@ -446,7 +569,17 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                             "the manual. ");
     const QString shownCopy = QDir::toNativeSeparators(copyFile);
     QString discards;
-    if (!copySound)
+    if (copy.health == FileHealth::NoDatabase)
+        discards = (copy.empty ? deEn("Die Sicherung %1 ist leer und stellt die Datenbank nicht wieder her; "
+                                      "Zurücksetzen wird darum nicht angeboten.",
+                                      "The backup %1 is empty and does not restore the database, so Reset "
+                                      "is not offered.")
+                               : deEn("Die Sicherung %1 enthält keine Tarvelo-Datenbank und stellt die "
+                                      "Datenbank nicht wieder her; Zurücksetzen wird darum nicht angeboten.",
+                                      "The backup %1 holds no Tarvelo database and does not restore the "
+                                      "database, so Reset is not offered."))
+                       .arg(shownCopy);
+    else if (!copySound)
         discards =
             copy.health == FileHealth::Damaged
                 ? (de ? QString::fromUtf8("Die Sicherung %1 ist selbst beschädigt und stellt die Datenbank "
@@ -464,7 +597,7 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                             .arg(shownCopy, copy.locked
                                                 ? QStringLiteral(" as another program holds it locked")
                                                 : QString()));
-    else if (kept == CopyKept::Outlived)
+    else if (kept == CopyKept::Outlived || kept == CopyKept::OutlivedUnchecked)
         // A copy an orderly end outlived is older than that end's work: going back loses it too.
         discards =
             de ? QString::fromUtf8("Die Sicherung ist älter als eine spätere Nutzung, die ordnungsgemäß "
@@ -489,6 +622,11 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
     else if (current.health == FileHealth::Damaged)
         state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist beschädigt.")
                    : QStringLiteral("The current database file is damaged.");
+    else if (current.health == FileHealth::NoDatabase)
+        state = current.empty
+                    ? deEn("Die aktuelle Datenbankdatei ist leer.", "The current database file is empty.")
+                    : deEn("Die aktuelle Datenbankdatei enthält keine Tarvelo-Datenbank.",
+                           "The current database file holds no Tarvelo database.");
     else if (!QFileInfo::exists(file))
         state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei fehlt.")
                    : QStringLiteral("The current database file is missing.");
@@ -504,7 +642,8 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                                        "geprüft werden.")
                    : QStringLiteral("The current database file could not be read and so not be checked.");
     // Neither is a way on: only a sound backup put in the file's place is.
-    if (!sound && !copySound && current.health == FileHealth::Damaged)
+    if (!sound && !copySound &&
+        (current.health == FileHealth::Damaged || current.health == FileHealth::NoDatabase))
         state +=
             de ? QString::fromUtf8(" Legen Sie eine unbeschädigte Sicherung der Datenbankdatei an ihre "
                                    "Stelle und starten Sie erneut.")
@@ -525,6 +664,66 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
     return choices[static_cast<size_t>(answer)];
 }
 
+namespace {
+
+// What stayed as it was, where the copy lies, and what to do.
+void reportResetNotDone(int location, ResetFailure failed) {
+    const QString shown = QDir::toNativeSeparators(databaseFile(location));
+    const QString copy = QDir::toNativeSeparators(besideDatabaseFile(location, paths::BackupFileName));
+    const QString folder = QDir::toNativeSeparators(
+        QFileInfo(besideDatabaseFile(location, paths::DatabaseFileName)).absolutePath());
+    QString text;
+    switch (failed) {
+    case ResetFailure::NoCopy:
+        text = deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: die Sicherung %2 ist nicht mehr "
+                    "vorhanden. Die Datenbankdatei ist unverändert.",
+                    "The database file %1 was not reset: the backup %2 is no longer there. The database file "
+                    "is unchanged.")
+                   .arg(shown, copy);
+        break;
+    case ResetFailure::CopyNotWritten:
+        text =
+            deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: die Sicherung konnte im Ordner %3 nicht "
+                 "kopiert werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %2, "
+                 "und der nächste Start fragt wieder nach ihr. Prüfen Sie, ob Sie im Ordner %3 schreiben "
+                 "dürfen und ob sein Datenträger voll ist, und starten Sie Tarvelo erneut.",
+                 "The database file %1 was not reset: the backup could not be copied in the folder %3. The "
+                 "database file is unchanged, the backup still lies at %2, and the next start asks about it "
+                 "again. Check that you may write in the folder %3 and that its disk is not full, and start "
+                 "Tarvelo again.")
+                .arg(shown, copy, folder);
+        break;
+    case ResetFailure::JournalStays:
+        text =
+            deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: ihr Journal %3 kann nicht entfernt "
+                 "werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %2, und der "
+                 "nächste Start fragt wieder nach ihr. Prüfen Sie, ob Sie im Ordner der Datei schreiben "
+                 "dürfen, und starten Sie Tarvelo erneut.",
+                 "The database file %1 was not reset: its journal %3 cannot be removed. The database file "
+                 "is unchanged, the backup still lies at %2, and the next start asks about it again. Check "
+                 "that you may write in the file's folder, and start Tarvelo again.")
+                .arg(shown, copy, shown + QStringLiteral("-journal"));
+        break;
+    case ResetFailure::NotReplaced:
+    case ResetFailure::None:
+        text =
+            deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: sie kann nicht durch die Sicherung "
+                 "ersetzt werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %2, "
+                 "und der nächste Start fragt wieder nach ihr. Prüfen Sie, ob die Datei ersetzt werden darf "
+                 "(nicht geschützt und nicht von anderswo eingebunden ist), oder kopieren Sie die Sicherung "
+                 "selbst an ihre Stelle, und starten Sie Tarvelo erneut.",
+                 "The database file %1 was not reset: it cannot be replaced by the backup. The database "
+                 "file is unchanged, the backup still lies at %2, and the next start asks about it again. "
+                 "Check that the file may be replaced (not protected and not mounted from elsewhere), or "
+                 "copy the backup into its place yourself, and start Tarvelo again.")
+                .arg(shown, copy);
+        break;
+    }
+    reportFileProblem(text, text);
+}
+
+} // namespace
+
 LeftoverCopy settleLeftoverCopy(int location) {
     // The copy of a program that is still running is no sign of a crash.
     if (!CheckForBackupFile(location) || DatabaseLock::othersActive(location)) return LeftoverCopy::None;
@@ -535,9 +734,13 @@ LeftoverCopy settleLeftoverCopy(int location) {
         // The file is sound: its last commit is the truth, the old copy goes.
         DeleteBackupFile(location);
         return LeftoverCopy::Kept;
-    case LeftoverChoice::Reset:
-        ResetFileDB(location);
-        return LeftoverCopy::Reset;
+    case LeftoverChoice::Reset: {
+        const ResetFailure failed = ResetFileDB(location);
+        if (failed == ResetFailure::None) return LeftoverCopy::Reset;
+        // Not done: said so, and the program ends as after "Beenden", the copy still asked about.
+        reportResetNotDone(location, failed);
+        break;
+    }
     case LeftoverChoice::Quit:
         break;
     }
@@ -549,19 +752,9 @@ bool lockOrReport(int location) {
     if (DatabaseLock::holds(location) || DatabaseLock::acquire(location, &heldElsewhere)) return true;
     const QString file = QDir::toNativeSeparators(databaseFile(location));
     if (!heldElsewhere) {
-        // No other Tarvelo: the lock file beside the database cannot be made.
-        const QString folder = QDir::toNativeSeparators(paths::locationFolder(location));
-        reportFileProblem(
-            QString::fromUtf8(
-                "Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner ist "
-                "schreibgeschützt. Tarvelo braucht Schreibrechte auf die Datei und ihren "
-                "Ordner; geben Sie sie Ihrem Benutzer und starten Sie Tarvelo erneut.")
-                .arg(folder, file),
-            QStringLiteral(
-                "Tarvelo cannot write in the folder %1 of the database file %2; the folder is "
-                "read-only. Tarvelo needs to write to the file and its folder; give your user that "
-                "right and start Tarvelo again.")
-                .arg(folder, file));
+        // No other Tarvelo: the lock file beside the database cannot be made,
+        // in the folder the file really lies in.
+        reportReadOnlyFolder(realFolder(databaseFile(location)), databaseFile(location));
         return false;
     }
     logLine(QStringLiteral("%1 is in use by another running Tarvelo; not opened").arg(file));

@@ -26,9 +26,13 @@ LeftoverCopy settleLeftoverCopy(int location);
 
 // What a check of the whole file found. NotChecked: the check could not
 // run (the file locked or busy, or unreadable): that says nothing of damage.
-enum class FileHealth { Sound, Damaged, NotChecked };
+// NoDatabase: whole, but no Tarvelo database (empty, or without its version
+// rows): no more sound than a damaged one.
+enum class FileHealth { Sound, Damaged, NotChecked, NoDatabase };
 struct FileCheck {
     FileHealth health = FileHealth::NotChecked;
+    // NoDatabase: the file holds not a single page.
+    bool empty = false;
     // SQLite's words for the log; empty when sound.
     QString words;
     // The check could not run because another program holds the file.
@@ -36,7 +40,8 @@ struct FileCheck {
 };
 // The one judgment of a file for the start, the end and the crash road:
 // SQLite's quick check (every page read) or, full, its integrity check (the
-// indexes' contents too), on the connection given or on one of its own.
+// indexes' contents too), on the connection given or on one of its own; a
+// whole file is sound only when it holds Tarvelo's version rows.
 FileCheck checkFile(trvdb::Connection& c, bool full);
 FileCheck checkFile(const QString& file, bool full);
 
@@ -53,6 +58,10 @@ bool lockOrReport(int location);
 // reported by name with what to do. True when the file can be opened.
 bool fileUsable(int location);
 
+// Why the backup copy of a file found usable was not made, and what to do:
+// the copy and its folder named.
+QString copyNotMadeCause(int location);
+
 // After a failed connect: a file that another program holds locked gets its
 // own message. False when the failure is no lock, for the caller's message.
 bool reportLockedFile(int location, const trvdb::DbError& error);
@@ -67,6 +76,8 @@ QString openFailureCause(const QString& shownFile, const trvdb::DbError& error);
 // or by a statement that met the damage; and whether SQLite's failure is such damage.
 QString damagedFileText(const QString& shownFile);
 bool isDamage(const trvdb::DbError& error);
+// The words both programs tell of a file that is whole but no Tarvelo database.
+QString noDatabaseText(const QString& shownFile, bool empty);
 
 // After the connect: SQLite's quick integrity check, which reads the whole
 // file. It is left out only when the file is, to its size, times and change
@@ -75,8 +86,9 @@ bool isDamage(const trvdb::DbError& error);
 // file is reported and not worked on.
 bool soundOrReport(trvdb::Connection& c, int location);
 
-// What the end's check of the whole file found.
-enum class EndCheck { Noted, NotNoted, Damaged };
+// What the end's check of the whole file found. NotChecked: it could not
+// run (another program held the file, or it could not be read).
+enum class EndCheck { Noted, NotNoted, Damaged, NotChecked };
 
 // After the orderly end of a run that found the file sound, once the file is
 // closed: notes the file's state, so that the next start need not read it
@@ -90,7 +102,8 @@ EndCheck noteCheckedEnd(int location);
 
 // Either program's orderly end on the file, once it is closed: true when the
 // run's backup copy may go. While another program works on the file the copy
-// stays, noted as outlived by this run; a file found damaged now keeps the
+// stays, noted as outlived by this run; a file the end could not check keeps
+// the copy of the start, so noted; a file found damaged now keeps the
 // copy of the start and the user is told (the log alone on an end the system
 // asked for, whose next start asks about the copy). bookings: the rows this
 // run booked into the file since its copy was made, told when known (>= 0).

@@ -260,9 +260,7 @@ int connectSingleUser(int location, const Texts& t) {
         make ? make() : std::make_shared<trvdb::SqliteConnection>();
     App.db = conn;
     const QString file = databaseFile(location);
-    if (location == 0 && !QFile::exists(file) &&
-        QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file))
-        paths::forUserAlone(file);
+    if (location == 0) supplyFileFromTemplate();
     // Whatever road led here, the file is worked on only under this program's lock.
     if (!singleuser::lockOrReport(location)) return 1;
     if (!singleuser::fileUsable(location)) return 1;
@@ -286,7 +284,7 @@ int connectSingleUser(int location, const Texts& t) {
         conn->close();
         logLine(QStringLiteral("no backup copy beside %1").arg(file));
         report(t, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen",
-               "Error: Can't create backup file");
+               "Error: Can't create backup file", singleuser::copyNotMadeCause(location));
         return 1;
     }
     return checkAndUpgrade(*conn, location == 1 ? 3 : 0, t);
@@ -297,7 +295,47 @@ bool& refusedLogin() {
     return refused;
 }
 
+// Every road on which the single-user connect fails has told why in its box.
+bool& refusedFileOpen() {
+    static bool refused = false;
+    return refused;
+}
+
+int connectAndNote(int location, const Texts& t) {
+    const int result = connectSingleUser(location, t);
+    refusedFileOpen() = result != 0;
+    return result;
+}
+
 } // namespace
+
+bool fileRefused() {
+    return refusedFileOpen();
+}
+
+void supplyFileFromTemplate() {
+    const QString file = databaseFile(0);
+    // A link whose file is gone is not replaced by a new file.
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) return;
+    if (!QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file))
+        return;
+    paths::forUserAlone(file);
+    // The installation's first start makes it as a matter of course.
+    if (App.prefcreated) return;
+    const QString shown = QDir::toNativeSeparators(file);
+    const QString text =
+        deEn(
+            "Die Datenbankdatei %1 wurde nicht gefunden. Tarvelo hat sie als neue, leere Datenbank angelegt. "
+            "Haben Sie schon mit Tarvelo gearbeitet, wurde die Datei verschoben, umbenannt oder gelöscht: "
+            "beenden Sie Tarvelo, legen Sie die Datei oder eine Sicherung von ihr unter %1 ab und starten "
+            "Sie Tarvelo erneut.",
+            "The database file %1 was not found. Tarvelo has made it as a new, empty database. If you have "
+            "worked with Tarvelo before, the file was moved, renamed or deleted: quit Tarvelo, put the file "
+            "or a backup of it at %1 and start Tarvelo again.")
+            .arg(shown);
+    logLine(text);
+    controls::msgBox(text);
+}
 
 bool loginRefused() {
     return refusedLogin();
@@ -309,11 +347,11 @@ std::function<std::shared_ptr<trvdb::SqliteConnection>()>& singleUserConnectionM
 }
 
 int ConnectToFileDB() {
-    return connectSingleUser(0, fileTexts);
+    return connectAndNote(0, fileTexts);
 }
 
 int ConnectToRanger() {
-    return connectSingleUser(1, rangerTexts);
+    return connectAndNote(1, rangerTexts);
 }
 
 int ConnectToODBC() {
@@ -345,6 +383,7 @@ int ConnectToMYSQL() {
 
 int DoOpenExistingDBTW() {
     refusedLogin() = false;
+    refusedFileOpen() = false;
     try {
         int (*connect)() = nullptr;
         const char* de = "Es konnte keine Verbindung zur Datenbankdatei hergestellt werden";
@@ -376,7 +415,8 @@ int DoOpenExistingDBTW() {
         if (App.connected != 0) {
             // A refused login was told in full; a second box would only hide
             // the way back to the login behind it.
-            if (refusedLogin())
+            // So is a single-user file refused in a box that said why.
+            if (refusedLogin() || refusedFileOpen())
                 logLine(QStringLiteral("Verbinden...: ") + deEn(de, en));
             else
                 report(deEn("Verbinden...", "Connect..."), deEn(de, en));

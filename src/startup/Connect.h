@@ -25,6 +25,15 @@ int DoOpenExistingDBTW();
 // user name or the password), on either server road.
 bool loginRefused();
 
+// Whether the last open of a single-user file refused it in a box that told
+// the cause and what to do: no second box follows, and the program ends.
+bool fileRefused();
+
+// Makes the single-user file of the preferences folder from the program's
+// empty database when there is none. Beyond the installation's first start
+// the user is told, the file named: the one worked on was moved or deleted.
+void supplyFileFromTemplate();
+
 // Ends the work on the open database (only while App.connected is 0).
 void CloseDB();
 

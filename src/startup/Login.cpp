@@ -30,16 +30,14 @@ namespace {
 bool prepareSingleUserFile() {
     const int location = App.netdb == 3 ? 1 : 0;
     const bool fileKind = App.netdb == 0 || App.netdb == 3;
-    if (App.netdb == 0) {
-        const QString file =
-            QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName));
-        if (!QFile::exists(file) &&
-            QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file))
-            paths::forUserAlone(file);
-    }
+    if (App.netdb == 0) supplyFileFromTemplate();
     if (fileKind) {
         // A second run on the same file would delete the first run's copy.
-        if (!singleuser::lockOrReport(location)) return false;
+        // Its box said why: no window is left without a database.
+        if (!singleuser::lockOrReport(location)) {
+            App.requestQuit();
+            return false;
+        }
         // The same road as the companion's start: no run goes on over a copy left behind.
         const singleuser::LeftoverCopy found = singleuser::settleLeftoverCopy(location);
         App.appCrash = found == singleuser::LeftoverCopy::Reset || found == singleuser::LeftoverCopy::Quit;
@@ -140,6 +138,8 @@ void Login() {
                 if (App.singleuser && !App.appCrash && !DatabaseLock::othersActive(location))
                     DeleteBackupFile(location);
                 DatabaseLock::release();
+                // The file refused in a box that said why and what to do: the program ends.
+                if (fileRefused()) App.requestQuit();
             }
             App.connected = 1;
         }

@@ -12,6 +12,7 @@
 #include "mainwindow/Window1.h"
 #include "startup/Connect.h"
 #include "startup/Login.h"
+#include "support/AsOwner.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -57,37 +58,7 @@ void markFile(const QString& file, const QString& mark) {
         trvdb::executeAlone(*c, "update kostenstelle set notes = ? where kostenstelle_id = 1", {mark}));
 }
 
-// The superuser passes every permission test; without these capabilities
-// (for this thread, until the end of the scope) it meets the modes as the
-// files' owner does, so a read-only file or folder is read-only for it too.
-class AsOwner {
-  public:
-    AsOwner() {
-        if (geteuid() != 0) return;
-        if (syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct less[2] = {saved_[0], saved_[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            less[cap / 32].effective &= ~(1u << (cap % 32));
-        active_ = syscall(SYS_capset, &header_, less) == 0;
-        // Work the start hands to a thread runs as the user too: on threads
-        // made from here, as a kept thread still has the capabilities.
-        if (active_) controls::endBesideThreads();
-    }
-    ~AsOwner() {
-        if (!active_) return;
-        syscall(SYS_capset, &header_, saved_);
-        controls::endBesideThreads();
-    }
-    AsOwner(const AsOwner&) = delete;
-    AsOwner& operator=(const AsOwner&) = delete;
-    // False when the superuser could not give up its capabilities.
-    bool effective() const { return geteuid() != 0 || active_; }
-
-  private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
+using testenv::AsOwner;
 
 class BackupLock : public ::testing::Test {
   public:
@@ -341,32 +312,67 @@ class CopyAtEachBox : public controls::RecordingResponder {
     }
 };
 
-// A damaged file is refused before any copy of it is made: killed while the
-// refusal waits, the program leaves nothing that a later start would offer
-// as the way back over the sound backup the user then puts in place.
+QByteArray logTail() {
+    QFile f(logFilePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll().right(4000) : QByteArray();
+}
+
+void emptyFile(const QString& file) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+}
+
+// A whole SQLite file that is no Tarvelo database.
+void otherProgramsDatabase(const QString& file) {
+    QFile::remove(file);
+    auto c = testenv::sqliteAt(file, true);
+    ASSERT_TRUE(trvdb::executeAlone(*c, "create table kunden (id integer, name varchar)"));
+}
+
+// A file that is damaged, empty or no Tarvelo database is refused before any
+// copy of it is made: killed while the refusal waits, the program leaves
+// nothing that a later start would offer as the way back over the sound
+// backup the user then puts in place.
 TEST_F(BackupLock, NoCopyIsMadeOfAFileNotFoundSound) {
-    CopyAtEachBox atBox;
-    controls::ScopedResponder here(&atBox);
-    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
-    damagePage(dbFile());
-    Login();
-    EXPECT_NE(App.connected, 0);
-    ASSERT_FALSE(atBox.shown.empty());
-    EXPECT_TRUE(
-        atBox.shown[0].text.contains(QString::fromUtf8("ist beschädigt; Tarvelo arbeitet nicht mit ihr")))
-        << atBox.shown[0].text.toStdString();
-    EXPECT_EQ(atBox.copyThere, std::vector<bool>(atBox.shown.size(), false));
-    // The sound backup put in its place opens without a question.
-    DatabaseLock::release();
-    QFile::remove(dbFile());
-    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
-    markFile(dbFile(), "the backup");
-    singleUserStart();
-    atBox.shown.clear();
-    Login();
-    EXPECT_TRUE(atBox.shown.empty()) << atBox.texts().join('\n').toStdString();
-    ASSERT_EQ(App.connected, 0);
-    EXPECT_EQ(one(copyFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "the backup");
+    const struct {
+        const char* state;
+        std::function<void(const QString&)> spoil;
+        const char* says;
+    } cases[] = {
+        {"a damaged page", damagePage, "ist beschädigt; Tarvelo arbeitet nicht mit ihr"},
+        {"an empty file", emptyFile,
+         "ist leer. Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung"},
+        {"another program's database", otherProgramsDatabase,
+         "enthält keine Tarvelo-Datenbank. Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        TearDown();
+        SetUp();
+        CopyAtEachBox atBox;
+        controls::ScopedResponder here(&atBox);
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+        c.spoil(dbFile());
+        Login();
+        EXPECT_NE(App.connected, 0);
+        ASSERT_FALSE(atBox.shown.empty());
+        EXPECT_TRUE(atBox.shown[0].text.startsWith(QString::fromUtf8("Die Datenbankdatei %1 ").arg(dbFile())))
+            << atBox.shown[0].text.toStdString();
+        EXPECT_TRUE(atBox.shown[0].text.contains(QString::fromUtf8(c.says)))
+            << atBox.shown[0].text.toStdString();
+        EXPECT_EQ(atBox.copyThere, std::vector<bool>(atBox.shown.size(), false));
+        // The sound backup put in its place opens without a question.
+        DatabaseLock::release();
+        QFile::remove(dbFile());
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+        markFile(dbFile(), "the backup");
+        singleUserStart();
+        atBox.shown.clear();
+        Login();
+        EXPECT_TRUE(atBox.shown.empty()) << atBox.texts().join('\n').toStdString();
+        ASSERT_EQ(App.connected, 0);
+        EXPECT_EQ(one(copyFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "the backup");
+    }
 }
 
 // The leftover copy is read whole before it is offered: a copy that is not
@@ -377,12 +383,24 @@ TEST_F(BackupLock, ALeftoverCopyIsOfferedOnlyWhenItIsSound) {
         bool fileDamaged;
         QStringList buttons;
         const char* says;
+        std::function<void(const QString&)> spoilCopy = damagePage;
     } cases[] = {
         {"damaged copy, sound file",
          false,
          {"Beenden", "Aktuelle Datei behalten"},
          "ist selbst beschädigt und stellt die Datenbank nicht wieder her"},
         {"both damaged", true, {"Beenden"}, "Legen Sie eine unbeschädigte Sicherung der Datenbankdatei an"},
+        // A start on an empty file killed while its refusal waited, then the sound backup put in place.
+        {"empty copy, sound file",
+         false,
+         {"Beenden", "Aktuelle Datei behalten"},
+         "ist leer und stellt die Datenbank nicht wieder her; Zurücksetzen wird darum nicht angeboten",
+         emptyFile},
+        {"copy of another program's database, sound file",
+         false,
+         {"Beenden", "Aktuelle Datei behalten"},
+         "enthält keine Tarvelo-Datenbank und stellt die Datenbank nicht wieder her",
+         otherProgramsDatabase},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
@@ -390,7 +408,7 @@ TEST_F(BackupLock, ALeftoverCopyIsOfferedOnlyWhenItIsSound) {
         SetUp();
         responder.shown.clear();
         crashedRun();
-        damagePage(copyFile());
+        c.spoilCopy(copyFile());
         if (c.fileDamaged) damagePage(dbFile());
         const QByteArray file = bytes(dbFile());
         responder.queueAnswer(1); // the second button: never "Zurücksetzen"
@@ -414,6 +432,166 @@ TEST_F(BackupLock, ALeftoverCopyIsOfferedOnlyWhenItIsSound) {
             EXPECT_EQ(one(copyFile(), "select notes from kostenstelle where kostenstelle_id = 1"),
                       "saved later");
         }
+    }
+}
+
+// Does something to the files while the first box waits, then answers as queued.
+class ActAtFirstBox : public controls::RecordingResponder {
+  public:
+    std::function<void()> act;
+    QVariant respond(const controls::DialogRequest& request) override {
+        if (shown.empty() && act) act();
+        return RecordingResponder::respond(request);
+    }
+};
+
+// "Zurücksetzen" that cannot be done: the user is told what stayed as it was
+// and where the copy lies, nothing is left half done, the log says no reset,
+// and the next start asks again.
+TEST_F(BackupLock, AResetThatCannotBeDoneIsTold) {
+    const QString folder = paths::preferencesFolder();
+    const struct {
+        const char* why;
+        std::function<void()> atTheQuestion;
+        QString says;
+    } cases[] = {
+        {"the folder made read-only while the question stood",
+         [folder] { QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner); },
+         QString::fromUtf8("die Sicherung konnte im Ordner %1 nicht kopiert werden").arg(folder)},
+        {"a journal beside the file that cannot be removed",
+         [] { QDir().mkpath(dbFile() + "-journal/held"); },
+         QString::fromUtf8("ihr Journal %1-journal kann nicht entfernt werden").arg(dbFile())},
+        // As a file bind-mounted from elsewhere, which no rename replaces.
+        {"the file cannot be replaced",
+         [] {
+             resetPlacement() = [](const QString&, const QString&, QString* why) {
+                 *why = QStringLiteral("Device or resource busy");
+                 return false;
+             };
+         },
+         QString::fromUtf8("sie kann nicht durch die Sicherung ersetzt werden")},
+    };
+    const auto placement = resetPlacement();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TearDown();
+        SetUp();
+        crashedRun();
+        const QByteArray file = bytes(dbFile());
+        const QByteArray copy = bytes(copyFile());
+        ActAtFirstBox atBox;
+        atBox.act = c.atTheQuestion;
+        controls::ScopedResponder here(&atBox);
+        atBox.queueAnswer(1); // "Zurücksetzen"
+        {
+            AsOwner owner;
+            ASSERT_TRUE(owner.effective());
+            Login();
+        }
+        QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ExeOwner);
+        QDir(dbFile() + "-journal").removeRecursively();
+        resetPlacement() = placement;
+        ASSERT_EQ(atBox.shown.size(), 2u) << atBox.texts().join('\n').toStdString();
+        EXPECT_EQ(
+            atBox.shown[1].text.left(80),
+            QString::fromUtf8("Die Datenbankdatei %1 wurde nicht zurückgesetzt: ").arg(dbFile()).left(80));
+        EXPECT_TRUE(atBox.shown[1].text.contains(c.says)) << atBox.shown[1].text.toStdString();
+        EXPECT_TRUE(atBox.shown[1].text.contains(
+            QString::fromUtf8(
+                "Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %1, und der "
+                "nächste Start fragt wieder nach ihr.")
+                .arg(copyFile())))
+            << atBox.shown[1].text.toStdString();
+        EXPECT_TRUE(atBox.shown[1].text.contains(QString::fromUtf8("starten Sie Tarvelo erneut")));
+        EXPECT_NE(App.connected, 0);
+        EXPECT_TRUE(App.quitRequested);
+        EXPECT_EQ(bytes(dbFile()), file);
+        EXPECT_EQ(bytes(copyFile()), copy);
+        EXPECT_FALSE(QFile::exists(dbFile() + ".reset"));
+        EXPECT_TRUE(logTail().contains("wurde nicht zurückgesetzt")) << logTail().toStdString();
+        // The next start asks again, and a reset that can be done is done. (The
+        // lock this process could not remove in the read-only folder is no other
+        // program's once the process has ended.)
+        DatabaseLock::release();
+        QFile::remove(dbFile() + ".Tarvelo.lock");
+        singleUserStart();
+        atBox.shown.clear();
+        atBox.act = nullptr;
+        atBox.queueAnswer(1); // "Zurücksetzen"
+        Login();
+        ASSERT_EQ(atBox.shown.size(), 1u) << atBox.texts().join('\n').toStdString();
+        EXPECT_EQ(bytes(dbFile()), copy);
+        EXPECT_FALSE(QFile::exists(copyFile()));
+    }
+}
+
+// Another program holds the file at an orderly end, so that the end cannot
+// check it: the copy of the session's start stays, noted, and the next start
+// says why it is there when it offers it.
+TEST_F(BackupLock, ACopyTheEndCouldNotCheckIsKeptAndTheNextStartSaysSo) {
+    const struct {
+        const char* holds;
+        bool exclusive;
+    } cases[] = {
+        {"locked", true},
+        {"in the middle of a write", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holds);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+        markFile(dbFile(), "at start");
+        Login();
+        ASSERT_EQ(App.connected, 0);
+        controls::waitForAllJobs();
+        ASSERT_TRUE(App.SQLEXE(
+            0,
+            QStringLiteral(
+                "update kostenstelle set notes = 'saved in the session' where kostenstelle_id = 1"),
+            1));
+        {
+            auto other = testenv::sqliteAt(dbFile(), false);
+            trvdb::TransactionGuard g(*other);
+            if (c.exclusive) {
+                ASSERT_TRUE(g.execute("PRAGMA locking_mode = EXCLUSIVE"));
+            }
+            ASSERT_TRUE(g.execute("update kostenstelle set notes = 'other' where kostenstelle_id = 1"));
+            if (c.exclusive) {
+                ASSERT_TRUE(g.commit()); // the exclusive lock stays after the commit
+            }
+            responder.shown.clear();
+            CloseDB();
+            EXPECT_TRUE(responder.shown.empty()) << responder.texts().join('\n').toStdString();
+            EXPECT_TRUE(QFile::exists(copyFile())) << "the way back stays while nothing vouches for the file";
+            if (!c.exclusive) g.rollback();
+        }
+        EXPECT_EQ(one(copyFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "at start");
+        // The next start, by then alone on the file.
+        if (Window1::exists()) delete Window1::get();
+        DatabaseLock::release();
+        singleUserStart();
+        responder.queueAnswer(2); // "Aktuelle Datei behalten"
+        Login();
+        ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+        const auto& box = responder.shown[0];
+        EXPECT_EQ(box.text, QString::fromUtf8(
+                                "Die Datenbankdatei konnte beim letzten Beenden nicht geprüft werden, weil "
+                                "ein anderes Programm sie hielt oder sie nicht lesbar war; die Sicherung vom "
+                                "Start jener Nutzung wurde darum aufbewahrt. Wenn Sie auf Zurücksetzen "
+                                "klicken, müssen Sie das Programm neu starten. "));
+        EXPECT_EQ(box.buttons,
+                  QStringList({"Beenden", QString::fromUtf8("Zurücksetzen"), "Aktuelle Datei behalten"}));
+        EXPECT_TRUE(box.explanation.contains(QString::fromUtf8("wie sie beim Start der letzten Nutzung war")))
+            << box.explanation.toStdString();
+        ASSERT_EQ(App.connected, 0);
+        EXPECT_EQ(App.SQLSELEKT("select notes from kostenstelle where kostenstelle_id = 1", 0).text(1),
+                  c.exclusive ? "other" : "saved in the session");
+        controls::waitForAllJobs();
+        CloseDB();
+        EXPECT_FALSE(QFile::exists(copyFile()));
+        EXPECT_FALSE(QFile::exists(inPrefs(QLatin1String(paths::CopyKeptFileName))));
     }
 }
 
@@ -600,11 +778,6 @@ TEST_F(BackupLock, FileChangedAfterAnOrderlyEndIsCheckedAgain) {
     }
 }
 
-QByteArray logTail() {
-    QFile f(logFilePath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll().right(4000) : QByteArray();
-}
-
 // A damaged, locked, read-only or missing file: a message that names the file
 // and what to do, the back-end's words in the log, and nothing opened.
 TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
@@ -690,7 +863,10 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
             QFile(paths::preferencesFolder())
                 .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             EXPECT_NE(App.connected, 0); // refused before the open, or by it
-            ASSERT_FALSE(responder.shown.empty());
+            // One box that said why and what to do, and the program ends:
+            // no window is left without a database.
+            ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+            EXPECT_TRUE(App.quitRequested);
             const QString text = responder.shown[0].text;
             EXPECT_TRUE(text.contains(QString::fromUtf8(language ? c.english : c.german)))
                 << text.toStdString();
@@ -729,3 +905,32 @@ TEST_F(BackupLock, AFileLockedByAnotherProgramIsNamed) {
 }
 
 } // namespace
+
+// The file's name leads into another folder, and that folder is read-only:
+// the box names it, not the preferences folder the name lies in.
+TEST_F(BackupLock, ALinkIntoAReadOnlyFolderNamesThatFolder) {
+    const QString linked = testenv::freshDir("linked");
+    const QString real = QDir(linked).filePath(QStringLiteral("tarvelo30.rsd"));
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, real));
+    ASSERT_TRUE(QFile::link(real, dbFile()));
+    logLine(QStringLiteral("before")); // the log file exists and stays writable
+    ASSERT_TRUE(QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QByteArray before = bytes(real);
+    {
+        AsOwner owner;
+        ASSERT_TRUE(owner.effective());
+        Login();
+    }
+    QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_NE(App.connected, 0);
+    EXPECT_EQ(
+        responder.texts(),
+        QStringList{QString::fromUtf8("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; "
+                                      "der Ordner ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
+                                      "die Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und "
+                                      "starten Sie Tarvelo erneut.")
+                        .arg(QFileInfo(linked).canonicalFilePath(), dbFile())});
+    EXPECT_TRUE(App.quitRequested);
+    EXPECT_EQ(bytes(real), before);
+    QFile::remove(dbFile());
+}

@@ -262,7 +262,17 @@ TEST_P(SchemaLevels, DatabaseWithoutVersionTableIsRefused) {
     }
     EXPECT_EQ(f.connect(), 1);
     ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_TRUE(responder.shown[0].text.startsWith("Fehler 2: ")) << responder.shown[0].text;
+    // The file is read whole before it is opened: without its version rows it
+    // is no Tarvelo database, told by name with what to do.
+    if (f.server())
+        EXPECT_TRUE(responder.shown[0].text.startsWith("Fehler 2: ")) << responder.shown[0].text;
+    else
+        EXPECT_TRUE(responder.shown[0].text.startsWith(
+            QString::fromUtf8(
+                "Die Datenbankdatei %1 enthält keine Tarvelo-Datenbank. Tarvelo hat nichts an ihr "
+                "geändert.")
+                .arg(prefsFile())))
+            << responder.shown[0].text;
 }
 
 TEST_P(SchemaLevels, FailedStepKeepsItsLevelAndRunsAgain) {
@@ -473,6 +483,7 @@ class SingleUserLogin : public ::testing::Test {
 
 TEST_F(SingleUserLogin, FirstStartCopiesTheTemplateAndEndsInOrder) {
     App.pref_databaseuser.clear();
+    App.prefcreated = true; // the first start made the preferences file in this run
     Login();
     EXPECT_EQ(App.connected, 0);
     EXPECT_TRUE(QFile::exists(prefsFile()));
@@ -489,6 +500,22 @@ TEST_F(SingleUserLogin, FirstStartCopiesTheTemplateAndEndsInOrder) {
     EXPECT_TRUE(responder.shown.empty());
     CloseDB();
     EXPECT_FALSE(CheckForBackupFile(0));
+}
+
+// A later start finds no file (it was moved or deleted): the new, empty one
+// is made as at the first start, and the user is told, the file named.
+TEST_F(SingleUserLogin, AFileGoneSinceTheLastStartIsMadeAnewAndSaidSo) {
+    Login();
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_TRUE(QFile::exists(prefsFile()));
+    EXPECT_EQ(
+        responder.texts(),
+        QStringList{QString::fromUtf8("Die Datenbankdatei %1 wurde nicht gefunden. Tarvelo hat sie als neue, "
+                                      "leere Datenbank angelegt. Haben Sie schon mit Tarvelo gearbeitet, "
+                                      "wurde die Datei verschoben, umbenannt oder gelöscht: beenden Sie "
+                                      "Tarvelo, legen Sie die Datei oder eine Sicherung von ihr unter %1 ab "
+                                      "und starten Sie Tarvelo erneut.")
+                        .arg(QDir::toNativeSeparators(prefsFile()))});
 }
 
 TEST_F(SingleUserLogin, LeftoverCopyQuitKeepsEverything) {
@@ -548,12 +575,13 @@ TEST_F(SingleUserLogin, FailedOpenLeavesNoCopyBehind) {
     }
     Login();
     EXPECT_EQ(App.connected, 1);
-    ASSERT_EQ(responder.shown.size(), 2u);
+    // The refusal told the cause: no second box, and the program ends.
+    ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_TRUE(responder.shown[0].text.startsWith(
         QString::fromUtf8("Fehler 1: Kann die Datenbankdatei nicht öffnen\n")));
     EXPECT_TRUE(
         responder.shown[0].text.contains(prefsFile() + QString::fromUtf8(" ist keine Tarvelo-Datenbank")));
-    EXPECT_EQ(responder.shown[1].text, "Es konnte keine Verbindung zur Datenbankdatei hergestellt werden");
+    EXPECT_TRUE(App.quitRequested);
     EXPECT_FALSE(CheckForBackupFile(0));
 }
 

@@ -84,6 +84,9 @@ class EndSignals : public ::testing::Test {
         QFile f(prefs::preferencesFilePath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(prefs::defaultDocument(0, 0, prefs::defaultKSPath()).render());
+        // With the file its first start made from the program's empty database.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"),
+                                QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"))));
     }
     void TearDown() override {
         if (p.state() != QProcess::NotRunning) {
@@ -147,7 +150,7 @@ TEST_F(EndSignals, ATermDuringTheFirstStartLeavesItAFirstStart) {
 }
 
 TEST_F(EndSignals, TheCompanionEndsInOrderOnTerm) {
-    // Tarvelo makes the file; the companion works on it next.
+    // Tarvelo works on the file; the companion works on it next.
     startUntilOpen("Tarvelo", "tarvelo30.rsd.Tarvelo.lock");
     signalAndWait(SIGTERM);
     startUntilOpen("TarveloVendrix", "tarvelo30.rsd.TarveloVendrix.lock");

@@ -8,6 +8,7 @@
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
 #include "core/Core.h"
+#include "core/Paths.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
 #include "vendrix/check/CheckJobs.h"
@@ -17,6 +18,7 @@
 #include "vendrix/status/StatusWindows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -694,6 +696,30 @@ TEST_F(CheckWindow, AFailedBuildShowsNoReportAndOpensNoTransfer) {
     EXPECT_TRUE(w->PushButtonPruefen->isEnabled());
     EXPECT_EQ(App.jobsRunning, 0);
     db->exec("alter table vendrixvorgang_weg rename to vendrixvorgang");
+}
+
+// The file moved away while the program holds it: the next check's refusal
+// names the file and the cause, not SQLite's bare code.
+TEST_F(CheckWindow, AFileMovedWhileInUseIsNamedAtTheNextCheck) {
+    releaseLocks();
+    const QString file = vtest::prefsFile(paths::DatabaseFileName);
+    const QString moved = file + QStringLiteral(".moved");
+    ASSERT_TRUE(QFile::rename(file, moved));
+    w->PushButtonPruefen->setEnabled(true);
+    w->PushButtonPruefen->click();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    const QStringList shown = vtest::texts(responder);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.join('|').contains(
+        QString::fromUtf8(
+            "Die Datenbankdatei %1 ist nicht mehr dort, wo sie geöffnet wurde: sie wurde "
+            "verschoben, umbenannt oder gelöscht. Beenden Sie das Programm, legen Sie die Datei "
+            "wieder unter %1 ab und starten Sie es erneut.")
+            .arg(QDir::toNativeSeparators(file))))
+        << shown.join('|').toStdString();
+    EXPECT_FALSE(shown.join('|').contains(QLatin1String("(Fehler 8)"))) << shown.join('|').toStdString();
+    ASSERT_TRUE(QFile::rename(moved, file));
 }
 
 TEST_F(CheckWindow, StatusPruefenFromTheMenuCountsAndReports) {

@@ -3,7 +3,9 @@
 #include "core/Backup.h"
 #include "core/CompanionTables.h"
 #include "core/Indexes.h"
+#include "core/Log.h"
 #include "core/Paths.h"
+#include "db/SqliteConnection.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 #include "vendrix/trvxml/ops/ImportData.h"
@@ -114,13 +116,25 @@ TEST_P(VendrixConnect, MissingRowsFourAndFiveAreAddedOnceAndRatingIsRead) {
     EXPECT_EQ(db.field("select count(*) from trv_version where id in (4, 5)"), "2");
 }
 
+QString noTarveloDatabase() {
+    return QString::fromUtf8(
+               "Die Datenbankdatei %1 enthält keine Tarvelo-Datenbank. Tarvelo hat nichts an ihr "
+               "geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre Stelle, oder "
+               "entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
+               "anlegt.")
+        .arg(QDir::toNativeSeparators(vtest::prefsFile(paths::DatabaseFileName)));
+}
+
 TEST_P(VendrixConnect, NoTrvVersionAndAMissingTableFailTheConnect) {
     vtest::Database db(GetParam());
     db.exec("drop table trv_version");
     EXPECT_EQ(db.connect(), 1);
-    const char* expected = GetParam() == BackendKind::SqliteFile ? "Fehler 2: Ungültige Datenbankdatei"
-                                                                 : "Fehler 2: Ungültige Datenbank";
-    EXPECT_EQ(vtest::texts(responder), QStringList{QString::fromUtf8(expected)});
+    // The file is read whole before it is opened: without its version rows it
+    // is no Tarvelo database, told by name with what to do.
+    const QString expected = GetParam() == BackendKind::SqliteFile
+                                 ? noTarveloDatabase()
+                                 : QString::fromUtf8("Fehler 2: Ungültige Datenbank");
+    EXPECT_EQ(vtest::texts(responder), QStringList{expected});
 }
 
 // An unexpected failure (here: row 3 is gone, so nothing can be read) fails
@@ -132,8 +146,12 @@ TEST_P(VendrixConnect, AnUnexpectedFailureFailsTheConnect) {
     const char* name = GetParam() == BackendKind::SqliteFile ? "ConnectToFileDB"
                        : GetParam() == BackendKind::Odbc     ? "ConnectToODBC"
                                                              : "ConnectToMySQL";
-    EXPECT_EQ(vtest::texts(responder),
-              QStringList{QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!")
+    // The file lacking a version row is no Tarvelo database, refused before it is opened.
+    EXPECT_EQ(
+        vtest::texts(responder),
+        QStringList{GetParam() == BackendKind::SqliteFile
+                        ? noTarveloDatabase()
+                        : QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!")
                               .arg(QLatin1String(name))});
 }
 
@@ -424,6 +442,99 @@ TEST_F(VendrixBackup, AServerConnectLeavesTheCopyAlone) {
     vendrix::Event_Close();
     EXPECT_TRUE(QFile::exists(copy));
     QFile::remove(copy);
+}
+
+// What the log holds after the marker.
+QString logSince(const QString& marker) {
+    QFile f(logFilePath());
+    const QString all = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    const qsizetype at = all.lastIndexOf(marker);
+    return at < 0 ? QString() : all.mid(at);
+}
+
+// "Zurücksetzen" that cannot be done (the file bind-mounted from elsewhere,
+// which no rename replaces): told in Tarvelo's words, the file and the copy
+// as they were, and the log never says the file was reset.
+TEST_F(VendrixBackup, AResetThatCannotBeDoneIsToldAndNotLoggedAsDone) {
+    vtest::Database db(BackendKind::SqliteFile);
+    const QString file = vtest::prefsFile(paths::DatabaseFileName);
+    const QString copy = vtest::prefsFile(paths::BackupFileName);
+    ASSERT_TRUE(QFile::copy(file, copy)); // a run killed after its copy
+    db.exec("insert into vorgang (vorgang_id, vorgangdatum, notes) values (1, '2024-01-01', 'saved later')");
+    const QByteArray fileBefore = bytesOf(file);
+    const QByteArray copyBefore = bytesOf(copy);
+    const auto placement = resetPlacement();
+    resetPlacement() = [](const QString&, const QString&, QString* why) {
+        *why = QStringLiteral("Device or resource busy");
+        return false;
+    };
+    logLine(QStringLiteral("-- reset not done --"));
+    responder.queueAnswer(1); // "Zurücksetzen"
+    EXPECT_EQ(db.connect(), 1);
+    resetPlacement() = placement;
+    const QStringList told = vtest::texts(responder);
+    ASSERT_EQ(told.size(), 2) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[1].startsWith(
+        QString::fromUtf8(
+            "Die Datenbankdatei %1 wurde nicht zurückgesetzt: sie kann nicht durch die Sicherung "
+            "ersetzt werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter "
+            "%2, und der nächste Start fragt wieder nach ihr.")
+            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(copy))))
+        << told[1].toStdString();
+    EXPECT_EQ(bytesOf(file), fileBefore);
+    EXPECT_EQ(bytesOf(copy), copyBefore);
+    EXPECT_FALSE(QFile::exists(file + ".reset"));
+    const QString log = logSince(QStringLiteral("-- reset not done --"));
+    EXPECT_FALSE(log.contains(QStringLiteral("was reset"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("cannot put the backup copy in place"))) << log.toStdString();
+    vendrix::Event_Close();
+    EXPECT_EQ(bytesOf(copy), copyBefore) << "the way back stays for the next start";
+    QFile::remove(copy);
+}
+
+// Another program is in the middle of a write at the companion's orderly end,
+// so that the end cannot check the file: the copy of the start stays, noted,
+// and the next start says why it is there.
+TEST_F(VendrixBackup, ACopyTheEndCouldNotCheckIsKeptAndTheNextStartSaysSo) {
+    vtest::Database db(BackendKind::SqliteFile);
+    const QString file = vtest::prefsFile(paths::DatabaseFileName);
+    const QString copy = vtest::prefsFile(paths::BackupFileName);
+    ASSERT_EQ(db.connect(), 0);
+    const QByteArray start = bytesOf(copy);
+    ASSERT_FALSE(start.isEmpty());
+    {
+        trvdb::SqliteConnection other;
+        other.setDatabaseFile(file);
+        ASSERT_TRUE(other.connect());
+        trvdb::TransactionGuard g(other);
+        ASSERT_TRUE(g.execute("insert into vorgang (vorgang_id, vorgangdatum, notes) values (7, "
+                              "'2024-01-01', 'other program')"));
+        vendrix::Event_Close();
+        EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('\n').toStdString();
+        g.rollback();
+        other.close();
+    }
+    EXPECT_EQ(bytesOf(copy), start);
+    vendrix::App.reset();
+    vendrix::App.netdb = 0;
+    vendrix::App.stationkey = QStringLiteral("desk-a");
+    responder.queueAnswer(0); // "Beenden"
+    EXPECT_EQ(db.connect(), 1);
+    ASSERT_EQ(responder.shown.size(), 1u) << vtest::texts(responder).join('\n').toStdString();
+    EXPECT_EQ(
+        responder.shown[0].text,
+        QString::fromUtf8("Die Datenbankdatei konnte beim letzten Beenden nicht geprüft werden, weil ein "
+                          "anderes Programm sie hielt oder sie nicht lesbar war; die Sicherung vom Start "
+                          "jener Nutzung wurde darum aufbewahrt. Wenn Sie auf Zurücksetzen klicken, müssen "
+                          "Sie das Programm neu starten. "));
+    EXPECT_EQ(responder.shown[0].buttons,
+              QStringList({"Beenden", QString::fromUtf8("Zurücksetzen"), "Aktuelle Datei behalten"}));
+    EXPECT_TRUE(responder.shown[0].explanation.contains(
+        QString::fromUtf8("wie sie beim Start der letzten Nutzung war")));
+    vendrix::Event_Close();
+    EXPECT_EQ(bytesOf(copy), start);
+    QFile::remove(copy);
+    QFile::remove(vtest::prefsFile(paths::CopyKeptFileName));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "controls/StaticText.h"
 #include "controls/TabPanel.h"
 #include "core/Paths.h"
+#include "db/SqliteConnection.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 #include "vendrix/app/Preferences.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
+#include <functional>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -147,19 +149,43 @@ TEST_F(VendrixWindow, AFailedConnectLeavesStateZeroAndOnlyThePreferences) {
 TEST_F(VendrixWindow, ARefusedFileIsToldInOneBoxInTarvelosWords) {
     const QString file = vtest::prefsFile(paths::DatabaseFileName);
     const QString shown = QDir::toNativeSeparators(file);
+    const QString advice = QString::fromUtf8(
+        " Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre Stelle, "
+        "oder "
+        "entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank anlegt.");
     const struct {
         const char* damage;
         qint64 page;
         QString says;
+        // Instead of a page: the file made empty, or another program's database.
+        std::function<void()> spoil;
     } cases[] = {
         {"page 1 zeroed", 0,
          QString::fromUtf8("Fehler 1.1: Kann die Datenbankdatei nicht öffnen\nDie Datei %1 ist keine "
                            "Tarvelo-Datenbank, oder ihr Anfang ist beschädigt. Tarvelo hat nichts an ihr "
                            "geändert.")
-             .arg(shown)},
+             .arg(shown),
+         nullptr},
         {"page 4 overwritten", 3,
          QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr.")
-             .arg(shown)},
+             .arg(shown),
+         nullptr},
+        {"an empty file (a full disk)", -1,
+         QString::fromUtf8("Die Datenbankdatei %1 ist leer.").arg(shown) + advice,
+         [&] {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         }},
+        {"another program's database", -1,
+         QString::fromUtf8("Die Datenbankdatei %1 enthält keine Tarvelo-Datenbank.").arg(shown) + advice,
+         [&] {
+             QFile::remove(file);
+             trvdb::SqliteConnection c;
+             c.setDatabaseFile(file);
+             ASSERT_TRUE(c.connect(true));
+             ASSERT_TRUE(trvdb::executeAlone(c, "create table kunden (id integer, name varchar)"));
+             c.close();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -167,12 +193,18 @@ TEST_F(VendrixWindow, ARefusedFileIsToldInOneBoxInTarvelosWords) {
         SetUp();
         responder.shown.clear();
         QFile::remove(vtest::prefsFile(paths::SoundRecordFileName));
-        {
+        if (c.spoil) {
+            c.spoil();
+        } else {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
             ASSERT_TRUE(f.seek(c.page * 4096));
             f.write(QByteArray(4096, c.page == 0 ? '\0' : '\x5a'));
         }
+        const QByteArray before = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
         Fenster1* w = open();
         const QStringList told = vtest::texts(responder);
         ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
@@ -180,6 +212,9 @@ TEST_F(VendrixWindow, ARefusedFileIsToldInOneBoxInTarvelosWords) {
         EXPECT_TRUE(vendrix::fileRefused());
         EXPECT_EQ(w->connected, 0);
         EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << "nothing is written to a refused file";
     }
 }
 

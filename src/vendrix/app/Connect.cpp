@@ -228,6 +228,14 @@ int openFile() {
                  "The database file %1 was not found. Tarvelo creates it on its first start: please start "
                  "Tarvelo first.")
                 .arg(QDir::toNativeSeparators(file)));
+        refusedFile() = true;
+        return 1;
+    }
+    // A file or folder this user cannot write: told in Tarvelo's words, naming
+    // the folder the file really lies in, before anything is claimed or copied.
+    // Only a copy there without its file: the question about the copy comes first.
+    if (QFileInfo::exists(file) && !singleuser::fileUsable(0)) {
+        refusedFile() = true;
         return 1;
     }
     // The key's staged rows are this run's alone, before anything is copied or cleared.
@@ -259,8 +267,10 @@ int openFile() {
     CreateBackupfile();
     if (!CheckForBackupFile()) {
         conn->close();
+        refusedFile() = true;
         say(QString::fromUtf8(
-            "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen"));
+                "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen") +
+            QLatin1Char('\n') + singleuser::copyNotMadeCause(0));
         return 1;
     }
     return checkDatabase(*conn, fileTexts);
@@ -322,6 +332,10 @@ int ConnectToFileDB() {
 
 bool fileRefused() {
     return refusedFile();
+}
+
+bool startRefused() {
+    return stationKeyHeldElsewhere() || loginGivenUp() || fileRefused();
 }
 
 int ConnectToODBC() {

@@ -24,6 +24,11 @@ int ConnectToMySQL();
 // the program then ends, as after a refused station key.
 bool fileRefused();
 
+// Whether the start has told why it cannot go on and the program ends
+// without a window: the station key held by another program, a login given
+// up, or the single-user file refused.
+bool startRefused();
+
 // When set, makes the connection the single-user file is opened on (a
 // benchmark's, which notes what the start sends); otherwise a plain one.
 std::function<std::shared_ptr<trvdb::SqliteConnection>()>& fileConnectionMaker();

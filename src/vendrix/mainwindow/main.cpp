@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         // has said where, and this one does not start.
         // A login without a password has said what provides it: no window without a database.
         // The single-user file refused has said why and what to do.
-        if (vendrix::stationKeyHeldElsewhere() || vendrix::loginGivenUp() || vendrix::fileRefused()) {
+        if (vendrix::startRefused()) {
             window->close();
             return 1;
         }
