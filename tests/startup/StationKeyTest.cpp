@@ -226,13 +226,10 @@ TEST_F(StationKey, ACopiedFolderIsRefusedWhileItsKeyIsHeldAndStartsOnceTheHolder
               "mit ihm auf dem Rechner „%1“ (zuletzt von dort gehört: ")
                 .arg(QSysInfo::machineHostName())) +
         u("(gerade eben|vor 1 Sekunde|vor \\d+ Sekunden)") +
+        // On this computer it may be this installation's own run: no new key is advised.
         QRegularExpression::escape(
             u("). Damit nicht zwei Programme dieselben Transferdaten bearbeiten, startet TarveloVendrix hier "
-              "nicht. Wurde der Einstellungsordner dieser Installation von dort kopiert, löschen Sie hier "
-              "die "
-              "Datei „%1“: beim nächsten Start bekommt diese Installation einen eigenen Schlüssel. Sonst "
-              "beenden Sie TarveloVendrix dort und starten es hier erneut.")
-                .arg(QDir::toNativeSeparators(QDir(copied).filePath(QStringLiteral("Tarvelo.station"))))) +
+              "nicht. Beenden Sie TarveloVendrix dort und starten Sie es hier erneut.")) +
         // Heard from a while ago, it may also have gone: then when the key is freed.
         u("( Wurde TarveloVendrix dort beendet, ohne sich abzumelden .*)?$"));
     const auto refused = [&](const QString& t) { return refusal.match(t).hasMatch(); };
@@ -324,13 +321,9 @@ TEST_F(StationKey, TwoFoldersReachingOneFileThroughALinkHoldTheKeyOnce) {
             u("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix arbeitet "
               "mit ihm auf dem Rechner „%1“ (zuletzt von dort gehört: gerade eben). Damit nicht zwei "
               "Programme "
-              "dieselben Transferdaten bearbeiten, startet TarveloVendrix hier nicht. Wurde der "
-              "Einstellungsordner dieser Installation von dort kopiert, löschen Sie hier die Datei „%2“: "
-              "beim "
-              "nächsten Start bekommt diese Installation einen eigenen Schlüssel. Sonst beenden Sie "
-              "TarveloVendrix dort und starten es hier erneut.")
-                .arg(QSysInfo::machineHostName(),
-                     QDir::toNativeSeparators(QDir(linked).filePath(QStringLiteral("Tarvelo.station"))));
+              "dieselben Transferdaten bearbeiten, startet TarveloVendrix hier nicht. Beenden Sie "
+              "TarveloVendrix dort und starten Sie es hier erneut.")
+                .arg(QSysInfo::machineHostName());
         ASSERT_TRUE(answer(reader, refusal, &seen)) << told(seen);
         ASSERT_TRUE(refusedStart.waitForFinished(60000)) << "the refused start did not end: " << told(seen);
         EXPECT_EQ(refusedStart.exitCode(), 1);

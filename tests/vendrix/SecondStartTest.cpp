@@ -4,17 +4,28 @@
 
 #include "core/StationKey.h"
 #include "vendrix/app/Preferences.h"
+#include "vendrix/mainwindow/SingleStart.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QThread>
 
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <functional>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using trvdb::BackendKind;
 
@@ -26,8 +37,22 @@ QString fixture(const char* name) {
 
 using testenv::waitFor;
 
-// The second start hands its file to the running program and ends at once;
-// the running one stages the file for the key.
+// A lab file of the three gauges of three.dat, their idents beginning with `prefix`.
+QString labFile(const QString& name, const QByteArray& prefix) {
+    QFile in(fixture("three.dat"));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray text = in.readAll();
+    text.replace("Identnr=DB-", "Identnr=" + prefix);
+    const QString path = QDir(testenv::freshDir(QStringLiteral("lab"))).filePath(name);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    return path;
+}
+
+// The second start hands its file to the running program and ends at once,
+// also when it runs with a temporary folder of its own (a session that sets
+// TMPDIR, a sandbox); the running one stages the file for the key.
 TEST(VendrixSecondStart, HandsItsFileToTheRunningProgramAndEnds) {
     QFile::remove(vendrix::preferencesFilePath());
     QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
@@ -38,42 +63,152 @@ TEST(VendrixSecondStart, HandsItsFileToTheRunningProgramAndEnds) {
     const QString program = QStringLiteral(TARVELO_BIN_DIR "/TarveloVendrix");
     const QString lock = vtest::prefsFile("tarvelo30.rsd.TarveloVendrix.lock");
 
-    QProcess first;
-    first.setProgram(program);
-    first.setProcessChannelMode(QProcess::ForwardedChannels);
-    first.start();
-    ASSERT_TRUE(first.waitForStarted());
-    // It works on the file: its lock is there.
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(lock); })) << "the first start did not open the file";
+    // The key's staged gauges, as another desk reads them.
+    const auto staged = [&] {
+        QStringList idents;
+        const auto c = db.direct();
+        for (auto cur = c->query(
+                 QStringLiteral("select pmidentnr from vendrixdaten where stationkey = ? order by pmidentnr"),
+                 {key});
+             !cur.isNil() && !cur.eof(); cur.moveNext())
+            idents << cur.text(1);
+        return idents;
+    };
+    const struct {
+        const char* road;
+        const char* prefix;
+        bool ownTemporaryFolder;
+    } roads[] = {
+        {"the same temporary folder", "DB-", false},
+        {"a temporary folder of its own", "DB-7", true},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        // The run of the road before has let go of the file.
+        ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(lock); }));
+        QProcess first;
+        first.setProgram(program);
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.start();
+        ASSERT_TRUE(first.waitForStarted());
+        // It works on the file: its lock is there.
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(lock); }))
+            << "the first start did not open the file";
 
-    QProcess second;
-    second.setProgram(program);
-    second.setArguments({fixture("three.dat")});
-    second.setProcessChannelMode(QProcess::ForwardedChannels);
-    second.start();
-    ASSERT_TRUE(second.waitForStarted());
-    const bool ended = second.waitForFinished(60000);
-    if (!ended) {
-        second.kill();
-        second.waitForFinished();
-    }
-    EXPECT_TRUE(ended) << "the second start did not end";
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    // The running program stages the file handed to it, under the key.
-    EXPECT_TRUE(waitFor([&] {
-        return db.field("select count(*) from vendrixdaten where stationkey = ?", {key}).toInt() >= 1;
-    })) << db.field("select count(*) from vendrixdaten").toStdString();
-    EXPECT_EQ(first.state(), QProcess::Running);
+        QProcess second;
+        second.setProgram(program);
+        second.setArguments({labFile(QStringLiteral("b.dat"), road.prefix)});
+        if (road.ownTemporaryFolder) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TMPDIR"), testenv::freshDir(QStringLiteral("tmp-second")));
+            second.setProcessEnvironment(env);
+        }
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start();
+        ASSERT_TRUE(second.waitForStarted());
+        const bool ended = second.waitForFinished(60000);
+        if (!ended) {
+            second.kill();
+            second.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "the second start did not end";
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        // The running program stages the file handed to it, under the key.
+        const QString p = QString::fromLatin1(road.prefix);
+        const QStringList expected{p + "001", p + "002", p + "005"};
+        EXPECT_TRUE(waitFor([&] { return staged() == expected; })) << staged().join(' ').toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running);
 
-    ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
-    EXPECT_TRUE(first.waitForFinished(120000));
-    if (first.state() != QProcess::NotRunning) {
-        first.kill();
-        first.waitForFinished();
+        ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+        EXPECT_TRUE(first.waitForFinished(120000));
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished();
+        }
     }
     QFile::remove(vendrix::preferencesFilePath());
     QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+}
+
+// The raw address of a local socket this process listens on whose name
+// begins with `prefix`, as any user of the machine finds it in the
+// system's list of sockets (a name in no folder shown with "@" for NUL).
+QByteArray ownListeningSocket(const QByteArray& prefix) {
+    QSet<QByteArray> own;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+        if (const QString target = fd.symLinkTarget(); target.contains(QLatin1String("socket:[")))
+            own.insert(QFileInfo(target).fileName().toLatin1());
+    QFile list(QStringLiteral("/proc/net/unix"));
+    if (!list.open(QIODevice::ReadOnly)) return {};
+    // Lines of "Num RefCount Protocol Flags Type St Inode Path".
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 8 || !f[7].startsWith("@" + prefix)) continue;
+        if (!own.contains("socket:[" + f[6] + "]") && !own.contains(f[6])) continue;
+        QByteArray address = f[7];
+        address.replace('@', '\0');
+        return address;
+    }
+    return {};
+}
+
+// The socket's name is in no folder, which every user of the machine can
+// reach: a program of another user that calls is not heard, and nothing it
+// hands over is opened.
+TEST(VendrixSecondStart, AProgramOfAnotherUserIsNotHeard) {
+    if (::getuid() != 0) GTEST_SKIP() << "a program of another user needs the tests to run as root";
+    bool asked = false;
+    QStringList opened;
+    vendrix::SingleStart single(
+        QStringLiteral("other-user-%1").arg(QCoreApplication::applicationPid()),
+        [&](const QStringList&) {
+            asked = true;
+            return vendrix::SingleStart::Answer::Take;
+        },
+        [&](const QStringList& files, const vendrix::SingleStart::Tell&) { opened << files; });
+    ASSERT_EQ(single.claimOrHandOver({}), vendrix::SingleStart::Outcome::First);
+    const QByteArray address = ownListeningSocket("tarvelo-vendrix-");
+    ASSERT_FALSE(address.isEmpty()) << "the running program listens on no socket";
+    QByteArray files;
+    {
+        QDataStream out(&files, QIODevice::WriteOnly);
+        out << QStringList{fixture("three.dat")};
+    }
+    // Its files sent as a later start sends them; 0 when the program hung
+    // up without a word, 2 when it said "taken".
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(4);
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un to{};
+        to.sun_family = AF_UNIX;
+        const size_t n = std::min<size_t>(static_cast<size_t>(address.size()), sizeof to.sun_path);
+        ::memcpy(to.sun_path, address.constData(), n);
+        if (s < 0 || ::connect(s, reinterpret_cast<sockaddr*>(&to),
+                               static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + n)) != 0)
+            ::_exit(3);
+        if (::write(s, files.constData(), static_cast<size_t>(files.size())) != files.size()) ::_exit(0);
+        pollfd reply{s, POLLIN, 0};
+        char c = 0;
+        ::_exit(::poll(&reply, 1, 5000) == 1 && ::read(s, &c, 1) == 1 && c == 'k' ? 2 : 0);
+    }
+    int status = -1;
+    QDeadlineTimer bound(30000);
+    while (::waitpid(other, &status, WNOHANG) == 0 && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (bound.hasExpired()) {
+        ::kill(other, SIGKILL);
+        ::waitpid(other, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    QDeadlineTimer awhile(500);
+    while (!awhile.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 } // namespace

@@ -32,27 +32,36 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// What the refused start tells, German or English, of a holder on a computer
-// that runs there now.
-QString refusal(int flag, const QString& host) {
+// What the refused start tells, German or English, of a holder that runs
+// there now. One on another computer is a copied folder's or a cloned
+// workstation's: a key of its own mends it. One on this computer may be this
+// installation's own run: no new key is advised, which would leave the
+// staged rows under the old one.
+QString refusal(int flag, const QString& host, bool elsewhere) {
     const QString key = QDir::toNativeSeparators(
         QDir(paths::preferencesFolder()).filePath(QStringLiteral("Tarvelo.station")));
     if (flag == 0)
         return u("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix "
                  "arbeitet mit ihm auf dem Rechner „%1“ (zuletzt von dort gehört: gerade eben). Damit nicht "
-                 "zwei Programme dieselben Transferdaten bearbeiten, startet TarveloVendrix hier nicht. "
-                 "Wurde "
-                 "der Einstellungsordner dieser Installation von dort kopiert, löschen Sie hier die Datei "
-                 "„%2“: beim nächsten Start bekommt diese Installation einen eigenen Schlüssel. Sonst "
-                 "beenden "
-                 "Sie TarveloVendrix dort und starten es hier erneut.")
-            .arg(host, key);
-    return u("This installation's station key is in use already: TarveloVendrix works with it on the "
-             "computer \"%1\" (last heard from there: just now). So that no two programs work on the same "
-             "transfer data, TarveloVendrix does not start here. If this installation's preferences folder "
-             "was copied from there, delete the file \"%2\" here: at the next start this installation gets "
-             "a key of its own. Otherwise end TarveloVendrix there and start it here again.")
-        .arg(host, key);
+                 "zwei Programme dieselben Transferdaten bearbeiten, startet TarveloVendrix hier nicht. ")
+                   .arg(host) +
+               (elsewhere ? u("Wurde der Einstellungsordner dieser Installation von dort kopiert, löschen "
+                              "Sie hier die Datei „%1“: beim nächsten Start bekommt diese Installation "
+                              "einen eigenen Schlüssel. Sonst beenden Sie TarveloVendrix dort und starten es "
+                              "hier erneut.")
+                                .arg(key)
+                          : u("Beenden Sie TarveloVendrix dort und starten Sie es hier erneut."));
+    return QStringLiteral(
+               "This installation's station key is in use already: TarveloVendrix works with it on "
+               "the computer \"%1\" (last heard from there: just now). So that no two programs "
+               "work on the same transfer data, TarveloVendrix does not start here. ")
+               .arg(host) +
+           (elsewhere ? QStringLiteral("If this installation's preferences folder was copied from there, "
+                                       "delete the file \"%1\" here: at the next start this installation "
+                                       "gets a key of its own. Otherwise end TarveloVendrix there and start "
+                                       "it here again.")
+                            .arg(key)
+                      : QStringLiteral("End TarveloVendrix there and start it here again."));
 }
 
 // Another program that works with the key desk-a on the same database, from
@@ -139,7 +148,7 @@ TEST_P(VendrixStationKey, AKeyAnotherProgramHoldsFailsTheConnectAndClearsNothing
         responder.shown.clear();
         App.sprachversion = flag;
         EXPECT_EQ(db.connect(), 1);
-        EXPECT_EQ(vtest::texts(responder), QStringList{refusal(flag, QSysInfo::machineHostName())});
+        EXPECT_EQ(vtest::texts(responder), QStringList{refusal(flag, QSysInfo::machineHostName(), false)});
         EXPECT_EQ(vtest::stagedRows(db), staged);
         EXPECT_FALSE(QFile::exists(vtest::prefsFile(paths::BackupFileName)));
     }
@@ -215,7 +224,7 @@ TEST_P(VendrixStationKey, TheWindowTellsTheRefusalInOneBox) {
     ASSERT_TRUE(other.take(30));
     vendrix::Fenster1* w = vendrix::Fenster1::get();
     vtest::flush();
-    EXPECT_EQ(vtest::texts(responder), QStringList{refusal(0, QSysInfo::machineHostName())});
+    EXPECT_EQ(vtest::texts(responder), QStringList{refusal(0, QSysInfo::machineHostName(), false)});
     EXPECT_TRUE(vendrix::stationKeyHeldElsewhere());
     EXPECT_NE(w->connected, 1);
     w->close();
@@ -367,6 +376,34 @@ TEST_P(VendrixStationKeyOnAServer, AHolderQuietSinceItsLastWordIsToldAsGoneWithi
     EXPECT_FALSE(text.contains(QStringLiteral("Tarvelo.station"))) << text.toStdString();
 }
 
+// A holder on this computer quiet for longer than "just now", yet no longer
+// than a running one can be: it may be this installation's own run gone
+// without a word. The refusal says when the server frees the key, and
+// advises no new key, which would leave the staged rows under the old one.
+TEST_P(VendrixStationKeyOnAServer, AHolderOnThisComputerQuietForAWhileIsNotToldToMakeANewKey) {
+    // A running holder speaks every 15 s.
+    const ShortClaim shortened(60);
+    vtest::Database db(GetParam());
+    OtherHolder other(db);
+    ASSERT_TRUE(other.take(30));
+    QThread::sleep(12);
+    responder.shown.clear();
+    EXPECT_EQ(db.connect(), 1);
+    ASSERT_EQ(vtest::texts(responder).size(), 1);
+    const QString text = vtest::texts(responder).front();
+    EXPECT_TRUE(QRegularExpression(
+                    u("\\(zuletzt von dort gehört: vor 1\\d Sekunden\\)\\. Damit nicht zwei Programme "
+                      "dieselben Transferdaten bearbeiten, startet TarveloVendrix hier nicht\\. Beenden Sie "
+                      "TarveloVendrix dort und starten Sie es hier erneut\\. Wurde TarveloVendrix dort "
+                      "beendet, ohne sich abzumelden \\(etwa weil der Rechner ausging\\), gibt der Server "
+                      "den Schlüssel in spätestens 4\\d Sekunden frei: starten Sie TarveloVendrix dann hier "
+                      "erneut\\.$"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Tarvelo.station"))) << text.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, VendrixStationKeyOnAServer,
                          ::testing::Values(BackendKind::Odbc, BackendKind::Mysql), [](const auto& info) {
                              return std::string(info.param == BackendKind::Odbc ? "ODBC" : "MySQL");
@@ -384,7 +421,7 @@ TEST(VendrixStationKeyFile, AHolderOnAnotherComputerIsNamed) {
     f.write("4242\nTarveloVendrix\nwerkbank-7\n");
     f.close();
     EXPECT_EQ(db.connect(), 1);
-    EXPECT_EQ(vtest::texts(responder), QStringList{refusal(0, QStringLiteral("werkbank-7"))});
+    EXPECT_EQ(vtest::texts(responder), QStringList{refusal(0, QStringLiteral("werkbank-7"), true)});
     // Not touched for an hour: its program no longer speaks, and the refusal
     // says so and which file to delete once it no longer runs there.
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));

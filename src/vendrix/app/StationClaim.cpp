@@ -139,9 +139,15 @@ void giveUp() {
     if (const std::function<void()> told = claim().givenUp) told();
 }
 
-// What to do when the holder runs there: it is a copied folder's or a
-// cloned workstation's, as this installation's own run takes later starts.
-QString adviceForAHolderThatRuns() {
+// What to do when the holder runs there. On another computer it is a copied
+// folder's or a cloned workstation's, as this installation's own run takes
+// later starts: a key of its own mends it. On this computer it may be this
+// installation's own run, gone without a word: a new key would leave the
+// staged rows under the old one.
+QString adviceForAHolderThatRuns(bool elsewhere) {
+    if (!elsewhere)
+        return deEn("Beenden Sie TarveloVendrix dort und starten Sie es hier erneut.",
+                    "End TarveloVendrix there and start it here again.");
     const QString keyFile = QDir::toNativeSeparators(
         QDir(paths::preferencesFolder()).filePath(QLatin1String(station::KeyFileName)));
     return deEn("Wurde der Einstellungsordner dieser Installation von dort kopiert, löschen Sie hier die "
@@ -182,10 +188,10 @@ bool quieterThanARunningHolder(qint64 quiet) {
 // (it speaks every quarter of the timeout) has gone without a word, and the
 // server ends its session in time. One heard from a while ago may be either:
 // both are told, each with what to do.
-void refuseForServer(const QString& holder, std::optional<qint64> quiet) {
+void refuseForServer(const QString& holder, bool elsewhere, std::optional<qint64> quiet) {
     const int timeout = claim().timeout;
     if (!quiet) {
-        refuse(holder, deEn("unbekannt", "unknown"), adviceForAHolderThatRuns());
+        refuse(holder, deEn("unbekannt", "unknown"), adviceForAHolderThatRuns(elsewhere));
         return;
     }
     const QString when = *quiet < timeout
@@ -203,10 +209,10 @@ void refuseForServer(const QString& holder, std::optional<qint64> quiet) {
     }
     // Heard from just now: it runs there.
     if (*quiet < 10) {
-        refuse(holder, ago(*quiet), adviceForAHolderThatRuns());
+        refuse(holder, ago(*quiet), adviceForAHolderThatRuns(elsewhere));
         return;
     }
-    refuse(holder, ago(*quiet), adviceForAHolderThatRuns() + QLatin1Char(' ') + freed);
+    refuse(holder, ago(*quiet), adviceForAHolderThatRuns(elsewhere) + QLatin1Char(' ') + freed);
 }
 
 // True unless the server said the session is gone. A word that would wait
@@ -299,13 +305,13 @@ void refuseForFile(QLockFile& lock) {
     const QString holder = onComputer(here ? QSysInfo::machineHostName() : host);
     // The lock is there for a process that runs on this computer now.
     if (here) {
-        refuse(holder, ago(0), adviceForAHolderThatRuns());
+        refuse(holder, ago(0), adviceForAHolderThatRuns(false));
         return;
     }
     const QDateTime touched = QFileInfo(lock.fileName()).lastModified();
     const qint64 quiet = std::max<qint64>(0, touched.secsTo(QDateTime::currentDateTime()));
     if (!quieterThanARunningHolder(quiet)) {
-        refuse(holder, ago(quiet), adviceForAHolderThatRuns());
+        refuse(holder, ago(quiet), adviceForAHolderThatRuns(true));
         return;
     }
     refuse(holder, ago(quiet, true),
@@ -400,23 +406,24 @@ bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c) {
         const Session other = sessionOf(conn, QStringLiteral("?"), {holder->toLongLong()});
         conn.endIdleReads();
         if (other.host.isEmpty()) {
+            // Not known to be another computer: no new key is advised.
             refuseForServer(deEn("auf einem Rechner, den der Server nicht nennt (Verbindung %1)",
                                  "on a computer the server does not name (connection %1)")
                                 .arg(*holder),
-                            other.quiet);
+                            false, other.quiet);
             return false;
         }
         QString host = other.host;
         // The server sees both sessions come from one place: that is this computer.
-        if (host == sessionOf(conn, QStringLiteral("connection_id()"), {}).host)
-            host = QSysInfo::machineHostName();
+        const bool here = host == sessionOf(conn, QStringLiteral("connection_id()"), {}).host;
+        if (here) host = QSysInfo::machineHostName();
         conn.endIdleReads();
-        refuseForServer(onComputer(host), other.quiet);
+        refuseForServer(onComputer(host), !here, other.quiet);
         return false;
     }
     conn.endIdleReads();
     logLine(QStringLiteral("TarveloVendrix: the station key's lock changed hands while it was claimed"));
-    refuseForServer(deEn("auf einem anderen Rechner", "on another computer"), std::nullopt);
+    refuseForServer(deEn("auf einem anderen Rechner", "on another computer"), true, std::nullopt);
     return false;
 }
 
@@ -450,7 +457,7 @@ bool claimStationKeyFile(const QString& databaseFile) {
         // Another name of the file (a hard link in another folder): the
         // system keeps that lock for a process that runs now.
         taken.clear();
-        refuse(onComputer(QSysInfo::machineHostName()), ago(0), adviceForAHolderThatRuns());
+        refuse(onComputer(QSysInfo::machineHostName()), ago(0), adviceForAHolderThatRuns(false));
         return false;
     case OnTheFile::NotKept:
         logLine(QStringLiteral("TarveloVendrix: the system keeps no lock on %1; a second program with this "

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vendrix {
@@ -27,7 +28,9 @@ namespace vendrix {
 namespace {
 
 // The key is the user's own; its hash names the socket and the lock without
-// showing it to other users of the machine.
+// showing it to other users of the machine. The socket's name is one of the
+// system's own, in no folder: every start of the installation meets it,
+// whatever temporary folder its session gives it.
 QString keyHash(const QString& stationKey, const QString& database) {
     QByteArray seed = stationKey.toUtf8() + '/' + QByteArray::number(static_cast<qint64>(::getuid()));
     // One key copied to two databases is two programs: a file goes to the one on its database.
@@ -41,6 +44,16 @@ QString keyHash(const QString& stationKey, const QString& database) {
 constexpr char kTaken = 'k';
 constexpr char kRefused = 'n';
 constexpr char kHeard = 'a';
+
+// Whether the program at the other end of the socket is this user's: a
+// name in no folder is open to every user of the machine.
+bool sameUser(const QLocalSocket& socket) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    const qintptr fd = socket.socketDescriptor();
+    return fd >= 0 && ::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::getuid();
+}
 
 // Says a later start what became of its files; the last word ends the visit.
 // Gone with its socket when the start has left.
@@ -65,8 +78,7 @@ SingleStart::Tell fateTeller(QLocalSocket* socket, std::function<void()> told) {
 
 SingleStart::SingleStart(const QString& stationKey, std::function<Answer(const QStringList&)> answer,
                          std::function<void(const QStringList&, const Tell&)> opened, const QString& database)
-    : name_(QDir(QDir::tempPath())
-                .filePath(QStringLiteral("tarvelo-vendrix-") + keyHash(stationKey, database))),
+    : name_(QStringLiteral("tarvelo-vendrix-") + keyHash(stationKey, database)),
       lock_(std::make_unique<QLockFile>(
           QDir(paths::preferencesFolder())
               .filePath(QStringLiteral("TarveloVendrix-%1.start.lock").arg(keyHash(stationKey, database))))),
@@ -192,8 +204,14 @@ QString SingleStart::toldOfFate(Fate fate, const QString& detail) const {
 SingleStart::Reply SingleStart::handOver(const QStringList& files,
                                          const std::function<void(const QString&)>& meanwhile) {
     QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(name_);
     if (!socket.waitForConnected(1000)) return Reply::None;
+    if (!sameUser(socket)) {
+        logLine(QStringLiteral("TarveloVendrix: another user's program listens under this start's name; "
+                               "no file is handed to it"));
+        return Reply::None;
+    }
     QByteArray message;
     {
         QDataStream out(&message, QIODevice::WriteOnly);
@@ -266,12 +284,13 @@ void SingleStart::awaitFate(QLocalSocket& socket, const std::function<void(const
 
 void SingleStart::listen() {
     server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by a program that died (the lock is ours now) goes; one
-    // that a program still listens on (a copied preferences folder, whose
-    // station key another run holds) stays that program's.
+    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    // The name goes with the program that listened on it; one that a
+    // program still listens on (a copied preferences folder, whose station
+    // key another run holds) stays that program's.
     {
         QLocalSocket probe;
+        probe.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
         probe.connectToServer(name_);
         if (probe.waitForConnected(500)) {
             probe.abort();
@@ -280,7 +299,6 @@ void SingleStart::listen() {
             return;
         }
     }
-    QLocalServer::removeServer(name_);
     if (!server_->listen(name_)) {
         logLine(
             QStringLiteral("TarveloVendrix: cannot listen for later starts: %1").arg(server_->errorString()));
@@ -291,8 +309,15 @@ void SingleStart::listen() {
             giveUp();
             return;
         }
-        while (QLocalSocket* socket = server_->nextPendingConnection())
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            if (!sameUser(*socket)) {
+                logLine(QStringLiteral("TarveloVendrix: a program of another user called; not heard"));
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             serve(socket);
+        }
     });
 }
 
