@@ -264,7 +264,7 @@ int connectSingleUser(int location, const Texts& t) {
         QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file))
         paths::forUserAlone(file);
     // Whatever road led here, the file is worked on only under this program's lock.
-    if (!singleuser::lockOrReport(location)) return 1;
+    if (!singleuser::oneNameOrReport(location) || !singleuser::lockOrReport(location)) return 1;
     if (!singleuser::fileUsable(location)) return 1;
     conn->setDatabaseFile(file);
     if (!conn->connect()) {

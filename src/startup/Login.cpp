@@ -38,6 +38,12 @@ bool prepareSingleUserFile() {
             paths::forUserAlone(file);
     }
     if (fileKind) {
+        // From before the question until its answer is acted on, no other
+        // program's start goes on to work on the file.
+        if (!singleuser::claimOrReport(location)) return false;
+        struct ClaimEnds {
+            ~ClaimEnds() { FileClaim::release(); }
+        } claimEnds;
         // A second run on the same file would delete the first run's copy.
         if (!singleuser::lockOrReport(location)) return false;
         // The same road as the companion's start: no run goes on over a copy left behind.
