@@ -130,6 +130,7 @@ class User {
         p_.waitForFinished(60000);
     }
     bool running() const { return p_.state() != QProcess::NotRunning; }
+    qint64 pid() const { return p_.processId(); }
     bool told(const QString& part) const {
         for (const QString& b : boxes)
             if (b.contains(part)) return true;
@@ -302,6 +303,163 @@ TEST(FileLife, AFileWithTwoNamesIsRefusedAndALinkLeadsToTheOneFile) {
     EXPECT_TRUE(asking.book(1001));
     asking.end();
     EXPECT_EQ(bookedIn(b.file()), (std::set<int>{1000, 1001}));
+}
+
+// Whether a running process of the user holds a database file open that no
+// name leads to any more (one a reset put another file in the place of).
+bool worksOnADeletedFile(qint64 pid) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.contains(QStringLiteral("tarvelo30.rsd")) && target.endsWith(QStringLiteral(" (deleted)")))
+            return true;
+    }
+    return false;
+}
+
+bool soundTarveloDatabase(const QString& file) {
+    if (QFileInfo(file).size() == 0) return false;
+    auto c = testenv::sqliteAt(file, false);
+    auto check = c->query(QStringLiteral("PRAGMA quick_check"));
+    if (check.isNil() || check.text(1) != QLatin1String("ok")) return false;
+    auto rows = c->query(QStringLiteral("select count(*) from trv_version where id in (1, 2, 3)"));
+    return !rows.isNil() && rows.text(1) == QLatin1String("3");
+}
+
+// Random interleavings of both programs' starts, questions left open and
+// answered, bookings, orderly ends and kills, on one file reached by its
+// path, a symbolic link and a hard link. After each step: every booking a
+// user was told of is in the file unless a reset the user answered named
+// its loss (what was saved before the question), no program works on a
+// file no name leads to, no empty or damaged copy is offered.
+// TARVELO_FILE_LIFE_SEED repeats a run, TARVELO_FILE_LIFE_STEPS makes it longer.
+TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
+    const quint32 seed = qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("TARVELO_FILE_LIFE_SEED"))
+                             : 11302u;
+    const int steps = qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_STEPS")
+                          ? qEnvironmentVariableIntValue("TARVELO_FILE_LIFE_STEPS")
+                          : 36;
+    std::printf("file life: seed %u, %d steps a road\n", seed, steps);
+    QRandomGenerator random(seed);
+    enum Road { SamePath, SymbolicLink, HardLink };
+    for (Road road : {SamePath, SymbolicLink, HardLink}) {
+        SCOPED_TRACE(road == SamePath ? "one path" : road == SymbolicLink ? "symbolic link" : "hard link");
+        const Home a = newHome("hA");
+        const Home b = road == SamePath ? a : newHome("hB");
+        newFile(a);
+        if (road == SymbolicLink) {
+            ASSERT_TRUE(QFile::link(a.file(), b.file()));
+        }
+        if (road == HardLink) {
+            ASSERT_EQ(::link(QFile::encodeName(a.file()).constData(), QFile::encodeName(b.file()).constData()),
+                      0);
+        }
+        const QString real = a.file();
+        const QString copy = real + QStringLiteral(".000");
+        struct Slot {
+            User::Program program;
+            const Home* home;
+            std::unique_ptr<User> user;
+            bool asking = false;
+            bool open = false;
+            QString asked{};
+        };
+        Slot places[2] = {{User::Tarvelo, &a, nullptr}, {User::Vendrix, &b, nullptr}};
+        // Told bookings, and those a question now standing would name as lost.
+        std::set<int> told;
+        std::map<int, std::set<int>> namedByQuestion;
+        int nextBooking = 1000;
+        QStringList trail;
+        for (int step = 0; step < steps; ++step) {
+            Slot& s = places[random.bounded(2)];
+            const int what = int(random.bounded(10));
+            QString did;
+            if (!s.user) {
+                // A start: the question, an open file, or a refusal.
+                s.user = std::make_unique<User>(s.program, *s.home);
+                const QString got = s.user->start();
+                did = QStringLiteral("start %1: %2").arg(s.user->name(), got.section(QLatin1Char('\t'), 0, 1));
+                if (got.startsWith(QStringLiteral("asked"))) {
+                    s.asking = true;
+                    s.asked = got;
+                    namedByQuestion[int(s.program)] = told;
+                    // A way back offered is a sound Tarvelo database.
+                    if (buttonsOf(got).contains(u("Zurücksetzen"))) {
+                        EXPECT_TRUE(soundTarveloDatabase(copy)) << "an unsound copy offered at step " << step;
+                    }
+                } else if (got == QLatin1String("started 0")) {
+                    s.open = true;
+                } else {
+                    s.user->end();
+                    s.user.reset();
+                }
+            } else if (s.asking && what < 3) {
+                did = QStringLiteral("%1 leaves its question open").arg(s.user->name());
+            } else if (s.asking) {
+                // Keep where offered, else reset where offered, else quit; now and then quit all the same.
+                const QStringList buttons = buttonsOf(s.asked);
+                int answer = 0;
+                if (what < 7 && buttons.contains(u("Aktuelle Datei behalten")))
+                    answer = int(buttons.indexOf(u("Aktuelle Datei behalten")));
+                else if (what < 9 && buttons.contains(u("Zurücksetzen")))
+                    answer = int(buttons.indexOf(u("Zurücksetzen")));
+                const QString got = s.user->answer(answer);
+                did = QStringLiteral("%1 answers %2: %3").arg(s.user->name(), buttons.value(answer), got);
+                s.asking = false;
+                const bool reset = buttons.value(answer) == u("Zurücksetzen") &&
+                                   !s.user->told(u("wurde nicht zurückgesetzt"));
+                if (reset) {
+                    // What the question named is gone; what was told since must stay.
+                    std::set<int> kept;
+                    for (int n : told)
+                        if (!namedByQuestion[int(s.program)].count(n)) kept.insert(n);
+                    told = kept;
+                }
+                if (got == QLatin1String("started 0")) {
+                    s.open = true;
+                } else {
+                    s.user->end();
+                    s.user.reset();
+                }
+            } else if (what < 5) {
+                const int n = nextBooking++;
+                const bool booked = s.user->book(n);
+                if (booked) told.insert(n);
+                did = QStringLiteral("%1 books %2: %3").arg(s.user->name()).arg(n).arg(booked);
+            } else if (what < 8) {
+                did = QStringLiteral("%1 ends").arg(s.user->name());
+                s.user->end();
+                s.user.reset();
+                s.open = false;
+            } else {
+                did = QStringLiteral("%1 killed").arg(s.user->name());
+                s.user->kill9();
+                s.user.reset();
+                s.open = false;
+            }
+            trail << QStringLiteral("%1. %2").arg(step).arg(did);
+            const std::set<int> inFile = bookedIn(real);
+            for (int n : told)
+                ASSERT_TRUE(inFile.count(n)) << "booking " << n << " lost\n" << trail.join('\n').toStdString();
+            for (const Slot& o : places)
+                if (o.user && o.user->running()) {
+                    ASSERT_FALSE(worksOnADeletedFile(o.user->pid()))
+                        << o.user->name() << " works on a deleted file\n"
+                        << trail.join('\n').toStdString();
+                }
+            if (road == HardLink) {
+                ASSERT_FALSE(places[0].open || places[1].open || places[0].asking || places[1].asking)
+                    << trail.join('\n').toStdString();
+                ASSERT_FALSE(QFile::exists(copy));
+            }
+        }
+        for (Slot& s : places)
+            if (s.user) {
+                if (s.asking) s.user->answer(0);
+                s.user->end();
+            }
+    }
 }
 
 } // namespace
