@@ -352,8 +352,8 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
             ASSERT_TRUE(QFile::link(a.file(), b.file()));
         }
         if (road == HardLink) {
-            ASSERT_EQ(::link(QFile::encodeName(a.file()).constData(), QFile::encodeName(b.file()).constData()),
-                      0);
+            ASSERT_EQ(
+                ::link(QFile::encodeName(a.file()).constData(), QFile::encodeName(b.file()).constData()), 0);
         }
         const QString real = a.file();
         const QString copy = real + QStringLiteral(".000");
@@ -379,7 +379,8 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
                 // A start: the question, an open file, or a refusal.
                 s.user = std::make_unique<User>(s.program, *s.home);
                 const QString got = s.user->start();
-                did = QStringLiteral("start %1: %2").arg(s.user->name(), got.section(QLatin1Char('\t'), 0, 1));
+                did =
+                    QStringLiteral("start %1: %2").arg(s.user->name(), got.section(QLatin1Char('\t'), 0, 1));
                 if (got.startsWith(QStringLiteral("asked"))) {
                     s.asking = true;
                     s.asked = got;
@@ -394,16 +395,16 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
                     s.user->end();
                     s.user.reset();
                 }
-            } else if (s.asking && what < 3) {
+            } else if (s.asking && what < 4) {
                 did = QStringLiteral("%1 leaves its question open").arg(s.user->name());
             } else if (s.asking) {
                 // Keep where offered, else reset where offered, else quit; now and then quit all the same.
                 const QStringList buttons = buttonsOf(s.asked);
                 int answer = 0;
-                if (what < 7 && buttons.contains(u("Aktuelle Datei behalten")))
-                    answer = int(buttons.indexOf(u("Aktuelle Datei behalten")));
-                else if (what < 9 && buttons.contains(u("Zurücksetzen")))
+                if (what < 7 && buttons.contains(u("Zurücksetzen")))
                     answer = int(buttons.indexOf(u("Zurücksetzen")));
+                else if (what < 9 && buttons.contains(u("Aktuelle Datei behalten")))
+                    answer = int(buttons.indexOf(u("Aktuelle Datei behalten")));
                 const QString got = s.user->answer(answer);
                 did = QStringLiteral("%1 answers %2: %3").arg(s.user->name(), buttons.value(answer), got);
                 s.asking = false;
@@ -427,7 +428,7 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
                 const bool booked = s.user->book(n);
                 if (booked) told.insert(n);
                 did = QStringLiteral("%1 books %2: %3").arg(s.user->name()).arg(n).arg(booked);
-            } else if (what < 8) {
+            } else if (what < 7) {
                 did = QStringLiteral("%1 ends").arg(s.user->name());
                 s.user->end();
                 s.user.reset();
@@ -441,7 +442,8 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
             trail << QStringLiteral("%1. %2").arg(step).arg(did);
             const std::set<int> inFile = bookedIn(real);
             for (int n : told)
-                ASSERT_TRUE(inFile.count(n)) << "booking " << n << " lost\n" << trail.join('\n').toStdString();
+                ASSERT_TRUE(inFile.count(n)) << "booking " << n << " lost\n"
+                                             << trail.join('\n').toStdString();
             for (const Slot& o : places)
                 if (o.user && o.user->running()) {
                     ASSERT_FALSE(worksOnADeletedFile(o.user->pid()))
@@ -454,6 +456,8 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
                 ASSERT_FALSE(QFile::exists(copy));
             }
         }
+        if (qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_TRAIL"))
+            std::printf("%s\n", qPrintable(trail.join('\n')));
         for (Slot& s : places)
             if (s.user) {
                 if (s.asking) s.user->answer(0);
