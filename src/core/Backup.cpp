@@ -5,13 +5,20 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +44,67 @@ QString ownLockName(int location) {
 std::unique_ptr<QLockFile>& heldLock() {
     static std::unique_ptr<QLockFile> lock;
     return lock;
+}
+
+// Locks on bytes of the database file far beyond those SQLite locks (at 1
+// GiB) and the station keys' (at 1 TiB): locks of an open file of their own,
+// not of the process, which any close of the file by SQLite would end.
+constexpr off_t OnFileBase = off_t(1) << 41;
+// The claim of a start, from before its question until its answer is acted on.
+constexpr off_t ClaimByte = OnFileBase;
+// Shared by every program that works on the file, for its whole run.
+constexpr off_t UseByte = OnFileBase + 1;
+// One per program: a second one through another name of the file meets it.
+off_t programByte(const QString& program) {
+    return OnFileBase + (program == QLatin1String("TarveloVendrix") ? 3 : 2);
+}
+
+int openForLocks(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    return fd >= 0 ? fd : ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+}
+
+// 0 when set, else the system's reason.
+int setOnFile(int fd, short type, off_t at, off_t length = 1) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = at;
+    lock.l_len = length;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+// Whether a lock of any other open file (any process's) would keep a write lock there from fd.
+bool heldOnFile(int fd, off_t at, off_t length = 1) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = at;
+    lock.l_len = length;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// Whether the open file is the one the name leads to now (a reset puts another in its place).
+bool isFileNow(int fd, const QString& file) {
+    struct stat open {
+    }, now{};
+    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(file).constData(), &now) == 0 &&
+           open.st_dev == now.st_dev && open.st_ino == now.st_ino;
+}
+
+// The database file as this run's lock holds it open, -1 while it does not.
+int& heldFile() {
+    static int fd = -1;
+    return fd;
+}
+int& claimFile() {
+    static int fd = -1;
+    return fd;
+}
+void closeHeld(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
 }
 
 // A copy that must outlive a crash: on the disk, not only in its cache, before
@@ -227,6 +295,22 @@ bool DatabaseLock::acquire(int location, bool* heldElsewhere) {
         if (heldElsewhere) *heldElsewhere = lock->error() == QLockFile::LockFailedError;
         return false;
     }
+    // On the file itself too: whatever name another run of this program
+    // reaches it by, it meets this one, and every program meets this run's use.
+    const QString db = fileIn(location, paths::DatabaseFileName);
+    const int fd = openForLocks(db);
+    if (fd >= 0) {
+        const int why = setOnFile(fd, F_WRLCK, programByte(owner()));
+        if (why == EAGAIN || why == EACCES) {
+            ::close(fd);
+            lock->unlock();
+            if (heldElsewhere) *heldElsewhere = true;
+            return false;
+        }
+        if (setOnFile(fd, F_RDLCK, UseByte) != 0)
+            logLine(QStringLiteral("the system keeps no lock on %1; another name of it is not met").arg(db));
+        heldFile() = fd;
+    }
     heldLock() = std::move(lock);
     return true;
 }
@@ -236,12 +320,81 @@ bool DatabaseLock::holds(int location) {
 }
 
 void DatabaseLock::release() {
+    closeHeld(heldFile());
     if (heldLock()) heldLock()->unlock();
     heldLock().reset();
 }
 
 void DatabaseLock::setOwner(const QString& program) {
     lockOwner() = program;
+}
+
+QString DatabaseLock::owner() {
+    if (!lockOwner().isEmpty()) return lockOwner();
+    return core().programmname.isEmpty() ? QStringLiteral("Tarvelo") : core().programmname;
+}
+
+FileClaim::Result FileClaim::take(int location, int waitFor) {
+    release();
+    const QString db = fileIn(location, paths::DatabaseFileName);
+    Result result = Result::Held;
+    // A start held by another start's question or check: the windows paint meanwhile.
+    controls::runBesideHoldingInput([&] {
+        const QDeadlineTimer deadline(waitFor);
+        for (;;) {
+            const int fd = openForLocks(db);
+            if (fd < 0) {
+                result = errno == ENOENT ? Result::NoFile : Result::NotKept;
+                return;
+            }
+            const int why = setOnFile(fd, F_WRLCK, ClaimByte);
+            // Taken on the file the name still leads to, not on one a reset replaced meanwhile.
+            if (why == 0 && isFileNow(fd, db)) {
+                claimFile() = fd;
+                result = Result::Taken;
+                return;
+            }
+            ::close(fd);
+            if (why != 0 && why != EAGAIN && why != EACCES) {
+                result = Result::NotKept;
+                return;
+            }
+            if (deadline.hasExpired()) {
+                result = Result::Held;
+                return;
+            }
+            QThread::msleep(50);
+        }
+    });
+    return result;
+}
+
+void FileClaim::release() {
+    closeHeld(claimFile());
+}
+
+bool FileClaim::holds() {
+    return claimFile() >= 0;
+}
+
+int FileClaim::waitMs() {
+    return 5000;
+}
+
+int namesOfDatabaseFile(int location) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileIn(location, paths::DatabaseFileName)).constData(), &info) != 0)
+        return 0;
+    return static_cast<int>(info.st_nlink);
+}
+
+bool sqliteLocksHeld(const QString& databaseFile) {
+    const int fd = ::open(QFile::encodeName(databaseFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // SQLite's pending, reserved and shared bytes.
+    const bool held = heldOnFile(fd, off_t(0x40000000), 512);
+    ::close(fd);
+    return held;
 }
 
 bool DatabaseLock::othersActive(int location) {
@@ -260,6 +413,13 @@ bool DatabaseLock::othersActive(int location) {
             continue;
         }
         if (other.error() == QLockFile::LockFailedError) return true;
+    }
+    // Another program's use of the file, by whatever name it reached it.
+    const int fd = heldFile() >= 0 ? heldFile() : openForLocks(real.filePath());
+    if (fd >= 0) {
+        const bool used = heldOnFile(fd, UseByte);
+        if (fd != heldFile()) ::close(fd);
+        if (used) return true;
     }
     // Our own lock could not be taken: another instance of this program runs.
     return !heldLock();

@@ -75,4 +75,31 @@ class DatabaseLock {
     // The program the lock is named after when it is not core().programmname
     // (the companion reads Tarvelo's product name, but holds a lock of its own).
     static void setOwner(const QString& program);
+    // The program's name as its words tell it.
+    static QString owner();
 };
+
+// The file's claim: a lock the system keeps on the database file itself, so
+// every name of the file meets it and it ends with its process. A start
+// holds it from before it looks for a leftover copy until it has acted on
+// the user's answer about it: a start of the other program meanwhile waits
+// for it, a while, and is refused then.
+class FileClaim {
+  public:
+    // Taken; Held: another program held it all the time waited; NoFile: there
+    // is no file to claim; NotKept: the system keeps no such lock there.
+    enum class Result { Taken, Held, NoFile, NotKept };
+    static Result take(int location, int waitFor = waitMs());
+    static void release();
+    static bool holds();
+    // How long a start waits for another start's claim.
+    static int waitMs();
+};
+
+// How many names (hard links) the location's database file has; 0 when it
+// is missing.
+int namesOfDatabaseFile(int location);
+
+// Whether some process holds one of SQLite's locks on the file (a read or a
+// write in progress): no reset may put another file in its place then.
+bool sqliteLocksHeld(const QString& databaseFile);

@@ -98,6 +98,12 @@ QByteArray stateOf(const QString& file) {
            header.mid(24, 4).toHex() + header.mid(92, 4).toHex();
 }
 
+// The file and its copy as the question about the copy found them.
+QByteArray& askedAbout(int location) {
+    static QByteArray asked[2];
+    return asked[location == 1 ? 1 : 0];
+}
+
 // The state found sound in this run, per location; empty while none was.
 QByteArray& foundSound(int location) {
     static QByteArray found[2];
@@ -530,7 +536,10 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
         copy = checkFile(copyFile, true);
     });
     const bool sound = current.health == FileHealth::Sound;
-    const bool copySound = copy.health == FileHealth::Sound;
+    // Another program holding the file: the copy is no way back while it works on it.
+    const bool copySound = copy.health == FileHealth::Sound && !current.locked;
+    // A reset does only what the question told: the file and the copy as they are now.
+    askedAbout(location) = stateOf(file) + '|' + stateOf(copyFile);
     // Kept, the file is opened as the check found it, and not read whole again.
     foundSound(location) = sound ? stateOf(file) : QByteArray();
     if (!sound)
@@ -579,6 +588,11 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                                       "The backup %1 holds no Tarvelo database and does not restore the "
                                       "database, so Reset is not offered."))
                        .arg(shownCopy);
+    else if (!copySound && current.locked)
+        discards = deEn("Zurücksetzen wird nicht angeboten, solange ein anderes Programm die Datenbankdatei "
+                        "hält: es verwürfe dessen Arbeit.",
+                        "Reset is not offered while another program holds the database file: it would throw "
+                        "that program's work away.");
     else if (!copySound)
         discards =
             copy.health == FileHealth::Damaged
@@ -724,6 +738,36 @@ void reportResetNotDone(int location, ResetFailure failed) {
 
 } // namespace
 
+// Under the claim, just before the reset: the file and the copy as the
+// question found them, and no other program on the file. Else told, and
+// nothing is changed.
+bool resetStillAsAsked(int location) {
+    const QString file = databaseFile(location);
+    const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
+    QString why;
+    if (DatabaseLock::othersActive(location) || sqliteLocksHeld(file))
+        why = deEn("ein anderes Programm arbeitet jetzt mit ihr, und Zurücksetzen verwürfe seine Arbeit.",
+                   "another program works on it now, and a reset would throw its work away.");
+    else if (askedAbout(location).isEmpty() ||
+             stateOf(file) + '|' + stateOf(copyFile) != askedAbout(location))
+        why = deEn("sie oder ihre Sicherung wurde geändert, seit die Frage gestellt wurde.",
+                   "it or its backup was changed since the question was asked.");
+    else if (namesOfDatabaseFile(location) > 1)
+        return oneNameOrReport(location);
+    if (why.isEmpty()) return true;
+    logLine(QStringLiteral("reset refused: %1").arg(why));
+    const QString text =
+        deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: %2 Die Datenbankdatei ist unverändert, die "
+             "Sicherung liegt weiter unter %3. Beenden Sie das andere Programm und starten Sie %4 erneut; "
+             "dann wird neu gefragt.",
+             "The database file %1 was not reset: %2 The database file is unchanged, the backup still lies "
+             "at %3. Quit the other program and start %4 again; you are then asked anew.")
+            .arg(QDir::toNativeSeparators(file), why, QDir::toNativeSeparators(copyFile),
+                 DatabaseLock::owner());
+    reportFileProblem(text, text);
+    return false;
+}
+
 LeftoverCopy settleLeftoverCopy(int location) {
     // The copy of a program that is still running is no sign of a crash.
     if (!CheckForBackupFile(location) || DatabaseLock::othersActive(location)) return LeftoverCopy::None;
@@ -735,6 +779,7 @@ LeftoverCopy settleLeftoverCopy(int location) {
         DeleteBackupFile(location);
         return LeftoverCopy::Kept;
     case LeftoverChoice::Reset: {
+        if (!resetStillAsAsked(location)) break;
         const ResetFailure failed = ResetFileDB(location);
         if (failed == ResetFailure::None) return LeftoverCopy::Reset;
         // Not done: said so, and the program ends as after "Beenden", the copy still asked about.
@@ -745,6 +790,52 @@ LeftoverCopy settleLeftoverCopy(int location) {
         break;
     }
     return LeftoverCopy::Quit;
+}
+
+bool oneNameOrReport(int location) {
+    const int names = namesOfDatabaseFile(location);
+    if (names <= 1) return true;
+    const QString file = QDir::toNativeSeparators(databaseFile(location));
+    logLine(QStringLiteral("%1 has %2 names (hard links); not opened").arg(file).arg(names));
+    const QString program = DatabaseLock::owner();
+    const QString text =
+        deEn("Die Datenbankdatei %1 hat mehr als einen Namen (sie ist ein harter Link). Unter jedem Namen "
+             "fänden die Programme eine andere Sicherung und ein anderes Journal, so dass ein Absturz unter "
+             "dem einen Namen verlöre, was unter dem anderen gespeichert wurde; darum öffnet %2 sie nicht, "
+             "an ihr wurde nichts geändert. Lassen Sie der Datei einen einzigen Namen (ersetzen Sie jeden "
+             "anderen durch einen symbolischen Link) und starten Sie %2 erneut.",
+             "The database file %1 has more than one name (it is a hard link). Under each name the programs "
+             "would find another backup and another journal, so that a crash under one name would lose what "
+             "was saved under the other; so %2 does not open it, and nothing in it was changed. Leave the "
+             "file a single name (replace every other by a symbolic link) and start %2 again.")
+            .arg(file, program);
+    reportFileProblem(text, text);
+    return false;
+}
+
+bool claimOrReport(int location) {
+    if (!oneNameOrReport(location)) return false;
+    const FileClaim::Result got = FileClaim::take(location);
+    if (got != FileClaim::Result::Held) {
+        if (got == FileClaim::Result::NotKept)
+            logLine(QStringLiteral("the system keeps no lock on %1; a start meanwhile is not held back")
+                        .arg(databaseFile(location)));
+        return true;
+    }
+    const QString file = QDir::toNativeSeparators(databaseFile(location));
+    logLine(QStringLiteral("%1 is claimed by another program's start; not opened").arg(file));
+    const QString program = DatabaseLock::owner();
+    const QString text =
+        deEn("Die Datenbankdatei %1 wird gerade von einem anderen Programm geöffnet, das nach ihr fragt oder "
+             "sie prüft. Damit keine Antwort dort verwirft, was hier gespeichert würde, öffnet %2 sie jetzt "
+             "nicht; an ihr wurde nichts geändert. Beantworten Sie dort die Frage und starten Sie %2 danach "
+             "erneut.",
+             "The database file %1 is being opened by another program that asks about it or checks it. So "
+             "that no answer there throws away what would be saved here, %2 does not open it now; nothing "
+             "in it was changed. Answer the question there and start %2 again afterwards.")
+            .arg(file, program);
+    reportFileProblem(text, text);
+    return false;
 }
 
 bool lockOrReport(int location) {

@@ -49,6 +49,17 @@ FileCheck checkFile(const QString& file, bool full);
 // SQLite's words otherwise.
 bool integrityOk(const QString& file, QString* problem = nullptr);
 
+// Whether the location's database file has one name; a file with more (a
+// hard link) is told in words: its copy, its journal and the programs' locks
+// beside it would be found by one name and not by the other.
+bool oneNameOrReport(int location);
+
+// Before a start looks for a leftover copy: the file's claim (FileClaim),
+// waited for a while where another start holds it, and a file of more than
+// one name refused. False, told in words, when the start does not go on; the
+// caller releases the claim once it has acted on the answer.
+bool claimOrReport(int location);
+
 // Takes this program's lock on the location's database file. When another
 // running Tarvelo holds it, says so and returns false.
 bool lockOrReport(int location);

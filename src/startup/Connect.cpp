@@ -262,7 +262,7 @@ int connectSingleUser(int location, const Texts& t) {
     const QString file = databaseFile(location);
     if (location == 0) supplyFileFromTemplate();
     // Whatever road led here, the file is worked on only under this program's lock.
-    if (!singleuser::lockOrReport(location)) return 1;
+    if (!singleuser::oneNameOrReport(location) || !singleuser::lockOrReport(location)) return 1;
     if (!singleuser::fileUsable(location)) return 1;
     conn->setDatabaseFile(file);
     if (!conn->connect()) {

@@ -32,6 +32,12 @@ bool prepareSingleUserFile() {
     const bool fileKind = App.netdb == 0 || App.netdb == 3;
     if (App.netdb == 0) supplyFileFromTemplate();
     if (fileKind) {
+        // From before the question until its answer is acted on, no other
+        // program's start goes on to work on the file.
+        if (!singleuser::claimOrReport(location)) return false;
+        struct ClaimEnds {
+            ~ClaimEnds() { FileClaim::release(); }
+        } claimEnds;
         // A second run on the same file would delete the first run's copy.
         // Its box said why: no window is left without a database.
         if (!singleuser::lockOrReport(location)) {

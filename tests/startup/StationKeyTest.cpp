@@ -308,6 +308,29 @@ TEST_F(StationKey, TwoFoldersReachingOneFileThroughALinkHoldTheKeyOnce) {
         };
         const QStringList fileA{"DB-001", "DB-002", "DB-005"};
         QProcess holder, refusedStart;
+        if (hard) {
+            // A file with two names is refused by name, by either start, before
+            // any key is claimed or anything staged: its copy and journal would
+            // be found by one name and not by the other.
+            for (QProcess* p : {&holder, &refusedStart}) {
+                start(*p, p == &holder ? folder : linked, {labFile(QStringLiteral("a.dat"), "DB-")},
+                      road.ownTemporaryFolder && p == &refusedStart
+                          ? testenv::freshDir(QStringLiteral("tmp-b"))
+                          : QString());
+                ScreenReader reader(p->processId());
+                ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
+                QList<Seen> seen;
+                ASSERT_TRUE(answer(
+                    reader, [](const QString& t) { return t.contains(u("hat mehr als einen Namen")); },
+                    &seen))
+                    << told(seen);
+                ASSERT_TRUE(p->waitForFinished(60000)) << "the refused start did not end: " << told(seen);
+                EXPECT_EQ(p->exitCode(), 1);
+                EXPECT_FALSE(boxTold(seen, u("Es kann keine Verbindung zur Datenbank hergestellt werden")));
+            }
+            EXPECT_EQ(stagedInFile(), QStringList());
+            continue;
+        }
         start(holder, folder, {labFile(QStringLiteral("a.dat"), "DB-")});
         ASSERT_TRUE(testenv::waitFor([&] { return stagedInFile() == fileA; }))
             << stagedInFile().join(' ').toStdString();

@@ -238,10 +238,23 @@ int openFile() {
         refusedFile() = true;
         return 1;
     }
+    DatabaseLock::setOwner(QLatin1String(ProgramName));
+    if (!singleuser::oneNameOrReport(0)) {
+        refusedFile() = true;
+        return 1;
+    }
     // The key's staged rows are this run's alone, before anything is copied or cleared.
     if (!claimStationKeyFile(file)) return 1;
+    // From before the question until its answer is acted on, no other
+    // program's start goes on to work on the file.
+    if (!singleuser::claimOrReport(0)) {
+        refusedFile() = true;
+        return 1;
+    }
+    struct ClaimEnds {
+        ~ClaimEnds() { FileClaim::release(); }
+    } claimEnds;
     // Our own lock: Tarvelo then knows the file is worked on, and its copy is no crash sign.
-    DatabaseLock::setOwner(QLatin1String(ProgramName));
     bool elsewhere = false;
     if (!DatabaseLock::holds(0) && !DatabaseLock::acquire(0, &elsewhere))
         logLine(elsewhere ? QStringLiteral("another TarveloVendrix works on the database file")

@@ -1,0 +1,469 @@
+// Both programs on one single-user file, each a process of its own with a
+// user at its boxes: a question about a leftover copy left open while the
+// other program starts, a reset under another program's work, a file with
+// two names. What a user was told is saved stays saved unless that user
+// answered a question that named its loss.
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <unistd.h>
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// A user's account: its preferences folder, where its single-user file lies.
+struct Home {
+    QString root;
+    QString folder() const { return root + QStringLiteral("/.config/Tarvelo"); }
+    QString file() const { return folder() + QStringLiteral("/tarvelo30.rsd"); }
+    QString copy() const { return file() + QStringLiteral(".000"); }
+};
+
+Home newHome(const char* name) {
+    Home h{testenv::freshDir(QString::fromLatin1(name))};
+    EXPECT_TRUE(QDir().mkpath(h.folder()));
+    return h;
+}
+
+// The file as another desk reads it: the rows booked, or nothing when it holds no database.
+std::set<int> bookedIn(const QString& file) {
+    std::set<int> rows;
+    if (!QFileInfo::exists(file)) return rows;
+    auto c = testenv::sqliteAt(file, false);
+    for (auto cur = c->query(QStringLiteral("select kostenstelle_id from kostenstelle where "
+                                            "kostenstelle_id >= 1000"));
+         !cur.isNil() && !cur.eof(); cur.moveNext())
+        rows.insert(cur.text(1).toInt());
+    return rows;
+}
+
+// One program's user, a process of its own.
+class User {
+  public:
+    enum Program { Tarvelo, Vendrix };
+    User(Program program, const Home& home) : program_(program) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.root);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.root + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p_.setProcessEnvironment(env);
+        p_.setProcessChannelMode(QProcess::SeparateChannels);
+        p_.setStandardErrorFile(QProcess::nullDevice());
+        if (program == Tarvelo) {
+            static const QString folder = [] {
+                const QString f = testenv::freshDir(QStringLiteral("program"));
+                QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), f + QStringLiteral("/tarvelo30.rsd"));
+                return f;
+            }();
+            p_.start(QStringLiteral(TARVELO_TARVELO_USER), {folder});
+        } else {
+            p_.start(QStringLiteral(TARVELO_VENDRIX_USER), {QStringLiteral("desk-%1").arg(++keys_)});
+        }
+        p_.waitForStarted();
+    }
+    ~User() {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.kill();
+            p_.waitForFinished();
+        }
+    }
+    const char* name() const { return program_ == Tarvelo ? "Tarvelo" : "TarveloVendrix"; }
+    void send(const QByteArray& line) {
+        p_.write(line + '\n');
+        p_.waitForBytesWritten();
+    }
+    // The next line the user tells; empty when it ended or told nothing for a minute.
+    QString next() {
+        QDeadlineTimer deadline(60000);
+        while (!p_.canReadLine()) {
+            if (p_.state() == QProcess::NotRunning || deadline.hasExpired()) return {};
+            p_.waitForReadyRead(200);
+        }
+        return QString::fromUtf8(p_.readLine()).trimmed();
+    }
+    // Lines up to one that begins with any of `ends`, the boxes told on the way kept.
+    QString until(const QStringList& ends) {
+        for (;;) {
+            const QString line = next();
+            if (line.isEmpty()) return line;
+            if (line.startsWith(QStringLiteral("box\t"))) boxes << line.mid(4);
+            for (const QString& e : ends)
+                if (line.startsWith(e)) return line;
+        }
+    }
+    // "start": "asked\t<buttons>\t<text>" when the question is shown, else "started N".
+    QString start() {
+        send("start");
+        return until({QStringLiteral("asked"), QStringLiteral("started")});
+    }
+    bool startsOpen() { return start() == QLatin1String("started 0"); }
+    QString answer(int button) {
+        send("answer " + QByteArray::number(button));
+        return until({QStringLiteral("asked"), QStringLiteral("started")});
+    }
+    bool book(int n) {
+        send("book " + QByteArray::number(n));
+        return until({QStringLiteral("booked"), QStringLiteral("unbooked")}) ==
+               QStringLiteral("booked %1").arg(n);
+    }
+    void end() {
+        send("end");
+        until({QStringLiteral("ended")});
+        p_.waitForFinished(60000);
+    }
+    void kill9() {
+        ::kill(static_cast<pid_t>(p_.processId()), SIGKILL);
+        p_.waitForFinished(60000);
+    }
+    bool running() const { return p_.state() != QProcess::NotRunning; }
+    qint64 pid() const { return p_.processId(); }
+    bool told(const QString& part) const {
+        for (const QString& b : boxes)
+            if (b.contains(part)) return true;
+        return false;
+    }
+    QStringList boxes;
+
+  private:
+    Program program_;
+    QProcess p_;
+    static inline int keys_ = 0;
+};
+
+QStringList buttonsOf(const QString& asked) {
+    return asked.section(QLatin1Char('\t'), 1, 1).split(QLatin1Char(','));
+}
+
+// A file as a first start of Tarvelo leaves it.
+void newFile(const Home& h) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), h.file()));
+    QFile::setPermissions(h.file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A run of the program that booked row `n` after its copy was made and was killed.
+void crashedRun(User::Program program, const Home& h, int n) {
+    User run(program, h);
+    ASSERT_TRUE(run.startsOpen()) << run.boxes.join('\n').toStdString();
+    ASSERT_TRUE(run.book(n));
+    run.kill9();
+    // Beside the file the name leads to.
+    ASSERT_TRUE(QFile::exists(QFileInfo(h.file()).canonicalFilePath() + QStringLiteral(".000")));
+}
+
+const QString ClaimHeld = u("wird gerade von einem anderen Programm geöffnet, das nach ihr fragt");
+
+// The one program's question about the other's leftover copy stands open:
+// the other program's start meanwhile is refused in words and books
+// nothing the answer could throw away.
+TEST(FileLife, AStartWhileTheOtherProgramsQuestionStandsIsRefusedInWords) {
+    for (const auto& [asker, other] :
+         {std::pair{User::Tarvelo, User::Vendrix}, {User::Vendrix, User::Tarvelo}}) {
+        SCOPED_TRACE(asker == User::Tarvelo ? "Tarvelo asks" : "the companion asks");
+        const Home h = newHome("home");
+        newFile(h);
+        crashedRun(asker, h, 1000);
+        User asking(asker, h);
+        const QString asked = asking.start();
+        ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
+        ASSERT_TRUE(buttonsOf(asked).contains(u("Zurücksetzen"))) << asked.toStdString();
+
+        User meanwhile(other, h);
+        const bool opened = meanwhile.startsOpen();
+        const bool booked = opened && meanwhile.book(1100);
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(meanwhile.told(ClaimHeld)) << meanwhile.boxes.join('\n').toStdString();
+        EXPECT_EQ(meanwhile.boxes.size(), 1) << meanwhile.boxes.join('\n').toStdString();
+
+        // "Zurücksetzen": the file is the copy again, and nothing the other user was told of is lost.
+        EXPECT_EQ(asking.answer(1), QStringLiteral("started 1"));
+        EXPECT_FALSE(QFile::exists(h.copy()));
+        if (booked) {
+            EXPECT_TRUE(bookedIn(h.file()).count(1100)) << "the other user's booking was thrown away";
+        }
+        EXPECT_EQ(bookedIn(h.file()), std::set<int>{});
+        meanwhile.end();
+
+        // Once answered, the other program starts.
+        User later(other, h);
+        EXPECT_TRUE(later.startsOpen()) << later.boxes.join('\n').toStdString();
+        EXPECT_TRUE(later.book(1200));
+        later.end();
+        EXPECT_EQ(bookedIn(h.file()), std::set<int>{1200});
+    }
+}
+
+// The reset does only what the question told: a file changed since it was
+// asked, or held by another program now, is not reset, and the user is told.
+TEST(FileLife, AResetIsRefusedWhenTheFileChangedOrIsHeldSinceTheQuestion) {
+    const struct {
+        const char* road;
+        bool write; // another program writes the file while the question stands
+    } roads[] = {{"written since the question", true}, {"read by another program now", false}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        const Home h = newHome("home");
+        newFile(h);
+        crashedRun(User::Tarvelo, h, 1000);
+        const QByteArray copy = [&] {
+            QFile f(h.copy());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        User asking(User::Tarvelo, h);
+        ASSERT_TRUE(asking.start().startsWith(QStringLiteral("asked")));
+        // A program that takes no part in the claim (an older one, a tool).
+        auto other = testenv::sqliteAt(h.file(), false);
+        std::unique_ptr<trvdb::TransactionGuard> reading;
+        if (road.write) {
+            ASSERT_TRUE(trvdb::executeAlone(
+                *other, "insert into kostenstelle (kostenstelle_id, notes) values (1300, 'other')", {}));
+        } else {
+            reading = std::make_unique<trvdb::TransactionGuard>(*other);
+            ASSERT_TRUE(reading->execute("select count(*) from kostenstelle"));
+            auto cur = other->query(QStringLiteral("select count(*) from kostenstelle"));
+            ASSERT_FALSE(cur.isNil());
+        }
+        EXPECT_EQ(asking.answer(1), QStringLiteral("started 1"));
+        EXPECT_TRUE(asking.told(u("wurde nicht zurückgesetzt"))) << asking.boxes.join('\n').toStdString();
+        reading.reset();
+        other.reset();
+        // Nothing changed: the other program's row is there, the copy still is.
+        const std::set<int> expected = road.write ? std::set<int>{1000, 1300} : std::set<int>{1000};
+        EXPECT_EQ(bookedIn(h.file()), expected);
+        QFile f(h.copy());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), copy);
+    }
+}
+
+// A file another program holds locked while the question is worked out: no
+// way back is offered over its work.
+TEST(FileLife, NoResetIsOfferedWhileAnotherProgramHoldsTheFileLocked) {
+    const Home h = newHome("home");
+    newFile(h);
+    crashedRun(User::Tarvelo, h, 1000);
+    auto other = testenv::sqliteAt(h.file(), false);
+    // Its write lock kept after its commit.
+    ASSERT_TRUE(trvdb::executeAlone(*other, "PRAGMA locking_mode = exclusive", {}));
+    ASSERT_TRUE(
+        trvdb::executeAlone(*other, "update kostenstelle set notes = 'held' where kostenstelle_id = 1", {}));
+    User asking(User::Tarvelo, h);
+    const QString asked = asking.start();
+    ASSERT_TRUE(asked.startsWith(QStringLiteral("asked")))
+        << asked.toStdString() << asking.boxes.join('\n').toStdString();
+    EXPECT_FALSE(buttonsOf(asked).contains(u("Zurücksetzen"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(u("ein anderes Programm hält sie gesperrt"))) << asked.toStdString();
+    EXPECT_EQ(asking.answer(0), QStringLiteral("started 1"));
+    other.reset();
+    EXPECT_TRUE(QFile::exists(h.copy()));
+}
+
+// A file with a second name (a hard link in another account) is refused by
+// both programs in words before anything is copied or written; a symbolic
+// link leads both to the one file and its one copy.
+TEST(FileLife, AFileWithTwoNamesIsRefusedAndALinkLeadsToTheOneFile) {
+    const Home a = newHome("hA");
+    const Home b = newHome("hB");
+    newFile(a);
+    ASSERT_EQ(::link(QFile::encodeName(a.file()).constData(), QFile::encodeName(b.file()).constData()), 0);
+    for (User::Program program : {User::Tarvelo, User::Vendrix})
+        for (const Home* h : {&a, &b}) {
+            User user(program, *h);
+            SCOPED_TRACE(user.name());
+            EXPECT_FALSE(user.startsOpen());
+            EXPECT_TRUE(user.told(u("hat mehr als einen Namen"))) << user.boxes.join('\n').toStdString();
+            EXPECT_FALSE(QFile::exists(a.copy()));
+            EXPECT_FALSE(QFile::exists(b.copy()));
+            user.end();
+        }
+    EXPECT_EQ(bookedIn(a.file()), std::set<int>{});
+
+    // Through a symbolic link: the companion killed there, Tarvelo's start here asks about its copy.
+    ASSERT_TRUE(QFile::remove(b.file()));
+    ASSERT_TRUE(QFile::link(a.file(), b.file()));
+    crashedRun(User::Vendrix, b, 1000);
+    User asking(User::Tarvelo, a);
+    const QString asked = asking.start();
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
+    EXPECT_EQ(asking.answer(buttonsOf(asked).indexOf(QStringLiteral("Aktuelle Datei behalten"))),
+              QStringLiteral("started 0"));
+    EXPECT_TRUE(asking.book(1001));
+    asking.end();
+    EXPECT_EQ(bookedIn(b.file()), (std::set<int>{1000, 1001}));
+}
+
+// Whether a running process of the user holds a database file open that no
+// name leads to any more (one a reset put another file in the place of).
+bool worksOnADeletedFile(qint64 pid) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.contains(QStringLiteral("tarvelo30.rsd")) && target.endsWith(QStringLiteral(" (deleted)")))
+            return true;
+    }
+    return false;
+}
+
+bool soundTarveloDatabase(const QString& file) {
+    if (QFileInfo(file).size() == 0) return false;
+    auto c = testenv::sqliteAt(file, false);
+    auto check = c->query(QStringLiteral("PRAGMA quick_check"));
+    if (check.isNil() || check.text(1) != QLatin1String("ok")) return false;
+    auto rows = c->query(QStringLiteral("select count(*) from trv_version where id in (1, 2, 3)"));
+    return !rows.isNil() && rows.text(1) == QLatin1String("3");
+}
+
+// Random interleavings of both programs' starts, questions left open and
+// answered, bookings, orderly ends and kills, on one file reached by its
+// path, a symbolic link and a hard link. After each step: every booking a
+// user was told of is in the file unless a reset the user answered named
+// its loss (what was saved before the question), no program works on a
+// file no name leads to, no empty or damaged copy is offered.
+// TARVELO_FILE_LIFE_SEED repeats a run, TARVELO_FILE_LIFE_STEPS makes it longer.
+TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
+    const quint32 seed = qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("TARVELO_FILE_LIFE_SEED"))
+                             : 11302u;
+    const int steps = qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_STEPS")
+                          ? qEnvironmentVariableIntValue("TARVELO_FILE_LIFE_STEPS")
+                          : 36;
+    std::printf("file life: seed %u, %d steps a road\n", seed, steps);
+    QRandomGenerator random(seed);
+    enum Road { SamePath, SymbolicLink, HardLink };
+    for (Road road : {SamePath, SymbolicLink, HardLink}) {
+        SCOPED_TRACE(road == SamePath ? "one path" : road == SymbolicLink ? "symbolic link" : "hard link");
+        const Home a = newHome("hA");
+        const Home b = road == SamePath ? a : newHome("hB");
+        newFile(a);
+        if (road == SymbolicLink) {
+            ASSERT_TRUE(QFile::link(a.file(), b.file()));
+        }
+        if (road == HardLink) {
+            ASSERT_EQ(
+                ::link(QFile::encodeName(a.file()).constData(), QFile::encodeName(b.file()).constData()), 0);
+        }
+        const QString real = a.file();
+        const QString copy = real + QStringLiteral(".000");
+        struct Slot {
+            User::Program program;
+            const Home* home;
+            std::unique_ptr<User> user;
+            bool asking = false;
+            bool open = false;
+            QString asked{};
+        };
+        Slot places[2] = {{User::Tarvelo, &a, nullptr}, {User::Vendrix, &b, nullptr}};
+        // Told bookings, and those a question now standing would name as lost.
+        std::set<int> told;
+        std::map<int, std::set<int>> namedByQuestion;
+        int nextBooking = 1000;
+        QStringList trail;
+        for (int step = 0; step < steps; ++step) {
+            Slot& s = places[random.bounded(2)];
+            const int what = int(random.bounded(10));
+            QString did;
+            if (!s.user) {
+                // A start: the question, an open file, or a refusal.
+                s.user = std::make_unique<User>(s.program, *s.home);
+                const QString got = s.user->start();
+                did =
+                    QStringLiteral("start %1: %2").arg(s.user->name(), got.section(QLatin1Char('\t'), 0, 1));
+                if (got.startsWith(QStringLiteral("asked"))) {
+                    s.asking = true;
+                    s.asked = got;
+                    namedByQuestion[int(s.program)] = told;
+                    // A way back offered is a sound Tarvelo database.
+                    if (buttonsOf(got).contains(u("Zurücksetzen"))) {
+                        EXPECT_TRUE(soundTarveloDatabase(copy)) << "an unsound copy offered at step " << step;
+                    }
+                } else if (got == QLatin1String("started 0")) {
+                    s.open = true;
+                } else {
+                    s.user->end();
+                    s.user.reset();
+                }
+            } else if (s.asking && what < 4) {
+                did = QStringLiteral("%1 leaves its question open").arg(s.user->name());
+            } else if (s.asking) {
+                // Keep where offered, else reset where offered, else quit; now and then quit all the same.
+                const QStringList buttons = buttonsOf(s.asked);
+                int answer = 0;
+                if (what < 7 && buttons.contains(u("Zurücksetzen")))
+                    answer = int(buttons.indexOf(u("Zurücksetzen")));
+                else if (what < 9 && buttons.contains(u("Aktuelle Datei behalten")))
+                    answer = int(buttons.indexOf(u("Aktuelle Datei behalten")));
+                const QString got = s.user->answer(answer);
+                did = QStringLiteral("%1 answers %2: %3").arg(s.user->name(), buttons.value(answer), got);
+                s.asking = false;
+                const bool reset = buttons.value(answer) == u("Zurücksetzen") &&
+                                   !s.user->told(u("wurde nicht zurückgesetzt"));
+                if (reset) {
+                    // What the question named is gone; what was told since must stay.
+                    std::set<int> kept;
+                    for (int n : told)
+                        if (!namedByQuestion[int(s.program)].count(n)) kept.insert(n);
+                    told = kept;
+                }
+                if (got == QLatin1String("started 0")) {
+                    s.open = true;
+                } else {
+                    s.user->end();
+                    s.user.reset();
+                }
+            } else if (what < 5) {
+                const int n = nextBooking++;
+                const bool booked = s.user->book(n);
+                if (booked) told.insert(n);
+                did = QStringLiteral("%1 books %2: %3").arg(s.user->name()).arg(n).arg(booked);
+            } else if (what < 7) {
+                did = QStringLiteral("%1 ends").arg(s.user->name());
+                s.user->end();
+                s.user.reset();
+                s.open = false;
+            } else {
+                did = QStringLiteral("%1 killed").arg(s.user->name());
+                s.user->kill9();
+                s.user.reset();
+                s.open = false;
+            }
+            trail << QStringLiteral("%1. %2").arg(step).arg(did);
+            const std::set<int> inFile = bookedIn(real);
+            for (int n : told)
+                ASSERT_TRUE(inFile.count(n)) << "booking " << n << " lost\n"
+                                             << trail.join('\n').toStdString();
+            for (const Slot& o : places)
+                if (o.user && o.user->running()) {
+                    ASSERT_FALSE(worksOnADeletedFile(o.user->pid()))
+                        << o.user->name() << " works on a deleted file\n"
+                        << trail.join('\n').toStdString();
+                }
+            if (road == HardLink) {
+                ASSERT_FALSE(places[0].open || places[1].open || places[0].asking || places[1].asking)
+                    << trail.join('\n').toStdString();
+                ASSERT_FALSE(QFile::exists(copy));
+            }
+        }
+        if (qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_TRAIL"))
+            std::printf("%s\n", qPrintable(trail.join('\n')));
+        for (Slot& s : places)
+            if (s.user) {
+                if (s.asking) s.user->answer(0);
+                s.user->end();
+            }
+    }
+}
+
+} // namespace
