@@ -122,8 +122,7 @@ TEST_F(VendrixWindow, AFailedConnectLeavesStateZeroAndOnlyThePreferences) {
     EXPECT_EQ(vtest::texts(responder),
               (QStringList{QStringLiteral("Die Datenbankdatei %1 wurde nicht gefunden. Tarvelo legt sie bei "
                                           "seinem ersten Start an: bitte starten Sie zuerst Tarvelo.")
-                               .arg(QDir::toNativeSeparators(vtest::prefsFile(paths::DatabaseFileName))),
-                           "Es kann keine Verbindung zur Datenbank hergestellt werden"}));
+                               .arg(QDir::toNativeSeparators(vtest::prefsFile(paths::DatabaseFileName)))}));
     EXPECT_EQ(w->connected, 0);
     EXPECT_FALSE(w->CheckBox1->isEnabled());
     openMenus(w);
