@@ -315,8 +315,12 @@ bool fileRefused() {
 
 void supplyFileFromTemplate() {
     const QString file = databaseFile(0);
-    // A link whose file is gone is not replaced by a new file.
-    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) return;
+    // A link whose file is gone is not replaced by a new file, nor is a file
+    // whose backup copy lies there: the copy is then all that is left of it,
+    // and the question about it offers it back.
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink() ||
+        QFileInfo::exists(besideDatabaseFile(0, paths::BackupFileName)))
+        return;
     if (!QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file))
         return;
     paths::forUserAlone(file);

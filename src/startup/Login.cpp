@@ -34,7 +34,12 @@ bool prepareSingleUserFile() {
     if (fileKind) {
         // From before the question until its answer is acted on, no other
         // program's start goes on to work on the file.
-        if (!singleuser::claimOrReport(location)) return false;
+        // Refused (the claim held, the file of two names): its box said why,
+        // and no window is left without a database.
+        if (!singleuser::claimOrReport(location)) {
+            App.requestQuit();
+            return false;
+        }
         struct ClaimEnds {
             ~ClaimEnds() { FileClaim::release(); }
         } claimEnds;

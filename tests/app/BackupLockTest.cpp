@@ -220,6 +220,58 @@ TEST_F(BackupLock, SoundFileAfterACrashCanBeKept) {
     EXPECT_FALSE(QFile::exists(copyFile()));
 }
 
+// The file gone (moved or deleted) after a crash, its copy left: the copy is
+// all there is of it, so no new empty file is made in its place that "Aktuelle
+// Datei behalten" could keep over the copy; the question offers the copy back.
+TEST_F(BackupLock, AFileGoneBesideItsLeftoverCopyIsNotMadeAnewButOfferedBack) {
+    crashedRun();
+    const QByteArray copy = bytes(copyFile());
+    ASSERT_TRUE(QFile::remove(dbFile()));
+    responder.queueAnswer(0); // "Beenden"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+    EXPECT_EQ(responder.shown[0].buttons, QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
+    EXPECT_TRUE(
+        responder.shown[0].explanation.contains(QString::fromUtf8("Die aktuelle Datenbankdatei fehlt.")))
+        << responder.shown[0].explanation.toStdString();
+    EXPECT_TRUE(App.quitRequested);
+    EXPECT_FALSE(QFile::exists(dbFile()));
+    EXPECT_EQ(bytes(copyFile()), copy);
+    // "Zurücksetzen" at the next start puts the copy back, and the start after opens it.
+    DatabaseLock::release();
+    singleUserStart();
+    responder.shown.clear();
+    responder.queueAnswer(1); // "Zurücksetzen"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+    EXPECT_EQ(bytes(dbFile()), copy);
+    EXPECT_FALSE(QFile::exists(copyFile()));
+    DatabaseLock::release();
+    singleUserStart();
+    responder.shown.clear();
+    Login();
+    EXPECT_TRUE(responder.shown.empty()) << responder.texts().join('\n').toStdString();
+    ASSERT_EQ(App.connected, 0);
+    EXPECT_EQ(App.SQLSELEKT("select notes from kostenstelle where kostenstelle_id = 1", 0).text(1),
+              "at start");
+}
+
+// A file with a second name (a hard link) is refused in one box, before
+// anything is copied, and the program ends: no window is left without a database.
+TEST_F(BackupLock, AFileOfTwoNamesIsRefusedInOneBoxAndTheProgramEnds) {
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+    const QString other = testenv::freshDir("other") + "/tarvelo30.rsd";
+    ASSERT_EQ(::link(QFile::encodeName(dbFile()).constData(), QFile::encodeName(other).constData()), 0);
+    Login();
+    EXPECT_NE(App.connected, 0);
+    ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+    EXPECT_TRUE(responder.shown[0].text.contains(QString::fromUtf8("hat mehr als einen Namen")))
+        << responder.shown[0].text.toStdString();
+    EXPECT_TRUE(App.quitRequested);
+    EXPECT_FALSE(QFile::exists(copyFile()));
+    EXPECT_FALSE(DatabaseLock::holds(0));
+}
+
 // Tarvelo ends in order while the companion still works on the file, then
 // the companion is killed: the copy left is older than Tarvelo's orderly
 // session, and the next start does not offer it as the start of the last

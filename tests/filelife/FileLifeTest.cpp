@@ -101,6 +101,7 @@ class User {
             const QString line = next();
             if (line.isEmpty()) return line;
             if (line.startsWith(QStringLiteral("box\t"))) boxes << line.mid(4);
+            if (line == QLatin1String("ends")) quits = true;
             for (const QString& e : ends)
                 if (line.startsWith(e)) return line;
         }
@@ -137,6 +138,8 @@ class User {
         return false;
     }
     QStringList boxes;
+    // The start ended the program.
+    bool quits = false;
 
   private:
     Program program_;
@@ -187,6 +190,8 @@ TEST(FileLife, AStartWhileTheOtherProgramsQuestionStandsIsRefusedInWords) {
         EXPECT_FALSE(opened);
         EXPECT_TRUE(meanwhile.told(ClaimHeld)) << meanwhile.boxes.join('\n').toStdString();
         EXPECT_EQ(meanwhile.boxes.size(), 1) << meanwhile.boxes.join('\n').toStdString();
+        // And the program ends: no window is left without a database.
+        EXPECT_TRUE(meanwhile.quits);
 
         // "Zurücksetzen": the file is the copy again, and nothing the other user was told of is lost.
         EXPECT_EQ(asking.answer(1), QStringLiteral("started 1"));
@@ -285,6 +290,7 @@ TEST(FileLife, AFileWithTwoNamesIsRefusedAndALinkLeadsToTheOneFile) {
             SCOPED_TRACE(user.name());
             EXPECT_FALSE(user.startsOpen());
             EXPECT_TRUE(user.told(u("hat mehr als einen Namen"))) << user.boxes.join('\n').toStdString();
+            EXPECT_TRUE(user.quits);
             EXPECT_FALSE(QFile::exists(a.copy()));
             EXPECT_FALSE(QFile::exists(b.copy()));
             user.end();

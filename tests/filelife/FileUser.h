@@ -48,11 +48,11 @@ class User : public controls::DialogResponder {
 
 // Reads commands until "end" or the end of the input: "start" runs the
 // program's start road (prints "started 0" when the file is open, "started
-// 1" when not), "book N" saves row N on the program's own connection and
-// prints "booked N" once it is committed ("unbooked N" when refused), "end"
-// ends the program in order and prints "ended".
+// 1" when not, after "ends" when the start ended the program), "book N" saves row N on the program's own
+// connection and prints "booked N" once it is committed ("unbooked N" when refused), "end" ends the program
+// in order and prints "ended".
 inline int serve(const std::function<int()>& start, const std::function<bool(int)>& book,
-                 const std::function<void()>& end) {
+                 const std::function<void()>& end, const std::function<bool()>& ends) {
     User user;
     controls::setDialogResponder(&user);
     bool open = false;
@@ -60,6 +60,7 @@ inline int serve(const std::function<int()>& start, const std::function<bool(int
         const std::string line = nextLine();
         if (line == "start") {
             open = start() == 0;
+            if (ends()) say(QStringLiteral("ends"));
             say(QStringLiteral("started %1").arg(open ? 0 : 1));
         } else if (line.rfind("book ", 0) == 0) {
             const int n = std::stoi(line.substr(5));

@@ -32,5 +32,5 @@ int main(int argc, char** argv) {
                                                       "notes) values (?, ?)"),
                                        {n, QStringLiteral("Tarvelo")});
         },
-        [] { CloseDB(); });
+        [] { CloseDB(); }, [] { return App.quitRequested; });
 }

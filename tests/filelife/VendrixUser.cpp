@@ -3,6 +3,7 @@
 // with the preferences folder of its environment; commands as FileUser.h.
 #include "FileUser.h"
 
+#include "core/Core.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 
@@ -27,5 +28,7 @@ int main(int argc, char** argv) {
                                                       "values (?, ?)"),
                                        {n, QStringLiteral("TarveloVendrix")});
         },
-        [] { vendrix::Event_Close(); });
+        [] { vendrix::Event_Close(); },
+        // As its main: a refused start closes the window, a quit asked for ends the program.
+        [] { return vendrix::startRefused() || core().quitRequested; });
 }
