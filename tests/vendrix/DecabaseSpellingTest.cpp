@@ -203,12 +203,7 @@ TEST_P(DecabaseSpelling, EveryKeyLineInEverySpellingStagesTheSameRows) {
     open("\xEF\xBB\xBF" + fileOf(mixed), "mixed.dat");
     EXPECT_EQ(boxes(), QStringList());
     EXPECT_EQ(folded(vtest::stagedRows(*db)), folded(unchanged));
-    press(w->PushButtonPruefen);
-    vtest::closeResultWindows();
-    EXPECT_EQ(redRows(), (QMap<int, QString>{}));
-    press(w->PushButtonTransfer);
-    EXPECT_EQ(vtest::notTransferred(), QStringList());
-    vtest::closeResultWindows();
+    checkAndBookAll();
     for (int i = 0; i < keyLines.size(); ++i)
         EXPECT_EQ(booked(QStringLiteral("SP-%1").arg(i + 1)), u("1|Renée Weiß")) << i + 1;
     EXPECT_EQ(field("select count(*) from artikel"), QString::number(keyLines.size()));
@@ -352,12 +347,7 @@ TEST_P(DecabaseSpelling, AVerdictKeyWithATabAHardSpaceOrDecomposedLettersIsFound
     EXPECT_EQ(field("select count(*) from vendrixdatenpos where stationkey = 'desk-a' and benennung = ?",
                     {u("Prüfentscheid")}),
               "3");
-    press(w->PushButtonPruefen);
-    vtest::closeResultWindows();
-    EXPECT_EQ(redRows(), (QMap<int, QString>{}));
-    press(w->PushButtonTransfer);
-    EXPECT_EQ(vtest::notTransferred(), QStringList());
-    vtest::closeResultWindows();
+    checkAndBookAll();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(booked(QStringLiteral("KN-000%1").arg(71 + i)), u("3|Renée Weiß")) << i;
 }
@@ -435,23 +425,12 @@ TEST_P(DecabaseSpelling, AWindows1252FileWithSharpSBeforeASignStaysInItsCode) {
         staged << cur.text(1) + QLatin1Char('|') + cur.text(2);
     EXPECT_EQ(staged, (QStringList{u("Renée Weiß|Meßtechnik „Groß“"), u("Renée Weiß|Meßtechnik Grün GmbH"),
                                    u("Renée Weiß|Maß°Technik")}));
-    press(w->PushButtonPruefen);
-    vtest::closeResultWindows();
-    EXPECT_EQ(redRows(), (QMap<int, QString>{}));
-    press(w->PushButtonTransfer);
-    EXPECT_EQ(vtest::notTransferred(), QStringList());
-    vtest::closeResultWindows();
+    checkAndBookAll();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(booked(QStringLiteral("KN-000%1").arg(81 + i)), u("1|Renée Weiß")) << i;
     EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBackends, DecabaseSpelling,
-                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
-                         [](const auto& info) {
-                             return std::string(info.param == BackendKind::SqliteFile ? "SQLite"
-                                                : info.param == BackendKind::Odbc     ? "ODBC"
-                                                                                      : "MySQL");
-                         });
+VENDRIX_ON_ALL_BACKENDS(DecabaseSpelling);
 
 } // namespace
