@@ -10,8 +10,12 @@ namespace trvdb {
 namespace {
 
 // Walks the bytes once; -1 when all are UTF-8. beyondAscii tells whether a
-// sequence of more than one byte was met.
-qsizetype scanUtf8(QByteArrayView bytes, bool* beyondAscii) {
+// sequence of more than one byte was met. In a file not wholly UTF-8
+// (`mixed`), a sequence of two bytes led by D6..DF (U+0580..U+07FF: Hebrew,
+// Arabic, Syriac, NKo, no letters of a lab's Latin text) is no UTF-8 but
+// Windows-1252's Ö, ×, Ü or ß before a sign ("Weiß“", "Maß°", "Weiß" and a
+// hard space): else a file wholly in that code would lose those letters.
+qsizetype scanUtf8(QByteArrayView bytes, bool* beyondAscii, bool mixed = false) {
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     bool wide = false;
@@ -34,6 +38,7 @@ qsizetype scanUtf8(QByteArrayView bytes, bool* beyondAscii) {
         int follow = 0;
         unsigned char low = 0x80, high = 0xBF; // the range of the second byte
         if (c >= 0xC2 && c <= 0xDF) {
+            if (mixed && c >= 0xD6) return i;
             follow = 1;
         } else if (c >= 0xE0 && c <= 0xEF) {
             follow = 2;
@@ -65,14 +70,15 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes) {
 
 namespace {
 
-// Whether a well-formed sequence of more than one byte is anywhere in the bytes.
+// Whether a sequence of more than one byte taken as UTF-8 is anywhere in the bytes.
 bool hasUtf8Sequence(QByteArrayView bytes) {
     qsizetype at = 0;
     while (at < bytes.size()) {
-        bool wide = false;
-        const qsizetype bad = scanUtf8(bytes.sliced(at), &wide);
-        if (bad < 0) return wide;
-        if (bad > 0 && scanUtf8(bytes.sliced(at, bad), &wide) < 0 && wide) return true;
+        const QByteArrayView rest = bytes.sliced(at);
+        const qsizetype bad = scanUtf8(rest, nullptr, true);
+        for (const char c : bad < 0 ? rest : rest.first(bad))
+            if (static_cast<unsigned char>(c) >= 0x80) return true;
+        if (bad < 0) return false;
         at += bad + 1;
     }
     return false;
@@ -110,7 +116,7 @@ QString FileText::decode(const char* data, qsizetype len) const {
     out.reserve(len);
     qsizetype at = 0;
     while (at < len) {
-        const qsizetype bad = scanUtf8(bytes.sliced(at), nullptr);
+        const qsizetype bad = scanUtf8(bytes.sliced(at), nullptr, true);
         if (bad < 0) {
             out += QString::fromUtf8(bytes.sliced(at));
             break;

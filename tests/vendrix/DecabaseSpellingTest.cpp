@@ -9,6 +9,7 @@
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
 #include "controls/StaticText.h"
+#include "db/Encoding.h"
 #include "transactions/ops/Recorder.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
@@ -202,12 +203,7 @@ TEST_P(DecabaseSpelling, EveryKeyLineInEverySpellingStagesTheSameRows) {
     open("\xEF\xBB\xBF" + fileOf(mixed), "mixed.dat");
     EXPECT_EQ(boxes(), QStringList());
     EXPECT_EQ(folded(vtest::stagedRows(*db)), folded(unchanged));
-    press(w->PushButtonPruefen);
-    vtest::closeResultWindows();
-    EXPECT_EQ(redRows(), (QMap<int, QString>{}));
-    press(w->PushButtonTransfer);
-    EXPECT_EQ(vtest::notTransferred(), QStringList());
-    vtest::closeResultWindows();
+    checkAndBookAll();
     for (int i = 0; i < keyLines.size(); ++i)
         EXPECT_EQ(booked(QStringLiteral("SP-%1").arg(i + 1)), u("1|Renée Weiß")) << i + 1;
     EXPECT_EQ(field("select count(*) from artikel"), QString::number(keyLines.size()));
@@ -351,12 +347,7 @@ TEST_P(DecabaseSpelling, AVerdictKeyWithATabAHardSpaceOrDecomposedLettersIsFound
     EXPECT_EQ(field("select count(*) from vendrixdatenpos where stationkey = 'desk-a' and benennung = ?",
                     {u("Prüfentscheid")}),
               "3");
-    press(w->PushButtonPruefen);
-    vtest::closeResultWindows();
-    EXPECT_EQ(redRows(), (QMap<int, QString>{}));
-    press(w->PushButtonTransfer);
-    EXPECT_EQ(vtest::notTransferred(), QStringList());
-    vtest::closeResultWindows();
+    checkAndBookAll();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(booked(QStringLiteral("KN-000%1").arg(71 + i)), u("3|Renée Weiß")) << i;
 }
@@ -408,12 +399,38 @@ TEST(DecabaseHeaderSpelling, ADecomposedLetterInTheHeaderShiftsNoValue) {
     EXPECT_EQ(f.header().menge, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBackends, DecabaseSpelling,
-                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
-                         [](const auto& info) {
-                             return std::string(info.param == BackendKind::SqliteFile ? "SQLite"
-                                                : info.param == BackendKind::Odbc     ? "ODBC"
-                                                                                      : "MySQL");
-                         });
+// A file wholly in Windows-1252 whose "ß" stands before a sign of that code
+// ("„Groß“", "Maß°", "Weiß" and a hard space): those two bytes would also be
+// one UTF-8 character, yet the whole file is read in its own code. Its
+// inspector is the one of every other block, on every back-end alike.
+TEST_P(DecabaseSpelling, AWindows1252FileWithSharpSBeforeASignStaysInItsCode) {
+    QList<QList<QByteArray>> blocks;
+    for (int i = 0; i < 3; ++i) {
+        QList<QByteArray> b = blockOf(81 + i, "KN-000" + QByteArray::number(81 + i));
+        for (QByteArray& l : b) {
+            if (i == 0 && l.startsWith("Hersteller=")) l = utf8("Hersteller=Meßtechnik „Groß“");
+            if (i == 1 && l.startsWith("Prüfer=")) l = utf8("Prüfer=Renée Weiß\xC2\xA0");
+            if (i == 2 && l.startsWith("Hersteller=")) l = utf8("Hersteller=Maß°Technik");
+        }
+        blocks << b;
+    }
+    open(trvdb::toCp1252(QString::fromUtf8(fileOf(blocks))), "cp1252.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    QStringList staged;
+    auto c = db->direct();
+    for (auto cur = c->query("select d.pruefertext, p.wert from vendrixdaten d, vendrixdatenpos p"
+                             " where d.stationkey = 'desk-a' and p.stationkey = 'desk-a' and"
+                             " p.data_id = d.data_id and p.benennung = 'Hersteller' order by d.data_id");
+         !cur.isNil() && !cur.eof(); cur.moveNext())
+        staged << cur.text(1) + QLatin1Char('|') + cur.text(2);
+    EXPECT_EQ(staged, (QStringList{u("Renée Weiß|Meßtechnik „Groß“"), u("Renée Weiß|Meßtechnik Grün GmbH"),
+                                   u("Renée Weiß|Maß°Technik")}));
+    checkAndBookAll();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(booked(QStringLiteral("KN-000%1").arg(81 + i)), u("1|Renée Weiß")) << i;
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+}
+
+VENDRIX_ON_ALL_BACKENDS(DecabaseSpelling);
 
 } // namespace

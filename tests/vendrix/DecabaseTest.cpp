@@ -456,6 +456,28 @@ TEST_P(DecabaseLoad, BadFilesLeaveTheStagedRowsAsTheyWere) {
     EXPECT_EQ(staged(), before);
 }
 
+// The header's customer number by the rule for a lab's keys, as Prokal's:
+// white space of any kind after it and letter case aside.
+TEST_P(DecabaseLoad, ACustomerNumberWithWhiteSpaceAfterItIsThePresetOne) {
+    QTemporaryDir dir;
+    int n = 0;
+    for (const char* spelt : {"KundeNr: K-100 \t", "KundeNr: K-100\xC2\xA0", "KundeNr: K-100\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(spelt);
+        const QString path = dir.filePath(QStringLiteral("customer%1.dat").arg(++n));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datFile(blocks(3, 10 * n)).replace("KundeNr: K-100", spelt));
+        f.close();
+        responder.shown.clear();
+        EXPECT_TRUE(load(path));
+        EXPECT_FALSE(vtest::texts(responder).join('|').contains(u("Kundennummer")))
+            << vtest::texts(responder).join('|').toStdString();
+        EXPECT_EQ(
+            rows("select data_id from vendrixdaten where stationkey = 'desk-a' order by data_id"),
+            (QStringList{QString::number(10 * n), QString::number(10 * n + 1), QString::number(10 * n + 2)}));
+    }
+}
+
 // A load begun inside a turn of the loop of a caller that holds a group (a
 // job started in another job's turn) cannot wait for that group: it is
 // refused and told, and nothing of it is written, so the holder's commit
@@ -611,12 +633,15 @@ TEST_F(DecabaseRules, TheCustomerNumberIsTestedUnlessInExpertMode) {
     EXPECT_TRUE(vendrix::OpenDecabaseDATDrop(other));
     ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_EQ(count("vendrixdaten"), 1);
-    // Letter case does not count; a blank does.
+    // Letter case and white space around it do not count, as in a Prokal file; another sign does.
     App.expertmode = false;
     App.customerid = QStringLiteral("k-7");
     EXPECT_TRUE(vendrix::OpenDecabaseDATDrop(other));
     ASSERT_TRUE(controls::waitForAllJobs());
     App.customerid = QStringLiteral("k-7 ");
+    EXPECT_TRUE(vendrix::OpenDecabaseDATDrop(other));
+    ASSERT_TRUE(controls::waitForAllJobs());
+    App.customerid = QStringLiteral("k-70");
     responder.shown.clear();
     EXPECT_FALSE(vendrix::OpenDecabaseDATDrop(other));
     EXPECT_EQ(responder.shown.size(), 1u);

@@ -92,6 +92,11 @@ TEST(LabFileCode, OneRuleForEveryFileOfALab) {
         // Bytes that only look like a sequence's start are Windows-1252.
         {"no whole sequence", "Gr\xC3 \xFC \xE2\x82", FileText::Code::Windows1252, 0, "GrÃ ü â‚"},
         {"empty", "", FileText::Code::Windows1252, 0, ""},
+        // Ö, ×, Ü and ß of Windows-1252 before a sign are no UTF-8 sequence.
+        {"Windows-1252 with ß before a sign", cp1252("Hersteller=„Groß“ Maß° Weiß\u00a0Ü… 2×½\r\n"),
+         FileText::Code::Windows1252, 0, "Hersteller=„Groß“ Maß° Weiß\u00a0Ü… 2×½\r\n"},
+        {"UTF-8, a stray byte and ß before a sign", "Gr\xC3\xBCn \x96 Wei\xDF\x93",
+         FileText::Code::PerSequence, 0, "Grün – Weiß“"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -109,6 +109,15 @@ QMap<int, QString> LabSpellingTest::redRows() {
     return red;
 }
 
+void LabSpellingTest::checkAndBookAll() {
+    press(w->PushButtonPruefen);
+    closeResultWindows();
+    EXPECT_EQ(redRows(), (QMap<int, QString>{}));
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(notTransferred(), QStringList());
+    closeResultWindows();
+}
+
 QString LabSpellingTest::booked(const QString& ident) const {
     const QString g = field("select artikel_id from artikel where ident_nr = ?", {ident});
     if (g == "<none>") return g;

@@ -47,6 +47,8 @@ class LabSpellingTest : public ::testing::TestWithParam<trvdb::BackendKind> {
     // After "Prüfen": the red rows of the transfer list, by data_id, with
     // what the selected row says of them.
     QMap<int, QString> redRows();
+    // "Prüfen" with no row red, then "Übertragen" with every row booked.
+    void checkAndBookAll();
     QString field(const QString& sql, const trvdb::Params& p = {}) const { return db->field(sql, p); }
     // The verdict and the inspector of the gauge's calibration, "<none>" without one.
     QString booked(const QString& ident) const;

@@ -97,6 +97,14 @@ QByteArray trvXmlFile(const QStringList& idents) {
         .toUtf8();
 }
 
+// The rows the report of "Prüfen" lists, each "ident: what it says".
+QStringList reportedRows(vendrix::DialogStatus& report) {
+    QStringList rows;
+    for (int r = 0; r < report.ListBox1->listCount(); ++r)
+        rows << report.ListBox1->cell(r, 0) + ": " + report.ListBox1->cell(r, 1);
+    return rows;
+}
+
 // The companion on a database as the program makes it, started as a user
 // starts it: "Expert Modus", "Nicht vorhandene Prüfmittel neu anlegen" and
 // every row on the generic external catalogue, from the preferences.
@@ -677,9 +685,7 @@ TEST_P(VendrixTransferRoad, AHeaderKeyInAnotherLetterCaseIsTheLabsKeyOnEveryBack
     press(w->PushButtonPruefen);
     ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
     vendrix::DialogStatus* report = vendrix::DialogStatus::get();
-    QStringList red;
-    for (int r = 0; r < report->ListBox1->listCount(); ++r)
-        red << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    QStringList red = reportedRows(*report);
     closeResults();
     const QStringList refused{u("DC-0004: Das Prüfdatum fehlt.")};
     EXPECT_EQ(red, refused);
@@ -715,9 +721,7 @@ TEST_P(VendrixTransferRoad, IdentsTheBackEndTakesForOneAreDoubledAtPruefen) {
     press(w->PushButtonPruefen);
     ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
     vendrix::DialogStatus* report = vendrix::DialogStatus::get();
-    QStringList red;
-    for (int r = 0; r < report->ListBox1->listCount(); ++r)
-        red << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    QStringList red = reportedRows(*report);
     closeResults();
     const bool server = GetParam() != BackendKind::SqliteFile;
     const QString twice = u("steht mehrfach in der Datei; keine ihrer Zeilen wird gebucht, bis alle bis auf "
@@ -787,9 +791,7 @@ TEST_P(VendrixTransferRoad, AnIdentOrANameSpeltWithOtherBlanksOrLettersFindsItsO
     press(w->PushButtonPruefen);
     ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
     vendrix::DialogStatus* report = vendrix::DialogStatus::get();
-    QStringList red;
-    for (int r = 0; r < report->ListBox1->listCount(); ++r)
-        red << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    QStringList red = reportedRows(*report);
     EXPECT_EQ(red, QStringList());
     EXPECT_EQ(
         (QStringList{report->StaticText1->text(), report->StaticText3->text(), report->StaticText4->text(),
@@ -872,9 +874,7 @@ TEST_P(VendrixTransferRoad, ACertificateTheDiskCannotHoldIsRedAtPruefenAndItsRow
     press(w->PushButtonPruefen);
     ASSERT_TRUE(vendrix::DialogStatus::isOpen()) << vtest::texts(responder).join('|').toStdString();
     vendrix::DialogStatus* report = vendrix::DialogStatus::get();
-    QStringList red;
-    for (int r = 0; r < report->ListBox1->listCount(); ++r)
-        red << report->ListBox1->cell(r, 0) + ": " + report->ListBox1->cell(r, 1);
+    QStringList red = reportedRows(*report);
     closeResults();
     const QString folder = QDir::toNativeSeparators(QDir(App.pref_kspath).absolutePath());
     const QStringList refused{

@@ -302,12 +302,6 @@ TEST_P(TrvXmlSpellings, EachSpellingStagesAndBooksWhatTheFileAsWrittenDoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBackends, TrvXmlSpellings,
-                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
-                         [](const auto& info) {
-                             return std::string(info.param == BackendKind::SqliteFile ? "SQLite"
-                                                : info.param == BackendKind::Odbc     ? "ODBC"
-                                                                                      : "MySQL");
-                         });
+VENDRIX_ON_ALL_BACKENDS(TrvXmlSpellings);
 
 } // namespace

@@ -55,7 +55,8 @@ bool openFile() {
             return false;
         }
         const DecabaseHeader& h = file->header();
-        if (!App.expertmode && h.kundennr.compare(App.customerid, Qt::CaseInsensitive) != 0) {
+        // The customer number by the one rule for a lab's keys, as Prokal's.
+        if (!App.expertmode && !trvdb::sameLabKey(h.kundennr, App.customerid)) {
             customerNumberDialog();
             return false;
         }
