@@ -273,7 +273,12 @@ EndCheck noteCheckedEnd(int location) {
             return EndCheck::NotChecked;
         }
     const QByteArray now = stateOf(file);
-    if (now.isEmpty()) return EndCheck::NotNoted;
+    if (now.isEmpty()) {
+        // Moved, deleted or unreadable while in use: nothing vouches for what is there now.
+        logLine(QStringLiteral("%1 could not be checked at the end: it is no longer there or cannot be read")
+                    .arg(file));
+        return EndCheck::NotChecked;
+    }
     // Another program may have written the file while this one ran: the
     // record vouches only for a file read whole and found sound now.
     // On this thread, the loop not turned: the program is ending, and work

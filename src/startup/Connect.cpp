@@ -315,8 +315,11 @@ bool fileRefused() {
 
 void supplyFileFromTemplate() {
     const QString file = databaseFile(0);
-    // A link whose file is gone is not replaced by a new file.
-    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) return;
+    // A link whose file is gone is not replaced by a new file, nor is a
+    // file beside whose copy lies: the question about the copy comes first.
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink() ||
+        QFileInfo::exists(besideDatabaseFile(0, paths::BackupFileName)))
+        return;
     if (!QFile::copy(QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName)), file))
         return;
     paths::forUserAlone(file);

@@ -595,6 +595,37 @@ TEST_F(BackupLock, ACopyTheEndCouldNotCheckIsKeptAndTheNextStartSaysSo) {
     }
 }
 
+// The file moved away (or deleted) while the program works on it: the
+// orderly end cannot check it, so the copy of the start stays the way back,
+// and the next start asks about it with the file named missing instead of
+// making a new, empty database over the question.
+TEST_F(BackupLock, AFileGoneWhileInUseKeepsTheCopyOfItsStart) {
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+    markFile(dbFile(), "at start");
+    Login();
+    ASSERT_EQ(App.connected, 0);
+    controls::waitForAllJobs();
+    const QString moved = testenv::freshDir("moved-away") + "/tarvelo30.rsd";
+    ASSERT_TRUE(QFile::rename(dbFile(), moved));
+    CloseDB();
+    EXPECT_TRUE(QFile::exists(copyFile())) << "the way back stays while nothing vouches for the file";
+    EXPECT_FALSE(QFile::exists(dbFile()));
+
+    if (Window1::exists()) delete Window1::get();
+    DatabaseLock::release();
+    singleUserStart();
+    responder.shown.clear();
+    responder.queueAnswer(1); // "Zurücksetzen"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+    const auto& box = responder.shown[0];
+    EXPECT_EQ(box.buttons, QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
+    EXPECT_TRUE(box.explanation.contains(QString::fromUtf8("Die aktuelle Datenbankdatei fehlt.")))
+        << box.explanation.toStdString();
+    EXPECT_EQ(one(dbFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "at start");
+    EXPECT_FALSE(QFile::exists(copyFile()));
+}
+
 // Another program holds the sound file locked while it is checked: the check
 // could not run, and no road calls that damage or advises replacing the file.
 TEST_F(BackupLock, ACheckThatCouldNotRunIsToldAsALockNeverAsDamage) {
