@@ -33,8 +33,12 @@ bool prepareSingleUserFile() {
     if (App.netdb == 0) supplyFileFromTemplate();
     if (fileKind) {
         // From before the question until its answer is acted on, no other
-        // program's start goes on to work on the file.
-        if (!singleuser::claimOrReport(location)) return false;
+        // program's start goes on to work on the file. Refused, its box said
+        // why: no window is left without a database.
+        if (!singleuser::claimOrReport(location)) {
+            App.requestQuit();
+            return false;
+        }
         struct ClaimEnds {
             ~ClaimEnds() { FileClaim::release(); }
         } claimEnds;

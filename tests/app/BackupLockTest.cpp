@@ -22,6 +22,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QThread>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
@@ -812,6 +813,7 @@ TEST_F(BackupLock, FileChangedAfterAnOrderlyEndIsCheckedAgain) {
 // A damaged, locked, read-only or missing file: a message that names the file
 // and what to do, the back-end's words in the log, and nothing opened.
 TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
+    std::unique_ptr<QFile> claimHolder;
     const struct {
         const char* problem;
         std::function<void(BackupLock&)> prepare;
@@ -876,6 +878,29 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
              ASSERT_TRUE(trvdb::executeAlone(*c, "create table kunden (id integer, name varchar)"));
          },
          "enthält keine Tarvelo-Datenbank", "holds no Tarvelo database", ""},
+        {"file with two names",
+         [](BackupLock&) {
+             ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+             const QString other = testenv::freshDir("second-name") + "/tarvelo30.rsd";
+             ASSERT_EQ(::link(QFile::encodeName(dbFile()).constData(), QFile::encodeName(other).constData()),
+                       0);
+         },
+         "hat mehr als einen Namen", "has more than one name", "names (hard links)"},
+        // Another program's start holds the file's claim while its question stands.
+        {"claimed by another start",
+         [&claimHolder](BackupLock&) {
+             ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+             claimHolder.reset(new QFile(dbFile()));
+             ASSERT_TRUE(claimHolder->open(QIODevice::ReadWrite));
+             struct flock claim {};
+             claim.l_type = F_WRLCK;
+             claim.l_whence = SEEK_SET;
+             claim.l_start = off_t(1) << 41;
+             claim.l_len = 1;
+             ASSERT_EQ(::fcntl(claimHolder->handle(), F_OFD_SETLK, &claim), 0);
+         },
+         "wird gerade von einem anderen Programm geöffnet", "is being opened by another program",
+         "claimed by another program's start"},
     };
     for (const auto& c : cases) {
         for (int language : {0, 1}) {
@@ -915,6 +940,7 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
             // Nothing was changed in the file.
             EXPECT_EQ(bytes(dbFile()), before);
             QFile(dbFile()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            claimHolder.reset();
         }
     }
 }
