@@ -273,7 +273,12 @@ EndCheck noteCheckedEnd(int location) {
             return EndCheck::NotChecked;
         }
     const QByteArray now = stateOf(file);
-    if (now.isEmpty()) return EndCheck::NotNoted;
+    if (now.isEmpty()) {
+        // Moved, deleted or unreadable while in use: nothing vouches for what is there now.
+        logLine(QStringLiteral("%1 could not be checked at the end: it is no longer there or cannot be read")
+                    .arg(file));
+        return EndCheck::NotChecked;
+    }
     // Another program may have written the file while this one ran: the
     // record vouches only for a file read whole and found sound now.
     // On this thread, the loop not turned: the program is ending, and work
@@ -745,25 +750,30 @@ bool resetStillAsAsked(int location) {
     const QString file = databaseFile(location);
     const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
     QString why;
-    if (DatabaseLock::othersActive(location) || sqliteLocksHeld(file))
+    // What to do next: a program at work ended first; a change is asked about anew as it is now.
+    QString next;
+    if (DatabaseLock::othersActive(location) || sqliteLocksHeld(file)) {
         why = deEn("ein anderes Programm arbeitet jetzt mit ihr, und Zurücksetzen verwürfe seine Arbeit.",
                    "another program works on it now, and a reset would throw its work away.");
-    else if (askedAbout(location).isEmpty() ||
-             stateOf(file) + '|' + stateOf(copyFile) != askedAbout(location))
+        next = deEn("Beenden Sie das andere Programm und starten Sie %1 erneut; dann wird neu gefragt.",
+                    "Quit the other program and start %1 again; you are then asked anew.");
+    } else if (askedAbout(location).isEmpty() ||
+               stateOf(file) + '|' + stateOf(copyFile) != askedAbout(location)) {
         why = deEn("sie oder ihre Sicherung wurde geändert, seit die Frage gestellt wurde.",
                    "it or its backup was changed since the question was asked.");
-    else if (namesOfDatabaseFile(location) > 1)
+        next =
+            deEn("Starten Sie %1 erneut; dann wird neu gefragt.", "Start %1 again; you are then asked anew.");
+    } else if (namesOfDatabaseFile(location) > 1)
         return oneNameOrReport(location);
     if (why.isEmpty()) return true;
     logLine(QStringLiteral("reset refused: %1").arg(why));
     const QString text =
         deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: %2 Die Datenbankdatei ist unverändert, die "
-             "Sicherung liegt weiter unter %3. Beenden Sie das andere Programm und starten Sie %4 erneut; "
-             "dann wird neu gefragt.",
+             "Sicherung liegt weiter unter %3. ",
              "The database file %1 was not reset: %2 The database file is unchanged, the backup still lies "
-             "at %3. Quit the other program and start %4 again; you are then asked anew.")
-            .arg(QDir::toNativeSeparators(file), why, QDir::toNativeSeparators(copyFile),
-                 DatabaseLock::owner());
+             "at %3. ")
+            .arg(QDir::toNativeSeparators(file), why, QDir::toNativeSeparators(copyFile)) +
+        next.arg(DatabaseLock::owner());
     reportFileProblem(text, text);
     return false;
 }

@@ -22,6 +22,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QThread>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
@@ -647,6 +648,37 @@ TEST_F(BackupLock, ACopyTheEndCouldNotCheckIsKeptAndTheNextStartSaysSo) {
     }
 }
 
+// The file moved away (or deleted) while the program works on it: the
+// orderly end cannot check it, so the copy of the start stays the way back,
+// and the next start asks about it with the file named missing instead of
+// making a new, empty database over the question.
+TEST_F(BackupLock, AFileGoneWhileInUseKeepsTheCopyOfItsStart) {
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+    markFile(dbFile(), "at start");
+    Login();
+    ASSERT_EQ(App.connected, 0);
+    controls::waitForAllJobs();
+    const QString moved = testenv::freshDir("moved-away") + "/tarvelo30.rsd";
+    ASSERT_TRUE(QFile::rename(dbFile(), moved));
+    CloseDB();
+    EXPECT_TRUE(QFile::exists(copyFile())) << "the way back stays while nothing vouches for the file";
+    EXPECT_FALSE(QFile::exists(dbFile()));
+
+    if (Window1::exists()) delete Window1::get();
+    DatabaseLock::release();
+    singleUserStart();
+    responder.shown.clear();
+    responder.queueAnswer(1); // "Zurücksetzen"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
+    const auto& box = responder.shown[0];
+    EXPECT_EQ(box.buttons, QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));
+    EXPECT_TRUE(box.explanation.contains(QString::fromUtf8("Die aktuelle Datenbankdatei fehlt.")))
+        << box.explanation.toStdString();
+    EXPECT_EQ(one(dbFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "at start");
+    EXPECT_FALSE(QFile::exists(copyFile()));
+}
+
 // Another program holds the sound file locked while it is checked: the check
 // could not run, and no road calls that damage or advises replacing the file.
 TEST_F(BackupLock, ACheckThatCouldNotRunIsToldAsALockNeverAsDamage) {
@@ -833,6 +865,7 @@ TEST_F(BackupLock, FileChangedAfterAnOrderlyEndIsCheckedAgain) {
 // A damaged, locked, read-only or missing file: a message that names the file
 // and what to do, the back-end's words in the log, and nothing opened.
 TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
+    std::unique_ptr<QFile> claimHolder;
     const struct {
         const char* problem;
         std::function<void(BackupLock&)> prepare;
@@ -897,6 +930,29 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
              ASSERT_TRUE(trvdb::executeAlone(*c, "create table kunden (id integer, name varchar)"));
          },
          "enthält keine Tarvelo-Datenbank", "holds no Tarvelo database", ""},
+        {"file with two names",
+         [](BackupLock&) {
+             ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+             const QString other = testenv::freshDir("second-name") + "/tarvelo30.rsd";
+             ASSERT_EQ(::link(QFile::encodeName(dbFile()).constData(), QFile::encodeName(other).constData()),
+                       0);
+         },
+         "hat mehr als einen Namen", "has more than one name", "names (hard links)"},
+        // Another program's start holds the file's claim while its question stands.
+        {"claimed by another start",
+         [&claimHolder](BackupLock&) {
+             ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+             claimHolder.reset(new QFile(dbFile()));
+             ASSERT_TRUE(claimHolder->open(QIODevice::ReadWrite));
+             struct flock claim {};
+             claim.l_type = F_WRLCK;
+             claim.l_whence = SEEK_SET;
+             claim.l_start = off_t(1) << 41;
+             claim.l_len = 1;
+             ASSERT_EQ(::fcntl(claimHolder->handle(), F_OFD_SETLK, &claim), 0);
+         },
+         "wird gerade von einem anderen Programm geöffnet", "is being opened by another program",
+         "claimed by another program's start"},
     };
     for (const auto& c : cases) {
         for (int language : {0, 1}) {
@@ -936,6 +992,7 @@ TEST_F(BackupLock, BadDatabaseFilesAreReportedAndNotOpened) {
             // Nothing was changed in the file.
             EXPECT_EQ(bytes(dbFile()), before);
             QFile(dbFile()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            claimHolder.reset();
         }
     }
 }

@@ -211,13 +211,21 @@ TEST(FileLife, AStartWhileTheOtherProgramsQuestionStandsIsRefusedInWords) {
     }
 }
 
-// The reset does only what the question told: a file changed since it was
-// asked, or held by another program now, is not reset, and the user is told.
+// The reset does only what the question told: a file changed or moved
+// since it was asked, or held by another program now, is not reset, and the
+// user is told what to do next.
 TEST(FileLife, AResetIsRefusedWhenTheFileChangedOrIsHeldSinceTheQuestion) {
+    enum Meanwhile { Written, Read, Moved };
     const struct {
         const char* road;
-        bool write; // another program writes the file while the question stands
-    } roads[] = {{"written since the question", true}, {"read by another program now", false}};
+        Meanwhile meanwhile;
+        const char* advice;
+    } roads[] = {
+        {"written since the question", Written, "Starten Sie Tarvelo erneut; dann wird neu gefragt."},
+        {"read by another program now", Read,
+         "Beenden Sie das andere Programm und starten Sie Tarvelo erneut; dann wird neu gefragt."},
+        {"moved away since the question", Moved, "Starten Sie Tarvelo erneut; dann wird neu gefragt."},
+    };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
         const Home h = newHome("home");
@@ -229,25 +237,36 @@ TEST(FileLife, AResetIsRefusedWhenTheFileChangedOrIsHeldSinceTheQuestion) {
         }();
         User asking(User::Tarvelo, h);
         ASSERT_TRUE(asking.start().startsWith(QStringLiteral("asked")));
+        const QString away = h.root + QStringLiteral("/away.rsd");
         // A program that takes no part in the claim (an older one, a tool).
-        auto other = testenv::sqliteAt(h.file(), false);
+        std::unique_ptr<trvdb::SqliteConnection> other;
         std::unique_ptr<trvdb::TransactionGuard> reading;
-        if (road.write) {
+        if (road.meanwhile == Written) {
+            other = testenv::sqliteAt(h.file(), false);
             ASSERT_TRUE(trvdb::executeAlone(
                 *other, "insert into kostenstelle (kostenstelle_id, notes) values (1300, 'other')", {}));
-        } else {
+        } else if (road.meanwhile == Read) {
+            other = testenv::sqliteAt(h.file(), false);
             reading = std::make_unique<trvdb::TransactionGuard>(*other);
             ASSERT_TRUE(reading->execute("select count(*) from kostenstelle"));
             auto cur = other->query(QStringLiteral("select count(*) from kostenstelle"));
             ASSERT_FALSE(cur.isNil());
+        } else {
+            ASSERT_TRUE(QFile::rename(h.file(), away));
         }
         EXPECT_EQ(asking.answer(1), QStringLiteral("started 1"));
+        ASSERT_EQ(asking.boxes.size(), 1) << asking.boxes.join('\n').toStdString();
         EXPECT_TRUE(asking.told(u("wurde nicht zurückgesetzt"))) << asking.boxes.join('\n').toStdString();
+        EXPECT_TRUE(asking.boxes[0].endsWith(u(road.advice))) << asking.boxes[0].toStdString();
         reading.reset();
         other.reset();
         // Nothing changed: the other program's row is there, the copy still is.
-        const std::set<int> expected = road.write ? std::set<int>{1000, 1300} : std::set<int>{1000};
-        EXPECT_EQ(bookedIn(h.file()), expected);
+        const std::set<int> expected =
+            road.meanwhile == Written ? std::set<int>{1000, 1300} : std::set<int>{1000};
+        EXPECT_EQ(bookedIn(road.meanwhile == Moved ? away : h.file()), expected);
+        if (road.meanwhile == Moved) {
+            EXPECT_FALSE(QFile::exists(h.file()));
+        }
         QFile f(h.copy());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), copy);
