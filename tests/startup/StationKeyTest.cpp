@@ -107,15 +107,8 @@ QString linkedCopyOf(const QString& folder, bool hard) {
 
 // A lab's Decabase file of three gauges, their idents beginning with `prefix`.
 QString labFile(const QString& name, const QByteArray& prefix) {
-    QFile in(QStringLiteral(TARVELO_SOURCE_DIR "/tests/vendrix/data/decabase/three.dat"));
-    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-    QByteArray text = in.readAll();
-    text.replace("Identnr=DB-", "Identnr=" + prefix);
-    const QString path = QDir(testenv::freshDir(QStringLiteral("lab"))).filePath(name);
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text);
-    return path;
+    return testenv::copyReplacing(QStringLiteral(TARVELO_SOURCE_DIR "/tests/vendrix/data/decabase/three.dat"),
+                                  QStringLiteral("lab"), name, "Identnr=DB-", "Identnr=" + prefix);
 }
 
 class StationKey : public ::testing::Test {

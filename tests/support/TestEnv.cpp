@@ -84,6 +84,19 @@ QString freshDir(const QString& name) {
     return path;
 }
 
+QString copyReplacing(const QString& from, const QString& folder, const QString& name,
+                      const QByteArray& before, const QByteArray& after) {
+    QFile in(from);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << from.toStdString();
+    QByteArray text = in.readAll();
+    text.replace(before, after);
+    const QString path = QDir(freshDir(folder)).filePath(name);
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    return path;
+}
+
 Server server() {
     Server s;
     s.host = env("TARVELO_TEST_MYSQL_HOST");

@@ -54,6 +54,11 @@ class ScopedLocale {
 // A fresh, empty folder below the private temporary folder.
 QString freshDir(const QString& name);
 
+// A copy of the file `from`, every `before` in it made `after`, as `name` in
+// the fresh folder `folder`: its path.
+QString copyReplacing(const QString& from, const QString& folder, const QString& name,
+                      const QByteArray& before, const QByteArray& after);
+
 // The test MariaDB server, as the test script started it. A missing server
 // fails the calling test; it is never skipped.
 struct Server {

@@ -39,15 +39,8 @@ using testenv::waitFor;
 
 // A lab file of the three gauges of three.dat, their idents beginning with `prefix`.
 QString labFile(const QString& name, const QByteArray& prefix) {
-    QFile in(fixture("three.dat"));
-    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-    QByteArray text = in.readAll();
-    text.replace("Identnr=DB-", "Identnr=" + prefix);
-    const QString path = QDir(testenv::freshDir(QStringLiteral("lab"))).filePath(name);
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text);
-    return path;
+    return testenv::copyReplacing(fixture("three.dat"), QStringLiteral("lab"), name, "Identnr=DB-",
+                                  "Identnr=" + prefix);
 }
 
 // The second start hands its file to the running program and ends at once,
