@@ -1128,8 +1128,7 @@ TEST_F(DecabaseWindow, BeendenDuringALoadStopsItAndEndsTheProgram) {
     vendrix::Fenster1::runEventLoop();
     // A quit the ended program left pending would end every later test's
     // modal window at once: one turn of the application's own loop takes it away.
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    vtest::takePendingQuit();
     ASSERT_FALSE(stuck) << "the event loop did not end";
     EXPECT_TRUE(waitText.startsWith(u("Das Programm wird beendet, sobald die laufende Arbeit fertig ist")))
         << waitText.toStdString();

@@ -51,8 +51,7 @@ class VendrixDesktop : public ::testing::Test {
         // A test that closed the program left its quit pending, and every modal
         // window would end at once: one turn of the application's own loop
         // takes it away, as a new start would.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        vtest::takePendingQuit();
         QFile::remove(vendrix::preferencesFilePath());
         QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
         db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);

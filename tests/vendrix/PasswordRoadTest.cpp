@@ -85,8 +85,7 @@ class PasswordRoad : public ::testing::TestWithParam<BackendKind> {
   protected:
     void SetUp() override {
         // A quit left pending by an earlier test would end the store's wait at once.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        vtest::takePendingQuit();
         db = std::make_unique<vtest::Database>(GetParam(), false);
         prefs::setCredentialService(testenv::credentialServiceFor(QStringLiteral("VendrixLogin")));
         right = App.pref_databasepasswd;

@@ -39,8 +39,7 @@ class VendrixPreferences : public ::testing::Test {
         // A test that ended the program left its quit pending, and the
         // credential store's wait on the loop would end at once: one turn of
         // the application's own loop takes it away, as a new start would.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        vtest::takePendingQuit();
         App.reset();
         prefs::setCredentialService(testenv::credentialServiceFor(QStringLiteral("VendrixTest")));
         QFile::remove(vendrix::preferencesFilePath());

@@ -49,8 +49,7 @@ class VendrixStartRefusal : public ::testing::Test {
   protected:
     void SetUp() override {
         // A quit left pending by an earlier test would end this start's loop at once.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        vtest::takePendingQuit();
         QFile::remove(vendrix::preferencesFilePath());
         QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
         db = std::make_unique<vtest::Database>(BackendKind::SqliteFile);
@@ -68,8 +67,7 @@ class VendrixStartRefusal : public ::testing::Test {
         QFile::remove(vtest::prefsFile(paths::DatabaseFileName));
         QFile::remove(vendrix::preferencesFilePath());
         // The end's quit, if one was asked for, is taken away here.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        vtest::takePendingQuit();
     }
     // The program's start as its main runs it, as the user and not as the superuser.
     void start() {

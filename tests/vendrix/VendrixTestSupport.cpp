@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <stdexcept>
 
@@ -385,6 +386,11 @@ void closeResultWindows() {
     if (vendrix::DialogStatusTransfer::isOpen())
         QTest::mouseClick(vendrix::DialogStatusTransfer::get()->PushButton1, Qt::LeftButton);
     flush();
+}
+
+void takePendingQuit() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 } // namespace vtest

@@ -68,6 +68,11 @@ bool writeBothPreferences(int kind, const QString& customer, const QString& extr
 // The rows of "Nicht übertragen" as the user reads them, each "ident: cause".
 QStringList notTransferred();
 
+// A quit an earlier start or end left pending would end the next loop at
+// once: one turn of the application's own loop takes it away, as a new
+// process would start without it.
+void takePendingQuit();
+
 // The controls of the main window that the operations write, without the
 // window's start-up, installed as the open window while it lives.
 class FaceOnly : public vendrix::Fenster1Face {
