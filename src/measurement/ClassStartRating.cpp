@@ -3,10 +3,12 @@
 #include "app/Application.h"
 #include "certificates/Status2.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "core/Log.h"
 #include "core/LostConnection.h"
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"
+#include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearchRows.h"
 
 namespace {
@@ -57,6 +59,8 @@ void ClassStartRating::Event_Run() {
             g_current = nullptr;
         }
     } endOfRun;
+    // What is left when other desks' locks outlast a step's retries.
+    rating::Left at = rating::Left::Checks;
     try {
         Status2::showIt();
         rating::walkRanges(
@@ -66,16 +70,23 @@ void ClassStartRating::Event_Run() {
         // A session the server ended: its one box has told it, nothing more
         // can be stored.
         if (lostconn::told()) return;
+        at = rating::Left::Gauges;
         ratingartikel();
         if (lostconn::told()) return;
         Status2::closeIt();
+        at = rating::Left::Mode;
         rating::storeMode(mode_, true);
         // A history load during the run may have read the old row back.
         App.ratingtype = mode_;
         Status4::showIt();
+        at = rating::Left::IndexRows;
         UpdateMetaSearchData(15);
         UpdateMetaSearchData(16);
         Status4::closeIt();
+    } catch (const rating::WalkLeft& left) {
+        endLeft(rating::leftText(at, left.first));
+    } catch (const searchops::StepLeft&) {
+        endLeft(rating::leftText(at, 0));
     } catch (const trvdb::NilObjectException&) {
         Status2::closeIt();
         Status4::closeIt();
@@ -89,6 +100,17 @@ void ClassStartRating::Event_Run() {
     }
 }
 
+void ClassStartRating::endLeft(const QString& text) {
+    Status2::closeIt();
+    Status4::closeIt();
+    // The mode shown must be the one row 5 holds.
+    try {
+        App.ratingtype = rating::storedMode();
+    } catch (const trvdb::NilObjectException&) {
+    }
+    showStop(deEn("Bewertung", "Rating"), text);
+}
+
 void ClassStartRating::ratingartikel() {
     rating::walkRanges(
         rating::Table::Gauges, kGauges,
@@ -97,6 +119,8 @@ void ClassStartRating::ratingartikel() {
 }
 
 void ClassStartRating::UpdateMetaSearchData(int kind) {
+    // A pass that other desks' locks stopped goes to the run, which tells
+    // what is left; a failed query ends this pass alone.
     try {
         rating::walkRanges(
             rating::Table::Gauges, kGauges,

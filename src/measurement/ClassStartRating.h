@@ -31,5 +31,8 @@ class ClassStartRating : public controls::Job {
     void UpdateMetaSearchData(int kind);
 
   private:
+    // Ends a run that other desks' locks stopped: its windows closed, the
+    // stored mode shown, and in words what is left.
+    void endLeft(const QString& text);
     int mode_;
 };

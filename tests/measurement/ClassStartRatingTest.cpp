@@ -580,3 +580,148 @@ TEST_P(RatingJob, ACheckSavedAtAnotherDeskWhileARangeIsRatedStands) {
     EXPECT_EQ(gauge(1), "0|37|" + saved);
     EXPECT_EQ(indexRow(1, 16), "63");
 }
+
+namespace {
+
+// Another desk's group that holds one row with a locking read on a server
+// connection of its own thread until it is let go, holdFor has passed or the
+// test ends.
+class HeldRow {
+  public:
+    HeldRow(std::unique_ptr<trvdb::Connection> conn, QString lockingRead,
+            std::chrono::milliseconds holdFor = std::chrono::minutes(2))
+        : conn_(std::move(conn)) {
+        std::promise<bool> holding;
+        std::future<bool> held = holding.get_future();
+        desk_ = std::thread([this, sql = std::move(lockingRead), &holding, holdFor] {
+            trvdb::TransactionGuard g(*conn_);
+            trvdb::Cursor c = conn_->query(sql);
+            const bool ok = !c.isNil();
+            c.close();
+            holding.set_value(ok);
+            if (ok) letGo_.get_future().wait_for(holdFor);
+        }); // left without its commit: the lock goes
+        held_ = held.get();
+    }
+    ~HeldRow() {
+        letGo();
+        desk_.join();
+    }
+    HeldRow(const HeldRow&) = delete;
+    HeldRow& operator=(const HeldRow&) = delete;
+    bool held() const { return held_; }
+    void letGo() {
+        if (!released_) letGo_.set_value();
+        released_ = true;
+    }
+
+  private:
+    std::unique_ptr<trvdb::Connection> conn_;
+    std::promise<void> letGo_;
+    std::thread desk_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// The lines the log got since the test began.
+class LogSince {
+  public:
+    LogSince() {
+        QFile log(logFilePath());
+        before_ = log.exists() ? log.size() : 0;
+    }
+    QString text() const {
+        QFile log(logFilePath());
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        log.seek(before_);
+        return QString::fromUtf8(log.readAll());
+    }
+
+  private:
+    qint64 before_ = 0;
+};
+
+} // namespace
+
+// Another desk takes its row locks first and keeps them past the job's lock
+// wait: every pass of the run (checks, gauges, index rows) waits it out,
+// tries again and completes; no box, every gauge rated.
+TEST_P(RatingJob, ARunWaitsOutAnotherDesksLocksAndRatesEveryGauge) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    addCheck(10, 1, -1, failing(1));
+    addCheck(12, 2, -1, failing(2));
+    const struct {
+        const char* what;
+        const char* lockingRead;
+    } cases[] = {
+        {"a check", "select rating from vorgang where vorgang_id = 12 for update"},
+        {"a gauge", "select rating from artikel where artikel_id = 2 for update"},
+        {"an index row",
+         "select metadata from metasearch where artikel_id = 2 and metadata_id = 16 for update"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("update vorgang set rating = null"));
+        exec(QStringLiteral("update artikel set rating = null, ratingavg = null"));
+        exec(QStringLiteral("update metasearch set metadata = 'old' where metadata_id in (15, 16)"));
+        // The job's waits end soon, so that it must try again while the
+        // desk still holds the row.
+        exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+        const LogSince log;
+        // Let go by the desk's own clock: on a back-end whose steps run on
+        // the window's thread the loop does not turn while a step waits.
+        HeldRow desk(db->backend->connect(), QString::fromLatin1(c.lockingRead),
+                     std::chrono::milliseconds(2500));
+        ASSERT_TRUE(desk.held());
+        runJob(0);
+        desk.letGo();
+        EXPECT_TRUE(log.text().contains(QLatin1String("clash with another desk"))) << "the job never waited";
+        EXPECT_EQ(vorgangRating(10), "80");
+        EXPECT_EQ(vorgangRating(12), "60");
+        EXPECT_EQ(gauge(1), "80|80|10");
+        EXPECT_EQ(gauge(2), "60|60|12");
+        EXPECT_EQ((QStringList{indexRow(1, 15), indexRow(1, 16), indexRow(2, 15), indexRow(2, 16)}),
+                  (QStringList{"020", "20", "040", "40"}));
+        EXPECT_EQ(storedMode(), "0");
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+    }
+}
+
+// A desk that holds a gauge without checks longer than every retry: the run says in words
+// which gauges it left, never the bare failure, keeps the stored mode, and the
+// next run completes it.
+TEST_P(RatingJob, ARunStoppedByLocksSaysWhatItLeftAndTheNextRunCompletesIt) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    addCheck(10, 1, -1, failing(1));
+    addCheck(12, 2, -1, failing(2));
+    exec(QStringLiteral("update trv_version set benennung1 = '1' where id = 5"));
+    exec(QStringLiteral("update artikel set ratingavg = null"));
+    exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    {
+        HeldRow desk(db->backend->connect(),
+                     QStringLiteral("select rating from artikel where artikel_id = 3 for update"));
+        ASSERT_TRUE(desk.held());
+        runJob(0);
+    }
+    const QString told = shownTexts().join(" | ");
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Die Bewertung ist nicht vollständig")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("3 Prüfmittel (ab "))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String("noch einmal"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("Keine Daten gefunden"))) << told.toStdString();
+    // The checks' pass stood; the gauges' range was left whole; the mode stays.
+    EXPECT_EQ(vorgangRating(12), "60");
+    EXPECT_EQ(value(QStringLiteral("select ratingavg from artikel where artikel_id = 2")), "");
+    EXPECT_EQ(storedMode(), "1");
+    EXPECT_EQ(App.ratingtype, 1);
+    EXPECT_FALSE(Status2::isOpen());
+    EXPECT_FALSE(Status4::isOpen());
+
+    responder.shown.clear();
+    runJob(0);
+    EXPECT_EQ(gauge(1), "80|80|10");
+    EXPECT_EQ(gauge(2), "60|60|12");
+    EXPECT_EQ((QStringList{indexRow(2, 15), indexRow(2, 16)}), (QStringList{"040", "40"}));
+    EXPECT_EQ(storedMode(), "0");
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+}

@@ -4,6 +4,7 @@
 
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/KeyedUpdate.h"
 #include "core/LostConnection.h"
@@ -153,7 +154,12 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         const qint64 end = std::min(last, first + width - 1);
         took.start();
         const qint64 committing = searchops::commitNanoseconds();
-        const int rows = step(static_cast<int>(first), static_cast<int>(end));
+        int rows = 0;
+        try {
+            rows = step(static_cast<int>(first), static_cast<int>(end));
+        } catch (const searchops::StepLeft&) {
+            throw WalkLeft{table, static_cast<int>(first)};
+        }
         // The step's own work: its commit waits for the disk, as long for a
         // few rows as for many, and narrower ranges would only commit more.
         const qint64 ms =
@@ -173,6 +179,78 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         if (lostconn::told()) return;
         if (between) between();
     }
+}
+
+namespace {
+
+// The gauges from the one of id firstId on: how many, and the first's ident.
+std::pair<int, QString> gaugesFrom(int firstId) {
+    std::pair<int, QString> from{0, QString()};
+    try {
+        trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral("select count(*), (select ident_nr from artikel where artikel_id ="
+                           " (select min(artikel_id) from artikel where artikel_id >= ?))"
+                           " from artikel where artikel_id >= ?"),
+            core().netdb, {firstId, firstId});
+        from = {c.integer(1), c.text(2)};
+        c.close();
+    } catch (const trvdb::NilObjectException&) {
+    }
+    return from;
+}
+
+} // namespace
+
+QString leftText(Left what, int firstId) {
+    const QString why =
+        deEn("Die Bewertung ist nicht vollständig: Andere Arbeitsplätze hielten dieselben Daten so lange "
+             "gesperrt, dass sie abgebrochen wurde. ",
+             "The rating is not complete: other desks kept the same data locked so long that it stopped. ");
+    const QString again = deEn(" Bitte starten Sie die Bewertung noch einmal; sie holt das Fehlende nach.",
+                               " Please start the rating once more; it completes what was left.");
+    const auto [count, ident] = gaugesFrom(what == Left::Checks || what == Left::Mode ? 0 : firstId);
+    QString left;
+    switch (what) {
+    case Left::Checks:
+        left = deEn("Die Prüfvorgänge ab Nummer %1 und alle %2 Prüfmittel sind nicht neu bewertet, ihre "
+                    "Suchindexzeilen nicht erneuert.",
+                    "The checks from number %1 on and all %2 gages are not rated anew, their search "
+                    "index rows not renewed.")
+                   .arg(firstId)
+                   .arg(count);
+        break;
+    case Left::Gauges:
+        left = deEn("%1 Prüfmittel (ab %2) sind nicht neu bewertet, ihre Suchindexzeilen nicht erneuert.",
+                    "%1 gages (from %2 on) are not rated anew, their search index rows not renewed.")
+                   .arg(count)
+                   .arg(ident);
+        break;
+    case Left::Mode:
+        left = deEn("Alle Prüfmittel sind bewertet; der Bewertungsmodus ist nicht gespeichert, die "
+                    "Suchindexzeilen der %1 Prüfmittel sind nicht erneuert.",
+                    "All gages are rated; the rating mode is not stored, the search index rows of the %1 "
+                    "gages are not renewed.")
+                   .arg(count);
+        break;
+    case Left::IndexRows:
+        left = deEn("Alle Prüfmittel sind bewertet; die Suchindexzeilen von %1 Prüfmitteln (ab %2) sind "
+                    "nicht erneuert.",
+                    "All gages are rated; the search index rows of %1 gages (from %2 on) are not renewed.")
+                   .arg(count)
+                   .arg(ident);
+        break;
+    }
+    return why + left + again;
+}
+
+QString leftTextOfGauge(int artikelId) {
+    QString ident = gaugesFrom(artikelId).second;
+    return deEn("Das Prüfmittel %1 ist nicht neu bewertet oder seine Suchindexzeilen sind nicht erneuert: "
+                "Andere Arbeitsplätze hielten dieselben Daten so lange gesperrt. Die nächste Bewertung "
+                "(Bewertung starten) holt es nach.",
+                "The gage %1 is not rated anew or its search index rows are not renewed: other desks kept "
+                "the same data locked so long. The next rating (start rating) completes it.")
+        .arg(ident);
 }
 
 std::function<void(Table)>& afterRangeRead() {
@@ -255,12 +333,9 @@ int rateGauges(int first, int last, bool jobFields, bool beside) {
 
 void storeMode(int mode, bool beside) {
     const QString sql = QStringLiteral("update trv_version set benennung1 = ? where id = 5");
-    if (!beside) {
-        core().SQLEXE(core().netdb, sql, 1, {QString::number(mode)});
-        return;
-    }
-    // Its commit waits for the disk like a range's, beside the window.
-    searchops::stepBesideTheLoop(true, [&](const searchops::Read&, StatementGroup& group) {
+    // Retried like a range's step; beside, its commit waits for the disk
+    // like a range's, beside the window.
+    searchops::stepBesideTheLoop(beside, [&](const searchops::Read&, StatementGroup& group) {
         group.add(sql, {QString::number(mode)});
         return 1;
     });
@@ -322,6 +397,8 @@ void startratingitem(int artikelId) {
         rating::storeMode(mode);
         UpdateMetaSearchDataItem(artikelId, 15);
         UpdateMetaSearchDataItem(artikelId, 16);
+    } catch (const searchops::StepLeft&) {
+        showStop(deEn("Bewertung", "Rating"), rating::leftTextOfGauge(artikelId));
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:startratingitem"));
     }

@@ -89,10 +89,28 @@ void addRatingWrites(StatementGroup& group, const std::vector<TransactionRating>
 // work asks; its work is its time less its commits beside the loop
 // (searchops::commitNanoseconds), which on the file wait for the disk as
 // long for a few rows as for many; no narrower than narrowest ids.
-// A failed query throws trvdb::NilObjectException.
+// A failed query throws trvdb::NilObjectException; a step whose retries
+// gave out beside other desks' locks, WalkLeft.
 enum class Table { Transactions, Gauges };
 void walkRanges(Table table, int target, const std::function<int(int first, int last)>& step,
                 const std::function<void()>& between, qint64 stepMs = 0, qint64 narrowest = 1);
+
+// A walk stopped at the range from first on, whose step gave out beside
+// other desks' locks (searchops::StepLeft): that range and every later one
+// keep what they held.
+struct WalkLeft {
+    Table table;
+    int first;
+};
+
+// What a run tells when it stops so: which part of it is left, from which
+// gauge and for how many (firstId a gauge's id, or a check's for
+// Transactions), and that the next run completes it. mode: the mode was
+// not stored; rowsOnly: only the index rows are left.
+enum class Left { Checks, Gauges, Mode, IndexRows };
+QString leftText(Left what, int firstId);
+// The same for one gauge (its rating or its index rows after an undo).
+QString leftTextOfGauge(int artikelId);
 
 // Called, when set, in each range's group of rateTransactions (Transactions)
 // and rateGauges (Gauges) between its reads and its writes: tests hold a

@@ -2,6 +2,7 @@
 
 #include "controls/Job.h"
 #include "core/Log.h"
+#include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"
 #include "db/NilObject.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -31,6 +33,10 @@ class NotedReads {
             return c;
         };
     }
+    // The first failed read's refusal, when the server gave it up for
+    // another's locks.
+    bool clashed(int kind) const { return !failedSql_.isEmpty() && newids::isClash(kind, error_); }
+    const trvdb::DbError& error() const { return error_; }
     template <class Work> void run(Work work) {
         try {
             work();
@@ -129,47 +135,100 @@ void searchops::readBesideTheLoop(const std::function<void(const Read&)>& reads)
     noted.run([&] { holdBesideTheLoop(*conn, [&] { reads(read); }); });
 }
 
-int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work) {
+namespace {
+
+// Ends what a step's reads locked and left open: a lock wait the server gave
+// up ends only its statement, and the next attempt must not keep the rows
+// the first one read.
+void rollBackStep(int kind) {
+    if (trvdb::Connection* c = core().connectionFor(kind)) trvdb::TransactionGuard(*c).rollback();
+}
+
+int stepOnce(bool beside, const std::function<int(const searchops::Read&, StatementGroup&)>& work) {
     const int kind = core().netdb;
     StatementGroup group(kind);
     // The single-user file too: a step's commit waits for the disk, which
     // others may keep busy for a fifth of a second.
     const std::shared_ptr<trvdb::Connection> conn = beside ? core().servingAnyThread(kind) : nullptr;
     if (!conn) {
-        const int n =
-            work([kind](const QString& sql,
-                        const trvdb::Params& params) { return core().SQLSELEKT(sql, kind, params); },
-                 group);
-        if (!group.empty())
-            group.run();
-        else if (trvdb::Connection* c = core().connectionFor(kind); c && server(kind))
-            // Nothing to write: the step's locking reads end here.
-            trvdb::TransactionGuard(*c).commit();
-        return n;
+        // The first failed read's refusal, taken before a later read clears it.
+        std::optional<trvdb::DbError> failed;
+        try {
+            const int n = work(
+                [kind, &failed](const QString& sql, const trvdb::Params& params) {
+                    trvdb::Cursor c = core().SQLSELEKT(sql, kind, params);
+                    if (c.isNil() && !failed)
+                        if (trvdb::Connection* on = core().connectionFor(kind)) failed = on->lastError();
+                    return c;
+                },
+                group);
+            if (!group.empty())
+                group.run();
+            else if (trvdb::Connection* c = core().connectionFor(kind); c && server(kind))
+                // Nothing to write: the step's locking reads end here.
+                trvdb::TransactionGuard(*c).commit();
+            return n;
+        } catch (const newids::Clash&) {
+            rollBackStep(kind);
+            throw;
+        } catch (const trvdb::NilObjectException&) {
+            // A read the server gave up for another's locks: a clash.
+            if (!failed || !newids::retrying() || !newids::isClash(kind, *failed)) throw;
+            rollBackStep(kind);
+            throw newids::Clash{*failed};
+        }
     }
     NotedReads noted(*conn);
-    const Read read = noted.read();
+    const searchops::Read read = noted.read();
     int n = 0;
     bool stood = true;
     trvdb::DbError refused;
-    noted.run([&] {
-        controls::runBeside([&] {
-            conn->holdWhile([&] {
-                n = work(read, group);
-                if (!group.empty()) {
-                    // The group joins this guard, so that its commit is timed
-                    // apart from its statements.
-                    trvdb::TransactionGuard step(*conn);
-                    stood = group.tryRun(&refused) && timedCommit(step);
-                    if (!stood && refused.message.isEmpty()) refused = step.error();
-                } else if (server(kind)) {
-                    trvdb::TransactionGuard step(*conn);
-                    timedCommit(step);
-                }
+    try {
+        noted.run([&] {
+            controls::runBeside([&] {
+                conn->holdWhile([&] {
+                    n = work(read, group);
+                    if (!group.empty()) {
+                        // The group joins this guard, so that its commit is timed
+                        // apart from its statements.
+                        trvdb::TransactionGuard step(*conn);
+                        stood = group.tryRun(&refused) && timedCommit(step);
+                        if (!stood && refused.message.isEmpty()) refused = step.error();
+                    } else if (server(kind)) {
+                        trvdb::TransactionGuard step(*conn);
+                        timedCommit(step);
+                    }
+                });
             });
         });
-    });
+    } catch (const trvdb::NilObjectException&) {
+        if (!noted.clashed(kind) || !newids::retrying()) throw;
+        trvdb::TransactionGuard(*conn).rollback();
+        throw newids::Clash{noted.error()};
+    }
     if (!stood) newids::reportRefused(kind, refused);
+    return n;
+}
+
+} // namespace
+
+int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work) {
+    if (newids::retrying()) return stepOnce(beside, work);
+    int n = 0;
+    std::optional<trvdb::DbError> last;
+    const bool stood = newids::retryClashes(
+        QStringLiteral("job step"),
+        [&] {
+            try {
+                n = stepOnce(beside, work);
+            } catch (const newids::Clash& clash) {
+                last = clash.error;
+                throw;
+            }
+            return true;
+        },
+        false);
+    if (!stood) throw StepLeft{last ? *last : trvdb::DbError{}};
     return n;
 }
 

@@ -45,7 +45,17 @@ using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params
 // logs it and what work threw is thrown here; a refused statement is told as
 // SQLEXE tells it. A step that leaves nothing to write ends its reads (and
 // the rows they locked on a server) at once. Returns what work returns.
+// A step that another desk's locks (a deadlock, a lock wait the server gave
+// up) stop runs again whole, as a save's attempt does, after its reads and
+// group are rolled back; inside another's attempt the clash goes to that
+// attempt. When the retries give out, StepLeft is thrown and nothing of the
+// step is written.
 int stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work);
+
+// A step whose retries gave out beside other desks' locks.
+struct StepLeft {
+    trvdb::DbError error;
+};
 
 // The nanoseconds the steps beside the loop have spent in their commits,
 // summed since the program started: a walk takes the difference out of a

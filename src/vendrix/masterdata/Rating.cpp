@@ -1,6 +1,7 @@
 #include "vendrix/masterdata/Rating.h"
 
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/SingleUserFile.h"
@@ -69,6 +70,7 @@ bool rate(const RatingRun& run) {
             if (phases) phases(0);
         }
     } ended{run.phases};
+    rating::Left at = rating::Left::Checks;
     try {
         const int mode = run.mode ? *run.mode : rating::storedMode();
         const bool beside = static_cast<bool>(run.giveWay);
@@ -77,6 +79,7 @@ bool rate(const RatingRun& run) {
             rating::Table::Transactions, kPositions,
             [&](int first, int last) { return rateRange(first, last, mode, run.everyPosition, run.giveWay); },
             run.giveWay, kStepMs, kNarrowestPositions);
+        at = rating::Left::Gauges;
         if (run.gauges)
             rating::walkRanges(
                 rating::Table::Gauges, kGauges,
@@ -84,6 +87,7 @@ bool rate(const RatingRun& run) {
                 run.giveWay, kStepMs, kNarrowestGauges);
         if (run.indexRows) {
             if (run.phases) run.phases(2);
+            at = rating::Left::IndexRows;
             // Both kinds in one walk: a range's gauges and checks read once.
             rating::walkRanges(
                 rating::Table::Gauges, kGauges,
@@ -93,6 +97,9 @@ bool rate(const RatingRun& run) {
                 run.giveWay, kStepMs, kNarrowestGauges);
         }
         return true;
+    } catch (const rating::WalkLeft& left) {
+        if (run.phases) run.phases(0);
+        showStop(deEn("Bewertung", "Rating"), rating::leftText(at, left.first));
     } catch (const trvdb::NilObjectException&) {
         if (run.phases) run.phases(0);
         controls::msgBox(failedRatingText());
@@ -122,6 +129,8 @@ bool StartRatingArtikel(int artikelId) {
     try {
         rating::rateGauges(artikelId, artikelId, false);
         return true;
+    } catch (const searchops::StepLeft&) {
+        showStop(deEn("Bewertung", "Rating"), rating::leftTextOfGauge(artikelId));
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:StartRatingArtikel"));
     }
