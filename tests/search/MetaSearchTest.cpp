@@ -213,6 +213,9 @@ TEST_P(MetaSearchAll, ARebuildKilledBetweenItsGroupsIsFinishedAtTheNextStart) {
     const int rowsLeft = indexed();
     ASSERT_GT(rowsLeft, 0) << desk.readAllStandardOutput().toStdString();
     ASSERT_LT(rowsLeft, 16 * gauges) << "the rebuild ended before the kill";
+    // Whole gauges only; each rebuilt one is marked to see whether the finishing goes over it again.
+    EXPECT_EQ(rowsLeft % 16, 0);
+    exec(QStringLiteral("update metasearch set metadata = ? where metadata_id = ?"), {u("vorher"), "5"});
 
     // The next start: the opening of the database tells of it and offers it.
     const QString pastTheKill = QStringLiteral("IX-%1").arg(gauges - 1, 5, 10, QLatin1Char('0'));
@@ -225,6 +228,8 @@ TEST_P(MetaSearchAll, ARebuildKilledBetweenItsGroupsIsFinishedAtTheNextStart) {
     EXPECT_EQ(responder.shown[0].buttons, (QStringList{u("Zu Ende führen"), u("Später")}));
     ASSERT_TRUE(controls::waitForAllJobs(120000));
     EXPECT_EQ(count("metasearch", "artikel_id >= 1000"), 16 * gauges);
+    // It went on after the last gauge the killed run left standing.
+    EXPECT_EQ(count("metasearch", "metadata = 'vorher'"), rowsLeft / 16);
     // Finished: the start after asks no more.
     responder.shown.clear();
     offerToFinishMetaSearchRebuild();
