@@ -10,6 +10,7 @@
 #include "mainwindow/Window1.h"
 #include "prefs/PreferencesIO.h"
 #include "search/ops/CustomFind.h"
+#include "search/ops/MetaSearchJob.h"
 #include "startup/Connect.h"
 
 #include <QAction>
@@ -154,7 +155,11 @@ void Login() {
             }
             App.connected = 1;
         }
-        if (App.connected == 0) showOpenDatabase();
+        if (App.connected == 0) {
+            showOpenDatabase();
+            // A rebuild stopped midway leaves gauges the search cannot find.
+            offerToFinishMetaSearchRebuild();
+        }
     }
     if (App.pref_databaseuser.isEmpty()) App.pref_databaseuser = QStringLiteral("admin");
 }

@@ -5,12 +5,20 @@
 #include "certificates/Status1.h"
 #include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"
+#include "mainwindow/DWSearchField.h"
 #include "search/ops/MetaSearch.h"
 #include "search/ops/MetaSearchJob.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <csignal>
+
+#include <unistd.h>
 
 using gtest_gauges::GaugeDb;
 using gtest_gauges::u;
@@ -160,4 +168,87 @@ TEST_P(MetaSearchAll, TheBackgroundRebuildRunsOnceAtATime) {
     EXPECT_EQ(index(), rebuilt);
     EXPECT_TRUE(startMetaSearchRebuild()); // free again
     ASSERT_TRUE(controls::waitForAllJobs(20000));
+}
+
+// "Metadaten aktualisieren" at a desk whose program is killed (SIGKILL) once
+// the rebuild's first group stood: the next start finishes the rebuild, and
+// the search finds a gauge the killed run never reached.
+TEST_P(MetaSearchAll, ARebuildKilledBetweenItsGroupsIsFinishedAtTheNextStart) {
+    // More gauges than one group of the pass on each back-end.
+    const int gauges = kind == 0 ? 12000 : 1000;
+    exec(QStringLiteral("delete from metasearch"));
+    {
+        trvdb::TransactionGuard g(*conn);
+        for (int i = 0; i < gauges; ++i)
+            ASSERT_TRUE(g.execute(
+                QStringLiteral(
+                    "insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, hersteller_id,"
+                    " kostenstelle_id, status_id, intervall, nextkal) select ?, ?, ?, artikelart_id,"
+                    " hersteller_id, kostenstelle_id, status_id, intervall, nextkal"
+                    " from artikel where artikel_id = 1"),
+                {1000 + i, QStringLiteral("IX-%1").arg(i, 5, 10, QLatin1Char('0')), u("Lehre")}));
+        ASSERT_TRUE(g.commit());
+    }
+    const auto indexed = [&] {
+        trvdb::Cursor c = conn->query(QStringLiteral("select count(*) from metasearch"));
+        const int n = c.isNil() ? -1 : c.integer(1);
+        c.close();
+        conn->endIdleReads();
+        return n;
+    };
+    QProcess desk;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    desk.setProcessEnvironment(env);
+    desk.start(QStringLiteral(TARVELO_REBUILD_DRIVER), {kind == 0   ? "sqlite"
+                                                        : kind == 1 ? "odbc"
+                                                                    : "mysql",
+                                                        db->backend->name()});
+    ASSERT_TRUE(desk.waitForStarted());
+    QDeadlineTimer deadline(120000);
+    while (indexed() <= 0 && desk.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QThread::msleep(2);
+    ::kill(static_cast<pid_t>(desk.processId()), SIGKILL);
+    ASSERT_TRUE(desk.waitForFinished(60000));
+    const int rowsLeft = indexed();
+    ASSERT_GT(rowsLeft, 0) << desk.readAllStandardOutput().toStdString();
+    ASSERT_LT(rowsLeft, 16 * gauges) << "the rebuild ended before the kill";
+    // Whole gauges only; each rebuilt one is marked to see whether the finishing goes over it again.
+    EXPECT_EQ(rowsLeft % 16, 0);
+    exec(QStringLiteral("update metasearch set metadata = ? where metadata_id = ?"), {u("vorher"), "5"});
+
+    // The next start: the opening of the database tells of it and offers it.
+    const QString pastTheKill = QStringLiteral("IX-%1").arg(gauges - 1, 5, 10, QLatin1Char('0'));
+    responder.shown.clear();
+    App.sprachversion = 0;
+    offerToFinishMetaSearchRebuild();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text,
+              u("Der Neuaufbau des Suchindex wurde nicht beendet. Möchten Sie ihn jetzt zu Ende führen?"));
+    EXPECT_EQ(responder.shown[0].buttons, (QStringList{u("Zu Ende führen"), u("Später")}));
+    ASSERT_TRUE(controls::waitForAllJobs(120000));
+    EXPECT_EQ(count("metasearch", "artikel_id >= 1000"), 16 * gauges);
+    // It went on after the last gauge the killed run left standing.
+    EXPECT_EQ(count("metasearch", "metadata = 'vorher'"), rowsLeft / 16);
+    // Finished: the start after asks no more.
+    responder.shown.clear();
+    offerToFinishMetaSearchRebuild();
+    EXPECT_TRUE(responder.shown.empty());
+    // As the start leaves them: the database open, the field searching the index.
+    App.connected = 0;
+    App.dwsearchfieldmode = 0;
+    App.findtype = 6;
+    for (const QString& ident : {pastTheKill, QStringLiteral("IX-00000")}) {
+        SCOPED_TRACE(ident.toStdString());
+        w->DWSearchField1->setEnabled(true);
+        w->DWSearchField1->setFocus();
+        w->DWSearchField1->clear();
+        QTest::keyClicks(w->DWSearchField1, ident);
+        QTest::keyClick(w->DWSearchField1, Qt::Key_Return);
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        QStringList found;
+        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+            found << w->ListeListBox1->cell(r, gaugelist::Ident);
+        EXPECT_EQ(found, QStringList{ident}) << w->StatusText1->text().toStdString();
+    }
 }

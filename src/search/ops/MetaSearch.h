@@ -20,8 +20,10 @@ void CreateMetasearchDataItem(int artikelId);
 // Rebuilds the index rows of every gauge behind the rebuild's progress window (a hook of the core).
 // Each gauge's rows stand or fall together; a failure stops the pass with
 // "Keine Daten gefunden:CreateMetaSearchData" and the window closes on every
-// road. With no gauge at all the index is emptied.
-void CreateMetasearchData();
+// road. With no gauge at all the index is emptied. The pass keeps where it
+// stands in the database (metasearch::rebuildUnfinished); with finishing it
+// goes on after the last gauge a rebuild stopped midway left standing.
+void CreateMetasearchData(bool finishing = false);
 
 // Rewrites the text of one kind for every gauge that has a row of it (kinds
 // outside 1 to 16 write nothing). A failure stops the run with
@@ -31,6 +33,16 @@ void UpdateMetasearchdata(int kind);
 // The one road from a gauge's data to its index texts, for every writer of
 // the index.
 namespace metasearch {
+
+// The row of trv_version where a rebuild of the whole index keeps where it
+// stands, so every desk and the next start see a rebuild stopped midway: there
+// from the rebuild's start to its end, holding the id of the last gauge
+// whose rows its committed groups wrote (empty before its first group).
+inline constexpr int RebuildRow = 7;
+
+// Whether a rebuild was begun and has not ended (stopped midway, or still
+// running at another desk). Throws trvdb::NilObjectException when the read fails.
+bool rebuildUnfinished();
 
 // The gauge query: columns 1 to 14 are artikel_id, ident_nr, the type,
 // cost-centre and manufacturer names, benennung1, benennung2,

@@ -2,6 +2,7 @@
 
 #include "controls/Dialogs.h"
 #include "core/Core.h"
+#include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 
 #include <QPointer>
@@ -12,21 +13,57 @@ QPointer<ClassCreateMetaSearchData> g_running;
 } // namespace
 
 void ClassCreateMetaSearchData::Event_Run() {
-    CreateMetasearchData();
+    CreateMetasearchData(finishing_);
 }
 
 bool metaSearchRebuildRunning() {
     return g_running && g_running->isRunning();
 }
 
-bool startMetaSearchRebuild() {
+bool startMetaSearchRebuild(bool finishing) {
     if (metaSearchRebuildRunning()) {
         controls::msgBox(core().sprachversion == 0
                              ? QString::fromUtf8("Der Suchindex wird bereits neu aufgebaut.")
                              : QStringLiteral("The search index is already being rebuilt."));
         return false;
     }
-    g_running = new ClassCreateMetaSearchData;
+    g_running = new ClassCreateMetaSearchData(finishing);
     g_running->Run();
     return true;
+}
+
+void offerToFinishMetaSearchRebuild() {
+    if (metaSearchRebuildRunning()) return;
+    bool unfinished = false;
+    try {
+        unfinished = metasearch::rebuildUnfinished();
+    } catch (const trvdb::NilObjectException&) {
+        // SQLSELEKT has logged it; the database opens as before.
+        return;
+    }
+    if (!unfinished) return;
+    const bool de = core().sprachversion == 0;
+    const bool server = core().netdb == 1 || core().netdb == 2;
+    QString explanation =
+        de ? QString::fromUtf8(
+                 "Prüfmittel, die er nicht mehr erreicht hat, findet die Suche nicht. Dies kann, "
+                 "je nach Konfiguration und Prüfmittelzahl, längere Zeit in Anspruch nehmen.")
+           : QStringLiteral("The search does not find the gages it did not reach. This could take a few "
+                            "minutes depending on your configuration and number of gages.");
+    if (server)
+        explanation += de ? QString::fromUtf8(" Läuft er an einem anderen Arbeitsplatz noch, wählen Sie "
+                                              "„Später“.")
+                          : QStringLiteral(" If it is still running at another desk, choose \"Later\".");
+    const int answer = controls::askCautionTitled(
+        de ? QStringLiteral("Suchindex") : QStringLiteral("Search index"),
+        de ? QString::fromUtf8(
+                 "Der Neuaufbau des Suchindex wurde nicht beendet. Möchten Sie ihn jetzt zu Ende "
+                 "führen?")
+           : QStringLiteral(
+                 "The rebuild of the search index was not finished. Do you want to finish it now?"),
+        explanation,
+        {de ? QString::fromUtf8("Zu Ende führen") : QStringLiteral("Finish"),
+         de ? QString::fromUtf8("Später") : QStringLiteral("Later")},
+        0, 1);
+    if (answer == 0) startMetaSearchRebuild(true);
 }

@@ -8,13 +8,21 @@
 class ClassCreateMetaSearchData : public controls::Job {
     Q_OBJECT
   public:
-    using controls::Job::Job;
+    explicit ClassCreateMetaSearchData(bool finishing = false) : finishing_(finishing) {}
     void Event_Run() override;
+
+  private:
+    bool finishing_;
 };
 
 // Starts a rebuild; while one runs, a second start is refused with a note.
-// True when a rebuild was started.
-bool startMetaSearchRebuild();
+// True when a rebuild was started. With finishing it goes on where a rebuild
+// stopped midway stands.
+bool startMetaSearchRebuild(bool finishing = false);
+
+// At the opening of a database: a rebuild begun and never ended is told in a
+// question that offers to finish it now; "Später" leaves it to the next start.
+void offerToFinishMetaSearchRebuild();
 
 // Whether a rebuild is queued or running.
 bool metaSearchRebuildRunning();

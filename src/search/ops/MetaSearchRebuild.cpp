@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -36,6 +37,13 @@ QHash<int, metasearch::Checks> readAllChecks(trvdb::Cursor& c) {
     for (auto& [id, checks] : metasearch::summarizeChecks(c))
         all.insert(id, std::move(checks));
     return all;
+}
+
+// Where the rebuild stands, written in the group of the gauges it names, so
+// it is committed with their rows and never ahead of them.
+void addStandsAfter(StatementGroup& group, int lastGauge) {
+    group.add(QStringLiteral("update trv_version set benennung1 = ? where id = ?"),
+              {QString::number(lastGauge), metasearch::RebuildRow});
 }
 
 struct RebuildShown {
@@ -80,8 +88,9 @@ struct Chunk {
     QString gauges;
     QString checks;
     trvdb::Params params;
+    int last;
 
-    explicit Chunk(const std::vector<int>& ids) {
+    explicit Chunk(const std::vector<int>& ids) : last(ids.back()) {
         QString in;
         for (int id : ids) {
             in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
@@ -119,11 +128,8 @@ bool rewriteChunkHere(const Chunk& chunk) {
     StatementGroup group(core().netdb);
     // SQLEXE tells of a text it refuses.
     addRows(group, gauge, checks, core().netdb == 1 || core().netdb == 2);
-    // A chunk whose gauges all went meanwhile still ends the locking read.
-    if (group.empty()) {
-        if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).commit();
-        return true;
-    }
+    // Also where the chunk's gauges all went meanwhile: its commit ends the locking read.
+    addStandsAfter(group, chunk.last);
     return group.run();
 }
 
@@ -151,9 +157,8 @@ bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
         trvdb::Cursor checkRows = read(chunk.checks);
         if (checkRows.isNil()) return;
         const bool fit = addRows(group, gauge, readAllChecks(checkRows), server);
-        if (group.empty()) {
-            trvdb::TransactionGuard(conn).commit();
-        } else if (!fit) {
+        addStandsAfter(group, chunk.last);
+        if (!fit) {
             trvdb::TransactionGuard(conn).rollback();
             end = End::Misfit;
         } else if (!group.tryRun(&error)) {
@@ -180,14 +185,33 @@ bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
 
 } // namespace
 
-void CreateMetasearchData() {
+namespace metasearch {
+
+bool rebuildUnfinished() {
+    trvdb::Cursor mark = core().SQLSELEKT(QStringLiteral("select count(*) from trv_version where id = ?"),
+                                          core().netdb, {RebuildRow});
+    const bool found = mark.integer(1) > 0;
+    mark.close();
+    return found;
+}
+
+} // namespace metasearch
+
+void CreateMetasearchData(bool finishing) {
+    const QString forgetStand = QStringLiteral("delete from trv_version where id = ?");
     try {
         RebuildShown shown;
         int gauges = 0;
         std::vector<int> order;
+        // The last gauge a stopped rebuild left standing; empty: none.
+        std::optional<QString> stood;
         // Only the order is taken from here; each chunk reads its gauges
         // afresh when it writes them. The large read is also let go beside.
         searchops::readBesideTheLoop([&](const searchops::Read& read) {
+            trvdb::Cursor mark = read(QStringLiteral("select benennung1 from trv_version where id = ?"),
+                                      {metasearch::RebuildRow});
+            if (!mark.eof()) stood = mark.text(1);
+            mark.close();
             trvdb::Cursor count = read(QStringLiteral("select count(*) from artikel"), {});
             gauges = count.integer(1);
             count.close();
@@ -198,13 +222,31 @@ void CreateMetasearchData() {
         });
         if (gauges == 0) {
             core().SQLEXE(core().netdb, QStringLiteral("delete from metasearch"), 1);
+            core().SQLEXE(core().netdb, forgetStand, 1, {metasearch::RebuildRow});
             return;
+        }
+        std::size_t from = 0;
+        // Finished meanwhile, at another desk.
+        if (finishing && !stood) return;
+        if (finishing) {
+            // The gauges after the last one that stood; when that one went
+            // meanwhile, every gauge again.
+            const auto at = std::find(order.begin(), order.end(), stood->toInt());
+            if (!stood->isEmpty() && at != order.end())
+                from = static_cast<std::size_t>(at - order.begin()) + 1;
+        } else {
+            // Begun: until its end every start sees a rebuild unfinished.
+            StatementGroup begun(core().netdb);
+            begun.add(forgetStand, {metasearch::RebuildRow});
+            begun.add(QStringLiteral("insert into trv_version (id, benennung1) values (?, ?)"),
+                      {metasearch::RebuildRow, QString()});
+            if (!begun.run()) return;
         }
         const QString title =
             core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
         const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb);
         const std::size_t perGroup = rebuildGaugesPerGroup(core().netdb);
-        for (std::size_t first = 0; first < order.size(); first += perGroup) {
+        for (std::size_t first = from; first < order.size(); first += perGroup) {
             const std::vector<int> ids(
                 order.begin() + static_cast<std::ptrdiff_t>(first),
                 order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), first + perGroup)));
@@ -215,6 +257,7 @@ void CreateMetasearchData() {
                 return;
             searchops::giveWay();
         }
+        core().SQLEXE(core().netdb, forgetStand, 1, {metasearch::RebuildRow});
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));
     } catch (const std::exception&) {
