@@ -2,7 +2,9 @@
 #include "RatingDb.h"
 
 #include "measurement/ops/Rating.h"
+#include "search/ops/GiveWay.h"
 
+#include <atomic>
 #include <memory>
 
 using rating_test::examplePositions;
@@ -188,6 +190,70 @@ TEST_P(RatingItem, ForegroundRunRatesEveryCheckAndGauge) {
     EXPECT_EQ(gauge(2), "50|50|");
     EXPECT_EQ(gauge(3), "||");
     EXPECT_EQ(storedMode(), "2");
+}
+
+class RatingWalk : public RatingDb {};
+TARVELO_ON_ALL_BACKENDS(RatingWalk);
+
+// The width of the next range follows from the last range's work alone: a
+// commit that waits long for the disk narrows nothing, while work that takes
+// long does. The clock is the test's own, moved on by the range's work and by
+// its commit, so the row holds on any machine at any speed.
+TEST_P(RatingWalk, ARangesWidthFollowsItsWorkNotItsCommitsWait) {
+    if (!core().servingAnyThread(core().netdb)) GTEST_SKIP() << "no commit beside the loop to time";
+    // 32 checks of one counted step each, ids 1 to 32: a range meets as many
+    // rows as it is wide. Eight rows a range, no longer than 25 ms of work,
+    // no narrower than two.
+    for (int id = 1; id <= 32; ++id)
+        addCheck(id, 1, -1, {{0, "", "X", 0, 0, "1"}});
+    const struct {
+        const char* what;
+        qint64 workMs;
+        qint64 commitMs;
+        std::vector<int> widths;
+    } cases[] = {
+        // Quick work widens while a range meets no more rows than its target.
+        {"quick work, a commit of ten seconds", 1, 10000, {8, 16, 8}},
+        {"work of half the limit, a commit of ten seconds", 20, 10000, {8, 8, 8, 8}},
+        {"work over the limit, a commit of no time", 40, 0, {8, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    };
+    std::atomic<qint64> now{0};
+    std::atomic<int> commits{0};
+    struct Reset {
+        ~Reset() {
+            searchops::stepClock() = nullptr;
+            searchops::duringCommit() = nullptr;
+            rating::afterRangeRead() = nullptr;
+        }
+    } reset;
+    searchops::stepClock() = [&] { return now.load(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        commits = 0;
+        rating::afterRangeRead() = [&](rating::Table) { now += c.workMs * 1000000; };
+        searchops::duringCommit() = [&] {
+            ++commits;
+            now += c.commitMs * 1000000;
+        };
+        std::vector<int> widths;
+        int next = 1;
+        rating::walkRanges(
+            rating::Table::Transactions, 8,
+            [&](int first, int last) {
+                EXPECT_EQ(first, next);
+                next = last + 1;
+                widths.push_back(last - first + 1);
+                return rating::rateTransactions(first, last, 0, false, true);
+            },
+            nullptr, 25, 2);
+        EXPECT_EQ(widths, c.widths);
+        EXPECT_EQ(next, 33);
+        // Every range was committed, and so rated.
+        EXPECT_EQ(commits, int(c.widths.size()));
+        EXPECT_EQ(vorgangRating(32), "100");
+        exec(QStringLiteral("update vorgang set rating = null"));
+    }
+    EXPECT_TRUE(responder.shown.empty());
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -149,10 +148,9 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     if (bounds.eof() || bounds.text(1).isEmpty()) return;
     const qint64 last = bounds.integer(2);
     qint64 width = target;
-    QElapsedTimer took;
     for (qint64 first = bounds.integer(1); first <= last;) {
         const qint64 end = std::min(last, first + width - 1);
-        took.start();
+        const qint64 started = searchops::clockNanoseconds();
         const qint64 committing = searchops::commitNanoseconds();
         int rows = 0;
         try {
@@ -162,9 +160,8 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         }
         // The step's own work: its commit waits for the disk, as long for a
         // few rows as for many, and narrower ranges would only commit more.
-        const qint64 ms =
-            std::max<qint64>(0, took.nsecsElapsed() - (searchops::commitNanoseconds() - committing)) /
-            1000000;
+        const qint64 took = searchops::clockNanoseconds() - started;
+        const qint64 ms = std::max<qint64>(0, took - (searchops::commitNanoseconds() - committing)) / 1000000;
         first = end + 1;
         // A step that held the window too long makes the next one narrower;
         // one whose work was short, wider, for fewer commits.

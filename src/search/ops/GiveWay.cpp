@@ -8,10 +8,10 @@
 #include "db/NilObject.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSemaphore>
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <optional>
 
@@ -66,10 +66,10 @@ std::atomic<qint64> g_commitNs{0};
 
 // Commits the guard's group, its time added to g_commitNs.
 bool timedCommit(trvdb::TransactionGuard& guard) {
-    QElapsedTimer took;
-    took.start();
+    const qint64 start = searchops::clockNanoseconds();
     const bool stood = guard.commit();
-    g_commitNs += took.nsecsElapsed();
+    if (searchops::duringCommit()) searchops::duringCommit()();
+    g_commitNs += searchops::clockNanoseconds() - start;
     return stood;
 }
 
@@ -234,6 +234,23 @@ int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read
 
 qint64 searchops::commitNanoseconds() {
     return g_commitNs.load();
+}
+
+qint64 searchops::clockNanoseconds() {
+    if (stepClock()) return stepClock()();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::function<qint64()>& searchops::stepClock() {
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+std::function<void()>& searchops::duringCommit() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 trvdb::Cursor searchops::queryBesideTheLoop(const QString& sql, const trvdb::Params& params) {

@@ -63,6 +63,15 @@ struct StepLeft {
 // keep it, and that wait says nothing of how wide the step's work is.
 qint64 commitNanoseconds();
 
+// The monotonic nanoseconds a walk times its steps by and the steps beside
+// the loop their commits by: stepClock() when set, else the steady clock.
+qint64 clockNanoseconds();
+// Set by tests only, each reset when done: a clock of their own, and a call
+// inside each timed commit that moves it on, so that a slow disk is played
+// rather than waited for (duringCommit runs on the step's thread).
+std::function<qint64()>& stepClock();
+std::function<void()>& duringCommit();
+
 // Runs reads (queries only, no statement group) as holdBesideTheLoop runs
 // work, or here where the connection serves one thread only; a failed read
 // is logged as SQLSELEKT logs it and what reads threw is thrown here.
