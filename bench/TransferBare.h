@@ -264,9 +264,8 @@ inline void book(loadbare::Client& c, const Desk& desk, bool plans = false) {
         // On the server a join update to the steps that keep one, grouped
         // in a derived table (no key makes a step's row unique): EXPLAIN
         // shows the derived table materialized from one scan of the steps,
-        // then each staged row found by its station and the gauge's row by
-        // its data id. Four correlated subqueries a staged row took seven
-        // times as long.
+        // the staged rows found by their data id and the derived rows by
+        // their own key.
         send(QStringLiteral("kept uncertainty"),
              QStringLiteral("update vendrixvorgang s join vendrixdaten d on d.data_id = s.data_id"
                             " and d.stationkey = s.stationkey"
@@ -312,10 +311,9 @@ inline void book(loadbare::Client& c, const Desk& desk, bool plans = false) {
     QStringList sets;
     if (server) {
         // On the server the lab's values of the booked steps in one derived
-        // table, joined to the steps by their gauge (EXPLAIN: the derived
-        // table materialized, then each of its rows finds its gauge's steps
-        // by their index); the same join of three tables named in the update
-        // took a third longer.
+        // table joined to the steps. EXPLAIN: the derived table materialized,
+        // but the update scans all the steps and finds each in it by its key,
+        // about as slow as the join of three tables named in the update.
         QStringList values;
         for (const auto& [column, value] : labValues) {
             values << value + QStringLiteral(" ") + column;
