@@ -69,8 +69,10 @@ inline Rewrite rewrite(const QString& only = {}) {
             " left join vorgang lr on lr.vorgang_id = c.rated%9")
             .arg(number.arg(QStringLiteral("a.status_id")), number.arg(QStringLiteral("a.intervall")),
                  number.arg(QStringLiteral("lc.befund_id")), padded,
-                 asText.arg(server ? QStringLiteral("100 - floor(c.total / c.counted)")
-                                   : QStringLiteral("100 - c.total / c.counted")),
+                 // The mean to the nearest whole number, halves up, as the gauge's.
+                 asText.arg(server
+                                ? QStringLiteral("100 - floor((2 * c.total + c.counted) / (2 * c.counted))")
+                                : QStringLiteral("100 - (2 * c.total + c.counted) / (2 * c.counted)")),
                  kinds.join(QStringLiteral(" union all ")), rated, narrowed,
                  only.isEmpty() ? QString()
                                 : QStringLiteral(" where ") + only.arg(QStringLiteral("a.artikel_id")));

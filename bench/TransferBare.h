@@ -18,10 +18,12 @@
 #include "core/Schema.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace transferbare {
@@ -71,9 +73,27 @@ inline QVariant textOrNull(const QStringList& r, int at) {
 // The journal keeps its newest 51 rows (the bench's journal starts empty).
 constexpr int kJournalRows = 51;
 
-inline void book(loadbare::Client& c, const Desk& desk) {
+// With `plans`, the set statements' plans (EXPLAIN, as each finds the
+// rows) and their times go to stderr.
+inline void book(loadbare::Client& c, const Desk& desk, bool plans = false) {
     bench::Bare& bare = c.bare;
     const bool server = benchinventory::onServer();
+    auto send = [&](const QString& what, const QString& sql, const trvdb::Params& params) {
+        if (plans) {
+            std::fprintf(stderr, "%s: transfer's bare side, plan of %s:\n", benchinventory::backendName(),
+                         qPrintable(what));
+            for (const QStringList& row : bare.rows(
+                     (server ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + sql,
+                     params))
+                std::fprintf(stderr, "  %s\n", row.join(QStringLiteral(" | ")).toUtf8().constData());
+        }
+        QElapsedTimer t;
+        t.start();
+        c.run(sql, params);
+        if (plans)
+            std::fprintf(stderr, "%s: transfer's bare side, %s in %lld ms\n", benchinventory::backendName(),
+                         qPrintable(what), static_cast<long long>(t.elapsed()));
+    };
     const QString today = isoDate(QDate::currentDate());
     bare.commit(); // a read before now would see the rows as they were then
     c.begin();
@@ -227,58 +247,98 @@ inline void book(loadbare::Client& c, const Desk& desk) {
     const QString kept = QStringLiteral("(select max(w.%1) from vorgabewerte w where w.artikel_id = d.pm_id"
                                         " and w.pruefkatalog_id = %2 and w.pruefpos_id = s.pruefpos_id"
                                         " and w.mu > 0)");
-    c.run(QStringLiteral(
-              "insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes, pruefpos_id,"
-              " vorgang_id, rating_yn, mu, ezone, evaluation, befund_id, mark)"
-              " select round(s.sollwert), round(s.ot), round(s.ut), round(s.istwert), s.einheiten_id,"
-              " coalesce(s.notes, ''), s.pruefpos_id, v.vorgang_id, 1, coalesce(%1, round(s.mu)), 0, 0,"
-              " v.befund_id, coalesce(s.mark, '') from vendrixvorgang s"
-              " join vendrixdaten d on d.data_id = s.data_id and d.stationkey = s.stationkey"
-              " join vorgang v on v.artikel_id = d.pm_id and v.vorgang_id >= ?"
-              " where s.stationkey = ?")
-              .arg(kept.arg(QStringLiteral("mu"), step)),
-          {firstCheck, desk.stationkey});
+    send(QStringLiteral("positions"),
+         QStringLiteral(
+             "insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes, pruefpos_id,"
+             " vorgang_id, rating_yn, mu, ezone, evaluation, befund_id, mark)"
+             " select round(s.sollwert), round(s.ot), round(s.ut), round(s.istwert), s.einheiten_id,"
+             " coalesce(s.notes, ''), s.pruefpos_id, v.vorgang_id, 1, coalesce(%1, round(s.mu)), 0, 0,"
+             " v.befund_id, coalesce(s.mark, '') from vendrixvorgang s"
+             " join vendrixdaten d on d.data_id = s.data_id and d.stationkey = s.stationkey"
+             " join vorgang v on v.artikel_id = d.pm_id and v.vorgang_id >= ?"
+             " where s.stationkey = ?")
+             .arg(kept.arg(QStringLiteral("mu"), step)),
+         {firstCheck, desk.stationkey});
     // The staged step keeps the uncertainty, zone and evaluation it was booked with.
-    const QString ofStaged =
-        QStringLiteral("(select max(w.%1) from vorgabewerte w, vendrixdaten d"
-                       " where d.data_id = vendrixvorgang.data_id"
-                       " and d.stationkey = vendrixvorgang.stationkey"
-                       " and w.artikel_id = d.pm_id and w.pruefpos_id = vendrixvorgang.pruefpos_id"
-                       " and w.pruefkatalog_id = case when vendrixvorgang.pruefkatalog_id > 0"
-                       " then vendrixvorgang.pruefkatalog_id else d.pruefkatalog_id end"
-                       " and w.mu > 0)");
-    c.run(QStringLiteral("update vendrixvorgang set mu = %1, ezone = %2, evaluation = %3"
-                         " where stationkey = ? and %4 is not null")
-              .arg(ofStaged.arg(QStringLiteral("mu")), ofStaged.arg(QStringLiteral("ezone")),
-                   ofStaged.arg(QStringLiteral("evaluation")), ofStaged.arg(QStringLiteral("mu"))),
-          {desk.stationkey});
+    if (server) {
+        // On the server a join update to the steps that keep one, grouped
+        // in a derived table (no key makes a step's row unique): EXPLAIN
+        // shows the derived table materialized from one scan of the steps,
+        // the staged rows found by their data id and the derived rows by
+        // their own key.
+        send(QStringLiteral("kept uncertainty"),
+             QStringLiteral("update vendrixvorgang s join vendrixdaten d on d.data_id = s.data_id"
+                            " and d.stationkey = s.stationkey"
+                            " join (select artikel_id, pruefkatalog_id, pruefpos_id, max(mu) mu,"
+                            " max(ezone) ezone, max(evaluation) evaluation from vorgabewerte where mu > 0"
+                            " group by artikel_id, pruefkatalog_id, pruefpos_id) w"
+                            " on w.artikel_id = d.pm_id and w.pruefpos_id = s.pruefpos_id"
+                            " and w.pruefkatalog_id = %1"
+                            " set s.mu = w.mu, s.ezone = w.ezone, s.evaluation = w.evaluation"
+                            " where s.stationkey = ?")
+                 .arg(step),
+             {desk.stationkey});
+    } else {
+        const QString ofStaged =
+            QStringLiteral("(select max(w.%1) from vorgabewerte w, vendrixdaten d"
+                           " where d.data_id = vendrixvorgang.data_id"
+                           " and d.stationkey = vendrixvorgang.stationkey"
+                           " and w.artikel_id = d.pm_id and w.pruefpos_id = vendrixvorgang.pruefpos_id"
+                           " and w.pruefkatalog_id = case when vendrixvorgang.pruefkatalog_id > 0"
+                           " then vendrixvorgang.pruefkatalog_id else d.pruefkatalog_id end"
+                           " and w.mu > 0)");
+        send(QStringLiteral("kept uncertainty"),
+             QStringLiteral("update vendrixvorgang set mu = %1, ezone = %2, evaluation = %3"
+                            " where stationkey = ? and %4 is not null")
+                 .arg(ofStaged.arg(QStringLiteral("mu")), ofStaged.arg(QStringLiteral("ezone")),
+                      ofStaged.arg(QStringLiteral("evaluation")), ofStaged.arg(QStringLiteral("mu"))),
+             {desk.stationkey});
+    }
     // The external steps of the booked gauges take the lab's values, in one
     // join update; every other step keeps its own.
     const QString staged = QStringLiteral("vendrixvorgang s join vendrixdaten d on d.data_id = s.data_id"
                                           " and d.stationkey = s.stationkey");
     const QString bookedCheck = QStringLiteral("vorgang v on v.artikel_id = d.pm_id and v.vorgang_id >= ?");
-    const QString onStep = QStringLiteral("s.stationkey = ? and d.pm_id = w.artikel_id"
-                                          " and s.pruefpos_id = w.pruefpos_id and %1 = w.pruefkatalog_id")
-                               .arg(step);
+    const std::vector<std::pair<QString, QString>> labValues{
+        {QStringLiteral("sollwert"), QStringLiteral("round(s.sollwert)")},
+        {QStringLiteral("ot"), QStringLiteral("round(s.ot)")},
+        {QStringLiteral("ut"), QStringLiteral("round(s.ut)")},
+        {QStringLiteral("istwert"), QStringLiteral("round(s.istwert)")},
+        {QStringLiteral("einheiten_id"), QStringLiteral("s.einheiten_id")},
+        {QStringLiteral("notes"), QStringLiteral("coalesce(s.notes, '')")},
+        {QStringLiteral("befund_id"), QStringLiteral("v.befund_id")},
+        {QStringLiteral("mark"), QStringLiteral("coalesce(s.mark, '')")}};
     QStringList sets;
-    for (const auto& [column, value] : std::vector<std::pair<QString, QString>>{
-             {QStringLiteral("sollwert"), QStringLiteral("round(s.sollwert)")},
-             {QStringLiteral("ot"), QStringLiteral("round(s.ot)")},
-             {QStringLiteral("ut"), QStringLiteral("round(s.ut)")},
-             {QStringLiteral("istwert"), QStringLiteral("round(s.istwert)")},
-             {QStringLiteral("einheiten_id"), QStringLiteral("s.einheiten_id")},
-             {QStringLiteral("notes"), QStringLiteral("coalesce(s.notes, '')")},
-             {QStringLiteral("befund_id"), QStringLiteral("v.befund_id")},
-             {QStringLiteral("mark"), QStringLiteral("coalesce(s.mark, '')")}})
-        sets << (server ? QStringLiteral("w.") : QString()) + column + QStringLiteral(" = ") + value;
-    if (server)
-        c.run(QStringLiteral("update vorgabewerte w join %1 join %2 and %3 set %4")
-                  .arg(staged, bookedCheck, onStep, sets.join(QStringLiteral(", "))),
-              {firstCheck, desk.stationkey});
-    else
-        c.run(QStringLiteral("update vorgabewerte as w set %1 from %2 join %3 where %4")
-                  .arg(sets.join(QStringLiteral(", ")), staged, bookedCheck, onStep),
-              {firstCheck, desk.stationkey});
+    if (server) {
+        // On the server the lab's values of the booked steps in one derived
+        // table joined to the steps. EXPLAIN: the derived table materialized,
+        // but the update scans all the steps and finds each in it by its key,
+        // about as slow as the join of three tables named in the update.
+        QStringList values;
+        for (const auto& [column, value] : labValues) {
+            values << value + QStringLiteral(" ") + column;
+            sets << QStringLiteral("w.%1 = x.%1").arg(column);
+        }
+        send(
+            QStringLiteral("step values"),
+            QStringLiteral("update vorgabewerte w join (select d.pm_id, %1 pruefkatalog_id, s.pruefpos_id, %2"
+                           " from %3 join %4 where s.stationkey = ?) x on x.pm_id = w.artikel_id"
+                           " and x.pruefkatalog_id = w.pruefkatalog_id and x.pruefpos_id = w.pruefpos_id"
+                           " set %5")
+                .arg(step, values.join(QStringLiteral(", ")), staged, bookedCheck,
+                     sets.join(QStringLiteral(", "))),
+            {firstCheck, desk.stationkey});
+    } else {
+        for (const auto& [column, value] : labValues)
+            sets << column + QStringLiteral(" = ") + value;
+        const QString onStep = QStringLiteral("s.stationkey = ? and d.pm_id = w.artikel_id"
+                                              " and s.pruefpos_id = w.pruefpos_id and %1 = w.pruefkatalog_id")
+                                   .arg(step);
+        send(QStringLiteral("step values"),
+             QStringLiteral("update vorgabewerte as w set %1 from %2 join %3 where %4")
+                 .arg(sets.join(QStringLiteral(", ")), staged, bookedCheck, onStep),
+             {firstCheck, desk.stationkey});
+    }
     c.run(QStringLiteral(
               "insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
               " select ?, 0, kostenstelle_id, vorgang_id, vorgang_id - ? from vorgang where vorgang_id >= ?"),

@@ -216,7 +216,7 @@ void compareTransfers() {
     const std::vector<QStringList> ours = transferWritten(bare);
     undoTransfer();
     loadbare::Client plain{bare};
-    transferbare::book(plain, desk());
+    transferbare::book(plain, desk(), true);
     loadbare::sameRowsOrDie(ours, transferWritten(bare), "transfer");
     loadbare::printStatements("transfer", "gauge", g_staged, sent, plain);
 }
