@@ -12,6 +12,8 @@
 #include <QUuid>
 
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,14 +45,27 @@ QByteArray angle(const QString& address) {
 
 std::atomic<int> g_answerWaitDivisor{1};
 
+// The program's bounds of one send, in milliseconds, as the divisor of the
+// tests leaves them.
+struct Bounds {
+    qint64 connectMs, stallMs, lastAnswerMs;
+    explicit Bounds(const Settings& s)
+        : connectMs(divided(s.connectTimeoutSeconds)), stallMs(divided(s.stallSeconds)),
+          lastAnswerMs(divided(s.lastAnswerSeconds)) {}
+    static qint64 divided(long seconds) {
+        return std::max<qint64>(1, qint64(seconds) * 1000 / std::max(1, g_answerWaitDivisor.load()));
+    }
+};
+
 struct Transfer {
     const std::function<void()>* progress = nullptr;
     std::atomic<Phase>* phase = nullptr;
-    long stallSeconds = 60;
+    qint64 stallMs = 60000;
     qint64 lastAnswerMs = 600000;
     curl_off_t moved = -1;
-    QElapsedTimer sinceMoved;    // since a byte last went or came
+    QElapsedTimer sinceMoved;    // since a command or a byte last went, or an answer came
     QElapsedTimer sinceHandover; // since the whole message went out
+    curl_socket_t socket = CURL_SOCKET_BAD;
     bool timedOut = false;
     QByteArray lastReply; // the last line the server sent
     QByteArray replyLines;
@@ -62,11 +77,21 @@ struct Transfer {
 
 int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    // A wait for the server begins with each command or byte sent and each
+    // line it answers.
+    if (type == CURLINFO_HEADER_OUT || type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_OUT)
+        t->sinceMoved.start();
     if (type == CURLINFO_HEADER_OUT) {
         const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
         const qsizetype blank = line.indexOf(' ');
         // The lines of an AUTH exchange after its first carry no verb of their own.
         const QByteArray verb = line.left(blank < 0 ? line.size() : blank).toUpper();
+        if (verb == "QUIT") {
+            // Its answer tells nothing of the message: the send ends here
+            // rather than wait for a server that may never answer it.
+            if (t->socket != CURL_SOCKET_BAD) ::shutdown(t->socket, SHUT_RDWR);
+            return 0;
+        }
         if (verb == "RCPT") {
             const qsizetype open = line.indexOf('<'), close = line.lastIndexOf('>');
             t->lastRecipient =
@@ -95,9 +120,20 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     return 0;
 }
 
-// Before the message is out, a send that moves no byte for the stall time is
-// given up; after, a server may take its time to accept the message (RFC
-// 5321 allows ten minutes), so the answer has a bound of its own.
+// An answer that has come and is not read yet: it is read as what it says,
+// never given up on.
+bool answerWaiting(const Transfer& t) {
+    if (t.socket == CURL_SOCKET_BAD) return false;
+    pollfd p{t.socket, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+// Before the message is out, each answer of the server and each part of the
+// message has the stall time, counted from when the wait began. After, a
+// server may take its time to accept the message (RFC 5321 allows ten
+// minutes): libcurl's bound for an answer, counted from the final ".", holds
+// it; the bound here only ends what is left of the message, should that
+// never go out.
 int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
     auto* t = static_cast<Transfer*>(user);
     const Phase phase = t->phase->load();
@@ -106,18 +142,24 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
         t->moved = dlnow + ulnow;
         t->sinceMoved.start();
     }
+    bool over = false;
     if (phase == Phase::HandedOver) {
         if (!t->sinceHandover.isValid()) t->sinceHandover.start();
-        if (t->sinceHandover.elapsed() > t->lastAnswerMs) {
-            t->timedOut = true;
-            return 1;
-        }
-    } else if (t->sinceMoved.elapsed() > t->stallSeconds * 1000) {
+        over = t->sinceHandover.elapsed() > t->lastAnswerMs + t->stallMs;
+    } else {
+        over = t->sinceMoved.elapsed() > t->stallMs;
+    }
+    if (over && !answerWaiting(*t)) {
         t->timedOut = true;
         return 1;
     }
     if (t->progress && *t->progress) (*t->progress)();
     return 0;
+}
+
+int onSocket(void* user, curl_socket_t socket, curlsocktype) {
+    static_cast<Transfer*>(user)->socket = socket;
+    return CURL_SOCKOPT_OK;
 }
 
 // One part of the message, read by libcurl once the server has said to send
@@ -644,13 +686,11 @@ Outcome outcomeOf(CURLcode rc, long code, const Transfer& t, const char* errbuf)
     return out;
 }
 
-// libcurl's own bound for every answer of the server: past the program's
-// bounds, so that they are the ones that hold (its default of 120 s would cut
-// the wait for the last answer short).
-long libraryAnswerSeconds(const Settings& s) {
-    const long longest = std::max(s.stallSeconds, s.lastAnswerSeconds) + 10;
-    const int divisor = g_answerWaitDivisor.load();
-    return std::max(1L, (longest + divisor - 1) / divisor + 1);
+// libcurl's bound for every answer of the server, counted from its command
+// or the final ".": the last answer's (its default of 120 s would cut that
+// wait short). The answers before are held to the stall time here.
+long libraryAnswerSeconds(const Bounds& b) {
+    return std::max<long>(1, long((b.lastAnswerMs + 999) / 1000));
 }
 
 // The link to the server as every transfer of a send makes it.
@@ -668,8 +708,16 @@ void setLink(CURL* curl, const Settings& s, Link& l, Transfer& t, char* errbuf) 
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, libraryAnswerSeconds(s));
+    const Bounds bounds(s);
+    t.stallMs = bounds.stallMs;
+    t.lastAnswerMs = bounds.lastAnswerMs;
+    // Up to the server's greeting.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(bounds.connectMs));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, libraryAnswerSeconds(bounds));
+    // The link ends with the send, on this handle, where its QUIT is seen.
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, onSocket);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, &t);
     // A password never crosses an unencrypted link; without one, encryption
     // is used whenever the server offers it.
     curl_easy_setopt(curl, CURLOPT_USE_SSL,
@@ -691,7 +739,6 @@ std::optional<Outcome> askForUtf8(const Settings& s, std::atomic<Phase>& phase, 
     if (!curl) return Outcome{Outcome::Failed, 0, QStringLiteral("libcurl"), {}};
     Transfer t;
     t.phase = &phase;
-    t.stallSeconds = s.stallSeconds;
     char errbuf[CURL_ERROR_SIZE] = {};
     Link l;
     setLink(curl, s, l, t, errbuf);
@@ -733,8 +780,6 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
     Transfer t;
     t.progress = &progress;
     t.phase = &phase;
-    t.stallSeconds = s.stallSeconds;
-    t.lastAnswerMs = s.lastAnswerSeconds * 1000 / g_answerWaitDivisor.load();
     char errbuf[CURL_ERROR_SIZE] = {};
     Link link;
     setLink(curl, s, link, t, errbuf);

@@ -20,9 +20,9 @@ struct Settings {
     QString password;         // with one, the login only goes over an encrypted link
     bool implicitTls = false; // TLS from the first byte (port 465); else STARTTLS
     QString caFile;           // certificates to trust; empty: the system's
-    long connectTimeoutSeconds = ConnectTimeoutSeconds; // until the server's greeting
-    long stallSeconds = 60;       // no byte moved for this long before the message is out: given up
-    long lastAnswerSeconds = 600; // after the whole message, the wait for the server's answer
+    long connectTimeoutSeconds = ConnectTimeoutSeconds; // the link set up: greeting, EHLO, STARTTLS, login
+    long stallSeconds = 60;       // before the message is out, an answer or a part of it this late: given up
+    long lastAnswerSeconds = 600; // after the final ".", the wait for the server's answer
 };
 
 // One recipient: the address the server gets, and the name the To header
@@ -92,8 +92,8 @@ QByteArray encodeHeader(const QString& value, qsizetype used = 0);
 // The SMTP port that speaks TLS from the start.
 inline constexpr int ImplicitTlsPort = 465;
 
-// Tests shorten the waits for the server's answers, the program's bound for
-// the last answer and libcurl's for every answer, all by one divisor.
+// Tests shorten every bound of a send by one divisor: the connection's, the
+// stall's, the last answer's, and libcurl's for every answer.
 void divideAnswerWaits(int divisor);
 
 // Where a send stands, as the sending thread and a cancel agree on it.

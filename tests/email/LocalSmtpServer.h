@@ -69,10 +69,14 @@ class LocalSmtpServer : public QTcpServer {
     QList<Received> messages;
     QList<QByteArray> commands;
     int connections = 0;
-    QByteArray rcptReply; // e.g. "550 5.1.1 No such user here"; empty: accepted
-    QByteArray authReply; // e.g. "535 5.7.8 Authentication credentials invalid"; empty: accepted
-    bool silent = false;  // takes connections but never greets
-    int dataReplyDelayMs = 0;
+    QByteArray rcptReply;         // e.g. "550 5.1.1 No such user here"; empty: accepted
+    QByteArray authReply;         // e.g. "535 5.7.8 Authentication credentials invalid"; empty: accepted
+    bool silent = false;          // takes connections but never greets
+    int dataReplyDelayMs = 0;     // the answer to the message comes this late, and the next ones after it
+    bool silentAfterData = false; // once the whole message is in, never a word more
+    bool answersQuit = true;
+    QByteArray silentAfter;     // a command ("RCPT") the server never answers, nor anything after it
+    int replyDelayMs = 0;       // every answer before the message's comes this late
     bool dropAfterData = false; // the link goes once the whole message is in, without an answer
     bool smtpUtf8 = false;      // offers SMTPUTF8
 
@@ -86,7 +90,7 @@ class LocalSmtpServer : public QTcpServer {
             s->setPrivateKey(TestCertificate::get().keyFile());
         }
         auto state = std::make_shared<Session>();
-        connect(s, &QSslSocket::readyRead, this, [this, s, state] { read(s, *state); });
+        connect(s, &QSslSocket::readyRead, this, [this, s, state] { read(s, state); });
         connect(s, &QSslSocket::disconnected, s, &QObject::deleteLater);
         if (silent) return;
         if (tls_ == Implicit) {
@@ -102,12 +106,27 @@ class LocalSmtpServer : public QTcpServer {
         QByteArray buffer;
         Received current;
         bool inData = false;
-        int authStep = 0; // lines still to read for AUTH LOGIN / PLAIN
+        bool held = false; // an answer is still to come: the next commands wait for it
+        bool mute = false; // the server says nothing more
+        int authStep = 0;  // lines still to read for AUTH LOGIN / PLAIN
     };
 
-    void read(QSslSocket* s, Session& st) {
+    // Answers after a while, as one server that works through its commands
+    // in order: what came meanwhile is read after the answer.
+    void answerLater(QSslSocket* s, const std::shared_ptr<Session>& state, int ms,
+                     const std::function<void()>& reply) {
+        state->held = true;
+        QTimer::singleShot(ms, s, [this, s, state, reply] {
+            reply();
+            state->held = false;
+            read(s, state);
+        });
+    }
+
+    void read(QSslSocket* s, const std::shared_ptr<Session>& state) {
+        Session& st = *state;
         st.buffer += s->readAll();
-        while (true) {
+        while (!st.held && !st.mute) {
             if (st.inData) {
                 const int end = st.buffer.indexOf("\r\n.\r\n");
                 if (end < 0) return;
@@ -120,8 +139,12 @@ class LocalSmtpServer : public QTcpServer {
                     s->abort();
                     return;
                 }
+                if (silentAfterData) {
+                    st.mute = true;
+                    return;
+                }
                 if (dataReplyDelayMs > 0)
-                    QTimer::singleShot(dataReplyDelayMs, s, [s] { s->write("250 2.0.0 queued\r\n"); });
+                    answerLater(s, state, dataReplyDelayMs, [s] { s->write("250 2.0.0 queued\r\n"); });
                 else
                     s->write("250 2.0.0 queued\r\n");
                 continue;
@@ -131,6 +154,18 @@ class LocalSmtpServer : public QTcpServer {
             const QByteArray line = st.buffer.left(eol);
             st.buffer.remove(0, eol + 2);
             commands << line;
+            if (!silentAfter.isEmpty() && line.toUpper().startsWith(silentAfter)) {
+                st.mute = true;
+                return;
+            }
+            if (line.toUpper().startsWith("QUIT") && !answersQuit) {
+                st.mute = true;
+                return;
+            }
+            if (replyDelayMs > 0) {
+                answerLater(s, state, replyDelayMs, [this, s, state, line] { answer(s, *state, line); });
+                return;
+            }
             answer(s, st, line);
         }
     }

@@ -26,6 +26,9 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using namespace mailtest;
 
 namespace {
@@ -689,6 +692,77 @@ TEST_F(SendTest, AMessageTheServerGotIsNeverCalledUnsent) {
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(alive.isNull());
+    }
+}
+
+// Every wait of a send ends at the program's own bound for it, counted from
+// when that wait began, and not at another: the waits run 120 times faster
+// here, libcurl's included. A row's end lies past its bound and well before
+// the next bound that could have ended it.
+TEST_F(SendTest, EveryWaitEndsAtItsOwnBound) {
+    smtp::divideAnswerWaits(120);
+    struct Undivide {
+        ~Undivide() { smtp::divideAnswerWaits(1); }
+    } undivide;
+    using O = smtp::Outcome;
+    const struct Row {
+        const char* name;
+        std::function<void(LocalSmtpServer&)> server;
+        long connect, stall, lastAnswer; // the bounds in seconds, as a user's send has them
+        O::Kind expected;
+        qint64 fromMs, beforeMs; // where the end lies
+    } rows[] = {
+        // 240 s: 2 s here; the stall's 600 s would be 5 s.
+        {"no greeting: the bound of the connection", [](LocalSmtpServer& s) { s.silent = true; }, 240, 600,
+         600, O::TimedOut, 2000, 3500},
+        // The answer to RCPT never comes: the stall's 240 s, counted from the
+        // command; libcurl's bound for an answer lies at 600 s.
+        {"no answer to a command: the stall's bound", [](LocalSmtpServer& s) { s.silentAfter = "RCPT"; }, 20,
+         240, 600, O::TimedOut, 2000, 3500},
+        // Each answer takes 60 s; the talk before the message lasts longer
+        // than the stall's 120 s, and each wait is within it; the link is set
+        // up within its 240 s.
+        {"slow answers, each within the stall's bound", [](LocalSmtpServer& s) { s.replyDelayMs = 500; }, 240,
+         120, 600, O::Sent, 2500, 5000},
+        // Nothing after the final ".": the last answer's 600 s; what is left
+        // of the program's own bounds lies at 1,200 s.
+        {"no answer after the final dot", [](LocalSmtpServer& s) { s.silentAfterData = true; }, 20, 600, 600,
+         O::MaybeSent, 5000, 7500},
+        // The answer comes at 960 s, and the server would answer nothing
+        // after it meanwhile: given up at 600 s, not when it arrives.
+        {"the answer after the bound", [](LocalSmtpServer& s) { s.dataReplyDelayMs = 8000; }, 20, 600, 600,
+         O::MaybeSent, 5000, 7500},
+        // Past libcurl's default of 120 s (1 s here), within the program's.
+        {"the answer at 300 s", [](LocalSmtpServer& s) { s.dataReplyDelayMs = 2500; }, 20, 600, 600, O::Sent,
+         2000, 4500},
+        // The message is taken; the answer to QUIT tells nothing of it.
+        {"no answer to QUIT", [](LocalSmtpServer& s) { s.answersQuit = false; }, 20, 600, 600, O::Sent, 0,
+         2500},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSmtpServer server;
+        row.server(server);
+        smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), {}, false, {}, row.connect};
+        s.stallSeconds = row.stall;
+        s.lastAnswerSeconds = row.lastAnswer;
+        smtp::Message m{u("me@x.de"),
+                        {{u("a@x.de"), {}}, {u("b@x.de"), {}}, {u("c@x.de"), {}}},
+                        u("Test"),
+                        u("Text"),
+                        {}};
+        std::optional<smtp::Outcome> out;
+        QElapsedTimer clock;
+        clock.start();
+        SmtpClient* c = SmtpClient::start(s, m);
+        QObject::connect(c, &SmtpClient::MailSent, [&] { out = smtp::Outcome{O::Sent, 0, {}, {}}; });
+        QObject::connect(c, &SmtpClient::Failed, [&](const smtp::Outcome& o) { out = o; });
+        ASSERT_TRUE(waitFor([&] { return out.has_value(); }, 20000));
+        const qint64 ended = clock.elapsed();
+        EXPECT_EQ(out->kind, row.expected) << out->text.toStdString();
+        EXPECT_GE(ended, row.fromMs);
+        EXPECT_LT(ended, row.beforeMs);
+        EXPECT_EQ(server.messages.size(), row.expected == O::TimedOut ? 0 : 1);
     }
 }
 
