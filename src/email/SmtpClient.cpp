@@ -425,15 +425,17 @@ namespace {
 constexpr qsizetype FoldAt = 78;
 
 // Encoded words of at most 45 bytes of text each, never splitting a
-// character, one a line.
-QByteArray encodedWords(const QString& v) {
+// character, one a line; the first one shorter where `used` stands before it.
+QByteArray encodedWords(const QString& v, qsizetype used = 1) {
     QByteArrayList words;
     QByteArray chunk;
+    // "=?UTF-8?B?" and "?=" around four characters for every three bytes.
+    const qsizetype firstLine = std::clamp<qsizetype>((FoldAt - used - 12) / 4 * 3, 3, 45);
     for (int i = 0; i < v.size(); ++i) {
         QString ch = v[i];
         if (v[i].isHighSurrogate() && i + 1 < v.size()) ch += v[++i];
         const QByteArray bytes = ch.toUtf8();
-        if (chunk.size() + bytes.size() > 45) {
+        if (chunk.size() + bytes.size() > (words.isEmpty() ? firstLine : 45)) {
             words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
             chunk.clear();
         }
@@ -495,7 +497,7 @@ QByteArray encodeHeader(const QString& value, qsizetype used) {
     // Plain text is folded at its blanks; a word too long for a line of its
     // own goes as encoded words, like text outside ASCII.
     if (isAscii(v) && longestWord(v) < FoldAt - 1) return foldAtBlanks(v.toLatin1(), used);
-    return encodedWords(v);
+    return encodedWords(v, used);
 }
 
 QByteArray recipientHeader(const Recipient& r, qsizetype used) {
@@ -503,7 +505,7 @@ QByteArray recipientHeader(const Recipient& r, qsizetype used) {
     if (r.name.isEmpty()) return r.address.toUtf8();
     QByteArray name;
     if (!isAscii(r.name) || longestWord(r.name) >= FoldAt - 3) {
-        name = encodedWords(oneLine(r.name));
+        name = encodedWords(oneLine(r.name), used);
     } else {
         static const QRegularExpression special(QStringLiteral("[()<>\\[\\]:;@\\\\,.\"]"));
         name = oneLine(r.name).toLatin1();

@@ -257,6 +257,19 @@ inline qsizetype longestHeaderLine(const QByteArray& data) {
         longest = std::max(longest, l.endsWith('\r') ? l.size() - 1 : l.size());
     return longest;
 }
+// The longest line of one header, its folded lines each by itself.
+inline qsizetype longestLineOf(const QByteArray& data, const QByteArray& name) {
+    const QList<QByteArray> lines = data.left(data.indexOf("\r\n\r\n")).split('\n');
+    qsizetype longest = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].toLower().startsWith(name.toLower() + ":")) continue;
+        do
+            longest = std::max(longest, lines[i].size() - (lines[i].endsWith('\r') ? 1 : 0));
+        while (++i < lines.size() && (lines[i].startsWith(' ') || lines[i].startsWith('\t')));
+        break;
+    }
+    return longest;
+}
 inline QList<MimePart> mimeParts(const QByteArray& data) {
     QList<MimePart> parts;
     const QByteArray ct = header(data, "Content-Type");

@@ -311,6 +311,8 @@ TEST_F(SendTest, AManyRecipientsHeaderIsFolded) {
     ASSERT_EQ(server.messages.size(), 1);
     EXPECT_EQ(server.messages[0].rcpt, expected);
     EXPECT_LE(longestHeaderLine(server.messages[0].data), 998);
+    // Folded where a line should end, not only where it must.
+    EXPECT_LE(longestLineOf(server.messages[0].data, "To"), 78);
     EXPECT_TRUE(header(server.messages[0].data, "To").endsWith("<pruefer499@labor.example.de>"));
     EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
 }
@@ -351,6 +353,9 @@ TEST_F(SendTest, EveryHeaderLineStaysWithinItsLimit) {
         ASSERT_EQ(server.messages.size(), 1);
         const QByteArray& data = server.messages[0].data;
         EXPECT_LE(longestHeaderLine(data), 998);
+        // Folded where a line should end, not only where it must.
+        for (const QByteArray name : {"From", "To", "Subject", "Message-ID"})
+            EXPECT_LE(longestLineOf(data, name), 78) << name.constData();
         const QByteArray to = header(data, "To");
         if (row.recipientName.isEmpty())
             EXPECT_EQ(to, QByteArray("a@x.de"));
