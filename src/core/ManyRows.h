@@ -23,7 +23,9 @@ class ManyRows {
     void add(trvdb::Params values) { rows_.push_back(std::move(values)); }
     bool empty() const { return rows_.empty(); }
 
-    void addTo(StatementGroup& group) const {
+    // The statements, each its text and values, for a caller that sends them itself.
+    std::vector<std::pair<QString, trvdb::Params>> statements() const {
+        std::vector<std::pair<QString, trvdb::Params>> out;
         const QString one = QLatin1Char('(') + trvdb::valueMarks(columns_.size()) + QLatin1Char(')');
         const QString head =
             QStringLiteral("insert into %1 (%2) values ").arg(table_, columns_.join(QStringLiteral(", ")));
@@ -36,8 +38,14 @@ class ManyRows {
                 sql += one;
                 params += rows_[r];
             }
-            group.add(sql, params);
+            out.emplace_back(std::move(sql), std::move(params));
         }
+        return out;
+    }
+
+    void addTo(StatementGroup& group) const {
+        for (const auto& [sql, params] : statements())
+            group.add(sql, params);
     }
 
   private:

@@ -437,4 +437,26 @@ TEST_P(VendrixResults, ReadValuesinSectionsBySectionOrMarker) {
 
 VENDRIX_ON_ALL_BACKENDS(VendrixResults);
 
+// The server, whose connection serves any thread.
+class VendrixResultsServer : public VendrixResults {};
+
+// A build the caller lets the window turn through reads each commit's staged
+// values and stored uncertainties beside the loop: another desk's lock on
+// them holds the build, not the window, and every row is built once the
+// desk lets go.
+TEST_P(VendrixResultsServer, TheStagedValuesAreReadBesideTheWindow) {
+    vtest::TablesHeldUntilWaitedFor held(*db,
+                                         {QStringLiteral("vendrixdatenpos"), QStringLiteral("vorgabewerte")});
+    ASSERT_TRUE(held.held());
+    const auto out =
+        vendrix::CreatePreVorgang({1, 0, SectionLookup::MarkerFallback, "No data", true, true}, [] {});
+    EXPECT_TRUE(out.completed) << out.message.toStdString();
+    EXPECT_TRUE(held.letGoWhileWaitedFor());
+    EXPECT_EQ(out.rows, 3);
+    EXPECT_EQ(results(1), RowOne);
+    EXPECT_EQ(results(4), QStringList{"1 8 3 1000000 1000400 -1000 -2000 . 200 . ."});
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, VendrixResultsServer, ::testing::Values(BackendKind::Mysql));
+
 } // namespace

@@ -1519,6 +1519,24 @@ TEST_P(VendrixTransferServer, AGaugeAnotherDeskHoldsIsBookedOnceItLetsGo) {
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("clash with another desk, attempt 1"));
 }
 
+// The transfer's first reads over every staged row and value (which rows
+// name one gauge, which lines were not read) go beside the window's loop:
+// another desk's lock on the staged tables holds the transfer, not the
+// window, and the row is booked once the desk lets go.
+TEST_P(VendrixTransferServer, TheFirstReadsOfTheStagedRowsWaitBesideTheWindow) {
+    stage(*db, {1, "PM-001", 1, 5, 1, 1, 2, 3, "15.10.2020"});
+    const QString checks =
+        QStringLiteral("select count(*) from vorgang where artikel_id = 1 and vorgangart_id = 8");
+    const int before = count(checks);
+    vtest::TablesHeldUntilWaitedFor held(*db, {QStringLiteral("vendrixdatenpos")});
+    ASSERT_TRUE(held.held());
+    EXPECT_TRUE(transfer());
+    EXPECT_TRUE(held.letGoWhileWaitedFor());
+    EXPECT_EQ(App.countpmx1, 1);
+    EXPECT_EQ(count(checks), before + 1);
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
 // A window's save made while a row is booked beside the loop waits for the
 // row's group and stands on its own, though the next row is refused: what
 // the save was told is what another desk reads.

@@ -353,6 +353,43 @@ void dropOn(QWidget* target, const QStringList& files) {
     delete data;
 }
 
+TablesHeldUntilWaitedFor::TablesHeldUntilWaitedFor(const Database& db, const QStringList& tables)
+    : desk_(db.direct()) {
+    if (!db.server() || !desk_) return;
+    trvdb::Connection* program = core().connectionFor(core().netdb);
+    if (!program || !trvdb::executeAlone(*program, QStringLiteral("set session lock_wait_timeout = 3")))
+        return;
+    QStringList each;
+    for (const QString& t : tables)
+        each << t + QStringLiteral(" write");
+    held_ = trvdb::executeAlone(*desk_, QStringLiteral("lock tables ") + each.join(QStringLiteral(", ")));
+    if (!held_) return;
+    probe_ = std::make_unique<QObject>();
+    auto* timer = new QTimer(probe_.get());
+    QObject::connect(timer, &QTimer::timeout, probe_.get(), [this, timer] {
+        const trvdb::Cursor waiting = desk_->query(
+            QStringLiteral("select count(*) from information_schema.processlist where db = database()"
+                           " and state like 'Waiting for table%'"));
+        const bool seen = !waiting.isNil() && waiting.integer(1) > 0;
+        desk_->endIdleReads();
+        if (!seen) return;
+        timer->stop();
+        letGo_ = true;
+        letGo();
+    });
+    timer->start(2);
+}
+
+TablesHeldUntilWaitedFor::~TablesHeldUntilWaitedFor() {
+    probe_.reset();
+    letGo();
+}
+
+void TablesHeldUntilWaitedFor::letGo() {
+    if (!held_ || unlocked_) return;
+    unlocked_ = trvdb::executeAlone(*desk_, QStringLiteral("unlock tables"));
+}
+
 void flush() {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();

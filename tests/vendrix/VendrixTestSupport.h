@@ -133,6 +133,28 @@ class GroupElsewhere {
     std::thread thread_;
 };
 
+// On a server: another desk's lock on whole tables (each written to), which
+// it lets go only once it sees the program's connection wait for it, seen
+// from a timer of the window's loop. A read made on the window's own thread
+// therefore waits for the program's bound (lock_wait_timeout, set here to
+// a few seconds) and fails; a read beside the loop is let through.
+class TablesHeldUntilWaitedFor {
+  public:
+    TablesHeldUntilWaitedFor(const Database& db, const QStringList& tables);
+    ~TablesHeldUntilWaitedFor();
+    TablesHeldUntilWaitedFor(const TablesHeldUntilWaitedFor&) = delete;
+    TablesHeldUntilWaitedFor& operator=(const TablesHeldUntilWaitedFor&) = delete;
+    bool held() const { return held_; }
+    // Whether the timer saw the program wait for the lock, and let go.
+    bool letGoWhileWaitedFor() const { return letGo_; }
+
+  private:
+    void letGo();
+    std::unique_ptr<trvdb::Connection> desk_;
+    std::unique_ptr<QObject> probe_;
+    bool held_ = false, letGo_ = false, unlocked_ = false;
+};
+
 // A few turns of the loop, so that what a step posted has run.
 void flush();
 

@@ -11,6 +11,7 @@
 #include "core/StatementGroup.h"
 #include "db/Marks.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/masterdata/MasterData.h"
 
@@ -131,23 +132,18 @@ struct StagedRow {
 };
 
 // The staged values of several rows in one read, each row's in the order it
-// staged them; false when the query failed (logged).
-bool readRowValues(const std::vector<StagedRow>& rows, QHash<int, RowValues>& out) {
+// staged them; false when the query failed.
+bool readRowValues(const std::vector<StagedRow>& rows, QHash<int, RowValues>& out, const StagedRead& read) {
     out.clear();
     trvdb::Params params{core().stationkey};
     for (const StagedRow& r : rows)
         params << r.dataId;
-    trvdb::Cursor cur = core().SQLSELEKT(
+    trvdb::Cursor cur = read(
         QStringLiteral("select data_id, benennung, wert, sektion from vendrixdatenpos where stationkey = ?"
                        " and data_id in (%1) order by data_id, datapos_id")
             .arg(trvdb::valueMarks(qsizetype(rows.size()))),
-        core().netdb, params);
-    if (cur.isNil()) {
-        logLine(QStringLiteral("staged values of %1 rows from %2: query failed")
-                    .arg(rows.size())
-                    .arg(rows.empty() ? 0 : rows.front().dataId));
-        return false;
-    }
+        params);
+    if (cur.isNil()) return false;
     for (; !cur.eof(); cur.moveNext())
         out[cur.integer(1)].add({cur.text(2), cur.text(3), cur.text(4)});
     return true;
@@ -155,7 +151,8 @@ bool readRowValues(const std::vector<StagedRow>& rows, QHash<int, RowValues>& ou
 
 // The gauges' stored uncertainties of several rows in one read, by gauge and
 // catalogue, the first stored row per position; false when the query failed.
-bool readStoredMu(const std::vector<StagedRow>& rows, QHash<std::pair<int, int>, QHash<int, StoredMu>>& out) {
+bool readStoredMu(const std::vector<StagedRow>& rows, QHash<std::pair<int, int>, QHash<int, StoredMu>>& out,
+                  const StagedRead& read) {
     out.clear();
     QSet<std::pair<int, int>> wanted;
     QList<int> gauges;
@@ -168,11 +165,11 @@ bool readStoredMu(const std::vector<StagedRow>& rows, QHash<std::pair<int, int>,
     trvdb::Params params;
     for (int id : gauges)
         params << id;
-    trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select artikel_id, pruefkatalog_id, pruefpos_id, mu, ezone, evaluation"
-                       " from vorgabewerte where artikel_id in (%1)")
-            .arg(trvdb::valueMarks(gauges.size())),
-        core().netdb, params);
+    trvdb::Cursor cur =
+        read(QStringLiteral("select artikel_id, pruefkatalog_id, pruefpos_id, mu, ezone, evaluation"
+                            " from vorgabewerte where artikel_id in (%1)")
+                 .arg(trvdb::valueMarks(gauges.size())),
+             params);
     if (cur.isNil()) return false;
     for (; !cur.eof(); cur.moveNext()) {
         const std::pair<int, int> of{cur.integer(1), cur.integer(2)};
@@ -269,12 +266,19 @@ class Builder {
                     if (formsResults(rows[k].catalogueId)) batch.push_back(rows[k]);
                 values.clear();
                 stored.clear();
-                if (!batch.empty() && !readRowValues(batch, values))
-                    return stop(QStringLiteral("DEBUG Readvalueinsection: %1")
-                                    .arg(deEn("Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
-                                              "You tried to reach a nil object!")));
-                if (!batch.empty() && spec_.copyGaugeMu && !readStoredMu(batch, stored))
-                    return stop(QStringLiteral("Error ClassTransferData.updateMU: Nil cursor"));
+                if (!batch.empty()) {
+                    const BatchRead got = readBatch(batch, values, stored);
+                    if (got == BatchRead::NoValues) {
+                        logLine(QStringLiteral("staged values of %1 rows from %2: query failed")
+                                    .arg(batch.size())
+                                    .arg(batch.front().dataId));
+                        return stop(QStringLiteral("DEBUG Readvalueinsection: %1")
+                                        .arg(deEn("Sie haben versucht, auf ein Nil-Objekt zuzugreifen!",
+                                                  "You tried to reach a nil object!")));
+                    }
+                    if (got == BatchRead::NoStoredMu)
+                        return stop(QStringLiteral("Error ClassTransferData.updateMU: Nil cursor"));
+                }
                 readUntil = until;
             }
             values_ = values.value(row.dataId);
@@ -300,6 +304,29 @@ class Builder {
     }
 
   private:
+    enum class BatchRead { Read, NoValues, NoStoredMu };
+    // The staged values and stored uncertainties of the rows of one commit:
+    // beside the window's loop when the caller lets it turn, as they take a
+    // while on a busy disk.
+    BatchRead readBatch(const std::vector<StagedRow>& batch, QHash<int, RowValues>& values,
+                        QHash<std::pair<int, int>, QHash<int, StoredMu>>& stored) {
+        BatchRead got = BatchRead::Read;
+        const bool copyMu = spec_.copyGaugeMu;
+        const auto reads = [&](const StagedRead& read) {
+            if (!readRowValues(batch, values, read))
+                got = BatchRead::NoValues;
+            else if (copyMu && !readStoredMu(batch, stored, read))
+                got = BatchRead::NoStoredMu;
+        };
+        if (giveWay_)
+            searchops::readBesideTheLoop(reads);
+        else
+            reads([](const QString& sql, const trvdb::Params& params) {
+                return core().SQLSELEKT(sql, core().netdb, params);
+            });
+        return got;
+    }
+
     // A row's results, read and formed but not yet sent: the values of
     // each of its inserted rows.
     struct Pending {

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/StatementGroup.h"
+#include "transactions/ops/Recorder.h"
 #include "vendrix/app/Application.h"
 
 namespace vendrix::transferdetail {
@@ -11,6 +12,33 @@ void addInspectorRow(StatementGroup& g, const QString& name, int id) {
               "insert into pruefer (name1, notes, status_id, pruefer_id, intern) values (?,?,?,?,?)"),
           {name, QStringLiteral("Von TarveloVendrix hinzugefügt"), QStringLiteral("1"), id,
            QStringLiteral("0")});
+}
+
+void BookingWrites::calibration(const BookedCheck& b, const std::vector<StagedResult>& results,
+                                const KeptStepOf& kept, bool stepsMadeHere) {
+    const StagedRow& row = b.row;
+    const ResultHeader& h = b.header;
+    const bool folder = !core().pref_kspath.isEmpty();
+    const QString certificate = folder ? row.kalib_schein : QString();
+    check(checkNotes(h, folder), transactions::dateText(h.pruefdatum), b.inspector, b.gauge, b.check,
+          row.kst_id, h.befund_id, b.today, b.user, certificate);
+    for (StagedResult r : results) {
+        // A TRVXML file's steps belong to the row's catalogue.
+        if (r.pruefkatalog_id <= 0) r.pruefkatalog_id = row.pruefkatalog_id;
+        // The gauge's own uncertainty where it keeps one; the lab's otherwise.
+        qint64 mu = whole(r.mu);
+        const std::optional<KeptStep> step = kept(r.pruefkatalog_id, r.pruefpos_id);
+        if (step && step->mu > 0) {
+            mu = step->mu;
+            keptUncertainty(step->mu, step->ezone, step->evaluation, row.data_id, r.pruefpos_id);
+        }
+        position(r, b.check, mu, h.befund_id);
+        // A step the gauge has no row of has nothing to update.
+        if (step || stepsMadeHere) nominal(b.gauge, r, h.befund_id);
+    }
+    cost(row.kst_id, b.check, b.cost);
+    gauge(b.gauge, b.check, certificate, nextCalibration(h, row.intervall));
+    order(b.order, row.auftrag.isEmpty() ? b.input.orderNumber : row.auftrag, b.check, b.gauge, b.today);
 }
 
 BookingWrites::BookingWrites()

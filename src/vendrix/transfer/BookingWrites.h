@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -22,6 +23,23 @@ namespace vendrix::transferdetail {
 
 // A new inspector, added by the transfer.
 void addInspectorRow(StatementGroup& g, const QString& name, int id);
+
+// A gauge's own uncertainty, zone and evaluation of one catalogue step.
+struct KeptStep {
+    int mu = 0, ezone = 0, evaluation = 0;
+};
+
+// One known gauge's calibration as a range and a row alone book it: which
+// values each of its rows takes is chosen here once.
+struct BookedCheck {
+    const StagedRow& row;
+    const TransferInput& input;
+    const ResultHeader& header;
+    int gauge = 0, inspector = 0, check = 0, cost = 0, order = 0;
+    QString today, user;
+};
+// The gauge's own row of a step (catalogue, step), if it has one.
+using KeptStepOf = std::function<std::optional<KeptStep>(int catalogue, int step)>;
 
 class BookingWrites {
   public:
@@ -47,6 +65,14 @@ class BookingWrites {
     // The gauge after its calibration.
     void gauge(int gauge, int check, const QString& certificate, const QString& nextkal);
     void order(int id, const QString& order, int check, int gauge, const QString& today);
+
+    // The transaction, its results' positions (the gauge's kept uncertainty
+    // where it keeps one, the lab's otherwise) and the gauge's nominal steps,
+    // the cost row, the gauge and the order row of one booked check.
+    // stepsMadeHere: the gauge's steps are inserted by the same group, so
+    // each result updates its step though none was read.
+    void calibration(const BookedCheck& b, const std::vector<StagedResult>& results, const KeptStepOf& kept,
+                     bool stepsMadeHere);
 
     void addTo(StatementGroup& g) const;
 

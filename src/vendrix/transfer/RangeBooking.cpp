@@ -42,10 +42,6 @@ struct GaugeBefore {
 
 using StepKey = std::tuple<int, int, int>; // artikel_id, pruefkatalog_id, pruefpos_id
 
-struct Kept {
-    int mu = 0, ezone = 0, evaluation = 0;
-};
-
 // What the range reads of its rows before it decides which of them it takes.
 struct RangeReads {
     QHash<int, GaugeBefore> gauges;
@@ -53,7 +49,7 @@ struct RangeReads {
     // Each header value of each row, by field.
     std::array<QHash<int, QString>, 5> header;
     QSet<int> catalogues, units;
-    std::map<StepKey, Kept> kept;
+    std::map<StepKey, KeptStep> kept;
 };
 
 RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
@@ -134,7 +130,7 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
                                 paramsOf(gaugeIds));
     for (; !w.eof(); w.moveNext())
         r.kept.try_emplace({w.integer(1), w.integer(2), w.integer(3)},
-                           Kept{w.integer(4), w.integer(5), w.integer(6)});
+                           KeptStep{w.integer(4), w.integer(5), w.integer(6)});
     return r;
 }
 
@@ -165,7 +161,6 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         return false; // a known gauge's row names no other
     };
     QHash<QString, int> verdicts, inspectors;
-    const bool folder = !core().pref_kspath.isEmpty();
     const QString today = todayText();
     const QString user = databaseUser();
     int check = 0, cost = 0, order = 0;
@@ -243,27 +238,15 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         e.neuVorgangartId = 8;
         e.neuStatusId = 1;
         w.journal(e);
-        const QString certificate = folder ? row.kalib_schein : QString();
-        w.check(checkNotes(h, folder), transactions::dateText(h.pruefdatum), inspector, row.pm_id, n,
-                row.kst_id, h.befund_id, today, user, certificate);
-        for (StagedResult r : results) {
-            // A TRVXML file's steps belong to the row's catalogue.
-            if (r.pruefkatalog_id <= 0) r.pruefkatalog_id = row.pruefkatalog_id;
-            // The gauge's own uncertainty where it keeps one; the lab's otherwise.
-            qint64 mu = whole(r.mu);
-            const auto keptStep = reads.kept.find({row.pm_id, r.pruefkatalog_id, r.pruefpos_id});
-            if (keptStep != reads.kept.end() && keptStep->second.mu > 0) {
-                mu = keptStep->second.mu;
-                w.keptUncertainty(keptStep->second.mu, keptStep->second.ezone, keptStep->second.evaluation,
-                                  row.data_id, r.pruefpos_id);
-            }
-            w.position(r, n, mu, h.befund_id);
-            // A step the gauge has no row of has nothing to update.
-            if (keptStep != reads.kept.end()) w.nominal(row.pm_id, r, h.befund_id);
-        }
-        w.cost(row.kst_id, n, k);
-        w.gauge(row.pm_id, n, certificate, nextCalibration(h, row.intervall));
-        w.order(order + taken, row.auftrag.isEmpty() ? input.orderNumber : row.auftrag, n, row.pm_id, today);
+        const BookedCheck booked{row, input, h, row.pm_id, inspector, n, k, order + taken, today, user};
+        w.calibration(
+            booked, results,
+            [&](int catalogue, int step) -> std::optional<KeptStep> {
+                const auto kept = reads.kept.find({row.pm_id, catalogue, step});
+                if (kept == reads.kept.end()) return std::nullopt;
+                return kept->second;
+            },
+            false);
     }
     if (taken == 0) return {0, 1};
     const int kind = core().netdb;

@@ -453,45 +453,30 @@ void RowBooking::book(journal::Entry before) {
     // No inspector named: the database's own empty inspector (0), never one called "NA".
     const int inspector =
         placeholder(h_.pruefer) ? 0 : findOrAdd(g_, "pruefer", "pruefer_id", "name1", h_.pruefer);
-    const bool folder = !core().pref_kspath.isEmpty();
-    const QString certificate = folder ? row_.kalib_schein : QString();
-    const QString nextkal = nextCalibration(h_, row_.intervall);
     before.artikelId = gauge_;
     before.neuVorgangId = n_;
     before.neuVorgangartId = 8;
     before.neuStatusId = 1;
     BookingWrites w;
     w.journal(before);
-    w.check(checkNotes(h_, folder), transactions::dateText(h_.pruefdatum), inspector, gauge_, n_, row_.kst_id,
-            h_.befund_id, today, databaseUser(), certificate);
+    const int order = newids::largestPlusOne("select max(vendrix_id) from vendrix");
+    const BookedCheck check{row_, input_, h_, gauge_, inspector, n_, k_, order, today, databaseUser()};
     if (generic_) {
         w.genericPosition(n_, genericPosition_, genericMarkOf(h_, input_.importType));
+        w.calibration(check, {}, nullptr, false);
     } else {
-        for (StagedResult r : results_) {
-            // A TRVXML file's steps belong to the row's catalogue.
-            if (r.pruefkatalog_id <= 0) r.pruefkatalog_id = row_.pruefkatalog_id;
-            // The gauge's own uncertainty where it keeps one; the lab's otherwise.
-            qint64 mu = whole(r.mu);
-            trvdb::Cursor kept = queryRows(QStringLiteral("select mu, ezone, evaluation from vorgabewerte"
-                                                          " where artikel_id = ? and pruefkatalog_id = ?"
-                                                          " and pruefpos_id = ?"),
-                                           {gauge_, r.pruefkatalog_id, r.pruefpos_id});
-            if (!kept.eof() && kept.integer(1) > 0) {
-                mu = kept.integer(1);
-                w.keptUncertainty(kept.integer(1), kept.integer(2), kept.integer(3), row_.data_id,
-                                  r.pruefpos_id);
-            }
-            w.position(r, n_, mu, h_.befund_id);
-            // Also a step not read here: a gauge made by this row has its
-            // steps inserted by the same group, before this update.
-            w.nominal(gauge_, r, h_.befund_id);
-        }
+        const KeptStepOf kept = [this](int catalogue, int step) -> std::optional<KeptStep> {
+            trvdb::Cursor c = queryRows(QStringLiteral("select mu, ezone, evaluation from vorgabewerte"
+                                                       " where artikel_id = ? and pruefkatalog_id = ?"
+                                                       " and pruefpos_id = ?"),
+                                        {gauge_, catalogue, step});
+            if (c.eof()) return std::nullopt;
+            return KeptStep{c.integer(1), c.integer(2), c.integer(3)};
+        };
+        // Also a step not read here: a gauge made by this row has its steps
+        // inserted by the same group, before this update.
+        w.calibration(check, results_, kept, true);
     }
-    w.cost(row_.kst_id, n_, k_);
-    w.gauge(gauge_, n_, certificate, nextkal);
-    QString order = row_.auftrag;
-    if (order.isEmpty()) order = input_.orderNumber;
-    w.order(newids::largestPlusOne("select max(vendrix_id) from vendrix"), order, n_, gauge_, today);
     w.addTo(g_);
 }
 

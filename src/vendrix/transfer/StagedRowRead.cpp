@@ -127,23 +127,14 @@ bool RowDecider::begin() {
     idents_.clear();
     makerless_.clear();
     unread_.clear();
-    // How many rows name each row's gauge, as the back-end compares the idents it finds a gauge by.
-    const trvdb::Cursor same = core().SQLSELEKT(
-        QStringLiteral(
-            "select data_id, count(*) over (partition by %1) from vendrixdaten where stationkey = ?")
-            .arg(identPartition(core().netdb)),
-        core().netdb, {core().stationkey});
-    if (same.isNil()) return false;
-    for (trvdb::Cursor c = same; !c.eof(); c.moveNext())
-        idents_.insert(c.integer(1), c.integer(2));
-    if (input_.createMissing && input_.expertMode) {
-        const auto found = rowsWithoutManufacturer(input_.importType);
-        if (!found) return false;
-        makerless_ = QSet<int>(found->begin(), found->end());
+    // Reads over every staged row and value: beside the window's loop.
+    bool read = false;
+    try {
+        searchops::readBesideTheLoop([&](const searchops::Read& query) { read = readSpans(query); });
+    } catch (const trvdb::NilObjectException&) {
+        return false;
     }
-    auto unread = unreadLineCauses();
-    if (!unread) return false;
-    unread_ = std::move(*unread);
+    if (!read) return false;
     try {
         const GenericCatalogue g = genericCatalogue();
         genericKatalog_ = g.katalog;
@@ -152,6 +143,27 @@ bool RowDecider::begin() {
         return false;
     }
     return measureCertificates();
+}
+
+bool RowDecider::readSpans(const StagedRead& read) {
+    // How many rows name each row's gauge, as the back-end compares the idents it finds a gauge by.
+    const trvdb::Cursor same =
+        read(QStringLiteral(
+                 "select data_id, count(*) over (partition by %1) from vendrixdaten where stationkey = ?")
+                 .arg(identPartition(core().netdb)),
+             {core().stationkey});
+    if (same.isNil()) return false;
+    for (trvdb::Cursor c = same; !c.eof(); c.moveNext())
+        idents_.insert(c.integer(1), c.integer(2));
+    if (input_.createMissing && input_.expertMode) {
+        const auto found = rowsWithoutManufacturer(input_.importType, read);
+        if (!found) return false;
+        makerless_ = QSet<int>(found->begin(), found->end());
+    }
+    auto unread = unreadLineCauses(read);
+    if (!unread) return false;
+    unread_ = std::move(*unread);
+    return true;
 }
 
 bool RowDecider::measureCertificates() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vendrix/transfer/Transfer.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QHash>
 #include <QList>
@@ -41,6 +42,8 @@ class RowDecider {
     const TransferInput& input() const { return input_; }
 
   private:
+    // What begin() reads of every staged row and value; false when a query failed.
+    bool readSpans(const StagedRead& read);
     // The causes a row is refused for by its own columns and files.
     QStringList ownCauses(const StagedRow& row) const;
     // Which rows' certificates the certificate folder's disk does not hold,

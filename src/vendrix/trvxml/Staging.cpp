@@ -7,6 +7,7 @@
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/ManyRows.h"
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
@@ -34,35 +35,6 @@ QString certificatePath(const QString& transferFile, const QString& certificate)
     const QFileInfo f(QFileInfo(transferFile).absoluteDir(), certificate);
     return f.isFile() ? f.absoluteFilePath() : QString();
 }
-
-// Rows of one table, inserted many at a time.
-class Inserts {
-  public:
-    Inserts(QString table, QStringList columns) : table_(std::move(table)), columns_(std::move(columns)) {}
-    void add(const trvdb::Params& row, std::vector<std::pair<QString, trvdb::Params>>& out) {
-        params_ += row;
-        if (++rows_ == kRows) flush(out);
-    }
-    void flush(std::vector<std::pair<QString, trvdb::Params>>& out) {
-        if (rows_ == 0) return;
-        const QString one = QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(u',') +
-                            QLatin1Char(')');
-        out.emplace_back(QStringLiteral("insert into %1 (%2) values %3")
-                             .arg(table_, columns_.join(QStringLiteral(", ")),
-                                  QStringList(rows_, one).join(QStringLiteral(", "))),
-                         params_);
-        params_.clear();
-        rows_ = 0;
-    }
-
-  private:
-    // Few enough bound values for every back-end's limit.
-    static constexpr int kRows = 50;
-    QString table_;
-    QStringList columns_;
-    trvdb::Params params_;
-    int rows_ = 0;
-};
 
 } // namespace
 
@@ -272,13 +244,17 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
         statements.emplace_back(
             QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
             trvdb::Params{key});
-    Inserts gauges(QStringLiteral("vendrixdaten"),
-                   {"data_id", "pm_id", "pmidentnr", "auftrag", "pruefkatalog_id", "kostenstelletext",
-                    "pruefkatalogtext", "kst_id", "pmtyp_id", "intervall", "status_id", "extern",
-                    "kalib_schein", "ksfilepfad", "pruefertext", "befund_id", "stationkey"});
-    Inserts steps(QStringLiteral("vendrixvorgang"),
-                  {"data_id", "artikel_id", "pruefpos_id", "einheiten_id", "sollwert", "istwert", "ot", "ut",
-                   "mark", "befund_id", "hinweistext", "stationkey"});
+    // Few enough bound values a statement for every back-end's limit.
+    constexpr int RowsPerInsert = 50;
+    ManyRows gauges(QStringLiteral("vendrixdaten"),
+                    {"data_id", "pm_id", "pmidentnr", "auftrag", "pruefkatalog_id", "kostenstelletext",
+                     "pruefkatalogtext", "kst_id", "pmtyp_id", "intervall", "status_id", "extern",
+                     "kalib_schein", "ksfilepfad", "pruefertext", "befund_id", "stationkey"},
+                    RowsPerInsert);
+    ManyRows steps(QStringLiteral("vendrixvorgang"),
+                   {"data_id", "artikel_id", "pruefpos_id", "einheiten_id", "sollwert", "istwert", "ot", "ut",
+                    "mark", "befund_id", "hinweistext", "stationkey"},
+                   RowsPerInsert);
     // Each row as the matching leaves it; the steps keep the gauge it found.
     std::vector<PlannedRow> rows;
     std::vector<int> stepGauge;
@@ -322,17 +298,16 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
         const PlannedRow& r = rows[i];
         gauges.add({r.dataId, r.pm_id, g.identNo, doc.header.orderNo, r.pruefkatalog_id, r.kostenstelletext,
                     r.pruefkatalogtext, r.kst_id, r.pmtyp_id, r.intervall, r.status_id, r.extern_,
-                    g.certificateId, certificatePath(path, g.certificateId), g.inspector, g.result, key},
-                   statements);
+                    g.certificateId, certificatePath(path, g.certificateId), g.inspector, g.result, key});
         for (const trvxml::Part& p : g.parts)
             for (const trvxml::Step& s : p.steps)
                 steps.add({r.dataId, stepGauge[i], positions.value(nameKey(s.inspstep)), s.unit, s.target,
-                           s.value, s.ht, s.lt, s.mark, g.result, s.remark, key},
-                          statements);
+                           s.value, s.ht, s.lt, s.mark, g.result, s.remark, key});
         if (giveWay) (*giveWay)();
     }
-    gauges.flush(statements);
-    steps.flush(statements);
+    for (const ManyRows* table : {&gauges, &steps})
+        for (auto& statement : table->statements())
+            statements.push_back(std::move(statement));
 
     // The old staged rows go only with the new ones in place: one commit.
     trvdb::TransactionGuard group(*c);

@@ -80,11 +80,11 @@ QString unreadLineCause(const QString& line, const QString& text) {
         .arg(line, text);
 }
 
-std::optional<QHash<int, QStringList>> unreadLineCauses() {
+std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read) {
     const trvdb::Cursor cur =
-        core().SQLSELEKT(QStringLiteral("select data_id, benennung, wert from vendrixdatenpos"
-                                        " where stationkey = ? and sektion = ? order by data_id, datapos_id"),
-                         core().netdb, {core().stationkey, QLatin1String(UnreadLinesSection)});
+        read(QStringLiteral("select data_id, benennung, wert from vendrixdatenpos"
+                            " where stationkey = ? and sektion = ? order by data_id, datapos_id"),
+             {core().stationkey, QLatin1String(UnreadLinesSection)});
     if (cur.isNil()) return std::nullopt;
     QHash<int, QStringList> causes;
     for (trvdb::Cursor c = cur; !c.eof(); c.moveNext())
@@ -108,14 +108,14 @@ QString noManufacturerText() {
                 "\"unknown\"; add it in Tarvelo.");
 }
 
-std::optional<QList<int>> rowsWithoutManufacturer(int importType) {
-    const trvdb::Cursor unknown = core().SQLSELEKT(QLatin1String(UnknownManufacturerSql), core().netdb);
+std::optional<QList<int>> rowsWithoutManufacturer(int importType, const StagedRead& read) {
+    const trvdb::Cursor unknown = read(QLatin1String(UnknownManufacturerSql), {});
     if (unknown.isNil()) return std::nullopt;
     if (!unknown.eof() && unknown.integer(1) > 0) return QList<int>{};
-    const trvdb::Cursor toCreate = core().SQLSELEKT(
-        QStringLiteral(
-            "select data_id from vendrixdaten where stationkey = ? and pm_id = 0 order by data_id"),
-        core().netdb, {core().stationkey});
+    const trvdb::Cursor toCreate =
+        read(QStringLiteral(
+                 "select data_id from vendrixdaten where stationkey = ? and pm_id = 0 order by data_id"),
+             {core().stationkey});
     if (toCreate.isNil()) return std::nullopt;
     QList<int> rows;
     for (trvdb::Cursor c = toCreate; !c.eof(); c.moveNext())
@@ -124,10 +124,10 @@ std::optional<QList<int>> rowsWithoutManufacturer(int importType) {
     // master data; the transfer takes the first such value of a row.
     const char* section = importType == 1 ? "STAMMDATEN" : importType == 2 ? "PMSTAMM" : nullptr;
     if (!section || rows.isEmpty()) return rows;
-    const trvdb::Cursor named = core().SQLSELEKT(
+    const trvdb::Cursor named = read(
         QStringLiteral("select data_id, wert, sektion, benennung from vendrixdatenpos where stationkey = ?"
                        " and upper(trim(benennung)) like upper(?) escape '!' order by data_id, datapos_id"),
-        core().netdb, {core().stationkey, nameCandidates(QStringLiteral("Hersteller"))});
+        {core().stationkey, nameCandidates(QStringLiteral("Hersteller"))});
     if (named.isNil()) return std::nullopt;
     QSet<int> seen, naming;
     for (trvdb::Cursor c = named; !c.eof(); c.moveNext()) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Rules a staged row meets alike in the check that shows it and in the
@@ -18,6 +19,10 @@ namespace vendrix {
 // database compares them (the lab's white space around it aside; a server
 // folds case, the single-user file ASCII letters only).
 QString identKey(int kind, const QString& ident);
+
+// How the reads below are sent (as SQLSELEKT, or beside the window's loop):
+// a failed read gives a nil cursor.
+using StagedRead = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params& params)>;
 
 // The one rule by which a name finds its master-data row (a verdict, a gauge
 // type, a manufacturer, an inspector, a catalogue), the same on every
@@ -56,7 +61,7 @@ extern const char* const UnreadLinesSection;
 QString unreadLineCause(const QString& line, const QString& text);
 // This installation's rows with such lines: each row's causes, by data_id,
 // in the order of the lines; nothing when the query failed.
-std::optional<QHash<int, QStringList>> unreadLineCauses();
+std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read);
 
 // A lab file's "not available" ("NA") or an empty leaf: no value at all.
 bool placeholderValue(const QString& text);
@@ -73,6 +78,6 @@ QString noManufacturerText();
 // of `importType` names no manufacturer (a TRVXML file never names one),
 // while the database has no "unknown" manufacturer: their data_ids, none
 // when it has one; nothing when a query failed.
-std::optional<QList<int>> rowsWithoutManufacturer(int importType);
+std::optional<QList<int>> rowsWithoutManufacturer(int importType, const StagedRead& read);
 
 } // namespace vendrix
