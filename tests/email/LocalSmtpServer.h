@@ -73,6 +73,7 @@ class LocalSmtpServer : public QTcpServer {
     QByteArray authReply; // e.g. "535 5.7.8 Authentication credentials invalid"; empty: accepted
     bool silent = false;  // takes connections but never greets
     int dataReplyDelayMs = 0;
+    QByteArray dataReply = "250 2.0.0 queued"; // the answer to the whole message
     bool dropAfterData = false; // the link goes once the whole message is in, without an answer
     bool smtpUtf8 = false;      // offers SMTPUTF8
 
@@ -120,10 +121,11 @@ class LocalSmtpServer : public QTcpServer {
                     s->abort();
                     return;
                 }
+                const QByteArray reply = dataReply + "\r\n";
                 if (dataReplyDelayMs > 0)
-                    QTimer::singleShot(dataReplyDelayMs, s, [s] { s->write("250 2.0.0 queued\r\n"); });
+                    QTimer::singleShot(dataReplyDelayMs, s, [s, reply] { s->write(reply); });
                 else
-                    s->write("250 2.0.0 queued\r\n");
+                    s->write(reply);
                 continue;
             }
             const int eol = st.buffer.indexOf("\r\n");
