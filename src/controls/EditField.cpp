@@ -5,7 +5,7 @@ namespace controls {
 EditField::EditField(QWidget* parent) : QLineEdit(parent) {
     // No silent cut: a pasted text stays whole, and a save that cannot keep
     // it says so (a plain line edit drops all past 32,767 characters).
-    setMaxLength(1 << 30);
+    setMaxLength(WholeText);
     connect(this, &QLineEdit::textChanged, this, &EditField::textChange);
 }
 

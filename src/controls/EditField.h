@@ -5,6 +5,10 @@
 
 namespace controls {
 
+// A one-line field's length limit where the text must stay whole: a plain
+// QLineEdit cuts typed, pasted and set texts at 32,767 characters.
+inline constexpr int WholeText = 1 << 30;
+
 // A one-line text field. textChange() fires on every change of the text, also
 // when code sets it.
 class EditField : public QLineEdit {

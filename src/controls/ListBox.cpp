@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "controls/EditField.h"
 #include "controls/Job.h"
 #include "controls/ListModel.h"
 
@@ -270,6 +271,15 @@ class ListBoxDelegate : public QStyledItemDelegate {
         const int oneLine = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), w).height();
         size.setHeight(std::max(oneLine, needed + oneLine - QFontMetrics(opt.font).height()));
         return size;
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // A cell takes a pasted text whole; the save refuses in words what
+        // its column cannot hold.
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(WholeText);
+        return editor;
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {

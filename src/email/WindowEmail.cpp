@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "controls/BringUp.h"
 #include "controls/Dialogs.h"
+#include "controls/EditField.h"
 #include "controls/Layout.h"
 #include "controls/TextEditMenu.h"
 #include "core/Boxes.h"
@@ -43,11 +44,37 @@ QString droppedFile(const QMimeData* data) {
     return first.isLocalFile() ? QFileInfo(first.toLocalFile()).absoluteFilePath() : QString();
 }
 
+// A failure after a try that may have gone: this try did not go, the
+// earlier one may have.
+QString afterAMaybe(QString text, bool de) {
+    const QString notSent = de ? QStringLiteral(" Die Nachricht wurde nicht gesendet.")
+                               : QStringLiteral(" The message was not sent.");
+    if (text.endsWith(notSent)) {
+        text.chop(notSent.size());
+        text += de ? QStringLiteral(" Die Nachricht wurde bei diesem Versuch nicht gesendet.")
+                   : QStringLiteral(" The message was not sent on this try.");
+    }
+    return text +
+           (de ? QStringLiteral(" Ein früherer Versuch ist vielleicht schon gesendet: Bitte prüfen Sie "
+                                "das, bevor Sie sie noch einmal senden.")
+               : QStringLiteral(" An earlier try may have been sent already: please check before you "
+                                "send it again."));
+}
+
+// The box's words about a send, for its window or after it.
+QString failureWords(const smtp::Outcome& o, const smtp::Settings& s, bool earlierMayHaveGone) {
+    const bool de = App.sprachversion == 0;
+    const QString text = smtp::failureText(o, s, de);
+    if (text.isEmpty() || !earlierMayHaveGone || o.kind == smtp::Outcome::MaybeSent) return text;
+    return afterAMaybe(text, de);
+}
+
 } // namespace
 
 // ---- the attachment field -----------------------------------------------------
 
 AttachmentField::AttachmentField(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(controls::WholeText);
     setAcceptDrops(true);
 }
 
@@ -98,7 +125,13 @@ WindowEmail::WindowEmail() : QWidget(nullptr, Qt::Window) {
         QRect place;
         int anchors;
     };
-    auto field = [this] { return new QLineEdit(this); };
+    // A pasted address list or subject reaches the message whole (a plain
+    // line edit drops all past 32,767 characters).
+    auto field = [this] {
+        auto* e = new QLineEdit(this);
+        e->setMaxLength(controls::WholeText);
+        return e;
+    };
     auto label = [this](const QString& text) {
         auto* l = new QLabel(text, this);
         l->setTextFormat(Qt::PlainText);
@@ -309,6 +342,7 @@ void WindowEmail::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
+        tellOutcomeLater();
         QWidget::closeEvent(event);
         return;
     }
@@ -397,6 +431,29 @@ void WindowEmail::PushButton1_Action() {
         ShowMeldungNote();
         return;
     }
+    // The sender is one address by the recipients' rules; a list or a bare
+    // name would go out raw in From and MAIL FROM.
+    const smtp::RecipientList sender = smtp::parseRecipients(EditField1->text());
+    if (!sender.unreadable.isEmpty() || sender.recipients.size() != 1) {
+        const QString typed = EditField1->text().trimmed();
+        const QString shown = typed.size() > 80 ? typed.left(80) + QStringLiteral("…") : typed;
+        controls::msgBox(
+            sender.tooLong
+                ? deEn("Die Absenderadresse „%1“ ist zu lang: Ein Mail-Server muss vor dem „@“ nur 64 Bytes "
+                       "annehmen und insgesamt 254. Bitte korrigieren Sie sie in den Einstellungen unter "
+                       "„E-Mail“; die Nachricht wurde nicht gesendet.",
+                       "The sender address \"%1\" is too long: a mail server need take only 64 bytes "
+                       "before the \"@\" and 254 in all. Please correct it in the preferences under "
+                       "\"E-Mail\"; the message was not sent.")
+                      .arg(shown)
+                : deEn("Der Absender „%1“ ist nicht genau eine E-Mail-Adresse. Bitte tragen Sie in den "
+                       "Einstellungen unter „E-Mail“ als Benutzer eine Adresse ein; die Nachricht wurde "
+                       "nicht gesendet.",
+                       "The sender \"%1\" is not exactly one e-mail address. Please enter one address as "
+                       "the user in the preferences under \"E-Mail\"; the message was not sent.")
+                      .arg(shown));
+        return;
+    }
     // The server would only be blamed for an address we could not read.
     if (!recipients.unreadable.isEmpty() && recipients.tooLong) {
         controls::msgBox(
@@ -468,7 +525,37 @@ void WindowEmail::SMTPSecureSocket1_ServerError(int code, const QString& text) {
     o.kind = smtp::Outcome::ServerError;
     o.code = code;
     o.text = text;
-    controls::msgBox(smtp::failureText(o, settings_, App.sprachversion == 0));
+    controls::msgBox(failureWords(o, settings_, mayHaveGone_));
+}
+
+void WindowEmail::tellOutcomeLater() {
+    // The user left a send the server may be taking: its end is told when it
+    // comes, in a box of its own naming the message.
+    SmtpClient* client = client_;
+    client->disconnect(this);
+    client_ = nullptr;
+    const smtp::Settings settings = settings_;
+    const bool earlierMayHaveGone = mayHaveGone_;
+    const QString subject = sent_.value(1);
+    const QString which =
+        subject.trimmed().isEmpty() ? QString() : deEn("\nBetreff: ", "\nRegarding: ") + subject;
+    connect(client, &SmtpClient::MailSent, client, [settings, which] {
+        logLine(
+            QStringLiteral("SMTP send to %1:%2 ended after its window closed: the server took the message")
+                .arg(settings.server.trimmed(), QString::number(settings.port)));
+        controls::askQuestion(deEn("E-Mail Versandstatus", "E-mail sending status"),
+                              deEn("Ihre E-Mail Nachricht wurde erfolgreich versandt",
+                                   "Your E-Mail message was send successfuly") +
+                                  which,
+                              {QStringLiteral("OK")}, 0, 0);
+    });
+    connect(client, &SmtpClient::Failed, client,
+            [settings, earlierMayHaveGone, which](const smtp::Outcome& outcome) {
+                if (outcome.kind == smtp::Outcome::Cancelled) return;
+                logLine(smtp::failureLogLine(outcome, settings));
+                const QString text = failureWords(outcome, settings, earlierMayHaveGone);
+                if (!text.isEmpty()) controls::msgBox(text + which);
+            });
 }
 
 void WindowEmail::backToComposing() {
@@ -510,7 +597,7 @@ void WindowEmail::sendEnded(const smtp::Outcome& outcome) {
     logLine(smtp::failureLogLine(outcome, settings_));
     // A reply that no known cause explains was shown as the server's error already.
     if (outcome.kind == smtp::Outcome::ServerError) return;
-    const QString text = smtp::failureText(outcome, settings_, App.sprachversion == 0);
+    const QString text = failureWords(outcome, settings_, mayHaveGone_);
     if (!text.isEmpty()) controls::msgBox(text);
 }
 

@@ -94,6 +94,9 @@ class WindowEmail : public QWidget {
     // Runs a question; a send's end that comes meanwhile is told after it.
     int ask(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton);
     void backToComposing();
+    // "Schließen" while the server may be taking the message: its end is told
+    // all the same, after the window has gone.
+    void tellOutcomeLater();
     void styleSelection(bool bold);
     QStringList draft() const;
 

@@ -1,11 +1,15 @@
 #include "mainwindow/DWSearchField.h"
 
+#include "controls/EditField.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QStyle>
 
 DWSearchField::DWSearchField(QWidget* parent) : QLineEdit(parent) {
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // What is searched for is what was pasted, whole.
+    setMaxLength(controls::WholeText);
     // The field takes the focus by its own click, not by the tab key.
     setFocusPolicy(Qt::ClickFocus);
     connect(this, &QLineEdit::returnPressed, this, &DWSearchField::startSearch);

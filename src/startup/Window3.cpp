@@ -1,6 +1,7 @@
 #include "startup/Window3.h"
 
 #include "app/Application.h"
+#include "controls/EditField.h"
 #include "mainwindow/Window1.h"
 #include "prefs/PreferencesIO.h"
 #include "startup/Connect.h"
@@ -90,6 +91,8 @@ void Window3::_CreateControls0() {
     };
     auto field = [&](int x, int y) {
         auto* e = new QLineEdit(this);
+        // User and password go to the server as typed, never cut.
+        e->setMaxLength(controls::WholeText);
         e->setGeometry(x, y, 160, 22);
         e->setFont(font);
         return e;

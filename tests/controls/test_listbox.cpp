@@ -2,6 +2,7 @@
 #include "controls/ListBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -716,6 +717,28 @@ TEST(ListBox, CellClickHookSeesTheCellAndCanEditIt) {
     QApplication::processEvents(); // the delegate commits on a queued call
     EXPECT_EQ(lb.cell(0, 2), "new");
     EXPECT_EQ(action.count(), 1);
+}
+
+// A text pasted into an editable cell reaches the cell whole, also past a
+// line edit's usual 32,767 characters.
+TEST(ListBox, APastedCellTextStaysWhole) {
+    ListBox lb;
+    lb.setColumnCount(3);
+    lb.setColumnWidths("50,50,100");
+    lb.addRow({"a", "b", "c"});
+    lb.resize(230, 100);
+    lb.show();
+    QApplication::processEvents();
+    lb.editCell(0, 2);
+    auto* editor = lb.treeWidget()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    const QString pasted = QStringLiteral("Merkmal ").repeated(5000); // 40,000 characters
+    QApplication::clipboard()->setText(pasted);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the delegate commits on a queued call
+    EXPECT_EQ(lb.cell(0, 2), pasted);
 }
 
 // Sorting an open tree: children move among their siblings only, the open

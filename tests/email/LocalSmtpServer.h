@@ -69,11 +69,12 @@ class LocalSmtpServer : public QTcpServer {
     QList<Received> messages;
     QList<QByteArray> commands;
     int connections = 0;
-    QByteArray rcptReply;         // e.g. "550 5.1.1 No such user here"; empty: accepted
-    QByteArray authReply;         // e.g. "535 5.7.8 Authentication credentials invalid"; empty: accepted
-    bool silent = false;          // takes connections but never greets
-    int dataReplyDelayMs = 0;     // the answer to the message comes this late, and the next ones after it
-    bool silentAfterData = false; // once the whole message is in, never a word more
+    QByteArray rcptReply;     // e.g. "550 5.1.1 No such user here"; empty: accepted
+    QByteArray authReply;     // e.g. "535 5.7.8 Authentication credentials invalid"; empty: accepted
+    bool silent = false;      // takes connections but never greets
+    int dataReplyDelayMs = 0; // the answer to the message comes this late, and the next ones after it
+    QByteArray dataReply = "250 2.0.0 queued"; // the answer to the whole message
+    bool silentAfterData = false;              // once the whole message is in, never a word more
     bool answersQuit = true;
     QByteArray silentAfter;     // a command ("RCPT") the server never answers, nor anything after it
     int replyDelayMs = 0;       // every answer before the message's comes this late
@@ -143,10 +144,11 @@ class LocalSmtpServer : public QTcpServer {
                     st.mute = true;
                     return;
                 }
+                const QByteArray reply = dataReply + "\r\n";
                 if (dataReplyDelayMs > 0)
-                    answerLater(s, state, dataReplyDelayMs, [s] { s->write("250 2.0.0 queued\r\n"); });
+                    answerLater(s, state, dataReplyDelayMs, [s, reply] { s->write(reply); });
                 else
-                    s->write("250 2.0.0 queued\r\n");
+                    s->write(reply);
                 continue;
             }
             const int eol = st.buffer.indexOf("\r\n");

@@ -19,6 +19,7 @@
 #include "support/TestEnv.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -923,12 +924,204 @@ TEST_F(SendTest, ClosingWhileTheMessageIsHandedOverSaysWhatIsKnown) {
             EXPECT_TRUE(alive.isNull());
             EXPECT_EQ(texts().size(), 2);
         } else {
+            // The window is gone; the outcome is told when it comes.
             EXPECT_TRUE(alive.isNull());
-            EXPECT_TRUE(waitFor([] { return logText().contains("the server took the message"); }));
-            EXPECT_EQ(texts(), QStringList{question});
+            EXPECT_TRUE(waitFor([this] { return texts().size() == 2; }));
+            EXPECT_EQ(texts(),
+                      (QStringList{question, u("Ihre E-Mail Nachricht wurde erfolgreich versandt")}));
+            EXPECT_EQ(responder.shown.back().title, u("E-Mail Versandstatus"));
+            EXPECT_TRUE(logText().contains("the server took the message"));
         }
         ASSERT_EQ(server.messages.size(), 1);
         EXPECT_EQ(mimeParts(server.messages[0].data).value(0).content, QByteArray("Bitte kalibrieren."));
+    }
+}
+
+// The outcome of a send the user left with "Schließen" is told when it comes,
+// and after a "vielleicht" every later failure still says the first try may
+// have gone.
+TEST_F(SendTest, AnOutcomeAfterTheWindowClosedIsTold) {
+    const QString question = u("Die Nachricht wird gerade an den Mail-Server übergeben und ist vielleicht "
+                               "schon gesendet. Möchten Sie auf die Antwort des Servers warten?");
+    const QString maybe = u("Die Nachricht ist vollständig an den Mail-Server 127.0.0.1 gegangen, aber seine "
+                            "Antwort kam nicht an. Sie ist vielleicht schon gesendet: Bitte prüfen Sie das, "
+                            "bevor Sie sie noch einmal senden.");
+    const QString earlier = u(" Ein früherer Versuch ist vielleicht schon gesendet: Bitte prüfen Sie das, "
+                              "bevor Sie sie noch einmal senden.");
+    const struct {
+        const char* name;
+        bool firstMaybe; // a first try ends in "vielleicht", the window stays
+        QByteArray reply;
+        QString told;
+    } rows[] = {
+        {"taken", false, "250 2.0.0 queued", u("Ihre E-Mail Nachricht wurde erfolgreich versandt")},
+        {"refused", false, "554 5.7.1 Message rejected",
+         u("Der Mail-Server hat die Nachricht abgelehnt (554 5.7.1 Message rejected). Die Nachricht wurde "
+           "nicht gesendet.")},
+        {"refused on a retry after a maybe", true, "554 5.7.1 Message rejected",
+         u("Der Mail-Server hat die Nachricht abgelehnt (554 5.7.1 Message rejected). Die Nachricht wurde "
+           "bei diesem Versuch nicht gesendet.") +
+             earlier},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSmtpServer server;
+        responder.shown.clear();
+        WindowEmail* w = open(server);
+        App.sprachversion = 0;
+        w->EditField2->setText(u("a@x.de"));
+        w->EditField3->setText(u("Kalibrierung KN-7"));
+        QStringList before;
+        if (row.firstMaybe) {
+            server.dropAfterData = true;
+            send(w);
+            ASSERT_EQ(texts(), QStringList{maybe});
+            before << maybe;
+            server.dropAfterData = false;
+        }
+        server.dataReply = row.reply;
+        server.dataReplyDelayMs = 1500;
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return server.messages.size() == before.size() + 1; }));
+        QPointer<WindowEmail> alive(w);
+        responder.queueAnswer(1);                          // "Schließen"
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton); // "Abbrechen"
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive.isNull());
+        EXPECT_EQ(texts(), before + QStringList{question});
+        ASSERT_TRUE(waitFor([&] { return texts().size() == before.size() + 2; }, 10000));
+        EXPECT_EQ(texts().back(), row.told + u("\nBetreff: Kalibrierung KN-7"));
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(texts().size(), before.size() + 2) << "told once";
+    }
+}
+
+TEST_F(SendTest, AFailedRetryAfterAMaybeSaysTheFirstMayHaveGone) {
+    LocalSmtpServer server;
+    WindowEmail* w = open(server);
+    App.sprachversion = 0;
+    w->EditField2->setText(u("a@x.de"));
+    server.dropAfterData = true;
+    send(w);
+    ASSERT_EQ(server.messages.size(), 1);
+    server.dropAfterData = false;
+    const QString earlier = u(" Ein früherer Versuch ist vielleicht schon gesendet: Bitte prüfen Sie das, "
+                              "bevor Sie sie noch einmal senden.");
+    // Two failed retries, each saying it; then the server refuses connections.
+    server.rcptReply = "550 5.1.1 No such user here";
+    responder.shown.clear();
+    send(w);
+    send(w);
+    const QString refused = u("Der Mail-Server hat den Empfänger a@x.de abgelehnt. Die Nachricht wurde bei "
+                              "diesem Versuch nicht gesendet.") +
+                            earlier;
+    EXPECT_EQ(texts(), (QStringList{refused, refused}));
+    const quint16 port = server.serverPort();
+    server.close();
+    responder.shown.clear();
+    App.pref_emailsmtpserverport = port;
+    send(w);
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith(u("Der Mail-Server 127.0.0.1 nimmt am Port")))
+        << texts()[0].toStdString();
+    EXPECT_TRUE(texts()[0].endsWith(u("Die Nachricht wurde bei diesem Versuch nicht gesendet.") + earlier))
+        << texts()[0].toStdString();
+}
+
+// A list pasted into a field reaches the server whole: 560 addresses of 60
+// characters are 34,718 characters, past a line edit's usual 32,767.
+TEST_F(SendTest, APastedListOfManyRecipientsReachesEveryOne) {
+    LocalSmtpServer server;
+    WindowEmail* w = open(server);
+    QStringList addresses;
+    for (int i = 0; i < 560; ++i) {
+        const QString local = u("p%1.").arg(i, 3, 10, QLatin1Char('0'));
+        const QString domain = u("@labor-messtechnik.example");
+        addresses << local + QString(60 - local.size() - domain.size(), QLatin1Char('x')) + domain;
+    }
+    ASSERT_EQ(addresses.last().size(), 60);
+    const QString list = addresses.join(u(", "));
+    ASSERT_GT(list.size(), 32767);
+    const QString subject = u("Prüfmittel ").repeated(3500); // 38,500 characters
+    QApplication::clipboard()->setText(list);
+    w->activateWindow();
+    w->EditField2->setFocus();
+    QTest::keyClick(w->EditField2, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(w->EditField2->text(), list);
+    QApplication::clipboard()->setText(subject);
+    w->EditField3->setFocus();
+    QTest::keyClick(w->EditField3, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(w->EditField3->text(), subject);
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([w] { return !w->sending(); }, 30000));
+
+    ASSERT_EQ(server.messages.size(), 1);
+    QList<QByteArray> expected;
+    for (const QString& a : addresses)
+        expected << "<" + a.toLatin1() + ">";
+    EXPECT_EQ(server.messages[0].rcpt, expected);
+    EXPECT_EQ(header(server.messages[0].data, "To"), list.toLatin1());
+    EXPECT_EQ(decodedSubject(header(server.messages[0].data, "Subject")), subject.toUtf8());
+    EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+}
+
+// The sender is one address, read by the recipients' rules; anything else is
+// refused in words before the server is reached.
+TEST_F(SendTest, ASenderThatIsNotOneAddressIsRefusedBeforeConnecting) {
+    QStringList hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred << u("absender%1@labor.example").arg(i);
+    const QString nameOnly = u("Labor ").repeated(200);
+    const QString notOne =
+        u("Der Absender „%1“ ist nicht genau eine E-Mail-Adresse. Bitte tragen Sie in den "
+          "Einstellungen unter „E-Mail“ als Benutzer eine Adresse ein; die Nachricht wurde "
+          "nicht gesendet.");
+    const struct {
+        const char* name;
+        QString sender;
+        QString told; // empty: sent
+        QByteArray mailFrom;
+    } rows[] = {
+        {"a hundred addresses",
+         hundred.join(u(", ")),
+         notOne.arg(hundred.join(u(", ")).left(80) + u("…")),
+         {}},
+        {"a name without an address", nameOnly, notOne.arg(nameOnly.left(80) + u("…")), {}},
+        {"two addresses", u("a@x.de; b@x.de"), notOne.arg(u("a@x.de; b@x.de")), {}},
+        {"a user name", u("labor"), notOne.arg(u("labor")), {}},
+        {"too long before the @",
+         QString(65, QLatin1Char('a')) + u("@x.de"),
+         u("Die Absenderadresse „%1“ ist zu lang: Ein Mail-Server muss vor dem „@“ nur 64 Bytes annehmen und "
+           "insgesamt 254. Bitte korrigieren Sie sie in den Einstellungen unter „E-Mail“; die Nachricht "
+           "wurde "
+           "nicht gesendet.")
+             .arg(QString(65, QLatin1Char('a')) + u("@x.de")),
+         {}},
+        {"one address with a name", u("Labor Süd <labor@x.de>"), {}, "<labor@x.de>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSmtpServer server;
+        App.pref_emailuser = row.sender;
+        WindowEmail* w = open(server);
+        responder.shown.clear();
+        w->EditField2->setText(u("a@x.de"));
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        if (row.told.isEmpty()) {
+            ASSERT_TRUE(waitFor([w] { return !w->sending(); }));
+            ASSERT_EQ(server.messages.size(), 1);
+            EXPECT_EQ(server.messages[0].from, row.mailFrom);
+            EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+        } else {
+            EXPECT_FALSE(w->sending());
+            EXPECT_EQ(texts(), QStringList{row.told});
+            waitFor([] { return false; }, 100);
+            EXPECT_EQ(server.connections, 0);
+            EXPECT_EQ(w->EditField2->text(), u("a@x.de")) << "the draft stays";
+        }
+        w->markUntouched();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

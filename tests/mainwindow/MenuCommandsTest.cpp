@@ -5,6 +5,7 @@
 #include "controls/Screenshots.h"
 #include "controls/TestResponder.h"
 #include "core/Log.h"
+#include "mainwindow/DWSearchField.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Menu.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QMenu>
@@ -1151,6 +1153,17 @@ TEST_P(CommandsTest, CertificateListRefusesWhileTheScanRuns) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from temp_kslist")), 0);
     EXPECT_FALSE(App.bgjrunning);
     EXPECT_FALSE(w->ProgressWheel1->isVisible());
+}
+
+// What is pasted into the search field is what is searched for, whole, also
+// past a line edit's usual 32,767 characters.
+TEST(SearchField, APastedTextStaysWhole) {
+    DWSearchField field;
+    field.show();
+    const QString pasted = QStringLiteral("Messschieber ").repeated(3000); // 39,000 characters
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field.text(), pasted);
 }
 
 TARVELO_ON_ALL_BACKENDS(CommandsTest);
