@@ -127,4 +127,11 @@ QString fromCp1252(const QByteArray& b) {
     return fromCp1252(b.constData(), b.size());
 }
 
+QList<QByteArray> passwordForms(const QString& password) {
+    QList<QByteArray> forms{password.toUtf8()};
+    const QByteArray older = toCp1252(password);
+    if (older != forms.constFirst()) forms << older;
+    return forms;
+}
+
 } // namespace trvdb

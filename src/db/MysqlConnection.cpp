@@ -65,27 +65,32 @@ bool MysqlConnection::connect() {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
     close();
     clearError();
-    d->m = mysql_init(nullptr);
-    if (!d->m) {
-        setError(-1, QStringLiteral("out of memory"), QString());
-        return false;
-    }
-    mysql_options(d->m, MYSQL_SET_CHARSET_NAME, "latin1");
-    const unsigned int timeout = 10;
-    mysql_options(d->m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-    if (!viaSocket()) {
-        const unsigned int protocol = MYSQL_PROTOCOL_TCP;
-        mysql_options(d->m, MYSQL_OPT_PROTOCOL, &protocol);
-    }
-    const QByteArray host = toCp1252(host_), user = toCp1252(user_), pw = toCp1252(password_),
-                     db = toCp1252(dbName_);
-    if (!mysql_real_connect(d->m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
-                            pw.constData(), db.isEmpty() ? nullptr : db.constData(),
-                            static_cast<unsigned int>(port_), nullptr, 0)) {
-        setError(static_cast<int>(mysql_errno(d->m)), fromCp1252(QByteArray(mysql_error(d->m))), QString());
+    const QByteArray host = toCp1252(host_), user = toCp1252(user_), db = toCp1252(dbName_);
+    const QList<QByteArray> passwords = passwordForms(password_);
+    for (qsizetype i = 0; i < passwords.size(); ++i) {
+        d->m = mysql_init(nullptr);
+        if (!d->m) {
+            setError(-1, QStringLiteral("out of memory"), QString());
+            return false;
+        }
+        mysql_options(d->m, MYSQL_SET_CHARSET_NAME, "latin1");
+        const unsigned int timeout = 10;
+        mysql_options(d->m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        if (!viaSocket()) {
+            const unsigned int protocol = MYSQL_PROTOCOL_TCP;
+            mysql_options(d->m, MYSQL_OPT_PROTOCOL, &protocol);
+        }
+        if (mysql_real_connect(d->m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                               passwords[i].constData(), db.isEmpty() ? nullptr : db.constData(),
+                               static_cast<unsigned int>(port_), nullptr, 0))
+            break;
+        const unsigned int code = mysql_errno(d->m);
+        setError(static_cast<int>(code), fromCp1252(QByteArray(mysql_error(d->m))), QString());
         mysql_close(d->m);
         d->m = nullptr;
-        return false;
+        // Only a refused password is tried in its other form.
+        if (code != 1045 || i + 1 == passwords.size()) return false;
+        clearError();
     }
     // Every statement sees what other desks have committed; without this a
     // desk that only reads would keep its first snapshot until it commits.

@@ -9,7 +9,8 @@ namespace trvdb {
 
 // A MySQL or MariaDB server database. The session speaks latin1 (the
 // server's name for Windows-1252), so the bytes the server stores are
-// exactly the Windows-1252 bytes of our texts.
+// exactly the Windows-1252 bytes of our texts. The password alone goes as
+// the server's own clients send it (see passwordForms).
 class MysqlConnection : public Connection {
   public:
     MysqlConnection();

@@ -50,6 +50,58 @@ QString braced(const QString& v) {
     return QLatin1Char('{') + s + QLatin1Char('}');
 }
 
+bool isPasswordKey(QStringView key) {
+    const QStringView k = key.trimmed();
+    return k.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
+           k.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0;
+}
+
+// The connection string's bytes for each try: Windows-1252 as every other
+// text crosses, the password's value first in UTF-8 (as the server's own
+// clients send it; the driver passes the bytes on as they come), then, where
+// that differs, in Windows-1252 as earlier versions sent it.
+QList<QByteArray> connectionBytes(const QString& cs) {
+    QByteArray utf8;
+    qsizetype at = 0;
+    while (at < cs.size()) {
+        const qsizetype eq = cs.indexOf(QLatin1Char('='), at);
+        const qsizetype semi = cs.indexOf(QLatin1Char(';'), at);
+        if (eq < 0 || (semi >= 0 && semi < eq)) {
+            // An attribute without a value, up to the next one.
+            const qsizetype end = semi < 0 ? cs.size() : semi + 1;
+            utf8 += toCp1252(cs.mid(at, end - at));
+            at = end;
+            continue;
+        }
+        utf8 += toCp1252(cs.mid(at, eq + 1 - at));
+        qsizetype end = eq + 1;
+        if (end < cs.size() && cs.at(end) == QLatin1Char('{')) {
+            // A braced value ends at a brace not doubled.
+            ++end;
+            while (end < cs.size()) {
+                if (cs.at(end) == QLatin1Char('}')) {
+                    if (end + 1 < cs.size() && cs.at(end + 1) == QLatin1Char('}')) {
+                        end += 2;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+                ++end;
+            }
+        }
+        const qsizetype next = cs.indexOf(QLatin1Char(';'), end);
+        end = next < 0 ? cs.size() : next;
+        const QString value = cs.mid(eq + 1, end - eq - 1);
+        utf8 += isPasswordKey(QStringView(cs).mid(at, eq - at)) ? value.toUtf8() : toCp1252(value);
+        at = end;
+    }
+    QList<QByteArray> forms{utf8};
+    const QByteArray older = toCp1252(cs);
+    if (older != utf8) forms << older;
+    return forms;
+}
+
 // Reads every row of an executed statement into memory.
 bool fetchAll(SQLHSTMT st, ResultSet* out, QString* error) {
     SQLSMALLINT cols = 0;
@@ -124,20 +176,26 @@ std::unique_ptr<OdbcConnection> OdbcConnection::open(const QString& connectionSt
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &c->d->env)))
         return fail(QStringLiteral("cannot allocate ODBC environment"));
     SQLSetEnvAttr(c->d->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, c->d->env, &c->d->dbc)))
-        return fail(diagnostics(SQL_HANDLE_ENV, c->d->env));
-    SQLSetConnectAttr(c->d->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
-    QByteArray cs = toCp1252(connectionString);
-    SQLCHAR outStr[1024];
-    SQLSMALLINT outLen = 0;
-    const SQLRETURN rc = SQLDriverConnect(c->d->dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()),
-                                          static_cast<SQLSMALLINT>(cs.size()), outStr, sizeof outStr, &outLen,
-                                          SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc)) {
-        const QString msg = diagnostics(SQL_HANDLE_DBC, c->d->dbc);
+    // The password in each of its forms, till one is not refused.
+    const QList<QByteArray> attempts = connectionBytes(connectionString);
+    for (qsizetype i = 0; i < attempts.size(); ++i) {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, c->d->env, &c->d->dbc)))
+            return fail(diagnostics(SQL_HANDLE_ENV, c->d->env));
+        SQLSetConnectAttr(c->d->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
+        QByteArray cs = attempts[i];
+        SQLCHAR outStr[1024];
+        SQLSMALLINT outLen = 0;
+        const SQLRETURN rc = SQLDriverConnect(c->d->dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()),
+                                              static_cast<SQLSMALLINT>(cs.size()), outStr, sizeof outStr,
+                                              &outLen, SQL_DRIVER_NOPROMPT);
+        if (SQL_SUCCEEDED(rc)) break;
+        int native = 0;
+        const QString msg = diagnostics(SQL_HANDLE_DBC, c->d->dbc, &native);
         SQLFreeHandle(SQL_HANDLE_DBC, c->d->dbc);
         c->d->dbc = SQL_NULL_HDBC;
-        return fail(msg);
+        const bool refused = native == 1045 || msg.startsWith(QLatin1String("28000:")) ||
+                             msg.contains(QLatin1String("\n28000:"));
+        if (!refused || i + 1 == attempts.size()) return fail(msg);
     }
     // Each statement sees what other desks have committed (no stale snapshot).
     SQLSetConnectAttr(c->d->dbc, SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(SQL_TXN_READ_COMMITTED),

@@ -7,7 +7,8 @@
 namespace trvdb {
 
 // An ODBC data source through the driver manager. Statements, bound texts
-// and results cross as Windows-1252 bytes (the ANSI calls), unchanged.
+// and results cross as Windows-1252 bytes (the ANSI calls), unchanged; the
+// connection string's password as the server's own clients send it.
 class OdbcConnection : public Connection {
   public:
     ~OdbcConnection() override;

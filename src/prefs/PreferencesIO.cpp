@@ -283,35 +283,32 @@ void decodeKey(const Setting& s, ReadState& st) {
 void readStoredPasswords(const ReadState& st) {
     const CredentialKey db = dbKeyFor(st.netdbRead);
     clearDbPasswordInFile() = !st.dbPasswdFromStore && !db.isNull();
-    if (clearDbPasswordInFile()) {
-        // The store's entry of the installation's key wins over a clear
-        // password left in the file, which may be stale; the clear one is
-        // kept in the store only once its server took it.
+    if (!db.isNull()) {
         storedDbPassword() = {db, false, {}};
-        const CredentialRead stored =
-            passwordNotKept(db) ? CredentialRead{CredentialStatus::NoEntry, {}} : readPassword(db);
-        if (stored.status == CredentialStatus::Found && !stored.older && isPassword(stored.text)) {
-            App.pref_databasepasswd = stored.text;
-            storedDbPassword() = {db, true, stored.text};
+        const DbPasswordChoice choice =
+            chooseDbPassword(db, clearDbPasswordInFile() ? App.pref_databasepasswd : QString(),
+                             {QString::fromLatin1(DbPasswordEntry)});
+        if (clearDbPasswordInFile()) {
+            // The clear one is kept in the store only once its server took it.
+            if (choice.from == DbPasswordFrom::Store && isPassword(choice.text)) {
+                App.pref_databasepasswd = choice.text;
+                storedDbPassword() = {db, true, choice.text};
+            }
+        } else {
+            // The last save could not keep the password: the store's entry is
+            // older than it, and opens nothing it should.
+            dbPasswordWasNotKept() = choice.from == DbPasswordFrom::NotKept;
+            if (choice.from == DbPasswordFrom::Store || choice.from == DbPasswordFrom::OlderEntry) {
+                App.pref_databasepasswd = choice.text;
+                storedDbPassword().found = choice.from == DbPasswordFrom::Store && isPassword(choice.text);
+                storedDbPassword().text = App.pref_databasepasswd;
+            }
+            // A locked collection cannot say whether it holds the password: asked
+            // for as when no store answers, never taken for none needed.
+            dbPasswordStoreWasLocked() = choice.from == DbPasswordFrom::StoreLocked;
+            dbPasswordStoreFailed() = choice.from == DbPasswordFrom::StoreUnreachable ||
+                                      dbPasswordStoreWasLocked() || dbPasswordWasNotKept();
         }
-    }
-    if (st.dbPasswdFromStore && !db.isNull()) {
-        storedDbPassword() = {db, false, {}};
-        // The last save could not keep the password: the store's entry is
-        // older than it, and opens nothing it should.
-        dbPasswordWasNotKept() = passwordNotKept(db);
-        const CredentialRead stored =
-            dbPasswordWasNotKept() ? CredentialRead{CredentialStatus::NoEntry, {}} : readPassword(db);
-        if (stored.status == CredentialStatus::Found) {
-            App.pref_databasepasswd = stored.text == NA ? QString() : stored.text;
-            storedDbPassword().found = isPassword(stored.text) && !stored.older;
-            storedDbPassword().text = App.pref_databasepasswd;
-        }
-        // A locked collection cannot say whether it holds the password: asked
-        // for as when no store answers, never taken for none needed.
-        dbPasswordStoreWasLocked() = stored.status == CredentialStatus::Locked;
-        dbPasswordStoreFailed() = stored.status == CredentialStatus::Unreachable ||
-                                  dbPasswordStoreWasLocked() || dbPasswordWasNotKept();
     }
     const CredentialKey smtp = smtpKey();
     if (st.smtpPasswdFromStore && !smtp.isNull()) {

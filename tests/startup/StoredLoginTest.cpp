@@ -378,6 +378,40 @@ TEST_F(StoredLogin, AnOlderSingleEntryGoesOnlyToTheInstallationWhoseServerTakesI
     qputenv("XDG_CONFIG_HOME", before);
 }
 
+// The older single entry holds another installation's password, and this
+// installation logs in with a password of its own (a clear one of an older
+// file, or one typed after the older one was refused): its own is kept under
+// its key, and the older entry stays the other installation's.
+TEST_F(StoredLogin, AnOlderEntryWithAnotherPasswordStaysWhenThisInstallationLogsInWithItsOwn) {
+    const auto s = testenv::server();
+    const QString older = QStringLiteral("DBPASSWD");
+    const struct {
+        const char* road;
+        QString clear;
+        bool windowComes;
+    } cases[] = {
+        {"a clear password in an older file", s.password, false},
+        {"typed after the older one was refused", QStringLiteral("NA"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        const auto server = serverDatabase(trvdb::BackendKind::Mysql, QStringLiteral("olderother"));
+        const prefs::CredentialKey key = keyOf(trvdb::BackendKind::Mysql, server->name());
+        ASSERT_TRUE(prefs::writeCredential(older, u("anderesKennwort")));
+        writeServerPrefs(trvdb::BackendKind::Mysql, server->name(), {}, c.clear);
+        user.clear();
+        user.typed = s.password;
+        Window1::open();
+        EXPECT_EQ(user.seen, c.windowComes);
+        EXPECT_EQ(App.connected, 0);
+        EXPECT_EQ(prefs::readCredential(older), std::optional<QString>(u("anderesKennwort")))
+            << "the other installation's password was taken over";
+        EXPECT_EQ(storedFor(key), s.password);
+        restart();
+        ASSERT_TRUE(prefs::deleteCredential(older));
+    }
+}
+
 // A refused login through an ODBC data source says why in the words of the
 // server road, in both languages.
 TEST_F(StoredLogin, ARefusedLoginOverOdbcSaysWhy) {

@@ -347,6 +347,34 @@ bool takeOverOlderPassword(const CredentialKey& key, const QString& password, co
     return true;
 }
 
+DbPasswordChoice chooseDbPassword(const CredentialKey& key, const QString& inFile,
+                                  const QStringList& olderEntries) {
+    const auto fromFile = [&] { return DbPasswordChoice{DbPasswordFrom::File, inFile, {}}; };
+    if (key.isNull()) return isPassword(inFile) ? fromFile() : DbPasswordChoice{};
+    // The store's entry is older than the password last given.
+    if (passwordNotKept(key))
+        return isPassword(inFile) ? fromFile() : DbPasswordChoice{DbPasswordFrom::NotKept, {}, {}};
+    const auto unreadable = [](CredentialStatus status) -> std::optional<DbPasswordChoice> {
+        if (status == CredentialStatus::Locked) return DbPasswordChoice{DbPasswordFrom::StoreLocked, {}, {}};
+        if (status == CredentialStatus::Unreachable)
+            return DbPasswordChoice{DbPasswordFrom::StoreUnreachable, {}, {}};
+        return std::nullopt;
+    };
+    const CredentialRead own = readCredentialEntry(key.storeKey());
+    // A placeholder kept there opens nothing a clear password could.
+    if (own.status == CredentialStatus::Found && (isPassword(own.text) || !isPassword(inFile)))
+        return {DbPasswordFrom::Store, naToEmpty(own.text), {}};
+    if (isPassword(inFile)) return fromFile();
+    if (auto none = unreadable(own.status)) return *none;
+    for (const QString& older : olderEntries) {
+        const CredentialRead r = readCredentialEntry(older);
+        if (auto none = unreadable(r.status)) return *none;
+        if (r.status == CredentialStatus::Found && isPassword(r.text))
+            return {DbPasswordFrom::OlderEntry, r.text, older};
+    }
+    return {};
+}
+
 bool storePassword(const CredentialKey& key, const QString& password) {
     if (key.isNull() || !isPassword(password)) return true;
     return writeCredential(key.storeKey(), password);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -85,6 +86,23 @@ bool forgetPassword(const CredentialKey& key);
 // must not be used in its place.
 bool passwordNotKept(const CredentialKey& key);
 void notePasswordNotKept(const CredentialKey& key, bool notKept);
+
+// Where a server connection's database password comes from, decided alike
+// by both programs: the store's entry for what the connection opens wins
+// over a clear password left in the preferences file (a file of old, which
+// may be stale); then the file's; then the first of the older versions'
+// entries (one name for every installation) that holds one. Nothing is moved
+// or deleted here: a clear or an older password is kept under the key only
+// once the server has taken it. A store that cannot say is named as such,
+// never taken for no password needed.
+enum class DbPasswordFrom { Store, File, OlderEntry, NoEntry, NotKept, StoreLocked, StoreUnreachable };
+struct DbPasswordChoice {
+    DbPasswordFrom from = DbPasswordFrom::NoEntry;
+    QString text;       // the password to log in with (empty: none)
+    QString olderEntry; // the older entry's name, with OlderEntry
+};
+DbPasswordChoice chooseDbPassword(const CredentialKey& key, const QString& inFile,
+                                  const QStringList& olderEntries);
 
 // The service the entries are filed under: "Tarvelo". Tests running side by
 // side give each process a service of its own.

@@ -17,6 +17,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace vendrix {
@@ -80,54 +82,101 @@ bool writeDocument(const QString& path, const prefs::PreferencesDocument& doc, Q
     return true;
 }
 
-bool isPassword(const QString& v) {
-    return !v.isEmpty() && v != QLatin1String("NA");
-}
-
-// The password of the server connection in App: Tarvelo's entry for what
-// the connection opens, over a clear one left in the file (a file of old,
-// which may be stale); then the file's; then an older entry under one name.
-// Nothing is moved or deleted here: a clear or an older password is kept
-// under the connection's key only once the server has accepted it.
+// The password of the server connection in App, chosen as Tarvelo chooses
+// it; of the older entries, the companion's own comes after Tarvelo's.
 void takePassword(Application& a, const QString& inFile, int kind) {
-    a.passwordOlderEntry.clear();
-    a.pref_databasepasswd.clear();
     const prefs::CredentialKey key = prefs::databasePasswordKey(kind, a.pref_hostip, a.pref_portnumber,
                                                                 a.pref_databasename, a.pref_databaseuser);
-    const auto fromFile = [&] {
-        a.pref_databasepasswd = inFile;
-        a.passwordFrom = PasswordFrom::File;
-    };
-    // The store's entry is older than the password last given.
-    if (prefs::passwordNotKept(key)) {
-        if (isPassword(inFile)) return fromFile();
-        a.passwordFrom = PasswordFrom::NotKept;
-        return;
-    }
-    const auto unreadable = [&](prefs::CredentialStatus status) {
-        if (status == prefs::CredentialStatus::Locked) a.passwordFrom = PasswordFrom::StoreLocked;
-        if (status == prefs::CredentialStatus::Unreachable) a.passwordFrom = PasswordFrom::StoreUnreachable;
-        return status == prefs::CredentialStatus::Locked || status == prefs::CredentialStatus::Unreachable;
-    };
-    const prefs::CredentialRead own = prefs::readCredentialEntry(key.storeKey());
-    if (own.status == prefs::CredentialStatus::Found) {
-        a.pref_databasepasswd = naToEmpty(own.text);
+    const prefs::DbPasswordChoice choice = prefs::chooseDbPassword(
+        key, inFile, {QLatin1String(prefs::DbPasswordEntry), QLatin1String(OlderDbPasswordEntry)});
+    a.pref_databasepasswd = choice.text;
+    a.passwordOlderEntry = choice.olderEntry;
+    switch (choice.from) {
+    case prefs::DbPasswordFrom::Store:
         a.passwordFrom = PasswordFrom::Store;
-        return;
+        break;
+    case prefs::DbPasswordFrom::File:
+        a.passwordFrom = PasswordFrom::File;
+        break;
+    case prefs::DbPasswordFrom::OlderEntry:
+        a.passwordFrom = PasswordFrom::OlderEntry;
+        break;
+    case prefs::DbPasswordFrom::NoEntry:
+        a.passwordFrom = PasswordFrom::NoEntry;
+        break;
+    case prefs::DbPasswordFrom::NotKept:
+        a.passwordFrom = PasswordFrom::NotKept;
+        break;
+    case prefs::DbPasswordFrom::StoreLocked:
+        a.passwordFrom = PasswordFrom::StoreLocked;
+        break;
+    case prefs::DbPasswordFrom::StoreUnreachable:
+        a.passwordFrom = PasswordFrom::StoreUnreachable;
+        break;
     }
-    if (isPassword(inFile)) return fromFile();
-    if (unreadable(own.status)) return;
-    for (const char* older : {prefs::DbPasswordEntry, OlderDbPasswordEntry}) {
-        const prefs::CredentialRead r = prefs::readCredentialEntry(QLatin1String(older));
-        if (unreadable(r.status)) return;
-        if (r.status == prefs::CredentialStatus::Found && isPassword(r.text)) {
-            a.pref_databasepasswd = r.text;
-            a.passwordFrom = PasswordFrom::OlderEntry;
-            a.passwordOlderEntry = QLatin1String(older);
-            return;
-        }
+}
+
+// Tarvelo.preferences as this program takes it, read without a word to the
+// user: LoadPrefs says what kept it from being read, and the hand-over names
+// the database the run will open by the same reading.
+struct TarvelosFile {
+    enum class Outcome { Read, Missing, CannotOpen, NotValid, WrongStructure, Incomplete };
+    Outcome outcome = Outcome::Missing;
+    std::optional<QString> productName;
+    int kind = 0;
+    QString name, user, password, host, port, currency, kspath, theme, colour;
+};
+
+TarvelosFile readTarvelosFile() {
+    TarvelosFile f;
+    const QString path = QDir(paths::preferencesFolder()).filePath(QStringLiteral("Tarvelo.preferences"));
+    if (!QFileInfo::exists(path)) return f;
+    QByteArray line;
+    const Read read = readFile(path, line);
+    if (read != Read::Ok) {
+        f.outcome =
+            read == Read::CannotOpen ? TarvelosFile::Outcome::CannotOpen : TarvelosFile::Outcome::NotValid;
+        return f;
     }
-    a.passwordFrom = PasswordFrom::NoEntry;
+    const prefs::ReadResult r = prefs::readPreferencesDocument(line);
+    if (r.outcome == prefs::ReadOutcome::NotWellFormed) {
+        f.outcome = TarvelosFile::Outcome::NotValid;
+        return f;
+    }
+    if (r.outcome == prefs::ReadOutcome::WrongStructure) {
+        f.outcome = TarvelosFile::Outcome::WrongStructure;
+        return f;
+    }
+    for (const prefs::Setting& s : r.general)
+        if (s.key == u"PRODUCTNAME") f.productName = s.value;
+    if (r.outcome == prefs::ReadOutcome::Incomplete || r.general.isEmpty()) {
+        f.outcome = TarvelosFile::Outcome::Incomplete;
+        return f;
+    }
+    f.outcome = TarvelosFile::Outcome::Read;
+    for (const prefs::Setting& s : r.userpref) {
+        if (s.key == u"NETWORKDB") f.kind = trvdb::textToInt(s.value);
+        // As Tarvelo reads them: the login is Tarvelo's.
+        else if (s.key == u"DBNAME")
+            f.name = prefs::connectionValue(s.key, s.value);
+        else if (s.key == u"DBUSERNAME")
+            f.user = prefs::connectionValue(s.key, s.value);
+        else if (s.key == u"DBPASSWD")
+            f.password = prefs::connectionValue(s.key, s.value);
+        else if (s.key == u"DBHOST")
+            f.host = prefs::connectionValue(s.key, s.value);
+        else if (s.key == u"DBPORT")
+            f.port = prefs::connectionValue(s.key, s.value);
+        else if (s.key == u"CURRENCY")
+            f.currency = s.value;
+        else if (s.key == u"KSPATH")
+            f.kspath = naToEmpty(s.value);
+        else if (s.key == u"LSTBOXCTHEME")
+            f.theme = s.value;
+        else if (s.key == u"LSTBOXCVALUE")
+            f.colour = s.value;
+    }
+    return f;
 }
 
 } // namespace
@@ -267,25 +316,11 @@ bool SavePreferences(int kind, const QString& databasename, const QString& datab
 }
 
 QString databaseIdentity() {
-    const QString path = QDir(paths::preferencesFolder()).filePath(QStringLiteral("Tarvelo.preferences"));
-    int kind = 0;
-    QString name, host, port;
-    QByteArray line;
-    if (QFileInfo::exists(path) && readFile(path, line) == Read::Ok) {
-        const prefs::ReadResult r = prefs::readPreferencesDocument(line);
-        for (const prefs::Setting& s : r.userpref) {
-            if (s.key == u"NETWORKDB")
-                kind = trvdb::textToInt(s.value);
-            else if (s.key == u"DBNAME")
-                name = s.value;
-            else if (s.key == u"DBHOST")
-                host = naToEmpty(s.value).toLower();
-            else if (s.key == u"DBPORT")
-                port = naToEmpty(s.value);
-        }
-    }
-    if (kind == 1) return QStringLiteral("odbc ") + name;
-    if (kind == 2) return QStringLiteral("mysql %1:%2/%3").arg(host, port, name);
+    // As the run will take it: a file that LoadPrefs refuses opens no server.
+    const TarvelosFile f = readTarvelosFile();
+    const int kind = f.outcome == TarvelosFile::Outcome::Read ? f.kind : 0;
+    if (kind == 1) return QStringLiteral("odbc ") + f.name;
+    if (kind == 2) return QStringLiteral("mysql %1:%2/%3").arg(f.host.toLower(), f.port, f.name);
     const QString file = QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName));
     struct stat st {};
     if (::stat(QFile::encodeName(file).constData(), &st) != 0) return QStringLiteral("file ") + file;
@@ -296,8 +331,9 @@ QString databaseIdentity() {
 
 void LoadPrefs() {
     Application& a = App;
-    const QString path = QDir(paths::preferencesFolder()).filePath(QStringLiteral("Tarvelo.preferences"));
-    if (!QFileInfo::exists(path)) {
+    const TarvelosFile f = readTarvelosFile();
+    switch (f.outcome) {
+    case TarvelosFile::Outcome::Missing:
         a.netdb = 0;
         a.pref_databasename.clear();
         a.pref_databaseuser.clear();
@@ -307,49 +343,25 @@ void LoadPrefs() {
         a.waehrungsymbol = QStringLiteral("EUR");
         a.pref_kspath = QStringLiteral("ks");
         return;
-    }
-    QByteArray line;
-    const Read read = readFile(path, line);
-    if (read == Read::CannotOpen) return box(QString::fromUtf8(TarveloIncomplete));
-    if (read == Read::NotText) return box(QString::fromUtf8(NotValid));
-    const prefs::ReadResult r = prefs::readPreferencesDocument(line);
-    if (r.outcome == prefs::ReadOutcome::NotWellFormed) return box(QString::fromUtf8(NotValid));
-    if (r.outcome == prefs::ReadOutcome::WrongStructure) {
+    case TarvelosFile::Outcome::CannotOpen:
+        return box(QString::fromUtf8(TarveloIncomplete));
+    case TarvelosFile::Outcome::NotValid:
+        return box(QString::fromUtf8(NotValid));
+    case TarvelosFile::Outcome::WrongStructure:
         box(QStringLiteral("Error"));
         a.netdb = 0;
         a.waehrungsymbol.clear();
         a.pref_kspath.clear();
         return;
+    case TarvelosFile::Outcome::Incomplete:
+    case TarvelosFile::Outcome::Read:
+        break;
     }
-    for (const prefs::Setting& s : r.general)
-        if (s.key == u"PRODUCTNAME") a.programmname = s.value;
-    if (r.outcome == prefs::ReadOutcome::Incomplete || r.general.isEmpty())
-        return box(QString::fromUtf8(TarveloIncomplete));
-
-    int kind = 0;
-    QString name, user, password, host, port, currency, kspath, theme, colour;
-    for (const prefs::Setting& s : r.userpref) {
-        if (s.key == u"NETWORKDB") kind = trvdb::textToInt(s.value);
-        // As Tarvelo reads them: the login is Tarvelo's.
-        else if (s.key == u"DBNAME")
-            name = prefs::connectionValue(s.key, s.value);
-        else if (s.key == u"DBUSERNAME")
-            user = prefs::connectionValue(s.key, s.value);
-        else if (s.key == u"DBPASSWD")
-            password = prefs::connectionValue(s.key, s.value);
-        else if (s.key == u"DBHOST")
-            host = prefs::connectionValue(s.key, s.value);
-        else if (s.key == u"DBPORT")
-            port = prefs::connectionValue(s.key, s.value);
-        else if (s.key == u"CURRENCY")
-            currency = s.value;
-        else if (s.key == u"KSPATH")
-            kspath = naToEmpty(s.value);
-        else if (s.key == u"LSTBOXCTHEME")
-            theme = s.value;
-        else if (s.key == u"LSTBOXCVALUE")
-            colour = s.value;
-    }
+    if (f.productName) a.programmname = *f.productName;
+    if (f.outcome == TarvelosFile::Outcome::Incomplete) return box(QString::fromUtf8(TarveloIncomplete));
+    const int kind = f.kind;
+    const QString &name = f.name, &user = f.user, &password = f.password, &host = f.host, &port = f.port,
+                  &currency = f.currency, &kspath = f.kspath, &theme = f.theme, &colour = f.colour;
     if (kind == 0) {
         a.netdb = 0;
     } else if (kind == 1 || kind == 2) {
