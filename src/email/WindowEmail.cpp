@@ -61,6 +61,19 @@ QString afterAMaybe(QString text, bool de) {
                                 "send it again."));
 }
 
+// A refusal before connecting, after a try that may have gone: this press
+// sent nothing, the earlier try may have.
+QString refusalAfterAMaybe(QString text, bool de) {
+    const QString notSent = de ? QStringLiteral("die Nachricht wurde nicht gesendet.")
+                               : QStringLiteral("the message was not sent.");
+    if (text.endsWith(notSent)) {
+        text.chop(notSent.size());
+        text += de ? QStringLiteral("die Nachricht wurde bei diesem Versuch nicht gesendet.")
+                   : QStringLiteral("the message was not sent on this try.");
+    }
+    return afterAMaybe(text, de);
+}
+
 // The box's words about a send, for its window or after it.
 QString failureWords(const smtp::Outcome& o, const smtp::Settings& s, bool earlierMayHaveGone) {
     const bool de = App.sprachversion == 0;
@@ -422,6 +435,9 @@ void WindowEmail::PopupMenu2_Change() {
 
 void WindowEmail::PushButton1_Action() {
     if (sending()) return;
+    const auto refuse = [this](const QString& text) {
+        controls::msgBox(mayHaveGone_ ? refusalAfterAMaybe(text, App.sprachversion == 0) : text);
+    };
     const smtp::RecipientList recipients = smtp::parseRecipients(EditField2->text());
     if (EditField1->text().isEmpty() ||
         (recipients.recipients.isEmpty() && recipients.unreadable.isEmpty())) {
@@ -437,7 +453,7 @@ void WindowEmail::PushButton1_Action() {
     if (!sender.unreadable.isEmpty() || sender.recipients.size() != 1) {
         const QString typed = EditField1->text().trimmed();
         const QString shown = typed.size() > 80 ? typed.left(80) + QStringLiteral("…") : typed;
-        controls::msgBox(
+        refuse(
             sender.tooLong
                 ? deEn("Die Absenderadresse „%1“ ist zu lang: Ein Mail-Server muss vor dem „@“ nur 64 Bytes "
                        "annehmen und insgesamt 254. Bitte korrigieren Sie sie in den Einstellungen unter "
@@ -456,7 +472,7 @@ void WindowEmail::PushButton1_Action() {
     }
     // The server would only be blamed for an address we could not read.
     if (!recipients.unreadable.isEmpty() && recipients.tooLong) {
-        controls::msgBox(
+        refuse(
             deEn("Die Empfängeradresse „%1“ ist zu lang: Ein Mail-Server muss vor dem „@“ nur 64 Bytes "
                  "annehmen und insgesamt 254. Bitte korrigieren Sie sie; die Nachricht wurde nicht gesendet.",
                  "The recipient address \"%1\" is too long: a mail server need take only 64 bytes before "
@@ -465,12 +481,11 @@ void WindowEmail::PushButton1_Action() {
         return;
     }
     if (!recipients.unreadable.isEmpty()) {
-        controls::msgBox(
-            deEn("Die Empfängeradresse „%1“ kann nicht gelesen werden. Bitte korrigieren Sie sie; "
-                 "die Nachricht wurde nicht gesendet.",
-                 "The recipient address \"%1\" cannot be read. Please correct it; the message "
-                 "was not sent.")
-                .arg(recipients.unreadable));
+        refuse(deEn("Die Empfängeradresse „%1“ kann nicht gelesen werden. Bitte korrigieren Sie sie; "
+                    "die Nachricht wurde nicht gesendet.",
+                    "The recipient address \"%1\" cannot be read. Please correct it; the message "
+                    "was not sent.")
+                   .arg(recipients.unreadable));
         return;
     }
     const QString attachment = EditField5->text();

@@ -1016,6 +1016,16 @@ TEST_F(SendTest, AFailedRetryAfterAMaybeSaysTheFirstMayHaveGone) {
                               "diesem Versuch nicht gesendet.") +
                             earlier;
     EXPECT_EQ(texts(), (QStringList{refused, refused}));
+    // A press refused before it connects sent nothing either; the earlier try may have gone.
+    responder.shown.clear();
+    w->EditField2->setText(u("a@x.de b@y.de"));
+    send(w);
+    EXPECT_EQ(texts(), QStringList{u("Die Empfängeradresse „a@x.de b@y.de“ kann nicht gelesen werden. Bitte "
+                                     "korrigieren Sie sie; die Nachricht wurde bei diesem Versuch nicht "
+                                     "gesendet.") +
+                                   earlier});
+    EXPECT_EQ(server.messages.size(), 1);
+    w->EditField2->setText(u("a@x.de"));
     const quint16 port = server.serverPort();
     server.close();
     responder.shown.clear();
