@@ -47,6 +47,8 @@ void StaticText::setFitToBox(bool on) {
 namespace {
 
 constexpr int SmallestPoints = 7;
+// The same smallest size for a font set in pixels (7 points at 96 dpi).
+constexpr int SmallestPixels = 9;
 
 // The lines the text wraps into at `width`, each as its range in the text.
 QList<QTextLine> wrapped(QTextLayout& layout, int width) {
@@ -77,6 +79,13 @@ bool fits(const QString& text, const QFont& font, const QRect& box) {
 QFont StaticText::shownFont() const {
     QFont f = font();
     if (!fit_ || text().isEmpty()) return f;
+    // A size set in pixels has no point size to shrink: it shrinks in pixels.
+    if (f.pixelSize() > 0) {
+        for (int pixels = f.pixelSize(); pixels > SmallestPixels && !fits(text(), f, contentsRect());
+             --pixels)
+            f.setPixelSize(pixels - 1);
+        return f;
+    }
     for (int points = f.pointSize(); points > SmallestPoints && !fits(text(), f, contentsRect()); --points)
         f.setPointSize(points - 1);
     return f;

@@ -22,7 +22,8 @@ class StaticText : public QLabel {
     void refresh() { repaint(); }
 
     // A wrapped text in a box of fixed size: drawn in a smaller size (down to
-    // 7 points) where the box cannot hold it, and its last line ended with
+    // 7 points, or 9 pixels for a font set in pixels) where the box cannot
+    // hold it, and its last line ended with
     // "…" where even that is not enough, never cut at the box's edge.
     void setFitToBox(bool on);
     // The font the text is drawn in, and whether all of it shows.

@@ -153,4 +153,12 @@ void refuseDeleted(const QString& title, const QString& subjectDe, const QString
     showStop(title, deletedText(subjectDe, subjectEn));
 }
 
+void refuseGaugeGone() {
+    showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
+             deEn("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Der Vorgang "
+                  "wurde nicht gespeichert.",
+                  "The gage has meanwhile been deleted at another workstation. The transaction was not "
+                  "saved."));
+}
+
 } // namespace otherdesk

@@ -110,4 +110,9 @@ QString deletedText(const QString& subjectDe, const QString& subjectEn);
 void refuseChanged(const QString& title, const QString& subjectDe, const QString& subjectEn);
 void refuseDeleted(const QString& title, const QString& subjectDe, const QString& subjectEn);
 
+// The stop box of a transaction or delete whose gauge another desk deleted
+// meanwhile: every transaction tells it in these words. The caller has
+// ended its reads.
+void refuseGaugeGone();
+
 } // namespace otherdesk

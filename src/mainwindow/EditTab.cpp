@@ -4,6 +4,7 @@
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Schema.h"
+#include "gauges/ops/GaugeSupport.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/SelectedGauge.h"
@@ -87,6 +88,16 @@ QString saveQuestion(const ValuesAtSave& at) {
 } // namespace
 
 void Window1::PushButtonAdd_Action() {
+    const bool adding = App.editbutton == 1 || App.editbutton == 2;
+    // A manufacturer, cost centre or type not chosen is refused before the
+    // question: the save could not go ahead whatever the answer.
+    const GaugeFields f = editTabFields(this);
+    if (f.hersteller.name.isEmpty() || f.kostenstelle.name.isEmpty() || f.artikelart.name.isEmpty()) {
+        showStop(adding ? deEn("Prüfmittel hinzufügen", "Add Gage")
+                        : deEn("Prüfmitteldaten ändern", "Modify gage data"),
+                 gauges::chooseEntriesText());
+        return;
+    }
     const ValuesAtSave at =
         App.editbutton == 1 || App.editbutton == 2
             ? ValuesAtSave{}

@@ -158,7 +158,9 @@ void EditPM(int katalogChanged, const std::optional<ValuesAtSave>& asked) {
 }
 
 bool DeletePM() {
-    if (!DeletePM(App.index)) return false;
+    bool goneMeanwhile = false;
+    const bool deleted = DeletePM(App.index, &goneMeanwhile);
+    if (!deleted && !goneMeanwhile) return false;
     try {
         Window1* w = Window1::get();
         emptyEditTab(w);
@@ -167,6 +169,9 @@ bool DeletePM() {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:DeletePM"));
         return false;
     }
+    // Another desk's delete was told in its own words; the list shows the
+    // gauge gone all the same.
+    if (!deleted) return true;
     App.titlenote = deEn("Prüfmittel löschen", "Delete gage");
     App.notemeldung =
         deEn("Das Prüfmittel wurde gelöscht.", "Selected gage completely removed from database.");

@@ -29,7 +29,10 @@ QStringList greyedColumns(Window1* w);
 GaugeAsRead editReadingForSave(Window1* w);
 
 // Deletes the gauge App.index, empties the Edit tab, reloads the main list
-// and confirms with a note box. False (after a stop box) when it was refused.
+// and confirms with a note box. A gauge another desk deleted meanwhile is
+// told so in a stop box instead, and goes from the tab and the list too
+// (true: the gauge is no more). False (after a stop box) when it was refused
+// and the gauge stands.
 bool DeletePM();
 
 // Brings the main list up to date after a save: by the global search while

@@ -130,7 +130,10 @@ void Window1::createListPage() {
                 ContextualMenu1->popup(ListeListBox1->treeWidget()->viewport()->mapToGlobal(pos));
             });
 
-    StatusText1 = make<controls::StaticText>("StatusText1", 1, 187, 506, 250, 20, L | B, 10);
+    // The status line takes the room up to the button and grows with the
+    // window: its longest text ("Keine Datenbank verbunden. ...") names the
+    // way out and must show whole.
+    StatusText1 = make<controls::StaticText>("StatusText1", 1, 187, 506, 512, 20, L | R | B, 10);
     setFocusOrder(StatusText1, 3);
     labelText(StatusText1, QStringLiteral("Keine Prüfmittel gefunden"));
 

@@ -613,6 +613,10 @@ void LoadPreferences(int startMode) {
     } catch (const std::exception& e) {
         logLine(QStringLiteral("LoadPreferences: %1").arg(QString::fromUtf8(e.what())));
     }
+    // No issue point read (GRDEFAULT absent, or the reading stopped before
+    // it): the standard one, where the issue transaction books a gauge and
+    // where "Ausgegeben" looks for it.
+    if (App.pmapref < 1) App.pmapref = 1;
     // Whatever the file held, the single-user file is only ever opened on the
     // single-user road, which keeps its backup copy and lock.
     App.singleuser = App.netdb == 0;

@@ -2,6 +2,7 @@
 #include "controls/Canvas.h"
 #include "controls/CheckBox.h"
 #include "controls/EditField.h"
+#include "controls/Layout.h"
 #include "controls/PopupMenu.h"
 #include "controls/Progress.h"
 #include "controls/StaticText.h"
@@ -257,4 +258,36 @@ TEST(StaticTextFit, ALongTextShrinksIntoItsBoxAndNeverRunsPastIt) {
     EXPECT_EQ(label.shownFont().pointSize(), 7);
     EXPECT_FALSE(label.showsAll());
     EXPECT_FALSE(label.grab().isNull());
+}
+
+// The same box with its size set in pixels, as the windows set their
+// labels' sizes: the text shrinks in pixels and shows whole.
+TEST(StaticTextFit, ATextInAPixelSizedFontShrinksIntoItsBoxToo) {
+    StaticText label;
+    label.setWordWrap(true);
+    setPixelFont(&label, 10);
+    label.setFixedSize(314, 50);
+    label.setFitToBox(true);
+    const auto height = [&](const QString& text, int pixels) {
+        QFont f = label.font();
+        f.setPixelSize(pixels);
+        return QFontMetrics(f).boundingRect(QRect(0, 0, 314, 10000), Qt::TextWordWrap, text).height();
+    };
+    const QString cause = QString::fromUtf8("Der Prüfentscheid „bestanden“ hat keine Ubersetzung. ");
+    // Word by word, to the first text that 10 pixels cannot hold.
+    const QStringList words = cause.repeated(10).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString longer;
+    for (qsizetype n = 0; n < words.size() && height(longer, 10) <= 50; ++n)
+        longer += words[n] + QLatin1Char(' ');
+    ASSERT_GT(height(longer, 10), 50);
+    ASSERT_LE(height(longer, 9), 50) << "no smaller size would hold it";
+
+    label.setText(longer);
+    EXPECT_LT(label.shownFont().pixelSize(), 10) << "cut at the box's edge";
+    EXPECT_GE(label.shownFont().pixelSize(), 9);
+    EXPECT_TRUE(label.showsAll());
+
+    label.setText(cause.repeated(40));
+    EXPECT_EQ(label.shownFont().pixelSize(), 9);
+    EXPECT_FALSE(label.showsAll());
 }

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 #include <semaphore>
 #include <string>
 #include <thread>
@@ -230,8 +231,8 @@ TEST_F(DeleteAmongDesks, ADeleteGivenUpForADeadlockRunsAgain) {
 
 // The second desk of the race below: for each "round FIRST LAST" it deletes
 // the gauges from LAST down to FIRST, then prints every box it showed, the
-// gauges it was told not deleted, and "done". Its lines start with "desk ",
-// among the test run's own.
+// gauges it was told deleted and those told not deleted, and "done". Its
+// lines start with "desk ", among the test run's own.
 void runSecondDesk(const QString& database) {
     std::shared_ptr<trvdb::Connection> c = testenv::mysqlTo(database);
     ASSERT_TRUE(c);
@@ -246,7 +247,7 @@ void runSecondDesk(const QString& database) {
         int first = 0, last = 0;
         if (std::sscanf(line.c_str(), "round %d %d", &first, &last) != 2) break;
         for (int g = last; g >= first; --g)
-            if (!DeletePM(g)) std::printf("desk refused %d\n", g);
+            std::printf(DeletePM(g) ? "desk deleted %d\n" : "desk refused %d\n", g);
         for (const QString& box : boxTexts(responder))
             std::printf("desk box %s\n", box.toUtf8().constData());
         std::printf("desk done\n");
@@ -270,7 +271,8 @@ QString lineOf(QProcess& desk) {
 
 // Two desks delete the same used gauges at once, in opposite orders, round
 // after round: the second desk is this test run again as a process of its
-// own. A gauge the other desk deleted first is deleted without a box too.
+// own. Each gauge is told deleted at one desk only; the other desk is told
+// that another workstation deleted it.
 TEST_F(DeleteAmongDesks, TwoDesksDeletingTheSameGaugesInOppositeOrdersDeleteEachOnce) {
     if (qEnvironmentVariableIsSet(kSecondDesk)) {
         runSecondDesk(qEnvironmentVariable(kSecondDesk));
@@ -299,6 +301,7 @@ TEST_F(DeleteAmongDesks, TwoDesksDeletingTheSameGaugesInOppositeOrdersDeleteEach
     testenv::HangWatch watch(progress, 0);
     QStringList boxes;
     QList<int> refused;
+    std::map<int, int> toldDeleted;
     for (int round = 0; round < kRounds; ++round) {
         const int first = 1000 + round * kGaugesPerRound;
         const int last = first + kGaugesPerRound - 1;
@@ -306,7 +309,10 @@ TEST_F(DeleteAmongDesks, TwoDesksDeletingTheSameGaugesInOppositeOrdersDeleteEach
         other.write(QStringLiteral("round %1 %2\n").arg(first).arg(last).toUtf8());
         ASSERT_TRUE(other.waitForBytesWritten(60000));
         for (int id = first; id <= last; ++id) {
-            if (!DeletePM(id)) refused << id;
+            if (DeletePM(id))
+                ++toldDeleted[id];
+            else
+                refused << id;
             ++progress;
         }
         for (const QString& box : boxTexts(responder))
@@ -317,6 +323,8 @@ TEST_F(DeleteAmongDesks, TwoDesksDeletingTheSameGaugesInOppositeOrdersDeleteEach
                 boxes << QStringLiteral("other desk: ") + line.mid(4);
             else if (line.startsWith(QLatin1String("refused ")))
                 refused << line.mid(8).toInt();
+            else if (line.startsWith(QLatin1String("deleted ")))
+                ++toldDeleted[line.mid(8).toInt()];
             ++progress;
         }
         EXPECT_EQ(rowsOf(*reader, first, last), 0) << "round " << round;
@@ -327,8 +335,21 @@ TEST_F(DeleteAmongDesks, TwoDesksDeletingTheSameGaugesInOppositeOrdersDeleteEach
     EXPECT_EQ(other.exitCode(), 0);
     watch.stop();
 
-    EXPECT_EQ(boxes, QStringList());
-    EXPECT_EQ(refused, QList<int>()) << "told not deleted";
+    // Every gauge told deleted once; each refusal is the other desk's
+    // delete, told so.
+    int gauges = 0;
+    for (const auto& [id, times] : toldDeleted) {
+        EXPECT_EQ(times, 1) << "gauge " << id << " told deleted " << times << " times";
+        ++gauges;
+    }
+    EXPECT_EQ(gauges, kGaugesPerRound * kRounds);
+    EXPECT_EQ(refused.size(), kGaugesPerRound * kRounds);
+    const QString gone =
+        QString::fromUtf8("Vorgang nicht möglich: Das Prüfmittel wurde inzwischen an einem "
+                          "anderen Arbeitsplatz gelöscht. Der Vorgang wurde nicht gespeichert.");
+    EXPECT_EQ(boxes.size(), refused.size());
+    for (const QString& box : boxes)
+        EXPECT_TRUE(box.endsWith(gone)) << box.toStdString();
     // Nothing of the gauges around the race went with it.
     EXPECT_EQ(rowsOf(*reader, below, below) + rowsOf(*reader, above, above), keptRows);
 }

@@ -178,6 +178,12 @@ int once(Window1* w, controls::RecordingResponder& responder, const QString& wha
     return 0;
 }
 
+bool stopShown(const controls::RecordingResponder& responder) {
+    for (const auto& r : responder.shown)
+        if (r.kind == controls::DialogKind::Stop) return true;
+    return false;
+}
+
 // A change of another desk through the window a user takes for it.
 int formSave(Window1* w, controls::RecordingResponder& responder, const QString& what, int gauge) {
     LoadListePopupMenu1();
@@ -202,7 +208,9 @@ int formSave(Window1* w, controls::RecordingResponder& responder, const QString&
         if (d->isVisible()) d->close();
     } else if (what == QLatin1String("delete")) {
         w->PushButtonDelete->click();
-        stood = !ArtikelVorhanden(QString::fromUtf8(kIdents[gauge - 1]));
+        // Stood only as this desk's delete: a gauge found deleted at
+        // another desk is a stop box, whatever the table holds now.
+        stood = !ArtikelVorhanden(QString::fromUtf8(kIdents[gauge - 1])) && !stopShown(responder);
     } else {
         if (what == QLatin1String("note"))
             w->EditierenEditField4->setText(QStringLiteral("Notiz B"));
@@ -275,7 +283,8 @@ QString serveCommand(Window1* w, controls::RecordingResponder& responder, const 
         const QString ident = App.toolid;
         w->PushButtonDelete->click();
         controls::waitForAllJobs(20000);
-        return ArtikelVorhanden(ident) ? QStringLiteral("refused") : QStringLiteral("stood");
+        return ArtikelVorhanden(ident) || stopShown(responder) ? QStringLiteral("refused")
+                                                               : QStringLiteral("stood");
     }
     if (edit)
         edit->setText(text);

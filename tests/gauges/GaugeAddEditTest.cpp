@@ -87,10 +87,15 @@ TEST_P(AddGauge, RefusedEntriesWriteNothing) {
         fillTab(u(tc.ident), u(tc.hersteller), u("Dreherei"), u("Messschieber"), u(tc.katalog), tc.intern);
         App.editbutton = 2;
         w->PushButtonAdd_Action();
-        ASSERT_EQ(responder.shown.size(), 2u);
-        EXPECT_EQ(responder.shown[1].kind, controls::DialogKind::Stop);
-        EXPECT_EQ(responder.shown[1].title, u("Prüfmittel hinzufügen"));
-        EXPECT_EQ(responder.shown[1].text, u(tc.message));
+        // An entry not chosen is refused before the save question is asked.
+        const size_t asked = *tc.hersteller ? 1 : 0;
+        ASSERT_EQ(responder.shown.size(), asked + 1);
+        if (asked) {
+            EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Question);
+        }
+        EXPECT_EQ(responder.shown[asked].kind, controls::DialogKind::Stop);
+        EXPECT_EQ(responder.shown[asked].title, u("Prüfmittel hinzufügen"));
+        EXPECT_EQ(responder.shown[asked].text, u(tc.message));
         EXPECT_EQ(App.editbutton, 2);
         EXPECT_EQ(count("artikel"), 3);
         EXPECT_EQ(count("vorgang"), 5);
@@ -239,6 +244,24 @@ TEST_P(EditGauge, RefusedSavesChangeNothing) {
     fillTab(u("PM-002"), u("M1"), u("Dreherei"), u("Messschieber"), u("Katalog Ä"), true);
     EditPM(0);
     EXPECT_EQ(rows("select ident_nr from artikel where artikel_id = 1"), QStringList{"PM-001"});
+}
+
+// "Speichern" on a shown gauge without a manufacturer: refused in words
+// before "Möchten Sie die Änderungen wirklich sichern?" is asked.
+TEST_P(EditGauge, AnEntryNotChosenIsRefusedBeforeTheSaveQuestion) {
+    const QString row = "select ident_nr, hersteller_id, datum_geaendert from artikel where artikel_id = 1";
+    const QStringList before = rows(row);
+    showGauge1();
+    fillTab(u("PM-001"), QString(), u("Dreherei"), u("Messschieber"), u("Katalog Ä"), true);
+    responder.shown.clear();
+    ASSERT_TRUE(w->PushButtonAdd->isEnabled());
+    w->PushButtonAdd->click();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
+    EXPECT_EQ(responder.shown[0].title, u("Prüfmitteldaten ändern"));
+    EXPECT_EQ(responder.shown[0].text,
+              u("Bitte wählen Sie unter Hersteller, Kostenstelle und Prüfmitteltyp einen Eintrag aus"));
+    EXPECT_EQ(rows(row), before);
 }
 
 TEST_P(AddGauge, TheNewGaugeAppearsInTheReloadedList) {

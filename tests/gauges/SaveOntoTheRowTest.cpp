@@ -137,6 +137,39 @@ TEST_P(SaveOntoTheRow, AGaugeDeletedMeanwhileLeavesNoRowsUnderItsId) {
     EXPECT_TRUE(w->EditierenEditField1->text().isEmpty());
 }
 
+// "Löschen" of a gauge another desk deleted while the question stood: told
+// as every transaction tells it, not as this desk's delete, and the gauge
+// goes from the tab and the list.
+TEST_P(SaveOntoTheRow, ADeleteOfAGaugeDeletedMeanwhileIsToldAsTheOtherDesks) {
+    const QString gone = u("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Der "
+                           "Vorgang wurde nicht gespeichert.");
+    selectGauge(3);
+    const QString ident = w->EditierenEditField1->text();
+    ASSERT_TRUE(w->PushButtonDelete->isEnabled());
+    MeanwhileResponder answers;
+    answers.meanwhile = [&] { otherDesk("delete", 3); };
+    // The list by ident number, which the delete loads again.
+    App.selecttype = 1;
+    App.findtype = 1;
+    {
+        controls::ScopedResponder scope(&answers);
+        w->PushButtonDelete->click();
+        controls::waitForAllJobs(20000);
+    }
+    ASSERT_FALSE(answers.meanwhile) << "no question was asked";
+    QStringList told;
+    for (const auto& r : answers.shown)
+        if (r.kind != controls::DialogKind::Question) told << r.title + u(": ") + r.text;
+    EXPECT_EQ(told, QStringList{u("Vorgang nicht möglich: ") + gone});
+    // The tab shows the gauge no more, whatever row the new list selected.
+    EXPECT_NE(App.index, 3);
+    EXPECT_NE(w->EditierenEditField1->text(), ident);
+    EXPECT_GT(w->ListeListBox1->listCount(), 0) << "the list was not loaded again";
+    for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+        EXPECT_NE(w->ListeListBox1->cell(r, gaugelist::Id).toInt(), 3) << "still listed";
+    EXPECT_EQ(count("artikel", "artikel_id = 3"), 0);
+}
+
 TEST_P(SaveOntoTheRow, ACostCentreChangeNotesWhereTheCommitMovedTheGaugeFrom) {
     selectGauge(1);
     showDialogKSTWechsel();

@@ -312,6 +312,94 @@ TEST_F(StoredLogin, ALoginGivenUpWithReturnLeavesAWindowThatSaysSo) {
     restart();
 }
 
+// What shows of a label's text: whole when the text, measured in the
+// label's font, lies within the label's box and nothing covers that part.
+QString cutOf(const QLabel* label, const QWidget* neighbour) {
+    const QRect box = label->contentsRect();
+    const QFontMetrics metrics(label->font());
+    const QRect needed =
+        label->wordWrap()
+            ? metrics.boundingRect(QRect(0, 0, box.width(), 100000), Qt::TextWordWrap, label->text())
+            : QRect(0, 0, metrics.horizontalAdvance(label->text()), metrics.height());
+    const QRect text(box.topLeft(), needed.size());
+    const QRect seen = label->visibleRegion().boundingRect();
+    const QRect onParent(label->mapToParent(text.topLeft()), text.size());
+    if (needed.width() > box.width() || needed.height() > box.height())
+        return QStringLiteral("%1 px of text in a box of %2").arg(needed.width()).arg(box.width());
+    if (!seen.contains(text))
+        return QStringLiteral("%1 px shown of %2").arg(seen.intersected(text).width()).arg(text.width());
+    if (neighbour && onParent.intersects(neighbour->geometry()))
+        return QStringLiteral("under %1").arg(neighbour->objectName());
+    return QString();
+}
+
+// The server's password changed, the login given up with Return: the status
+// line's way out ("Ablage > „Verbinden...“") shows whole at the window's
+// smallest size, 1,400 pixels wide and maximised, on both server roads; so
+// does every other text the status line takes, in both languages.
+TEST_F(StoredLogin, TheStatusLineShowsItsTextsWholeAtEveryWindowSize) {
+    const auto s = testenv::server();
+    for (const trvdb::BackendKind kind : {trvdb::BackendKind::Mysql, trvdb::BackendKind::Odbc}) {
+        const bool odbc = kind == trvdb::BackendKind::Odbc;
+        SCOPED_TRACE(odbc ? "ODBC" : "MySQL");
+        const auto server = serverDatabase(kind, QStringLiteral("status"));
+        const QString database =
+            odbc ? testenv::odbcDsnFor(server->name(), QStringLiteral("Statuszeile")) : server->name();
+        writeServerPrefs(kind, database);
+        ASSERT_TRUE(prefs::storePassword(keyOf(kind, database), u("outdated")));
+
+        const controls::ScopedResponder nobody(nullptr);
+        onscreen::ScreenUser screen;
+        screen.atWindow = [&](QWidget* window) {
+            auto* w = qobject_cast<Window3*>(window);
+            if (!w) return;
+            onscreen::retype(w->EditField2, s.password);
+            QTest::keyClick(w->EditField2, Qt::Key_Return);
+        };
+        Window1::open();
+        ASSERT_TRUE(controls::waitForAllJobs(5000));
+        ASSERT_NE(App.connected, 0);
+        Window1* w = Window1::get();
+        w->show();
+        const QString wayOut = u("Keine Datenbank verbunden. Ablage > „Verbinden...“ öffnet die Anmeldung.");
+        ASSERT_EQ(w->StatusText1->text(), wayOut);
+
+        // The other texts the status line takes that can be long.
+        const QStringList others{u("Rufe Datensätze auf ..."),
+                                 u("Fordere die Daten an. Bitte warten..."),
+                                 u("1234567 Prüfmittel gefunden"),
+                                 u("Keine Daten gefunden:DCFMetaSearchGlobalPref"),
+                                 u("Suche nach 10 Minuten abgebrochen"),
+                                 u("No database connected. Ablage > \"Verbinden...\" opens the login.")};
+        const auto sizes = {std::pair{"smallest", QSize(0, 0)}, std::pair{"1400 wide", QSize(1400, 900)},
+                            std::pair{"maximised", QSize(-1, -1)}};
+        for (const auto& [name, size] : sizes) {
+            SCOPED_TRACE(name);
+            if (size.width() < 0) {
+                w->showMaximized();
+            } else {
+                w->showNormal();
+                w->resize(size.width() > 0 ? size : w->minimumSizeHint());
+            }
+            QTest::qWait(50);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            if (size.width() > 0) {
+                EXPECT_GE(w->width(), size.width());
+            }
+            w->StatusText1->setText(wayOut);
+            QTest::qWait(10);
+            EXPECT_EQ(cutOf(w->StatusText1, w->ButtonBearbeiten), QString()) << wayOut.toStdString();
+            for (const QString& text : others) {
+                w->StatusText1->setText(text);
+                QTest::qWait(10);
+                EXPECT_EQ(cutOf(w->StatusText1, w->ButtonBearbeiten), QString()) << text.toStdString();
+            }
+        }
+        w->showNormal();
+        restart();
+    }
+}
+
 // A preferences file that holds blanks around the server's host (a hand edit,
 // an older program): the start reaches the server and finds the password
 // kept under the host itself, as the window keeps a host typed so.

@@ -121,8 +121,9 @@ ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, const GaugeAsRead& r
 // when that cannot be read, so that deletion is not offered on a guess.
 bool InUseArtikel(int artikelId);
 // Deletes the gauge with every row that belongs to it. Refuses (false, after
-// a stop box) a gauge that has gained transactions since.
-bool DeletePM(int artikelId);
+// a stop box) a gauge that has gained transactions since, and one another
+// desk deleted meanwhile (then goneMeanwhile is set).
+bool DeletePM(int artikelId, bool* goneMeanwhile = nullptr);
 // Deletes an archived gauge with every row that belongs to it.
 void DeleteArchiv(int artikelId);
 

@@ -3,6 +3,7 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
+#include "core/OtherDesk.h"
 #include "core/StatementGroup.h"
 #include "db/Connection.h"
 #include "db/NilObject.h"
@@ -64,7 +65,8 @@ bool InUseArtikel(int artikelId) {
     }
 }
 
-bool DeletePM(int g) {
+bool DeletePM(int g, bool* goneMeanwhile) {
+    if (goneMeanwhile) *goneMeanwhile = false;
     try {
         // The offer was made when the gauge was selected; another desk may
         // have used it since. The test is repeated in the delete's own group:
@@ -94,7 +96,18 @@ bool DeletePM(int g) {
                          QStringLiteral("Error DeleteArchiv1: Nil cursor"));
                 return false;
             }
+            // Deleted at another desk since it was selected: not this
+            // desk's delete, and told as every transaction tells it.
+            const bool gone = gauge.eof();
             gauge.close();
+            if (gone) {
+                used.close();
+                c.close();
+                releaseLocks();
+                otherdesk::refuseGaugeGone();
+                if (goneMeanwhile) *goneMeanwhile = true;
+                return false;
+            }
             const int history = used.integer(1);
             used.close();
             if (history != 0) {

@@ -5,6 +5,7 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
+#include "core/OtherDesk.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 
@@ -190,11 +191,7 @@ bool stillThere(const Queries& q, const char* table, const char* column, const Q
 }
 
 void refuseGone() {
-    showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
-             deEn("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Der Vorgang "
-                  "wurde nicht gespeichert.",
-                  "The gage has meanwhile been deleted at another workstation. The transaction was not "
-                  "saved."));
+    otherdesk::refuseGaugeGone();
 }
 
 bool guarded(const QString& name, const std::function<bool()>& body) {
