@@ -1,5 +1,4 @@
 // The background rating job over the whole database, on every back-end.
-#include "DeadlockingDesk.h"
 #include "RatingDb.h"
 
 #include "certificates/Status2.h"
@@ -10,6 +9,7 @@
 #include "mainwindow/Window1.h"
 #include "measurement/ClassStartRating.h"
 #include "measurement/ops/Rating.h"
+#include "support/DeadlockingDesk.h"
 #include "support/TestEnv.h"
 #include "transactions/TransactionHandlers.h"
 #include "transactions/wizzard12.h"
@@ -28,10 +28,10 @@
 #include <optional>
 #include <thread>
 
-using rating_test::DeadlockingDesk;
 using rating_test::examplePositions;
 using rating_test::Pos;
 using rating_test::RatingDb;
+using testenv::DeadlockingDesk;
 
 namespace {
 

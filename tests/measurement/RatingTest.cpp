@@ -1,17 +1,17 @@
 // Rating the checks of one gauge and the gauge, and the rating flags.
-#include "DeadlockingDesk.h"
 #include "RatingDb.h"
 
 #include "measurement/ops/Rating.h"
 #include "search/ops/GiveWay.h"
+#include "support/DeadlockingDesk.h"
 
 #include <atomic>
 #include <memory>
 
-using rating_test::DeadlockingDesk;
 using rating_test::examplePositions;
 using rating_test::Pos;
 using rating_test::RatingDb;
+using testenv::DeadlockingDesk;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-namespace rating_test {
+namespace testenv {
 
 // Another desk that deadlocks with a job on a server, on a connection of its
 // own thread. It first writes rows no job reads (gone with its rollback), so
@@ -97,4 +97,4 @@ class DeadlockingDesk {
     QString refusal_;
 };
 
-} // namespace rating_test
+} // namespace testenv
