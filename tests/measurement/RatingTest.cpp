@@ -200,6 +200,41 @@ TEST_P(RatingItem, ADeadlockWithAnotherDeskRunsTheStepAgainAndRatesTheGauge) {
     }
 }
 
+// A desk that holds one of the gauge's checks longer than every retry: the
+// rating after a transaction says in words which gauge it left, never the
+// bare failure, writes nothing of it, and the next rating completes it.
+TEST_P(RatingItem, ARatingStoppedByLocksSaysWhichGaugeItLeftAndTheNextOneCompletesIt) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    addCheck(10, 1, -1, {{0, "", "X", 0, 0, "1"}, {0, "", "-", 0, 0, "1"}}); // 50
+    addCheck(12, 1, -1, {{0, "", "X", 0, 0, "1"}});                          // 100
+    exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    {
+        // Another desk's group, open on its own session while the rating waits.
+        const std::unique_ptr<trvdb::Connection> desk = db->backend->connect();
+        trvdb::TransactionGuard held(*desk);
+        trvdb::Cursor row =
+            desk->query(QStringLiteral("select rating from vorgang where vorgang_id = 12 for update"));
+        ASSERT_FALSE(row.isNil());
+        row.close();
+        startratingitem(1);
+    }
+    const QString told = shownTexts().join(" | ");
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Das Prüfmittel PM-001 ist nicht neu bewertet")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Die nächste Bewertung"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("Keine Daten gefunden"))) << told.toStdString();
+    EXPECT_EQ(vorgangRating(10), "");
+    EXPECT_EQ(gauge(1), "||");
+    EXPECT_EQ(indexRow(1, 15), "");
+
+    responder.shown.clear();
+    startratingitem(1);
+    EXPECT_EQ(vorgangRating(10), "50");
+    EXPECT_EQ(gauge(1), "100|75|");
+    EXPECT_EQ((QStringList{indexRow(1, 15), indexRow(1, 16)}), (QStringList{"000", "25"}));
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+}
+
 TEST_P(RatingItem, FlagsOfOneStepOneTransactionAndAll) {
     addCheck(10, 1, 33, {{0, "", "X", 0, 0, "1"}, {0, "", "X", 0, 0, "1"}});
     addCheck(11, 1, 44, {{0, "", "X", 0, 0, "1"}, {0, "", "X", 0, 0, "1"}});
