@@ -9,6 +9,7 @@
 #include "mainwindow/Window1.h"
 #include "measurement/ClassStartRating.h"
 #include "measurement/ops/Rating.h"
+#include "support/DeadlockingDesk.h"
 #include "support/TestEnv.h"
 #include "transactions/TransactionHandlers.h"
 #include "transactions/wizzard12.h"
@@ -30,6 +31,7 @@
 using rating_test::examplePositions;
 using rating_test::Pos;
 using rating_test::RatingDb;
+using testenv::DeadlockingDesk;
 
 namespace {
 
@@ -724,4 +726,49 @@ TEST_P(RatingJob, ARunStoppedByLocksSaysWhatItLeftAndTheNextRunCompletesIt) {
     EXPECT_EQ((QStringList{indexRow(2, 15), indexRow(2, 16)}), (QStringList{"040", "40"}));
     EXPECT_EQ(storedMode(), "0");
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+}
+
+// Another desk takes its rows first and then asks for one the job holds, so
+// the server answers the job with a deadlock, in each pass of the run: the
+// step runs again and the run completes without a box.
+TEST_P(RatingJob, ARunAnotherDeskDeadlocksRunsItsStepAgainAndRatesEveryGauge) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    addCheck(10, 1, -1, failing(1));
+    addCheck(12, 2, -1, failing(2));
+    const struct {
+        const char* what;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"the checks", "select rating from vorgang where vorgang_id = 12 for update",
+         "select rating from vorgang where vorgang_id = 10 for update"},
+        // Gauge 3 has no check: only the gauges' pass reads it.
+        {"the gauges", "select rating from artikel where artikel_id = 3 for update",
+         "select rating from artikel where artikel_id = 1 for update"},
+        {"the index rows",
+         "select metadata from metasearch where artikel_id = 2 and metadata_id = '15' for update",
+         "select rating from artikel where artikel_id = 1 for update"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("update vorgang set rating = null"));
+        exec(QStringLiteral("update artikel set rating = null, ratingavg = null"));
+        exec(QStringLiteral("update metasearch set metadata = 'old' where metadata_id in ('15', '16')"));
+        // A wait that is no deadlock ends soon, and the log then names no deadlock.
+        exec(QStringLiteral("set session innodb_lock_wait_timeout = 5"));
+        DeadlockingDesk desk(db->backend->connect(), QString::fromLatin1(c.first),
+                             QString::fromLatin1(c.second));
+        ASSERT_TRUE(desk.held());
+        runJob(0);
+        EXPECT_TRUE(desk.finish()) << "the server gave the desk up: " << desk.refusal().toStdString();
+        EXPECT_TRUE(desk.log().contains(QLatin1String("Deadlock found"))) << desk.log().toStdString();
+        EXPECT_EQ(vorgangRating(10), "80");
+        EXPECT_EQ(vorgangRating(12), "60");
+        EXPECT_EQ(gauge(1), "80|80|10");
+        EXPECT_EQ(gauge(2), "60|60|12");
+        EXPECT_EQ((QStringList{indexRow(1, 15), indexRow(1, 16), indexRow(2, 15), indexRow(2, 16)}),
+                  (QStringList{"020", "20", "040", "40"}));
+        EXPECT_EQ(storedMode(), "0");
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "measurement/ops/Rating.h"
 #include "search/ops/GiveWay.h"
+#include "support/DeadlockingDesk.h"
 
 #include <atomic>
 #include <memory>
@@ -10,6 +11,7 @@
 using rating_test::examplePositions;
 using rating_test::Pos;
 using rating_test::RatingDb;
+using testenv::DeadlockingDesk;
 
 namespace {
 
@@ -154,6 +156,83 @@ TEST_P(RatingItem, AFailedQueryIsReportedAndWritesNothing) {
     EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:startratingitem"});
     EXPECT_EQ(vorgangRating(10), "33");
     EXPECT_EQ(storedMode(), "0");
+}
+
+// The rating of one gauge after a transaction or an undo, when another desk
+// takes its rows first and then asks for one the rating holds: the server
+// answers the rating with a deadlock in its checks' step or in its index
+// rows' step; the step runs again and the gauge is rated, without a box.
+TEST_P(RatingItem, ADeadlockWithAnotherDeskRunsTheStepAgainAndRatesTheGauge) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    addCheck(10, 1, -1, {{0, "", "X", 0, 0, "1"}, {0, "", "-", 0, 0, "1"}}); // 50
+    addCheck(12, 1, -1, {{0, "", "X", 0, 0, "1"}});                          // 100
+    const struct {
+        const char* what;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"the checks", "select rating from vorgang where vorgang_id = 12 for update",
+         "select rating from vorgang where vorgang_id = 10 for update"},
+        {"the index rows",
+         "select metadata from metasearch where artikel_id = 1 and metadata_id = '15' for update",
+         "select rating from artikel where artikel_id = 1 for update"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("update vorgang set rating = null"));
+        exec(QStringLiteral("update artikel set rating = null, ratingavg = null"));
+        exec(QStringLiteral("update metasearch set metadata = 'old' where metadata_id in ('15', '16')"));
+        // A wait that is no deadlock ends soon, and the log then names no deadlock.
+        exec(QStringLiteral("set session innodb_lock_wait_timeout = 5"));
+        DeadlockingDesk desk(db->backend->connect(), QString::fromLatin1(c.first),
+                             QString::fromLatin1(c.second));
+        ASSERT_TRUE(desk.held());
+        startratingitem(1);
+        EXPECT_TRUE(desk.finish()) << "the server gave the desk up: " << desk.refusal().toStdString();
+        EXPECT_TRUE(desk.log().contains(QLatin1String("Deadlock found"))) << desk.log().toStdString();
+        EXPECT_EQ(vorgangRating(10), "50");
+        EXPECT_EQ(vorgangRating(12), "100");
+        EXPECT_EQ(gauge(1), "100|75|");
+        EXPECT_EQ(indexRow(1, 15), "000");
+        EXPECT_EQ(indexRow(1, 16), "25");
+        EXPECT_EQ(storedMode(), "0");
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+    }
+}
+
+// A desk that holds one of the gauge's checks longer than every retry: the
+// rating after a transaction says in words which gauge it left, never the
+// bare failure, writes nothing of it, and the next rating completes it.
+TEST_P(RatingItem, ARatingStoppedByLocksSaysWhichGaugeItLeftAndTheNextOneCompletesIt) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    addCheck(10, 1, -1, {{0, "", "X", 0, 0, "1"}, {0, "", "-", 0, 0, "1"}}); // 50
+    addCheck(12, 1, -1, {{0, "", "X", 0, 0, "1"}});                          // 100
+    exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    {
+        // Another desk's group, open on its own session while the rating waits.
+        const std::unique_ptr<trvdb::Connection> desk = db->backend->connect();
+        trvdb::TransactionGuard held(*desk);
+        trvdb::Cursor row =
+            desk->query(QStringLiteral("select rating from vorgang where vorgang_id = 12 for update"));
+        ASSERT_FALSE(row.isNil());
+        row.close();
+        startratingitem(1);
+    }
+    const QString told = shownTexts().join(" | ");
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Das Prüfmittel PM-001 ist nicht neu bewertet")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Die nächste Bewertung"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("Keine Daten gefunden"))) << told.toStdString();
+    EXPECT_EQ(vorgangRating(10), "");
+    EXPECT_EQ(gauge(1), "||");
+    EXPECT_EQ(indexRow(1, 15), "");
+
+    responder.shown.clear();
+    startratingitem(1);
+    EXPECT_EQ(vorgangRating(10), "50");
+    EXPECT_EQ(gauge(1), "100|75|");
+    EXPECT_EQ((QStringList{indexRow(1, 15), indexRow(1, 16)}), (QStringList{"000", "25"}));
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
 }
 
 TEST_P(RatingItem, FlagsOfOneStepOneTransactionAndAll) {

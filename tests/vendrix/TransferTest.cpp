@@ -11,6 +11,8 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/StatementGroup.h"
+#include "search/ops/GiveWay.h"
+#include "support/DeadlockingDesk.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/HistoryRows.h"
 #include "transactions/ops/Recorder.h"
@@ -1334,6 +1336,54 @@ TEST_P(VendrixTransfer, RatingRunsInTheStoredModeAndWritesNothingStale) {
     // The stored mode (x4): 1 + 0 + 11 points of 33.
     EXPECT_EQ(field("select rating from vorgang where vorgang_id = 50"), "64");
     EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+// Another desk takes its rows first and then asks for one the rating after a
+// transfer holds, so the server answers the rating with a deadlock, in its
+// checks' pass or its index rows' pass: the step runs again and the rating
+// completes, without a box.
+TEST_P(VendrixTransfer, TheRatingAfterATransferRunsAStepAnotherDeskDeadlocksAgain) {
+    if (GetParam() == BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    db->exec("insert into vorgang (vorgang_id, artikel_id, vorgangart_id) values (50, 1, 8), (52, 1, 8)");
+    db->exec("insert into vorgangpos (vorgang_id, pruefpos_id, mark, rating_yn) values"
+             " (50, 1, 'X', 1), (50, 2, '-', 1), (52, 1, 'X', 1)");
+    db->exec("delete from metasearch where artikel_id = 1");
+    db->exec("insert into metasearch (artikel_id, metadata_id, metadata) values (1, '15', 'alt'), (1, '16', "
+             "'alt')");
+    // A wait that is no deadlock ends soon, and the log then names no deadlock.
+    ASSERT_TRUE(trvdb::executeAlone(*core().connectionFor(core().netdb),
+                                    QStringLiteral("set session innodb_lock_wait_timeout = 5")));
+    const struct {
+        const char* what;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"the checks", "select rating from vorgang where vorgang_id = 52 for update",
+         "select rating from vorgang where vorgang_id = 50 for update"},
+        {"the index rows",
+         "select metadata from metasearch where artikel_id = 1 and metadata_id = '15' for update",
+         "select rating from artikel where artikel_id = 1 for update"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->exec("update vorgang set rating = null where vorgang_id in (50, 52)");
+        db->exec("update artikel set rating = null, ratingavg = null where artikel_id = 1");
+        db->exec("update metasearch set metadata = 'alt' where artikel_id = 1");
+        testenv::DeadlockingDesk desk(db->direct(), QString::fromLatin1(c.first),
+                                      QString::fromLatin1(c.second));
+        ASSERT_TRUE(desk.held());
+        EXPECT_TRUE(vendrix::StartRatingAfterTransfer([] { searchops::giveWay(); }));
+        EXPECT_TRUE(desk.finish()) << "the server gave the desk up: " << desk.refusal().toStdString();
+        EXPECT_TRUE(desk.log().contains(QLatin1String("Deadlock found"))) << desk.log().toStdString();
+        EXPECT_EQ(field("select rating from vorgang where vorgang_id = 50"), "50");
+        EXPECT_EQ(field("select rating from vorgang where vorgang_id = 52"), "100");
+        EXPECT_EQ(field("select rating from artikel where artikel_id = 1"), "100");
+        EXPECT_EQ(field("select ratingavg from artikel where artikel_id = 1"), "75");
+        EXPECT_EQ(field("select metadata from metasearch where artikel_id = 1 and metadata_id = '15'"),
+                  "000");
+        EXPECT_EQ(field("select metadata from metasearch where artikel_id = 1 and metadata_id = '16'"), "25");
+        EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    }
 }
 
 // An order number such as "2024-117" is text; the connection check turns an
