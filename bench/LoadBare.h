@@ -5,9 +5,11 @@
 // batch's gauges, multi-row inserts), the checked columns a plain program
 // would work out for a staged row from the same master data, and the
 // comparison of the rows both sides leave behind.
+#include "CompanionBench.h"
 #include "Harness.h"
 #include "Inventory.h"
 
+#include "core/Indexes.h"
 #include "vendrix/check/Checks.h"
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
@@ -17,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace loadbare {
@@ -361,6 +365,57 @@ inline void tally(const char* what, const std::vector<bench::Sent>& sent) {
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t i = 0; i < order.size() && i < 40; ++i)
         std::fprintf(stderr, "%s: %7d  %s\n", what, order[i].first, qPrintable(order[i].second));
+}
+
+} // namespace loadbare
+
+namespace loadbare {
+
+// The large inventory for a load, with the rows the file's texts translate
+// by, and the indexes a user's database carries.
+inline void prepareInventory(const QString& folder, const QStringList& statements) {
+    benchinventory::generate(folder);
+    benchinventory::run(statements);
+    auto c = benchinventory::connect();
+    schema::addMissingIndexes(*c);
+}
+
+// A lab load's pair: ours noted once, both sides' rows compared, the
+// statements each sends a row, then the timed pair.
+struct LoadPair {
+    const char* what; // the noted load: "a Decabase load"
+    const char* name; // its rows and statements: "decabase load"
+    const char* per;  // what a row is: "block"
+    int rows;
+    std::string step; // the timed row
+    std::function<void()> ours;
+    std::function<void(Client&)> bare;
+    int repetitions = 5;
+};
+
+inline void runLoadPair(const LoadPair& p, const controls::RecordingResponder& responder, int argc,
+                        char** argv) {
+    const std::vector<bench::Sent> sent = bench::note(p.what, p.ours);
+    bench::dieIfTheLoadSpoke(responder);
+    tally(p.what, sent);
+    bench::Bare bare;
+    const std::vector<QStringList> ours = stagedContents(bare);
+    Client counted{bare};
+    p.bare(counted);
+    sameRowsOrDie(ours, stagedContents(bare), p.name);
+    printStatements(p.name, p.per, p.rows, sent, counted);
+    bench::Runner runner;
+    runner.add({p.step,
+                p.ours,
+                [&bare, &p] {
+                    Client c{bare};
+                    p.bare(c);
+                },
+                1,
+                {},
+                {},
+                3});
+    runner.run(argc, argv, p.repetitions);
 }
 
 } // namespace loadbare

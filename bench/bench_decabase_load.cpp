@@ -251,15 +251,11 @@ int main(int argc, char** argv) {
     Core::install(App);
     app::keepFreedHeap(); // as the companion keeps it
     QTemporaryDir dir;
-    benchinventory::generate(dir.path());
-    benchinventory::run({QString::fromUtf8("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, "
-                                           "imptype_id) values (5, 'Bügel', 0, 1)"),
-                         QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, "
-                                        "xlation) values ('i.O.', 1, 0, 1)")});
-    {
-        auto c = benchinventory::connect();
-        schema::addMissingIndexes(*c);
-    }
+    loadbare::prepareInventory(
+        dir.path(), {QString::fromUtf8("insert into pruefkatalog (pruefkatalog_id, benennung1, intern, "
+                                       "imptype_id) values (5, 'Bügel', 0, 1)"),
+                     QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, "
+                                    "xlation) values ('i.O.', 1, 0, 1)")});
     const QString path = dir.filePath(QStringLiteral("load.dat"));
     const QByteArray bytes = makeFile();
     bench::writeLabFile(path, bytes);
@@ -271,28 +267,11 @@ int main(int argc, char** argv) {
     controls::RecordingResponder responder;
     controls::ScopedResponder scope(&responder);
 
-    const std::vector<bench::Sent> sent = bench::note("a Decabase load", [&path] { load(path); });
-    bench::dieIfTheLoadSpoke(responder);
-    loadbare::tally("a Decabase load", sent);
-    bench::Bare bare;
     const QString key = App.stationkey;
-    const std::vector<QStringList> ours = loadbare::stagedContents(bare);
-    loadbare::Client counted{bare};
-    bareLoad(counted, bytes, key);
-    loadbare::sameRowsOrDie(ours, loadbare::stagedContents(bare), "decabase load");
-    loadbare::printStatements("decabase load", "block", kBlocks, sent, counted);
-    bench::Runner runner;
-    runner.add({"decabase load 10000 blocks",
-                [&path] { load(path); },
-                [&bare, &bytes, &key] {
-                    loadbare::Client c{bare};
-                    bareLoad(c, bytes, key);
-                },
-                1,
-                {},
-                {},
-                3});
-    runner.run(argc, argv);
+    loadbare::runLoadPair({"a Decabase load", "decabase load", "block", kBlocks, "decabase load 10000 blocks",
+                           [&path] { load(path); },
+                           [&bytes, &key](loadbare::Client& c) { bareLoad(c, bytes, key); }},
+                          responder, argc, argv);
 
     // The memory a load takes above what the program held before it.
     const struct {

@@ -244,14 +244,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Core::install(App);
     QTemporaryDir dir;
-    benchinventory::generate(dir.path());
-    benchinventory::run(
-        {QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) "
-                        "values ('i.O.', 2, 0, 1)")});
-    {
-        auto c = benchinventory::connect();
-        schema::addMissingIndexes(*c);
-    }
+    loadbare::prepareInventory(
+        dir.path(), {QStringLiteral("insert into befund_extern (benennung1, imptype_id, vendor_id, "
+                                    "xlation) values ('i.O.', 2, 0, 1)")});
     const QByteArray bytes = prokalFile();
     const QString path = dir.filePath(QStringLiteral("load.pmv"));
     bench::writeLabFile(path, bytes);
@@ -262,28 +257,11 @@ int main(int argc, char** argv) {
     controls::RecordingResponder responder;
     controls::ScopedResponder scope(&responder);
 
-    const std::vector<bench::Sent> sent = bench::note("a Prokal load", [&path] { load(path); });
-    bench::dieIfTheLoadSpoke(responder);
-    loadbare::tally("a Prokal load", sent);
-    bench::Bare bare;
     const QString key = App.stationkey;
-    const std::vector<QStringList> ours = loadbare::stagedContents(bare);
-    loadbare::Client counted{bare};
-    bareLoad(counted, bytes, key);
-    loadbare::sameRowsOrDie(ours, loadbare::stagedContents(bare), "prokal load");
-    loadbare::printStatements("prokal load", "gauge", kGauges, sent, counted);
-    bench::Runner runner;
-    runner.add({"prokal load, 10000 gauges x 15 values",
-                [&path] { load(path); },
-                [&bare, &bytes, &key] {
-                    loadbare::Client c{bare};
-                    bareLoad(c, bytes, key);
-                },
-                1,
-                {},
-                {},
-                3});
-    runner.run(argc, argv, 3);
+    loadbare::runLoadPair({"a Prokal load", "prokal load", "gauge", kGauges,
+                           "prokal load, 10000 gauges x 15 values", [&path] { load(path); },
+                           [&bytes, &key](loadbare::Client& c) { bareLoad(c, bytes, key); }, 3},
+                          responder, argc, argv);
 
     // The memory a load takes above what the program held before it.
     const struct {
