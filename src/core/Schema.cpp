@@ -29,6 +29,27 @@ std::vector<Column> current(std::initializer_list<std::pair<const char*, ColType
     return out;
 }
 
+// A table's columns from runs that several tables share, in order.
+std::vector<Column> joined(std::initializer_list<std::vector<Column>> runs) {
+    std::vector<Column> out;
+    for (const auto& run : runs)
+        out.insert(out.end(), run.begin(), run.end());
+    return out;
+}
+
+// A catalogue's step as the catalogue and its external copy keep it: its
+// place, its texts, and after the unit its marks.
+const std::vector<Column> kCatalogueStep{
+    {"pruefkatalog_id", I}, {"pruefpos_id", I},  {"pos", I},         {"mark", V},        {"hinweistext", V},
+    {"external_soll", V},   {"external_ist", V}, {"external_ot", V}, {"external_ut", V}, {"external_0", V}};
+const std::vector<Column> kStepMarks{{"intern", V}, {"versioninfo", V}, {"extern0", V}};
+// A step of the step list, kept alike in the external copy.
+const std::vector<Column> kStep{{"pruefpos_id", I}, {"benennung1", V}, {"pruefposart", V},    {"intern", V},
+                                {"versioninfo", V}, {"extern0", V},    {"evaluation", I, CUR}};
+// A gauge's lab values, staged and handed over alike.
+const std::vector<Column> kLabValues{{"artikel_id", I}, {"ben_extern", V},      {"extern", V},
+                                     {"ident_nr", V},   {"pruefkatalog_id", I}, {"wert", V}};
+
 std::vector<Table> buildTables() {
     return {
         {"artikel",
@@ -143,15 +164,7 @@ std::vector<Table> buildTables() {
           {"soll", V},
           {"ut", V},
           {"extern_unit", V}}},
-        {"vendrix_pmdaten",
-         nullptr,
-         true,
-         {{"artikel_id", I},
-          {"ben_extern", V},
-          {"extern", V},
-          {"ident_nr", V},
-          {"pruefkatalog_id", I},
-          {"wert", V}}},
+        {"vendrix_pmdaten", nullptr, true, kLabValues},
         {"vendrix_pmindex",
          nullptr,
          true,
@@ -181,15 +194,7 @@ std::vector<Table> buildTables() {
           {"pruefkatalog", V},
           {"pruefkatalog_id", I},
           {"seite", I}}},
-        {"vendrix_xferdaten",
-         nullptr,
-         true,
-         {{"artikel_id", I},
-          {"ben_extern", V},
-          {"extern", V},
-          {"ident_nr", V},
-          {"pruefkatalog_id", I},
-          {"wert", V}}},
+        {"vendrix_xferdaten", nullptr, true, kLabValues},
         {"vendrix_xlations",
          nullptr,
          true,
@@ -213,69 +218,18 @@ std::vector<Table> buildTables() {
           {"pke_id", I, CUR},
           {"ben_code", V, CUR},
           {"section_code", V, CUR}}},
-        {"pruefkatalogpos",
-         nullptr,
-         true,
-         {{"pruefkatalog_id", I},
-          {"pruefpos_id", I},
-          {"pos", I},
-          {"mark", V},
-          {"hinweistext", V},
-          {"external_soll", V},
-          {"external_ist", V},
-          {"external_ot", V},
-          {"external_ut", V},
-          {"external_0", V},
-          {"external_unit", V},
-          {"intern", V},
-          {"versioninfo", V},
-          {"extern0", V},
-          {"pmtypref", V, CUR}}},
-        {"pruefkatalogpos_extern",
-         nullptr,
-         true,
-         {{"pruefkatalog_id", I},
-          {"pruefpos_id", I},
-          {"pos", I},
-          {"mark", V},
-          {"hinweistext", V},
-          {"external_soll", V},
-          {"external_ist", V},
-          {"external_ot", V},
-          {"external_ut", V},
-          {"external_0", V},
-          {"external_unit", I, C, V},
-          {"intern", V},
-          {"versioninfo", V},
-          {"extern0", V},
-          {"mu", V, L350},
-          {"imptype_id", I, CUR},
-          {"vendor_id", I, CUR},
-          {"pmtypref", V, CUR}}},
-        {"pruefpos",
-         "pruefpos_id",
-         true,
-         {{"pruefpos_id", I},
-          {"benennung1", V},
-          {"pruefposart", V},
-          {"intern", V},
-          {"versioninfo", V},
-          {"extern0", V},
-          {"evaluation", I, CUR}}},
-        {"pruefpos_extern",
-         "pruefpos_id",
-         true,
-         {{"pruefpos_id", I},
-          {"benennung1", V},
-          {"pruefposart", V},
-          {"intern", V},
-          {"versioninfo", V},
-          {"extern0", V},
-          {"evaluation", I, CUR},
-          {"imptype_id", I, CUR},
-          {"vendor_id", I, CUR},
-          {"ben_code", V, CUR},
-          {"section_code", V, CUR}}},
+        {"pruefkatalogpos", nullptr, true,
+         joined({kCatalogueStep, {{"external_unit", V}}, kStepMarks, {{"pmtypref", V, CUR}}})},
+        // The unit became a number here at level 350.
+        {"pruefkatalogpos_extern", nullptr, true,
+         joined({kCatalogueStep,
+                 {{"external_unit", I, C, V}},
+                 kStepMarks,
+                 {{"mu", V, L350}, {"imptype_id", I, CUR}, {"vendor_id", I, CUR}, {"pmtypref", V, CUR}}})},
+        {"pruefpos", "pruefpos_id", true, kStep},
+        {"pruefpos_extern", "pruefpos_id", true,
+         joined(
+             {kStep, current({{"imptype_id", I}, {"vendor_id", I}, {"ben_code", V}, {"section_code", V}})})},
         {"status", "status_id", true, {{"status_id", I}, {"benennung1", V}, {"notes", V}}},
         {"user",
          "user_id",
