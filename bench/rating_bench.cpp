@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -80,6 +82,38 @@ void runJob() {
     controls::waitForAllJobs(3600000);
 }
 
+// The run with a window's save every 250 ms beside it, as a user saving a
+// gauge's note meanwhile: each save's hold of the loop beyond its own
+// commit's wait (what waited for the job), the worst and how many over 100 ms.
+void runJobWithSaves() {
+    trvdb::Connection* conn = App.connectionFor(App.netdb);
+    double worst = 0;
+    int saves = 0, over = 0;
+    QTimer timer;
+    timer.setInterval(250);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QElapsedTimer all;
+        all.start();
+        trvdb::TransactionGuard guard(*conn);
+        guard.execute(QStringLiteral("update artikel set notes = ? where artikel_id = 1"),
+                      {QStringLiteral("save %1").arg(saves)});
+        QElapsedTimer own;
+        own.start();
+        guard.commit();
+        const double beyond = double(all.nsecsElapsed() - own.nsecsElapsed()) / 1e6;
+        worst = std::max(worst, beyond);
+        over += beyond > 100;
+        ++saves;
+    });
+    timer.start();
+    runJob();
+    timer.stop();
+    std::fprintf(stderr,
+                 "SAVES\trating run, a save every 250 ms\t%s\t%d saves\tworst beyond own commit %.1f ms\t%d "
+                 "over 100 ms\n",
+                 benchinventory::backendName(), saves, worst, over);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +160,11 @@ int main(int argc, char** argv) {
     step.repetitions = 2;
     step.barePrepare = resetWritten;
     runner.add(step);
+    bench::Step saving{"rating run, a save every 250 ms", runJobWithSaves,
+                       [&] { ratingbare::rate(bare, plain); }, 1, resetWritten};
+    saving.repetitions = 2;
+    saving.barePrepare = resetWritten;
+    runner.add(saving);
     runner.run(argc, argv);
 
     App.reset();

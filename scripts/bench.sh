@@ -95,12 +95,14 @@ for ((i = 0; i < busy_count; i++)); do
 done
 busy_disk=
 if [[ ${TARVELO_BENCH_BUSY_DISK:-0} == 1 ]]; then
-  # 64 MB a round, each round synced; the file goes with the writer.
+  # TARVELO_BENCH_BUSY_DISK_MB a round (64 unless set; 6144 for a writer of
+  # 6 GB where the disk has room), each round synced; the file goes with the writer.
+  disk_mb=${TARVELO_BENCH_BUSY_DISK_MB:-64}
   bash -c 'trap "kill \$dd 2>/dev/null; wait \$dd; rm -f \"\$1\"; exit 0" TERM
-    while :; do dd if=/dev/zero of="$1" bs=1M count=64 conv=fsync status=none & dd=$!; wait $dd; done' \
-    _ "$out/bench-busy-disk" &
+    while :; do dd if=/dev/zero of="$1" bs=1M count="$2" conv=fsync status=none & dd=$!; wait $dd; done' \
+    _ "$out/bench-busy-disk" "$disk_mb" &
   busy+=($!)
-  busy_disk=", the disk kept busy by a writer beside"
+  busy_disk=", the disk kept busy by a writer of ${disk_mb} MB rounds beside"
 fi
 # shellcheck disable=SC1091
 source "$services/env.sh"

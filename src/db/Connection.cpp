@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace trvdb {
@@ -239,9 +240,13 @@ Connection::Claim Connection::claim(Hold how) {
             for (const CallChain* c = me->outer; c && !inside; c = c->outer)
                 inside = c == takenIn_;
             if (inside) break;
+            ++waiting_;
             groupFree_.wait(lock);
+            --waiting_;
         }
     }
+    // Another's statements never join the job's work: it is committed first.
+    if (took && jobCaller_ && owner_ != jobCaller_) commitJobFor();
     // A turn of the loop that is waiting now decides again whether it takes input.
     if (took)
         if (void (*hook)() = groupTakenHook.load()) hook();
@@ -266,7 +271,55 @@ void Connection::release(Hold how) {
 }
 
 void Connection::groupEnded() {
+    {
+        const std::lock_guard<std::mutex> lock(groupLock_);
+        jobPending_ = false;
+    }
     release(Hold::Loose);
+}
+
+void Connection::beginJob() {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    jobCaller_ = currentChain()->caller;
+    jobLoss_.reset();
+}
+
+void Connection::endJob() {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    jobCaller_.reset();
+}
+
+bool Connection::jobPending() const {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    return jobPending_;
+}
+
+bool Connection::othersWaiting() const {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    return waiting_ > 0;
+}
+
+std::optional<DbError> Connection::takeJobLoss() {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    return std::exchange(jobLoss_, std::nullopt);
+}
+
+void Connection::noteJobLost(const DbError& error) {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    if (!jobPending_) return;
+    jobLoss_ = error.message.isEmpty() ? DbError{-1, QStringLiteral("rolled back"), QString()} : error;
+}
+
+void Connection::commitJobFor() {
+    {
+        const std::lock_guard<std::mutex> lock(groupLock_);
+        if (!jobPending_) return;
+        jobPending_ = false;
+    }
+    DbError error;
+    if (commitLeft(error)) return;
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    jobLoss_ = error;
 }
 
 bool Connection::commitLeft(DbError& error) {
@@ -305,6 +358,9 @@ bool Connection::endIdleReads() {
             const CallChain* me = currentChain();
             leftOpen = owner_ == me->caller && !me->outer && loose_ && guards_ == 0 && holds_ == 0;
             if (!leftOpen) return false;
+        } else if (jobPending_) {
+            // A job's work between its steps is the job's to end.
+            return false;
         } else if (!readsOpen_) {
             return true;
         }
@@ -319,7 +375,7 @@ bool Connection::endIdleReads() {
                 return;
             }
             const std::lock_guard<std::mutex> lock(groupLock_);
-            if (owner_) return;
+            if (owner_ || jobPending_) return;
             ended = rollbackWork();
         }))
         return false;

@@ -187,6 +187,24 @@ class Connection {
 
     const DbError& lastError() const { return error_; }
 
+    // A long job on the single-user file keeps its work uncommitted from one
+    // step to the next while no caller holds the connection (the window's
+    // loop turns meanwhile). The first claim of any other caller commits it
+    // before that caller's statements run, so that a later rollback of the
+    // job never takes another's statements with it, and a failure of that
+    // commit is kept for the job (takeJobLoss). The job's own caller (and the
+    // threads working for it) carry the work on.
+    void beginJob();
+    void endJob();
+    // Whether the job's work stands uncommitted now.
+    bool jobPending() const;
+    // Whether another caller waits for the group now.
+    bool othersWaiting() const;
+    // The job's uncommitted work was rolled back since it last asked (a
+    // refused statement, a rollback, a commit refused for another's claim):
+    // why, once.
+    std::optional<DbError> takeJobLoss();
+
     // Told the text of each statement the back-end is asked to prepare, not
     // of one the connection had kept: shows what its statement cache keeps.
     using PrepareHook = std::function<void(const QString& sql)>;
@@ -256,7 +274,7 @@ class Connection {
     DbError error_;
     // The group's owner and where it was taken; its guards, holds, and
     // whether SQLEXE's statements keep it open beyond them.
-    std::mutex groupLock_;
+    mutable std::mutex groupLock_;
     std::condition_variable groupFree_;
     std::shared_ptr<Caller> owner_;
     CallChain* takenIn_ = nullptr;
@@ -264,6 +282,14 @@ class Connection {
     int holds_ = 0;
     bool loose_ = false;
     bool groupFailed_ = false;
+    int waiting_ = 0;
+    // The job whose work may stand uncommitted, whether it does, and its loss.
+    std::shared_ptr<Caller> jobCaller_;
+    bool jobPending_ = false;
+    std::optional<DbError> jobLoss_;
+    // Commits the job's work for another caller who took the group.
+    void commitJobFor();
+    void noteJobLost(const DbError& error);
     std::atomic<bool> readsOpen_{false};
     PrepareHook prepareHook_;
 };
@@ -363,12 +389,29 @@ class TransactionGuard {
         let();
     }
 
+    // Ends the guard as commit() would, but leaves its statements (and the
+    // job's before them) uncommitted for the job's next step: only for the
+    // job's own caller, between beginJob() and endJob(). False, and nothing
+    // stays, when a part of the group was refused.
+    bool keepForJob() {
+        if (done_) return stood_;
+        if (c_.groupFailed_ || joined()) return commit();
+        done_ = true;
+        {
+            const std::lock_guard<std::mutex> lock(c_.groupLock_);
+            c_.jobPending_ = true;
+        }
+        let();
+        return stood_ = true;
+    }
+
     bool joined() const { return claim_ == Connection::Claim::Joined; }
     bool refused() const { return claim_ == Connection::Claim::Refused; }
     const DbError& error() const { return error_; }
 
   private:
     void endPending() {
+        c_.noteJobLost(error_);
         c_.rollbackWork();
         c_.groupEnded();
         if (!joined()) let();

@@ -5,8 +5,15 @@
 #include "search/ops/GiveWay.h"
 #include "support/DeadlockingDesk.h"
 
+#include "controls/Job.h"
+#include "db/NilObject.h"
+
+#include <QCoreApplication>
+
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using rating_test::examplePositions;
 using rating_test::Pos;
@@ -303,9 +310,12 @@ TEST_P(RatingWalk, ARangesWidthFollowsItsWorkNotItsCommitsWait) {
             searchops::stepClock() = nullptr;
             searchops::duringCommit() = nullptr;
             rating::afterRangeRead() = nullptr;
+            searchops::commitBudgetMs() = 1000;
         }
     } reset;
     searchops::stepClock() = [&] { return now.load(); };
+    // Every range commits, so that each commit's wait falls inside a range.
+    searchops::commitBudgetMs() = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         commits = 0;
@@ -333,6 +343,163 @@ TEST_P(RatingWalk, ARangesWidthFollowsItsWorkNotItsCommitsWait) {
         exec(QStringLiteral("update vorgang set rating = null"));
     }
     EXPECT_TRUE(responder.shown.empty());
+}
+
+// A long job on the file and a window's saves beside it: 32 checks, four
+// ranges of eight, each range's step beside the loop.
+class JobCommits : public RatingDb {
+  protected:
+    void SetUp() override {
+        RatingDb::SetUp();
+        if (!core().servingAnyThread(core().netdb)) GTEST_SKIP() << "no steps beside the loop";
+        for (int id = 1; id <= 32; ++id)
+            addCheck(id, 1 + id % 3, -1, {{0, "", "X", 0, 0, "1"}});
+    }
+    void TearDown() override {
+        searchops::stepClock() = nullptr;
+        searchops::duringCommit() = nullptr;
+        rating::afterRangeRead() = nullptr;
+        RatingDb::TearDown();
+    }
+    bool onTheFile() const { return core().netdb == 0; }
+    // Walks the checks in ranges of eight; each range's first id is noted,
+    // then afterEach runs (as the job, between two ranges).
+    void walk(const std::function<void(int first)>& afterEach = {}) {
+        rating::walkRanges(
+            rating::Table::Transactions, 8,
+            [&](int first, int last) {
+                firsts.push_back(first);
+                const int rows = rating::rateTransactions(first, last, 0, false, true);
+                if (afterEach) afterEach(first);
+                return rows;
+            },
+            [] { controls::turnTheLoop(); }, 0, 8);
+    }
+    // A window's save, as SQLEXE sends it, with its commit.
+    static void windowSaves(const QString& name) {
+        ASSERT_TRUE(core().SQLEXE(
+            core().netdb, QStringLiteral("update artikel set notes = ? where artikel_id = 1"), 1, {name}));
+    }
+    QString savedName() { return value(QStringLiteral("select notes from artikel where artikel_id = 1")); }
+    std::vector<int> firsts;
+};
+TARVELO_ON_ALL_BACKENDS(JobCommits);
+
+// On the file the ranges' work waits for the budget: a range whose step ends
+// past it commits all before it, the walk's end the rest. Another desk sees
+// nothing of a range before its commit.
+TEST_P(JobCommits, TheJobCommitsWhenItsBudgetHasPassedAndAtItsEnd) {
+    if (!onTheFile()) GTEST_SKIP() << "a server's ranges commit each";
+    std::atomic<qint64> now{0};
+    std::atomic<int> commits{0};
+    searchops::stepClock() = [&] { return now.load(); };
+    searchops::duringCommit() = [&] { ++commits; };
+    // 400 ms of work a range, a budget of a second: the third range's step
+    // commits the first three.
+    rating::afterRangeRead() = [&](rating::Table) { now += 400 * 1000000LL; };
+    std::vector<QString> seen;
+    std::vector<int> committedBy;
+    walk([&](int first) {
+        seen.push_back(vorgangRating(first));
+        committedBy.push_back(commits);
+    });
+    EXPECT_EQ(firsts, (std::vector<int>{1, 9, 17, 25}));
+    EXPECT_EQ(seen, (std::vector<QString>{"", "", "100", ""}));
+    EXPECT_EQ(committedBy, (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(commits, 2);
+    for (int id : {1, 8, 24, 32})
+        EXPECT_EQ(vorgangRating(id), "100") << id;
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// A window's save asked while a range's work runs beside the loop waits for
+// that range alone: the step commits the job's work itself (its commit timed
+// beside the loop), then the save runs and stands.
+TEST_P(JobCommits, AWindowsSaveDuringARangeLandsAfterThatRangeAlone) {
+    std::atomic<int> rangesDone{0};
+    std::atomic<int> commitsForTheWindow{0};
+    int asked = -1, ran = -1;
+    QString jobWorkSeenAfterTheSave;
+    trvdb::Connection* conn = core().connectionFor(core().netdb);
+    // A commit of the step's while the window waits for the connection.
+    searchops::duringCommit() = [&] {
+        if (conn->othersWaiting()) ++commitsForTheWindow;
+    };
+    rating::afterRangeRead() = [&](rating::Table) {
+        if (rangesDone != 1 || asked >= 0) return;
+        // On the step's thread: the window's save is asked now, through the
+        // window's loop, and waits for the connection before the step goes on.
+        asked = rangesDone;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                windowSaves(QStringLiteral("saved during the run"));
+                ran = rangesDone;
+                jobWorkSeenAfterTheSave = vorgangRating(9);
+            },
+            Qt::QueuedConnection);
+        for (int i = 0; i < 500 && !conn->othersWaiting(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(conn->othersWaiting());
+    };
+    walk([&](int) { ++rangesDone; });
+    EXPECT_EQ(asked, 1);
+    // The second range was under way; the save ran as it ended, no range later.
+    EXPECT_EQ(ran, asked);
+    // That range's step committed for the waiting window, beside the loop.
+    EXPECT_EQ(commitsForTheWindow, 1);
+    EXPECT_EQ(jobWorkSeenAfterTheSave, "100");
+    EXPECT_EQ(savedName(), "saved during the run");
+    EXPECT_EQ(vorgangRating(32), "100");
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// The job's work and a window's groups never mix: a window's save refused
+// between two ranges (rolled back) takes none of the job's work with it, and
+// a job stopped midway by a failure keeps every save the window was told of.
+TEST_P(JobCommits, NoSaveAndNoRangeIsLostToTheOthersRollback) {
+    trvdb::Connection* conn = core().connectionFor(core().netdb);
+    bool refusedOnce = false;
+    walk([&](int first) {
+        if (first != 9) return;
+        // Between two ranges, a window's turn: one save refused, one told.
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                trvdb::TransactionGuard guard(*conn);
+                ASSERT_TRUE(guard.execute(
+                    QStringLiteral("update artikel set notes = 'refused' where artikel_id = 2")));
+                guard.rollback();
+                refusedOnce = true;
+                windowSaves(QStringLiteral("told saved"));
+            },
+            Qt::QueuedConnection);
+    });
+    EXPECT_TRUE(refusedOnce);
+    // No range was done twice: nothing of the job went with the rollback.
+    EXPECT_EQ(firsts, (std::vector<int>{1, 9, 17, 25}));
+    EXPECT_EQ(vorgangRating(1), "100");
+    EXPECT_EQ(vorgangRating(16), "100");
+    EXPECT_EQ(savedName(), "told saved");
+    EXPECT_NE(value(QStringLiteral("select notes from artikel where artikel_id = 2")), "refused");
+
+    // Stopped midway: a failed read in the third range ends the walk. The
+    // save told during the second range stands.
+    exec(QStringLiteral("update vorgang set rating = null"));
+    firsts.clear();
+    rating::afterRangeRead() = [&](rating::Table) {
+        if (firsts.size() == 3) throw trvdb::NilObjectException(QStringLiteral("stopped"));
+    };
+    EXPECT_THROW(walk([&](int first) {
+                     if (first == 9)
+                         QMetaObject::invokeMethod(
+                             qApp, [] { windowSaves(QStringLiteral("told again")); }, Qt::QueuedConnection);
+                 }),
+                 trvdb::NilObjectException);
+    EXPECT_EQ(savedName(), "told again");
+    EXPECT_EQ(vorgangRating(16), "100");
+    // The range stopped wrote nothing.
+    EXPECT_EQ(vorgangRating(17), "");
 }
 
 } // namespace

@@ -148,7 +148,21 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     if (bounds.eof() || bounds.text(1).isEmpty()) return;
     const qint64 last = bounds.integer(2);
     qint64 width = target;
-    for (qint64 first = bounds.integer(1); first <= last;) {
+    // On the file the ranges' work stands uncommitted until a window waits,
+    // the budget has passed or the walk ends; work rolled back before its
+    // commit is done again, from the first range not committed.
+    searchops::JobSpan span;
+    qint64 uncommittedFrom = bounds.integer(1);
+    int redone = 0;
+    for (qint64 first = bounds.integer(1);;) {
+        // The last of the work committed here, so that a loss is done again.
+        if (first > last) span.commitNow();
+        if (span.lostSinceAsked()) {
+            if (++redone > 3) throw WalkLeft{table, static_cast<int>(uncommittedFrom)};
+            first = uncommittedFrom;
+            continue;
+        }
+        if (first > last) break;
         const qint64 end = std::min(last, first + width - 1);
         const qint64 started = searchops::clockNanoseconds();
         const qint64 committing = searchops::commitNanoseconds();
@@ -156,8 +170,9 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         try {
             rows = step(static_cast<int>(first), static_cast<int>(end));
         } catch (const searchops::StepLeft&) {
-            throw WalkLeft{table, static_cast<int>(first)};
+            throw WalkLeft{table, static_cast<int>(span.committed() ? first : uncommittedFrom)};
         }
+        if (span.committed()) uncommittedFrom = end + 1;
         // The step's own work: its commit waits for the disk, as long for a
         // few rows as for many, and narrower ranges would only commit more.
         const qint64 took = searchops::clockNanoseconds() - started;

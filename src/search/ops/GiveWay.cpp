@@ -1,6 +1,7 @@
 #include "search/ops/GiveWay.h"
 
 #include "controls/Job.h"
+#include "core/Backup.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -64,6 +66,9 @@ bool server(int kind) {
 
 std::atomic<qint64> g_commitNs{0};
 
+// The span the walk on the window's thread stands in now.
+searchops::JobSpan* g_span = nullptr;
+
 // Commits the guard's group, its time added to g_commitNs.
 bool timedCommit(trvdb::TransactionGuard& guard) {
     const qint64 start = searchops::clockNanoseconds();
@@ -73,7 +78,85 @@ bool timedCommit(trvdb::TransactionGuard& guard) {
     return stood;
 }
 
+// A file's connection, whose steps a span may keep uncommitted.
+bool fileKind(int kind) {
+    return kind == 0 || kind == 3;
+}
+
+// Another program working on the file waits for it in SQLite's busy wait,
+// which looks again every 100 ms at most: a pause a little longer after a
+// commit lets it in, where the job's next step would otherwise take the file
+// again at once.
+constexpr int kOtherProgramMs = 110;
+
+bool otherProgramOnFile(int kind) {
+    return DatabaseLock::othersActive(kind == 3 ? 1 : 0);
+}
+
 } // namespace
+
+// What a step of a span decides, on the step's thread.
+struct searchops::SpanStep {
+    // Whether the step commits now, rather than leave its work for the next.
+    // Its time budget alone says so.
+    static bool budgetPassed(const JobSpan& span, trvdb::Connection& conn) {
+        return !span.strict_ && !conn.othersWaiting() &&
+               clockNanoseconds() - span.lastCommit_ >= commitBudgetMs() * 1000000;
+    }
+    static bool commits(const JobSpan& span, trvdb::Connection& conn) {
+        return span.strict_ || conn.othersWaiting() || budgetPassed(span, conn);
+    }
+    static void committed(JobSpan& span) { span.lastCommit_ = clockNanoseconds(); }
+};
+
+searchops::JobSpan::JobSpan() : outer_(g_span) {
+    const int kind = core().netdb;
+    if (outer_ || !fileKind(kind) || trvdb::groupOpenAround() || newids::retrying()) return;
+    conn_ = core().servingAnyThread(kind);
+    if (!conn_) return;
+    conn_->beginJob();
+    lastCommit_ = clockNanoseconds();
+    g_span = this;
+}
+
+searchops::JobSpan::~JobSpan() {
+    if (!conn_) return;
+    g_span = outer_;
+    try {
+        commitNow();
+    } catch (...) {
+        // A commit that could not be waited for: the next claim commits it.
+    }
+    conn_->endJob();
+}
+
+bool searchops::JobSpan::committed() const {
+    return !conn_ || !conn_->jobPending();
+}
+
+bool searchops::JobSpan::lostSinceAsked() {
+    if (!conn_ || !conn_->takeJobLoss()) return false;
+    strict_ = true;
+    return true;
+}
+
+bool searchops::JobSpan::commitNow() {
+    if (!conn_ || !conn_->jobPending()) return true;
+    bool stood = true;
+    const std::shared_ptr<trvdb::Connection> conn = conn_;
+    holdBesideTheLoop(*conn, [&] {
+        trvdb::TransactionGuard guard(*conn);
+        stood = timedCommit(guard);
+    });
+    lastCommit_ = clockNanoseconds();
+    if (!stood) strict_ = true;
+    return stood;
+}
+
+qint64& searchops::commitBudgetMs() {
+    static qint64 ms = 1000;
+    return ms;
+}
 
 void searchops::giveWay() {
     controls::giveWayAfter(5);
@@ -182,25 +265,37 @@ int stepOnce(bool beside, const std::function<int(const searchops::Read&, Statem
     const searchops::Read read = noted.read();
     int n = 0;
     bool stood = true;
+    // The span this step's work may be left uncommitted in.
+    searchops::JobSpan* span =
+        g_span && g_span->keeps() && conn.get() == core().connectionFor(kind) ? g_span : nullptr;
+    bool budgetCommit = false;
     trvdb::DbError refused;
     try {
         noted.run([&] {
             controls::runBeside([&] {
                 conn->holdWhile([&] {
                     n = work(read, group);
+                    const bool commits = !span || searchops::SpanStep::commits(*span, *conn);
+                    const bool byBudget = span && searchops::SpanStep::budgetPassed(*span, *conn);
                     if (!group.empty()) {
                         // The group joins this guard, so that its commit is timed
                         // apart from its statements.
                         trvdb::TransactionGuard step(*conn);
-                        stood = group.tryRun(&refused) && timedCommit(step);
+                        stood = group.tryRun(&refused) && (commits ? timedCommit(step) : step.keepForJob());
                         if (!stood && refused.message.isEmpty()) refused = step.error();
-                    } else if (server(kind)) {
+                        if (stood && commits && span) searchops::SpanStep::committed(*span);
+                        budgetCommit = stood && byBudget;
+                    } else if (server(kind) || (span && commits && conn->jobPending())) {
                         trvdb::TransactionGuard step(*conn);
-                        timedCommit(step);
+                        budgetCommit = timedCommit(step) && byBudget;
+                        if (span) searchops::SpanStep::committed(*span);
                     }
                 });
             });
         });
+        if (budgetCommit && otherProgramOnFile(kind))
+            controls::runBeside(
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(kOtherProgramMs)); });
     } catch (const trvdb::NilObjectException&) {
         if (!noted.clashed(kind) || !newids::retrying()) throw;
         trvdb::TransactionGuard(*conn).rollback();

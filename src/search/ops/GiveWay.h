@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class StatementGroup;
 
@@ -56,6 +57,47 @@ int stepBesideTheLoop(bool beside, const std::function<int(const Read&, Statemen
 struct StepLeft {
     trvdb::DbError error;
 };
+
+// A long job's walk of steps on the single-user file: while it stands, a
+// step beside the loop leaves its work uncommitted for the next one and
+// commits only when another caller waits for the connection (a window's
+// save waits so for at most one step's work and one commit), when the
+// budget has passed since the last commit, or when the span ends. A window
+// that takes the connection between two steps has the job's work committed
+// before its own statements run. On a server (whose rows others wait for)
+// or inside a group, every step commits as before.
+struct SpanStep;
+
+class JobSpan {
+  public:
+    JobSpan();
+    // Commits what stands uncommitted.
+    ~JobSpan();
+    JobSpan(const JobSpan&) = delete;
+    JobSpan& operator=(const JobSpan&) = delete;
+    // Whether the steps of this span keep their work uncommitted.
+    bool keeps() const { return conn_ != nullptr; }
+    // Whether the span's work done so far stands committed.
+    bool committed() const;
+    // Whether work of the span that stood uncommitted was rolled back since
+    // last asked (a refused statement, a commit refused at a window's claim):
+    // it must be done again. Every step commits then until `until` is done.
+    bool lostSinceAsked();
+    // Commits what stands uncommitted now, beside the loop; false when the
+    // commit was refused (nothing of it stays).
+    bool commitNow();
+
+  private:
+    friend struct SpanStep;
+    std::shared_ptr<trvdb::Connection> conn_;
+    JobSpan* outer_ = nullptr;
+    qint64 lastCommit_ = 0;
+    bool strict_ = false;
+};
+
+// The longest a span leaves its work uncommitted, in ms (about a second);
+// tests may set it, each resetting it when done.
+qint64& commitBudgetMs();
 
 // The nanoseconds the steps beside the loop have spent in their commits,
 // summed since the program started: a walk takes the difference out of a
