@@ -198,7 +198,7 @@ inline void rate(bench::Bare& bare, const Run& run, long* statements = nullptr) 
         c.commit();
     }
     // Index rows 15 and 16 of the gauges whose type, cost centre and
-    // manufacturer are there.
+    // manufacturer are there (16: 100 less the mean as the gauge stores it).
     std::vector<int> indexed;
     for (const QStringList& r :
          c.rows(QStringLiteral("select a.artikel_id from artikel a"
@@ -216,7 +216,7 @@ inline void rate(bench::Bare& bare, const Run& run, long* statements = nullptr) 
             if (it != checks.end() && it->second.rated) {
                 const GaugeChecks& g = it->second;
                 text = kind == 15 ? QString::number(100 - g.latestRating).rightJustified(3, u'0')
-                                  : QString::number(100 - int(std::floor(double(g.sum) / g.rated)));
+                                  : QString::number(100 - int(std::floor(double(g.sum) / g.rated + 0.5)));
             }
             u.add(id, {QVariant(text.isNull() ? QStringLiteral("") : text)});
         }

@@ -266,19 +266,14 @@ inline void book(loadbare::Client& c, const Desk& desk, bool plans = false) {
                  .arg(keeping, step),
              {desk.stationkey});
     } else {
-        const QString ofStaged =
-            QStringLiteral("(select max(w.%1) from vorgabewerte w, vendrixdaten d"
-                           " where d.data_id = vendrixvorgang.data_id"
-                           " and d.stationkey = vendrixvorgang.stationkey"
-                           " and w.artikel_id = d.pm_id and w.pruefpos_id = vendrixvorgang.pruefpos_id"
-                           " and w.pruefkatalog_id = case when vendrixvorgang.pruefkatalog_id > 0"
-                           " then vendrixvorgang.pruefkatalog_id else d.pruefkatalog_id end"
-                           " and w.mu > 0)");
+        // On the file the same join, as SQLite's update takes it (from).
         send(QStringLiteral("kept uncertainty"),
-             QStringLiteral("update vendrixvorgang set mu = %1, ezone = %2, evaluation = %3"
-                            " where stationkey = ? and %4 is not null")
-                 .arg(ofStaged.arg(QStringLiteral("mu")), ofStaged.arg(QStringLiteral("ezone")),
-                      ofStaged.arg(QStringLiteral("evaluation")), ofStaged.arg(QStringLiteral("mu"))),
+             QStringLiteral(
+                 "update vendrixvorgang as s set mu = w.mu, ezone = w.ezone, evaluation = w.evaluation"
+                 " from vendrixdaten d, %1 where s.stationkey = ? and d.data_id = s.data_id"
+                 " and d.stationkey = s.stationkey and w.artikel_id = d.pm_id"
+                 " and w.pruefpos_id = s.pruefpos_id and w.pruefkatalog_id = %2")
+                 .arg(keeping, step),
              {desk.stationkey});
     }
     // Each staged result a position of its gauge's new transaction, with
