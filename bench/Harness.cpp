@@ -709,7 +709,10 @@ void Runner::run(int argc, char** argv, int repetitions) {
                 QWidget* painted = s->painted ? s->painted() : nullptr;
                 settle(painted);
                 const PaintCount paints(painted);
-                sampler::watch(s->name + " (ours, turn " + std::to_string(f.holds.size() + 1) + ")");
+                // A step whose work runs in a process of its own holds this
+                // loop in its wait for that process: no hold of a window.
+                if (!s->ownHold)
+                    sampler::watch(s->name + " (ours, turn " + std::to_string(f.holds.size() + 1) + ")");
                 meter.begin();
                 t.start();
                 s->ours();

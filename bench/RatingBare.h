@@ -198,7 +198,7 @@ inline void rate(bench::Bare& bare, const Run& run, long* statements = nullptr) 
         c.commit();
     }
     // Index rows 15 and 16 of the gauges whose type, cost centre and
-    // manufacturer are there.
+    // manufacturer are there (16: 100 less the mean as the gauge stores it).
     std::vector<int> indexed;
     for (const QStringList& r :
          c.rows(QStringLiteral("select a.artikel_id from artikel a"

@@ -240,60 +240,55 @@ inline void book(loadbare::Client& c, const Desk& desk, bool plans = false) {
         journal.flush();
         gauges.flush();
     }
-    // Each staged result a position of its gauge's new transaction, the
-    // gauge's own uncertainty where its step keeps one.
+    // The staged steps first take the gauge's own uncertainty, zone and
+    // evaluation where its step keeps one, so that the positions are
+    // written from the staged steps alone.
     const QString step = QStringLiteral("(case when s.pruefkatalog_id > 0 then s.pruefkatalog_id"
                                         " else d.pruefkatalog_id end)");
-    const QString kept = QStringLiteral("(select max(w.%1) from vorgabewerte w where w.artikel_id = d.pm_id"
-                                        " and w.pruefkatalog_id = %2 and w.pruefpos_id = s.pruefpos_id"
-                                        " and w.mu > 0)");
+    // The steps that keep an uncertainty of their own, grouped once (no key
+    // makes a step's row unique): a few of the steps.
+    const QString keeping =
+        QStringLiteral("(select artikel_id, pruefkatalog_id, pruefpos_id, max(mu) mu, max(ezone) ezone,"
+                       " max(evaluation) evaluation from vorgabewerte where mu > 0"
+                       " group by artikel_id, pruefkatalog_id, pruefpos_id) w");
+    if (server) {
+        // On the server a join update to the steps that keep one, grouped
+        // in a derived table: EXPLAIN shows the staged rows found by their
+        // data id and each gauge's grouped steps by the gauge's index (a
+        // lateral derived table).
+        send(QStringLiteral("kept uncertainty"),
+             QStringLiteral("update vendrixvorgang s join vendrixdaten d on d.data_id = s.data_id"
+                            " and d.stationkey = s.stationkey"
+                            " join %1 on w.artikel_id = d.pm_id and w.pruefpos_id = s.pruefpos_id"
+                            " and w.pruefkatalog_id = %2"
+                            " set s.mu = w.mu, s.ezone = w.ezone, s.evaluation = w.evaluation"
+                            " where s.stationkey = ?")
+                 .arg(keeping, step),
+             {desk.stationkey});
+    } else {
+        // On the file the same join, as SQLite's update takes it (from).
+        send(QStringLiteral("kept uncertainty"),
+             QStringLiteral(
+                 "update vendrixvorgang as s set mu = w.mu, ezone = w.ezone, evaluation = w.evaluation"
+                 " from vendrixdaten d, %1 where s.stationkey = ? and d.data_id = s.data_id"
+                 " and d.stationkey = s.stationkey and w.artikel_id = d.pm_id"
+                 " and w.pruefpos_id = s.pruefpos_id and w.pruefkatalog_id = %2")
+                 .arg(keeping, step),
+             {desk.stationkey});
+    }
+    // Each staged result a position of its gauge's new transaction, with
+    // the uncertainty its step now holds.
     send(QStringLiteral("positions"),
          QStringLiteral(
              "insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes, pruefpos_id,"
              " vorgang_id, rating_yn, mu, ezone, evaluation, befund_id, mark)"
              " select round(s.sollwert), round(s.ot), round(s.ut), round(s.istwert), s.einheiten_id,"
-             " coalesce(s.notes, ''), s.pruefpos_id, v.vorgang_id, 1, coalesce(%1, round(s.mu)), 0, 0,"
+             " coalesce(s.notes, ''), s.pruefpos_id, v.vorgang_id, 1, round(s.mu), 0, 0,"
              " v.befund_id, coalesce(s.mark, '') from vendrixvorgang s"
              " join vendrixdaten d on d.data_id = s.data_id and d.stationkey = s.stationkey"
              " join vorgang v on v.artikel_id = d.pm_id and v.vorgang_id >= ?"
-             " where s.stationkey = ?")
-             .arg(kept.arg(QStringLiteral("mu"), step)),
+             " where s.stationkey = ?"),
          {firstCheck, desk.stationkey});
-    // The staged step keeps the uncertainty, zone and evaluation it was booked with.
-    if (server) {
-        // On the server a join update to the steps that keep one, grouped
-        // in a derived table (no key makes a step's row unique): EXPLAIN
-        // shows the derived table materialized from one scan of the steps,
-        // the staged rows found by their data id and the derived rows by
-        // their own key.
-        send(QStringLiteral("kept uncertainty"),
-             QStringLiteral("update vendrixvorgang s join vendrixdaten d on d.data_id = s.data_id"
-                            " and d.stationkey = s.stationkey"
-                            " join (select artikel_id, pruefkatalog_id, pruefpos_id, max(mu) mu,"
-                            " max(ezone) ezone, max(evaluation) evaluation from vorgabewerte where mu > 0"
-                            " group by artikel_id, pruefkatalog_id, pruefpos_id) w"
-                            " on w.artikel_id = d.pm_id and w.pruefpos_id = s.pruefpos_id"
-                            " and w.pruefkatalog_id = %1"
-                            " set s.mu = w.mu, s.ezone = w.ezone, s.evaluation = w.evaluation"
-                            " where s.stationkey = ?")
-                 .arg(step),
-             {desk.stationkey});
-    } else {
-        const QString ofStaged =
-            QStringLiteral("(select max(w.%1) from vorgabewerte w, vendrixdaten d"
-                           " where d.data_id = vendrixvorgang.data_id"
-                           " and d.stationkey = vendrixvorgang.stationkey"
-                           " and w.artikel_id = d.pm_id and w.pruefpos_id = vendrixvorgang.pruefpos_id"
-                           " and w.pruefkatalog_id = case when vendrixvorgang.pruefkatalog_id > 0"
-                           " then vendrixvorgang.pruefkatalog_id else d.pruefkatalog_id end"
-                           " and w.mu > 0)");
-        send(QStringLiteral("kept uncertainty"),
-             QStringLiteral("update vendrixvorgang set mu = %1, ezone = %2, evaluation = %3"
-                            " where stationkey = ? and %4 is not null")
-                 .arg(ofStaged.arg(QStringLiteral("mu")), ofStaged.arg(QStringLiteral("ezone")),
-                      ofStaged.arg(QStringLiteral("evaluation")), ofStaged.arg(QStringLiteral("mu"))),
-             {desk.stationkey});
-    }
     // The external steps of the booked gauges take the lab's values, in one
     // join update; every other step keeps its own.
     const QString staged = QStringLiteral("vendrixvorgang s join vendrixdaten d on d.data_id = s.data_id"
@@ -311,23 +306,22 @@ inline void book(loadbare::Client& c, const Desk& desk, bool plans = false) {
     QStringList sets;
     if (server) {
         // On the server the lab's values of the booked steps in one derived
-        // table joined to the steps. EXPLAIN: the derived table materialized,
-        // but the update scans all the steps and finds each in it by its key,
-        // about as slow as the join of three tables named in the update.
+        // table, read first (straight_join) and each of its rows finding its
+        // gauge's steps by the gauge's index: left to itself the optimizer
+        // scans every step and finds each in the derived table.
         QStringList values;
         for (const auto& [column, value] : labValues) {
             values << value + QStringLiteral(" ") + column;
             sets << QStringLiteral("w.%1 = x.%1").arg(column);
         }
-        send(
-            QStringLiteral("step values"),
-            QStringLiteral("update vorgabewerte w join (select d.pm_id, %1 pruefkatalog_id, s.pruefpos_id, %2"
-                           " from %3 join %4 where s.stationkey = ?) x on x.pm_id = w.artikel_id"
-                           " and x.pruefkatalog_id = w.pruefkatalog_id and x.pruefpos_id = w.pruefpos_id"
-                           " set %5")
-                .arg(step, values.join(QStringLiteral(", ")), staged, bookedCheck,
-                     sets.join(QStringLiteral(", "))),
-            {firstCheck, desk.stationkey});
+        send(QStringLiteral("step values"),
+             QStringLiteral("update (select d.pm_id, %1 pruefkatalog_id, s.pruefpos_id, %2"
+                            " from %3 join %4 where s.stationkey = ?) x straight_join vorgabewerte w"
+                            " on w.artikel_id = x.pm_id and w.pruefkatalog_id = x.pruefkatalog_id"
+                            " and w.pruefpos_id = x.pruefpos_id set %5")
+                 .arg(step, values.join(QStringLiteral(", ")), staged, bookedCheck,
+                      sets.join(QStringLiteral(", "))),
+             {firstCheck, desk.stationkey});
     } else {
         for (const auto& [column, value] : labValues)
             sets << column + QStringLiteral(" = ") + value;

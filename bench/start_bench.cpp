@@ -12,6 +12,7 @@
 //
 //   bench_start [--filter=<text>]     (the single-user file only)
 #include "Harness.h"
+#include "HoldSampler.h"
 #include "Inventory.h"
 
 #include "app/Application.h"
@@ -182,11 +183,16 @@ int launched(const char* side) {
         controls::ScopedResponder scope(&responder);
         installStartRoad();
         App.applyStartValues();
+        // The launched process's own holds, sampled in it: its HOLD lines go
+        // out through the benchmark's error output.
+        bench::sampler::watch("launch to the painted list (ours, launched)");
         meter.begin();
         start();
         std::printf("painted %.0f\n", meter.end());
         std::fflush(stdout);
+        bench::sampler::stop();
         endTheRun();
+        bench::sampler::report();
         return 0;
     }
     const LaunchPlan plan = readPlan();

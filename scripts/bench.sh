@@ -145,7 +145,7 @@ awk -F'\t' -v holdsFile="$(basename "$holds")" '
   FILENAME == ARGV[1] {
     if ($1 ~ /^== /) { split($1, w, "--backend="); backend = w[2]; next }
     if ($1 != "HOLD" || $2 ~ /^ /) next
-    step = $2; sub(/ \(ours, turn [0-9]+\)$/, "", step)
+    step = $2; sub(/ \(ours, (turn [0-9]+|launched)\)$/, "", step)
     length_ms = $3 + 0
     k = step SUBSEP backend
     if (!(k in sampled) || length_ms > sampled[k]) { sampled[k] = length_ms; whose[k] = $5 }

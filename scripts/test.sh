@@ -85,7 +85,20 @@ stop_keyring() {
   done
 }
 
-trap '"$root/scripts/test-services.sh" stop "$services"; stop_keyring' EXIT
+# The tests' own files (each database file, copy and folder a test makes)
+# on a memory file system where there is one, so that a test's commits do
+# not wait for a disk another program keeps busy; TARVELO_TEST_TMPDIR names
+# another place ("" keeps TMPDIR as it is).
+test_tmp=
+if [ -z "${TARVELO_TEST_TMPDIR+set}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TARVELO_TEST_TMPDIR=/dev/shm
+fi
+if [ -n "${TARVELO_TEST_TMPDIR:-}" ]; then
+  test_tmp=$(mktemp -d "$TARVELO_TEST_TMPDIR/tarvelo-tests.XXXXXX")
+  export TMPDIR=$test_tmp
+fi
+
+trap '"$root/scripts/test-services.sh" stop "$services"; stop_keyring; if [ -n "$test_tmp" ]; then rm -rf "$test_tmp"; fi' EXIT
 "$root/scripts/test-services.sh" start "$services"
 start_keyring
 # shellcheck disable=SC1091
