@@ -86,12 +86,15 @@ stop_keyring() {
 }
 
 # The tests' own files (each database file, copy and folder a test makes)
-# on a memory file system where there is one, so that a test's commits do
-# not wait for a disk another program keeps busy; TARVELO_TEST_TMPDIR names
-# another place ("" keeps TMPDIR as it is).
+# on a memory file system where there is one with room (2 GB free), so that
+# a test's commits do not wait for a disk another program keeps busy;
+# TARVELO_TEST_TMPDIR names another place ("" keeps TMPDIR as it is).
 test_tmp=
 if [ -z "${TARVELO_TEST_TMPDIR+set}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
-  TARVELO_TEST_TMPDIR=/dev/shm
+  shm_free_kb=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+  if [ -n "$shm_free_kb" ] && [ "$shm_free_kb" -ge 2097152 ]; then
+    TARVELO_TEST_TMPDIR=/dev/shm
+  fi
 fi
 if [ -n "${TARVELO_TEST_TMPDIR:-}" ]; then
   test_tmp=$(mktemp -d "$TARVELO_TEST_TMPDIR/tarvelo-tests.XXXXXX")
