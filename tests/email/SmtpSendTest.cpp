@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,6 +211,74 @@ TEST_F(SendTest, AMessageWithAnAttachmentGoesOut) {
     EXPECT_FALSE(w->StaticText4->isVisible());
     EXPECT_EQ(w->ProgressBar1->maximum(), 100);
     EXPECT_TRUE(w->EditField2->text().isEmpty());
+}
+
+// The attachment's name, however long, stands in header lines within 78
+// characters and reads back whole by RFC 2231, continued where it must be.
+TEST_F(SendTest, AnAttachmentsNameOfAnyLengthIsFoldedAndReadsBackWhole) {
+    // The file name as a reader takes it from the part's Content-Disposition.
+    auto nameOf = [](const QByteArray& partHeaders) {
+        const QByteArray value = header(partHeaders + "\r\n\r\n", "Content-Disposition");
+        QMap<int, QByteArray> pieces;
+        QByteArray plain;
+        for (QByteArray param : value.split(';')) {
+            param = param.trimmed();
+            const qsizetype eq = param.indexOf('=');
+            if (eq < 0) continue;
+            const QByteArray key = param.left(eq), text = param.mid(eq + 1);
+            if (key == "filename") {
+                plain = text.mid(1, text.size() - 2).replace("\\\"", "\"").replace("\\\\", "\\");
+            } else if (key == "filename*") {
+                plain = QByteArray::fromPercentEncoding(text.mid(text.indexOf("''") + 2));
+            } else if (key.startsWith("filename*")) {
+                const QByteArray n = key.mid(9);
+                const bool extended = n.endsWith('*');
+                QByteArray piece = text;
+                if (extended && n.chopped(1) == "0") piece = piece.mid(piece.indexOf("''") + 2);
+                pieces[(extended ? n.chopped(1) : n).toInt()] =
+                    extended ? QByteArray::fromPercentEncoding(piece) : piece;
+            }
+        }
+        for (const QByteArray& p : pieces)
+            plain += p;
+        return QString::fromUtf8(plain);
+    };
+    const struct {
+        const char* name;
+        QString file;
+    } rows[] = {
+        {"a short plain name", u("Liste.xlsx")},
+        {"a short name outside ASCII", u("Prüfliste.xlsx")},
+        {"a long name of words",
+         u("Prüfmittelliste Kalibrierung fällig bis Ende Dezember 2026 Übersicht.xlsx")},
+        {"a long plain name", u("Kalibrierliste_").repeated(8) + u(".xlsx")},
+        {"a name of 240 letters outside ASCII", QString(120, QChar(0x00FC)) + u(".xlsx")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(row.file);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.errorString().toStdString();
+        f.write("Inhalt");
+        f.close();
+        LocalSmtpServer server;
+        WindowEmail* w = open(server);
+        w->EditField2->setText(u("a@x.de"));
+        w->EditField5->setText(path);
+        send(w);
+        ASSERT_EQ(server.messages.size(), 1);
+        const QList<MimePart> parts = mimeParts(server.messages[0].data);
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_EQ(parts[1].content, QByteArray("Inhalt"));
+        EXPECT_LE(longestHeaderLine(parts[1].headers + "\r\n\r\n"), 78) << parts[1].headers.constData();
+        EXPECT_EQ(nameOf(parts[1].headers), row.file) << parts[1].headers.constData();
+        EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+        responder.shown.clear();
+        w->markUntouched();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A recipient written "Name <address>": the server gets the address, the To
