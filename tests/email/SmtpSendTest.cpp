@@ -22,9 +22,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMap>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -570,6 +572,50 @@ TEST_F(SendTest, NothingIsSentWithoutAReadableRecipientOrWithAMissingAttachment)
     EXPECT_EQ(server.connections, 0);
 }
 
+// A pasted list that cannot be read is named in a box that fits the screen,
+// by its beginning: the whole of it made a box many screens high, its
+// button out of reach.
+TEST_F(SendTest, AnUnreadablePastedListIsNamedInABoxThatFitsTheScreen) {
+    QStringList addresses;
+    for (int i = 0; i < 560; ++i)
+        addresses << u("pruefer%1@labor-messtechnik.example").arg(i);
+    const struct {
+        const char* name;
+        QString typed;
+    } rows[] = {
+        {"560 addresses between blanks", addresses.join(u(" "))},
+        {"one word of 3,000 letters", QString(3000, QLatin1Char('x'))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSmtpServer server;
+        App.sprachversion = 0;
+        WindowEmail* w = open(server);
+        w->EditField2->setText(row.typed);
+        controls::ScopedResponder onScreen{nullptr};
+        QRect box;
+        QString shown;
+        QTimer::singleShot(300, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!b) return;
+            box = b->frameGeometry();
+            shown = b->text();
+            b->close();
+        });
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        const QRect screen = w->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(box)) << box.width() << "x" << box.height();
+        EXPECT_EQ(shown, u("Die Empfängeradresse „%1…“ kann nicht gelesen werden. Bitte korrigieren Sie sie; "
+                           "die Nachricht wurde nicht gesendet.")
+                             .arg(row.typed.left(80)));
+        EXPECT_EQ(w->EditField2->text(), row.typed) << "the draft stays whole";
+        EXPECT_EQ(server.connections, 0);
+        w->markUntouched();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(SendTest, APasswordNeverCrossesAnUnencryptedLink) {
     LocalSmtpServer server; // offers no STARTTLS
     App.pref_emailpasswd = u("geheim");
@@ -1022,8 +1068,14 @@ TEST_F(SendTest, AnOutcomeAfterTheWindowClosedIsTold) {
         bool firstMaybe; // a first try ends in "vielleicht", the window stays
         QByteArray reply;
         QString told;
+        QString subject = u("Kalibrierung KN-7");
+        QString named = u("Kalibrierung KN-7"); // as the box names the message
     } rows[] = {
         {"taken", false, "250 2.0.0 queued", u("Ihre E-Mail Nachricht wurde erfolgreich versandt")},
+        // A box many screens high would hide its button.
+        {"taken, a subject of 2,600 characters", false, "250 2.0.0 queued",
+         u("Ihre E-Mail Nachricht wurde erfolgreich versandt"), u("Kalibrierung ").repeated(200),
+         u("Kalibrierung Kalibrierung Kalibrierung Kalibrierung Kalibrierung Kalibrierung Ka…")},
         {"refused", false, "554 5.7.1 Message rejected",
          u("Der Mail-Server hat die Nachricht abgelehnt (554 5.7.1 Message rejected). Die Nachricht wurde "
            "nicht gesendet.")},
@@ -1039,7 +1091,7 @@ TEST_F(SendTest, AnOutcomeAfterTheWindowClosedIsTold) {
         WindowEmail* w = open(server);
         App.sprachversion = 0;
         w->EditField2->setText(u("a@x.de"));
-        w->EditField3->setText(u("Kalibrierung KN-7"));
+        w->EditField3->setText(row.subject);
         QStringList before;
         if (row.firstMaybe) {
             server.dropAfterData = true;
@@ -1059,7 +1111,7 @@ TEST_F(SendTest, AnOutcomeAfterTheWindowClosedIsTold) {
         ASSERT_TRUE(alive.isNull());
         EXPECT_EQ(texts(), before + QStringList{question});
         ASSERT_TRUE(waitFor([&] { return texts().size() == before.size() + 2; }, 10000));
-        EXPECT_EQ(texts().back(), row.told + u("\nBetreff: Kalibrierung KN-7"));
+        EXPECT_EQ(texts().back(), row.told + u("\nBetreff: ") + row.named);
         waitFor([] { return false; }, 300);
         EXPECT_EQ(texts().size(), before.size() + 2) << "told once";
     }
