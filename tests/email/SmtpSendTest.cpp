@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 using namespace mailtest;
 
@@ -323,7 +324,11 @@ TEST_F(SendTest, AnAddressNoServerCanTakeIsRefusedBeforeAnythingGoes) {
     const QString long255 = u("a@") + QString(242, QLatin1Char('b')) + u(".example.de");
     // 40 characters, 80 bytes before the "@".
     const QString umlauts = QString(u("ü")).repeated(40) + u("@x.de");
-    for (const QString& address : {local65, long255, umlauts}) {
+    // As the box names it: a longer one by its first 80 characters, so the
+    // box shows it whole.
+    const QString long255Named = u("a@") + QString(78, QLatin1Char('b')) + u("…");
+    for (const auto& [address, named] :
+         {std::pair{local65, local65}, std::pair{long255, long255Named}, std::pair{umlauts, umlauts}}) {
         SCOPED_TRACE(address.size());
         LocalSmtpServer server;
         server.smtpUtf8 = true;
@@ -334,7 +339,8 @@ TEST_F(SendTest, AnAddressNoServerCanTakeIsRefusedBeforeAnythingGoes) {
                   QStringList{u("Die Empfängeradresse „%1“ ist zu lang: Ein Mail-Server muss vor dem "
                                 "„@“ nur 64 Bytes annehmen und insgesamt 254. Bitte korrigieren Sie "
                                 "sie; die Nachricht wurde nicht gesendet.")
-                                  .arg(w->EditField2->text())});
+                                  .arg(named)});
+        EXPECT_EQ(w->EditField2->text(), address) << "the draft stays whole";
         EXPECT_EQ(server.connections, 0);
         w->markUntouched();
         w->close();
