@@ -520,13 +520,34 @@ QByteArray recipientHeader(const Recipient& r, qsizetype used) {
 }
 
 QByteArray attachmentDisposition(const QString& fileName) {
+    // What stands before the value: "Content-Disposition: ".
+    constexpr qsizetype used = 21;
     const QString n = oneLine(fileName);
+    QByteArray whole;
     if (isAscii(n)) {
         QByteArray quoted = n.toLatin1();
         quoted.replace("\\", "\\\\").replace("\"", "\\\"");
-        return "attachment; filename=\"" + quoted + "\"";
+        whole = "attachment; filename=\"" + quoted + "\"";
+    } else {
+        whole = "attachment; filename*=UTF-8''" + n.toUtf8().toPercentEncoding();
     }
-    return "attachment; filename*=UTF-8''" + n.toUtf8().toPercentEncoding();
+    if (used + whole.size() <= FoldAt) return whole;
+    // A name too long for one line goes in RFC 2231 continuations, one a
+    // line, never splitting an escaped byte.
+    const QByteArray encoded = n.toUtf8().toPercentEncoding();
+    QByteArray out = "attachment";
+    qsizetype pos = 0;
+    for (int i = 0; pos < encoded.size(); ++i) {
+        const QByteArray key = " filename*" + QByteArray::number(i) + "*=" + (i == 0 ? "UTF-8''" : "");
+        qsizetype end = std::min(encoded.size(), pos + (FoldAt - key.size() - 1));
+        if (end < encoded.size()) {
+            const qsizetype percent = encoded.lastIndexOf('%', end - 1);
+            if (percent >= pos && percent + 3 > end) end = percent;
+        }
+        out += ";\r\n" + key + encoded.mid(pos, end - pos);
+        pos = end;
+    }
+    return out;
 }
 
 QString failureText(const Outcome& o, const Settings& s, bool de) {

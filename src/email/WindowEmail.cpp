@@ -74,6 +74,13 @@ QString refusalAfterAMaybe(QString text, bool de) {
     return afterAMaybe(text, de);
 }
 
+// A typed or pasted text as a box names it: a list of thousands of
+// characters would make a box many screens high.
+QString shownInABox(const QString& typed) {
+    const QString t = typed.trimmed();
+    return t.size() > 80 ? t.left(80) + QStringLiteral("…") : t;
+}
+
 // The box's words about a send, for its window or after it.
 QString failureWords(const smtp::Outcome& o, const smtp::Settings& s, bool earlierMayHaveGone) {
     const bool de = App.sprachversion == 0;
@@ -451,8 +458,7 @@ void WindowEmail::PushButton1_Action() {
     // name would go out raw in From and MAIL FROM.
     const smtp::RecipientList sender = smtp::parseRecipients(EditField1->text());
     if (!sender.unreadable.isEmpty() || sender.recipients.size() != 1) {
-        const QString typed = EditField1->text().trimmed();
-        const QString shown = typed.size() > 80 ? typed.left(80) + QStringLiteral("…") : typed;
+        const QString shown = shownInABox(EditField1->text());
         refuse(
             sender.tooLong
                 ? deEn("Die Absenderadresse „%1“ ist zu lang: Ein Mail-Server muss vor dem „@“ nur 64 Bytes "
@@ -477,7 +483,7 @@ void WindowEmail::PushButton1_Action() {
                  "annehmen und insgesamt 254. Bitte korrigieren Sie sie; die Nachricht wurde nicht gesendet.",
                  "The recipient address \"%1\" is too long: a mail server need take only 64 bytes before "
                  "the \"@\" and 254 in all. Please correct it; the message was not sent.")
-                .arg(recipients.unreadable));
+                .arg(shownInABox(recipients.unreadable)));
         return;
     }
     if (!recipients.unreadable.isEmpty()) {
@@ -485,7 +491,7 @@ void WindowEmail::PushButton1_Action() {
                     "die Nachricht wurde nicht gesendet.",
                     "The recipient address \"%1\" cannot be read. Please correct it; the message "
                     "was not sent.")
-                   .arg(recipients.unreadable));
+                   .arg(shownInABox(recipients.unreadable)));
         return;
     }
     const QString attachment = EditField5->text();
@@ -553,7 +559,7 @@ void WindowEmail::tellOutcomeLater() {
     const bool earlierMayHaveGone = mayHaveGone_;
     const QString subject = sent_.value(1);
     const QString which =
-        subject.trimmed().isEmpty() ? QString() : deEn("\nBetreff: ", "\nRegarding: ") + subject;
+        subject.trimmed().isEmpty() ? QString() : deEn("\nBetreff: ", "\nRegarding: ") + shownInABox(subject);
     connect(client, &SmtpClient::MailSent, client, [settings, which] {
         logLine(
             QStringLiteral("SMTP send to %1:%2 ended after its window closed: the server took the message")

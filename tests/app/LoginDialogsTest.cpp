@@ -8,6 +8,8 @@
 #include "startup/Window3.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -34,6 +39,28 @@ TEST(LoginWindowKeys, EscapeDoesNotCloseTheWindow) {
     w->PushButton2->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.isNull() || !w->isVisible());
+    App.reset();
+}
+
+// A user name or password pasted into the login reaches the server as
+// pasted: a plain line edit would keep its first 32,767 characters.
+TEST(LoginWindowKeys, APastedLongUserAndPasswordStayWhole) {
+    App.reset();
+    App.applyStartValues();
+    QPointer<Window3> w = Window3::get();
+    w->show();
+    w->activateWindow();
+    const QString user = QString(40000, QLatin1Char('u'));
+    const QString password = QStringLiteral("Kennwort-").repeated(4500); // 40,500 characters
+    for (const auto& [field, text] : {std::pair{w->EditField1, user}, std::pair{w->EditField2, password}}) {
+        QApplication::clipboard()->setText(text);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text().size(), text.size());
+        EXPECT_EQ(field->text(), text);
+    }
+    w->PushButton2->click();
+    QCoreApplication::processEvents();
     App.reset();
 }
 

@@ -21,14 +21,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMap>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 using namespace mailtest;
 
@@ -212,6 +216,74 @@ TEST_F(SendTest, AMessageWithAnAttachmentGoesOut) {
     EXPECT_TRUE(w->EditField2->text().isEmpty());
 }
 
+// The attachment's name, however long, stands in header lines within 78
+// characters and reads back whole by RFC 2231, continued where it must be.
+TEST_F(SendTest, AnAttachmentsNameOfAnyLengthIsFoldedAndReadsBackWhole) {
+    // The file name as a reader takes it from the part's Content-Disposition.
+    auto nameOf = [](const QByteArray& partHeaders) {
+        const QByteArray value = header(partHeaders + "\r\n\r\n", "Content-Disposition");
+        QMap<int, QByteArray> pieces;
+        QByteArray plain;
+        for (QByteArray param : value.split(';')) {
+            param = param.trimmed();
+            const qsizetype eq = param.indexOf('=');
+            if (eq < 0) continue;
+            const QByteArray key = param.left(eq), text = param.mid(eq + 1);
+            if (key == "filename") {
+                plain = text.mid(1, text.size() - 2).replace("\\\"", "\"").replace("\\\\", "\\");
+            } else if (key == "filename*") {
+                plain = QByteArray::fromPercentEncoding(text.mid(text.indexOf("''") + 2));
+            } else if (key.startsWith("filename*")) {
+                const QByteArray n = key.mid(9);
+                const bool extended = n.endsWith('*');
+                QByteArray piece = text;
+                if (extended && n.chopped(1) == "0") piece = piece.mid(piece.indexOf("''") + 2);
+                pieces[(extended ? n.chopped(1) : n).toInt()] =
+                    extended ? QByteArray::fromPercentEncoding(piece) : piece;
+            }
+        }
+        for (const QByteArray& p : pieces)
+            plain += p;
+        return QString::fromUtf8(plain);
+    };
+    const struct {
+        const char* name;
+        QString file;
+    } rows[] = {
+        {"a short plain name", u("Liste.xlsx")},
+        {"a short name outside ASCII", u("Prüfliste.xlsx")},
+        {"a long name of words",
+         u("Prüfmittelliste Kalibrierung fällig bis Ende Dezember 2026 Übersicht.xlsx")},
+        {"a long plain name", u("Kalibrierliste_").repeated(8) + u(".xlsx")},
+        {"a name of 240 letters outside ASCII", QString(120, QChar(0x00FC)) + u(".xlsx")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(row.file);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.errorString().toStdString();
+        f.write("Inhalt");
+        f.close();
+        LocalSmtpServer server;
+        WindowEmail* w = open(server);
+        w->EditField2->setText(u("a@x.de"));
+        w->EditField5->setText(path);
+        send(w);
+        ASSERT_EQ(server.messages.size(), 1);
+        const QList<MimePart> parts = mimeParts(server.messages[0].data);
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_EQ(parts[1].content, QByteArray("Inhalt"));
+        EXPECT_LE(longestHeaderLine(parts[1].headers + "\r\n\r\n"), 78) << parts[1].headers.constData();
+        EXPECT_EQ(nameOf(parts[1].headers), row.file) << parts[1].headers.constData();
+        EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+        responder.shown.clear();
+        w->markUntouched();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A recipient written "Name <address>": the server gets the address, the To
 // header the name beside it.
 TEST_F(SendTest, ARecipientWithANameGoesToItsAddress) {
@@ -252,7 +324,11 @@ TEST_F(SendTest, AnAddressNoServerCanTakeIsRefusedBeforeAnythingGoes) {
     const QString long255 = u("a@") + QString(242, QLatin1Char('b')) + u(".example.de");
     // 40 characters, 80 bytes before the "@".
     const QString umlauts = QString(u("ü")).repeated(40) + u("@x.de");
-    for (const QString& address : {local65, long255, umlauts}) {
+    // As the box names it: a longer one by its first 80 characters, so the
+    // box shows it whole.
+    const QString long255Named = u("a@") + QString(78, QLatin1Char('b')) + u("…");
+    for (const auto& [address, named] :
+         {std::pair{local65, local65}, std::pair{long255, long255Named}, std::pair{umlauts, umlauts}}) {
         SCOPED_TRACE(address.size());
         LocalSmtpServer server;
         server.smtpUtf8 = true;
@@ -263,7 +339,8 @@ TEST_F(SendTest, AnAddressNoServerCanTakeIsRefusedBeforeAnythingGoes) {
                   QStringList{u("Die Empfängeradresse „%1“ ist zu lang: Ein Mail-Server muss vor dem "
                                 "„@“ nur 64 Bytes annehmen und insgesamt 254. Bitte korrigieren Sie "
                                 "sie; die Nachricht wurde nicht gesendet.")
-                                  .arg(w->EditField2->text())});
+                                  .arg(named)});
+        EXPECT_EQ(w->EditField2->text(), address) << "the draft stays whole";
         EXPECT_EQ(server.connections, 0);
         w->markUntouched();
         w->close();
@@ -499,6 +576,50 @@ TEST_F(SendTest, NothingIsSentWithoutAReadableRecipientOrWithAMissingAttachment)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(server.connections, 0);
+}
+
+// A pasted list that cannot be read is named in a box that fits the screen,
+// by its beginning: the whole of it made a box many screens high, its
+// button out of reach.
+TEST_F(SendTest, AnUnreadablePastedListIsNamedInABoxThatFitsTheScreen) {
+    QStringList addresses;
+    for (int i = 0; i < 560; ++i)
+        addresses << u("pruefer%1@labor-messtechnik.example").arg(i);
+    const struct {
+        const char* name;
+        QString typed;
+    } rows[] = {
+        {"560 addresses between blanks", addresses.join(u(" "))},
+        {"one word of 3,000 letters", QString(3000, QLatin1Char('x'))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSmtpServer server;
+        App.sprachversion = 0;
+        WindowEmail* w = open(server);
+        w->EditField2->setText(row.typed);
+        controls::ScopedResponder onScreen{nullptr};
+        QRect box;
+        QString shown;
+        QTimer::singleShot(300, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!b) return;
+            box = b->frameGeometry();
+            shown = b->text();
+            b->close();
+        });
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        const QRect screen = w->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(box)) << box.width() << "x" << box.height();
+        EXPECT_EQ(shown, u("Die Empfängeradresse „%1…“ kann nicht gelesen werden. Bitte korrigieren Sie sie; "
+                           "die Nachricht wurde nicht gesendet.")
+                             .arg(row.typed.left(80)));
+        EXPECT_EQ(w->EditField2->text(), row.typed) << "the draft stays whole";
+        EXPECT_EQ(server.connections, 0);
+        w->markUntouched();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(SendTest, APasswordNeverCrossesAnUnencryptedLink) {
@@ -953,8 +1074,14 @@ TEST_F(SendTest, AnOutcomeAfterTheWindowClosedIsTold) {
         bool firstMaybe; // a first try ends in "vielleicht", the window stays
         QByteArray reply;
         QString told;
+        QString subject = u("Kalibrierung KN-7");
+        QString named = u("Kalibrierung KN-7"); // as the box names the message
     } rows[] = {
         {"taken", false, "250 2.0.0 queued", u("Ihre E-Mail Nachricht wurde erfolgreich versandt")},
+        // A box many screens high would hide its button.
+        {"taken, a subject of 2,600 characters", false, "250 2.0.0 queued",
+         u("Ihre E-Mail Nachricht wurde erfolgreich versandt"), u("Kalibrierung ").repeated(200),
+         u("Kalibrierung Kalibrierung Kalibrierung Kalibrierung Kalibrierung Kalibrierung Ka…")},
         {"refused", false, "554 5.7.1 Message rejected",
          u("Der Mail-Server hat die Nachricht abgelehnt (554 5.7.1 Message rejected). Die Nachricht wurde "
            "nicht gesendet.")},
@@ -970,7 +1097,7 @@ TEST_F(SendTest, AnOutcomeAfterTheWindowClosedIsTold) {
         WindowEmail* w = open(server);
         App.sprachversion = 0;
         w->EditField2->setText(u("a@x.de"));
-        w->EditField3->setText(u("Kalibrierung KN-7"));
+        w->EditField3->setText(row.subject);
         QStringList before;
         if (row.firstMaybe) {
             server.dropAfterData = true;
@@ -990,7 +1117,7 @@ TEST_F(SendTest, AnOutcomeAfterTheWindowClosedIsTold) {
         ASSERT_TRUE(alive.isNull());
         EXPECT_EQ(texts(), before + QStringList{question});
         ASSERT_TRUE(waitFor([&] { return texts().size() == before.size() + 2; }, 10000));
-        EXPECT_EQ(texts().back(), row.told + u("\nBetreff: Kalibrierung KN-7"));
+        EXPECT_EQ(texts().back(), row.told + u("\nBetreff: ") + row.named);
         waitFor([] { return false; }, 300);
         EXPECT_EQ(texts().size(), before.size() + 2) << "told once";
     }

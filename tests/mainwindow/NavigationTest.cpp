@@ -834,7 +834,7 @@ TEST_P(NavigationTest, AnOverlongSearchTextIsRefusedWithItsLimit) {
             ASSERT_FALSE(before.isEmpty());
             w->DWSearchField1->setFocus();
             w->DWSearchField1->setText(typed);
-            // What the field holds of it (it takes 32,767 characters).
+            // What the field holds of it: all of it.
             const QString held = w->DWSearchField1->text();
             ASSERT_GT(held.size(), 1000);
             QTest::keyClick(w->DWSearchField1, Qt::Key_Return);
