@@ -106,7 +106,12 @@ void DialogKSTWechsel::ButtonOK_Action() {
         return;
     }
     // The dialog's gauge; a failed change has said why and keeps the dialog.
-    if (AddVorgangKSTChange1(artikelId)) close();
+    // Another desk changed or deleted the gauge: the list shows it as it
+    // stands, and the change is offered no more.
+    if (AddVorgangKSTChange1(artikelId))
+        close();
+    else if (transactions::refusedForAnotherDesk())
+        ButtonOK->setEnabled(false);
 }
 
 void DialogKSTWechsel::PushButton2_Action() {

@@ -215,9 +215,14 @@ void OneStepDialog::keyPressEvent(QKeyEvent* event) {
 
 void OneStepDialog::PushButton1_Action() {
     // The gauge named in the question; a transaction that did not stand has
-    // said why, and the dialog stays with its remarks.
+    // said why, and the dialog stays with its remarks. Another desk changed
+    // or deleted the gauge: the list shows it as it stands, and the question
+    // asked of the state it had is answered no more.
     if (kind_.gaugeAtAction) artikelId = App.index;
-    if (!kind_.operation(artikelId, TextArea1 ? TextArea1->text() : QString())) return;
+    if (!kind_.operation(artikelId, TextArea1 ? TextArea1->text() : QString())) {
+        if (transactions::refusedForAnotherDesk()) PushButton1->setEnabled(false);
+        return;
+    }
     closing_ = true;
     close();
 }
@@ -225,6 +230,11 @@ void OneStepDialog::PushButton1_Action() {
 void OneStepDialog::PushButton2_Action() {
     closing_ = true;
     close();
+}
+
+void OneStepDialog::showEvent(QShowEvent* event) {
+    PushButton1->setEnabled(true);
+    QDialog::showEvent(event);
 }
 
 void OneStepDialog::closeEvent(QCloseEvent* event) {

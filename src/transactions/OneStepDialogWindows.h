@@ -50,6 +50,8 @@ class OneStepDialog : public QDialog {
     explicit OneStepDialog(const Kind& kind);
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Shown again, it asks afresh about the gauge as it stands.
+    void showEvent(QShowEvent* event) override;
     // Closed by a button where only buttons close it: the window is going.
     bool closedForGood() const { return kind_.buttonsOnly && closing_; }
 

@@ -82,7 +82,12 @@ void WindowAusgabe::PushAusgabe_Action() {
         return;
     }
     // A failed issue has told the user why; the dialog stays with its entries.
-    if (!AddVorgangAusgabe(artikelId_)) return;
+    // Another desk changed or deleted the gauge: the list shows it as it
+    // stands, and the issue of the state it had is offered no more.
+    if (!AddVorgangAusgabe(artikelId_)) {
+        if (transactions::refusedForAnotherDesk()) PushAusgabe->setEnabled(false);
+        return;
+    }
     close();
     transactions::showNote(deEn("Prüfmittelausgabe", "Gage check out"),
                            deEn("Prüfmittel erfolgreich ausgegeben", "Gage check out successfuly completed"));

@@ -71,7 +71,12 @@ void WindowRuecknahme::Event_Open() {
 void WindowRuecknahme::PushRuecknahme_Action() {
     using transactions::deEn;
     // A failed return has told the user why; the dialog stays with its entries.
-    if (!AddVorgangRuecknahme(artikelId_, EditUser->text())) return;
+    // Another desk changed or deleted the gauge: the list shows it as it
+    // stands, and the return of the state it had is offered no more.
+    if (!AddVorgangRuecknahme(artikelId_, EditUser->text())) {
+        if (transactions::refusedForAnotherDesk()) PushRuecknahme->setEnabled(false);
+        return;
+    }
     close();
     transactions::showNote(
         deEn("Prüfmittelrücknahme", "Gage check in"),

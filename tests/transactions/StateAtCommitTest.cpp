@@ -3,6 +3,7 @@
 // the gauge and its present state and writing nothing.
 #include "TransactionTestSupport.h"
 
+#include "controls/JobTestHelper.h"
 #include "mainwindow/Menu.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/StepLists.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QPointer>
+
+#include <utility>
 
 using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
@@ -73,6 +76,13 @@ class StateAtCommit : public TransactionDb {
         if (kind == 0) return;
         otherDesk(QStringLiteral("set session innodb_lock_wait_timeout = 2"));
         otherDesk(QStringLiteral("update artikel set notes = 'frei' where artikel_id = 3"));
+    }
+    // Whether the main list, loaded to its end, holds the gauge.
+    bool listed(int id) {
+        EXPECT_TRUE(controls::waitForAllJobs());
+        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+            if (w->ListeListBox1->cell(r, gaugelist::Id) == QString::number(id)) return true;
+        return false;
     }
     std::unique_ptr<trvdb::Connection> other;
 };
@@ -138,12 +148,15 @@ TEST_P(StateAtCommit, OkRefusesWhatTheStateReachedMeanwhileForbids) {
         const QString before = gauge(3, "vorgang_id, status_id, vorgangart_id, datum_geaendert");
         responder.shown.clear();
 
+        // The dialog stays, and offers its OK of the state it showed no more.
         if (WindowAusgabe* d = WindowAusgabe::current()) {
             ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
             d->PushAusgabe->click();
+            EXPECT_FALSE(d->PushAusgabe->isEnabled());
             d->close();
         } else if (WindowRuecknahme* d = WindowRuecknahme::current()) {
             d->PushRuecknahme->click();
+            EXPECT_FALSE(d->PushRuecknahme->isEnabled());
             d->close();
         } else if (extension) {
             extension->ButtonOK->click();
@@ -154,7 +167,9 @@ TEST_P(StateAtCommit, OkRefusesWhatTheStateReachedMeanwhileForbids) {
             OneStepDialog* one = openOneStep();
             ASSERT_NE(one, nullptr);
             one->PushButton1->click();
-            one->close();
+            EXPECT_FALSE(one->PushButton1->isEnabled());
+            // "Abbrechen" is its way out, as it is the user's.
+            one->PushButton2->click();
         }
 
         ASSERT_EQ(responder.shown.size(), 1u) << shownTexts().join('\n').toStdString();
@@ -196,9 +211,11 @@ TEST_P(StateAtCommit, EnglishRefusalNamesTheState) {
         shownTexts(),
         QStringList{u("The gage PM-ÄÖ is now in the state \"Checked out\". The transaction was not saved.")});
     EXPECT_EQ(responder.shown[0].title, "Transaction not possible");
-    // The dialog stays with what was typed.
+    // The dialog stays with what was typed, and no longer offers the issue
+    // of a gauge issued meanwhile.
     EXPECT_EQ(WindowAusgabe::current(), d);
     EXPECT_EQ(d->EditField1Notes->text(), remark);
+    EXPECT_FALSE(d->PushAusgabe->isEnabled());
 }
 
 // The check wizard's gauge, issued or locked at another desk while the wizard
@@ -270,21 +287,32 @@ TEST_P(StateAtCommit, AGaugeDeletedMeanwhileIsToldSoAndNothingIsWritten) {
         else if (tc.opener == LockTool)
             w->Toolbar11_Action(w->Toolbar11->TBLock);
         const QString row = gauge(3, "artikel_id, ident_nr, status_id, vorgangart_id, vorgang_id");
+        // The main list of every gauge, as loaded before the dialog opened.
+        const int view = std::exchange(App.selecttype, 1);
+        App.findtype = 0;
+        core().hooks.reloadList();
+        ASSERT_TRUE(listed(3));
         otherDesk(QStringLiteral("drop table if exists artikel_kept"));
         otherDesk(QStringLiteral("create table artikel_kept as select * from artikel where artikel_id = 3"));
         otherDesk(QStringLiteral("delete from artikel where artikel_id = 3"));
         const int transactions = count(QStringLiteral("vorgang"));
         const int journal = count(QStringLiteral("vorgangundo"));
         responder.shown.clear();
+        // The dialog keeps what was typed, and offers its OK no more.
         if (WindowAusgabe* d = WindowAusgabe::current()) {
             ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
             d->PushAusgabe->click();
+            EXPECT_EQ(WindowAusgabe::current(), d);
+            EXPECT_FALSE(d->PushAusgabe->isEnabled());
             d->close();
         } else if (tc.opener == LockTool) {
             OneStepDialog* one = openOneStep();
             ASSERT_NE(one, nullptr);
             one->PushButton1->click();
-            one->close();
+            EXPECT_EQ(openOneStep(), one);
+            EXPECT_FALSE(one->PushButton1->isEnabled());
+            // "Abbrechen" is its way out, as it is the user's.
+            one->PushButton2->click();
         } else {
             wizzard12* wz = wizzard12::get();
             wz->index = 3;
@@ -299,6 +327,9 @@ TEST_P(StateAtCommit, AGaugeDeletedMeanwhileIsToldSoAndNothingIsWritten) {
         EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
         EXPECT_EQ(count(QStringLiteral("vorgangundo")), journal);
         EXPECT_EQ(count(QStringLiteral("artikel"), QStringLiteral("artikel_id = 3")), 0);
+        // The main list shows the gauges as they stand: this one is gone.
+        EXPECT_FALSE(listed(3));
+        App.selecttype = view;
         // The gauge comes back for the next case.
         otherDesk(QStringLiteral("insert into artikel select * from artikel_kept"));
         EXPECT_EQ(gauge(3, "artikel_id, ident_nr, status_id, vorgangart_id, vorgang_id"), row);

@@ -773,6 +773,11 @@ TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
         QString::fromUtf8("Kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen "
                           "„Generischen Prüfkatalog für alle PM benutzen“).");
     const QString noDate = QString::fromUtf8("Das Prüfdatum fehlt.");
+    // The type the file names, which the database has not.
+    const QString noType = QString::fromUtf8(
+        "NEU-ÄÖ: Kein Prüfmitteltyp: Tarvelo hat keinen Typ „Bügel“, wie die Datei das Prüfmittel benennt "
+        "(legen Sie ihn in Tarvelos Stammdaten an und öffnen Sie die Datei erneut, oder wählen Sie einen im "
+        "Feld „PM-Typ“).");
     const QString notOutside = QString::fromUtf8("G-IN: Nicht im Status Extern (Status „Im Gebrauch“); nicht "
                                                  "für die externe Kalibrierung vorgesehen.");
     EXPECT_EQ(namedRows(),
@@ -781,8 +786,8 @@ TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
                                              "für I); Wert fehlt im Prüfschritt „Sicht“ (Unbekannter "
                                              "Toleranzcode); ") +
                                noDate,
-                           notOutside, QString::fromUtf8("NEU-ÄÖ: Kein Prüfmitteltyp."),
-                           "NEU-1: " + twice + " " + noCatalogue, "NEU-1: " + twice + " " + noCatalogue}));
+                           notOutside, noType, "NEU-1: " + twice + " " + noCatalogue,
+                           "NEU-1: " + twice + " " + noCatalogue}));
     QStringList red;
     for (int r = 0; r < w->ListBox1->listCount(); ++r)
         if (w->ListBox1->cellTag(r, 0).isValid()) red << w->ListBox1->cell(r, 4);
@@ -803,7 +808,7 @@ TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
         namedRows(),
         (QStringList{"G-OUT: " + noDate,
                      QString::fromUtf8("G-NOCAT: Keine Prüfergebnisse für dieses Prüfmittel. ") + noDate,
-                     notOutside, QString::fromUtf8("NEU-ÄÖ: Kein Prüfmitteltyp."), "NEU-1: " + noCatalogue}));
+                     notOutside, noType, "NEU-1: " + noCatalogue}));
 }
 
 // The selected row of an ident the file names twice says in red why it

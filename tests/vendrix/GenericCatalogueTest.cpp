@@ -246,9 +246,12 @@ TEST_P(GenericCatalogueRoad, AProkalRowIsOfferedTheGenericCatalogue) {
     ASSERT_EQ(w->ListBox1->listCount(), 1);
     select("MS-0001");
     // The load's check marked the row as the transfer would refuse it, in its words.
-    EXPECT_EQ(w->StaticText13->text(),
-              u("Kein Prüfmitteltyp; kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den "
-                "Einstellungen „Generischen Prüfkatalog für alle PM benutzen“)."));
+    EXPECT_EQ(
+        w->StaticText13->text(),
+        u("Kein Prüfmitteltyp: Tarvelo hat keinen Typ „Bügelmessschraube“, wie die Datei das Prüfmittel "
+          "benennt (legen Sie ihn in Tarvelos Stammdaten an und öffnen Sie die Datei erneut, oder wählen "
+          "Sie einen im Feld „PM-Typ“); kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den "
+          "Einstellungen „Generischen Prüfkatalog für alle PM benutzen“)."));
     EXPECT_EQ(w->popupMenuArtikelart->listCount(), 1);
     EXPECT_EQ(w->popupmenupruefkatalog->listCount(), 2);
     EXPECT_EQ(w->popupmenupruefkatalog->list(1), u("Externe Kalibrierung (Allgemein)"));
@@ -267,6 +270,23 @@ TEST_P(GenericCatalogueRoad, AProkalRowIsOfferedTheGenericCatalogue) {
     EXPECT_EQ(field("select benennung1 from artikel where ident_nr = 'MS-0001'"), u("Bügelmessschraube"));
     EXPECT_EQ(field("select nextkal from artikel where ident_nr = 'MS-0001'"), "2028-11-28");
     EXPECT_EQ(w->StaticText18->text(), u("Die Prüfmitteldaten wurden erfolgreich übertragen."));
+}
+
+// The row's way out does what it says: the type made in Tarvelo as the file
+// names the gauge is the row's once the file is opened again.
+TEST_P(GenericCatalogueRoad, ATypeMadeAsTheFileNamesTheGaugeIsTheRowsWhenTheFileIsOpenedAgain) {
+    open(&Menu::OpenProkalPMV, prokalFile(), "lab.pmv");
+    select("MS-0001");
+    ASSERT_TRUE(w->StaticText13->text().startsWith(
+        u("Kein Prüfmitteltyp: Tarvelo hat keinen Typ „Bügelmessschraube“")))
+        << w->StaticText13->text().toStdString();
+    db->exec(
+        "insert into artikelart (artikelart_id, benennung1, intervall) values (7, 'Bügelmessschraube', 24)");
+    open(&Menu::OpenProkalPMV, prokalFile(), "lab.pmv");
+    select("MS-0001");
+    EXPECT_FALSE(w->StaticText13->text().contains(u("Prüfmitteltyp")))
+        << w->StaticText13->text().toStdString();
+    EXPECT_EQ(field("select pmtyp_id from vendrixdaten where pmidentnr = 'MS-0001'"), "7");
 }
 
 VENDRIX_ON_ALL_BACKENDS(GenericCatalogueRoad);

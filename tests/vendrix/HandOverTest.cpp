@@ -686,6 +686,13 @@ TEST_P(HandOverWindow, AFileThatIsNotThereOrNoFileIsNotSaidToOpen) {
            "sagt, warum."),
          u("Die Datei %1 ist keine Transferdatei, die TarveloVendrix öffnen kann.")
              .arg(QDir::toNativeSeparators(notes))},
+        // An empty name names no file: said so, with the way to open one.
+        {QString(),
+         u("TarveloVendrix läuft auf diesem Arbeitsplatz schon, hat die Datei aber nicht geöffnet; sein "
+           "Fenster sagt, warum."),
+         u("TarveloVendrix wurde keine Datei übergeben, nur ein leerer Name. Öffnen Sie die Transferdatei "
+           "mit "
+           "„Ablage“ > „Transferdatei öffnen“ oder ziehen Sie sie auf das Fenster.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -707,8 +714,36 @@ struct Work {
     const char* name;
     std::function<void(HandOverWindow&)> on; // what the user did with A
     bool asks;
-    int answer; // to the question: 0 "Ja", 1 "Nein"
+    int answer;       // to the question: 0 "Ja", 1 "Nein"
+    const char* work; // what the question says was done with them
 };
+
+// A TRVXML order whose file names the certificate of its one gauge, loaded
+// through the menu in place of A, and its row chosen: the field shows the
+// file's own certificate, which the file brings back.
+void loadCertifiedByTheLab(HandOverWindow& t) {
+    const QString path = t.write(
+        "labor.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT><HEAD><VERSION>1000</VERSION>"
+        "<ORDERNO>A-17</ORDERNO><CUSTOMERNO>K-100</CUSTOMERNO><DATE>2026-12-01</DATE></HEAD><BODY><GAGE>"
+        "<GAGEDATA><GAGEID>1</GAGEID><IDENTNO>DC-0001</IDENTNO><GAGETYPE>1</GAGETYPE><INSPCATALOG>NA"
+        "</INSPCATALOG><CERTIFICATEID>KS-Labor.pdf</CERTIFICATEID><INSPECTOR>NA</INSPECTOR><RESULT>1"
+        "</RESULT><REMARKS>NA</REMARKS></GAGEDATA><INSPDATA></INSPDATA></GAGE></BODY></ROOT>\n");
+    t.certificate("KS-Labor.pdf");
+    t.responder.queueAnswer(path);
+    emit t.w->menu->UntitledMenu5->aboutToShow();
+    t.w->menu->OpenTRVXML->trigger();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    vtest::flush();
+    t.closeReports();
+    ASSERT_EQ(t.staged(), QStringList{"DC-0001  KS-Labor.pdf"})
+        << vtest::texts(t.responder).join('|').toStdString();
+    // A certificate for each gauge: the field shows the chosen row's.
+    if (t.w->CheckBox2->isChecked()) t.w->CheckBox2->click();
+    ASSERT_FALSE(t.w->CheckBox2->isChecked());
+    t.select("DC-0001");
+    ASSERT_EQ(t.w->EditField2->text(), u("KS-Labor.pdf"));
+}
 
 void certificateForAll(HandOverWindow& t) {
     t.responder.queueAnswer(t.certificate("KS-alle.pdf"));
@@ -732,25 +767,36 @@ void checkAndTransfer(HandOverWindow& t) {
 }
 
 TEST_P(HandOverWindow, ReplacingTheUsersWorkAsksFirst) {
+    const char* const checked = "Die eingelesenen Daten wurden geprüft";
     const Work cases[] = {
-        {"nur eingelesen", [](HandOverWindow&) {}, false, 0},
-        {"geprüft, ersetzt", [](HandOverWindow& t) { t.pruefen(); }, true, 0},
-        {"geprüft, behalten", [](HandOverWindow& t) { t.pruefen(); }, true, 1},
-        {"Kalibrierschein", certificateForAll, true, 1},
-        {"korrigiert", correctDC2, true, 1},
+        {"nur eingelesen", [](HandOverWindow&) {}, false, 0, ""},
+        // Only loaded: the certificate the file named comes back with it.
+        {"Kalibrierschein der Datei", loadCertifiedByTheLab, false, 0, ""},
+        {"geprüft, ersetzt", [](HandOverWindow& t) { t.pruefen(); }, true, 0, checked},
+        {"geprüft, behalten", [](HandOverWindow& t) { t.pruefen(); }, true, 1, checked},
+        {"Kalibrierschein", certificateForAll, true, 1,
+         "Die eingelesenen Daten wurden mit Kalibrierscheinen versehen"},
+        {"korrigiert", correctDC2, true, 1, "Die eingelesenen Daten wurden korrigiert"},
+        {"korrigiert, Kalibrierschein, geprüft",
+         [](HandOverWindow& t) {
+             correctDC2(t);
+             certificateForAll(t);
+             t.pruefen();
+         },
+         true, 1, "Die eingelesenen Daten wurden geprüft, korrigiert und mit Kalibrierscheinen versehen"},
         // Every row booked: nothing unbooked would be lost.
         {"Kalibrierschein, alle übertragen",
          [](HandOverWindow& t) {
              certificateForAll(t);
              checkAndTransfer(t);
          },
-         false, 0},
+         false, 0, ""},
         {"korrigiert, alle übertragen",
          [](HandOverWindow& t) {
              correctDC2(t);
              checkAndTransfer(t);
          },
-         false, 0},
+         false, 0, ""},
         // DC-0003 refused by the database: left unbooked, the user's still.
         {"übertragen, einer abgelehnt",
          [](HandOverWindow& t) {
@@ -758,7 +804,7 @@ TEST_P(HandOverWindow, ReplacingTheUsersWorkAsksFirst) {
              checkAndTransfer(t);
              t.db->exec("drop trigger refuse_dc3");
          },
-         true, 1},
+         true, 1, checked},
     };
     for (const Work& c : cases) {
         SCOPED_TRACE(c.name);
@@ -783,6 +829,12 @@ TEST_P(HandOverWindow, ReplacingTheUsersWorkAsksFirst) {
         vtest::flush();
         closeReports();
         EXPECT_EQ(asked(Replace), c.asks);
+        for (const controls::DialogRequest& r : responder.shown) {
+            if (!isText(r, Replace)) continue;
+            EXPECT_EQ(r.explanation, u("TarveloVendrix wurde die Datei %1 übergeben. %2; ersetzt die Datei "
+                                       "sie, geht diese Arbeit verloren.")
+                                         .arg(QDir::toNativeSeparators(b), u(c.work)));
+        }
         if (replaced) {
             EXPECT_EQ(staged(), RowsOfB);
             // B waits for its own check before it may be booked.

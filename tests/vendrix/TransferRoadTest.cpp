@@ -624,7 +624,9 @@ TEST_P(VendrixTransferRoad, PruefenShowsEveryRowTheTransferRefusesInTheTransfers
     const QStringList refused{
         u("DC-0002: Das Prüfdatum „31.02.2024“ ist kein Datum."),
         u("DC-0003: Der Prüfentscheid „vielleicht“ hat keine Übersetzung."),
-        u("DC-0005: Kein Prüfmitteltyp."),
+        u("DC-0005: Kein Prüfmitteltyp: Tarvelo hat keinen Typ „Unbekannt“, wie die Datei das Prüfmittel "
+          "benennt (legen Sie ihn in Tarvelos Stammdaten an und öffnen Sie die Datei erneut, oder wählen Sie "
+          "einen im Feld „PM-Typ“)."),
         u("DC-0006: Die Identnummer „DC-0006“ ") + twice,
         u("dc-0006: Die Identnummer „dc-0006“ ") + twice,
     };

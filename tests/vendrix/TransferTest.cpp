@@ -2278,6 +2278,7 @@ TEST(VendrixTransferRules, ARowThatCannotBeTransferredNamesEachCause) {
         int pm, state, ext, type, kst, katalog;
         bool generic;
         const char *german, *english;
+        const char* typeName = ""; // the type the row's file names
     } cases[] = {
         {2, 1, 1, 4, 2, 3, false, "Nicht im Status Extern (Status „Im Gebrauch“).",
          "Not external (status \"In use\")."},
@@ -2289,7 +2290,19 @@ TEST(VendrixTransferRules, ARowThatCannotBeTransferredNamesEachCause) {
          "Prüfkatalog für alle PM benutzen“).",
          "No catalogue (choose one in the field \"Katalog\" or \"Generischen Prüfkatalog für alle PM "
          "benutzen\" in the preferences)."},
-        {0, 0, 0, 0, 0, 3, false, "Kein Prüfmitteltyp; keine Kostenstelle.", "No gage type; no cost centre."},
+        // The way to a type is named, and the type the file names.
+        {0, 0, 0, 0, 0, 3, false,
+         "Kein Prüfmitteltyp (wählen Sie einen im Feld „PM-Typ“; fehlt er dort, legen Sie ihn in Tarvelos "
+         "Stammdaten an und öffnen Sie die Datei erneut); keine Kostenstelle.",
+         "No gage type (choose one in the field \"PM-Typ\"; if it is not there, add it in Tarvelo's master "
+         "data and open the file again); no cost centre."},
+        {0, 0, 0, 0, 2, 3, false,
+         "Kein Prüfmitteltyp: Tarvelo hat keinen Typ „Bügel 25“, wie die Datei das Prüfmittel benennt (legen "
+         "Sie ihn in Tarvelos Stammdaten an und öffnen Sie die Datei erneut, oder wählen Sie einen im Feld "
+         "„PM-Typ“).",
+         "No gage type: Tarvelo has no type \"Bügel 25\", as the file names the gage (add it in Tarvelo's "
+         "master data and open the file again, or choose one in the field \"PM-Typ\").",
+         "Bügel 25"},
         {-1, 0, 0, 1, 2, 3, false, "Kein eindeutiges Prüfmittel zur Identnummer.",
          "No single gage for the ident number."},
         {2, 2, 0, 4, 2, 0, false,
@@ -2309,9 +2322,9 @@ TEST(VendrixTransferRules, ARowThatCannotBeTransferredNamesEachCause) {
         row.kst_id = c.kst;
         row.pruefkatalog_id = c.katalog;
         core().sprachversion = 0;
-        EXPECT_EQ(vendrix::whyNotTransferable(row, c.generic), u(c.german));
+        EXPECT_EQ(vendrix::whyNotTransferable(row, c.generic, u(c.typeName)), u(c.german));
         core().sprachversion = 1;
-        EXPECT_EQ(vendrix::whyNotTransferable(row, c.generic), u(c.english));
+        EXPECT_EQ(vendrix::whyNotTransferable(row, c.generic, u(c.typeName)), u(c.english));
     }
     core().sprachversion = language;
 }

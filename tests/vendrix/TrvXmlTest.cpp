@@ -600,7 +600,10 @@ TEST_P(TrvXmlImport, ANewGaugeIsMadeOnlyOfMasterDataThatExists) {
     EXPECT_EQ(booked, std::optional<bool>(false));
     EXPECT_EQ(App.countpmx2, 1) << vtest::notTransferred().join('|').toStdString();
     EXPECT_EQ(db->field("select count(*) from artikel where ident_nr = 'NEU-T'"), "0");
-    EXPECT_TRUE(vtest::notTransferred().contains(u("NEU-T: Kein Prüfmitteltyp.")))
+    // A TRVXML file names its type by a number Tarvelo has not.
+    EXPECT_TRUE(vtest::notTransferred().contains(
+        u("NEU-T: Kein Prüfmitteltyp (wählen Sie einen im Feld „PM-Typ“; fehlt er dort, legen Sie ihn in "
+          "Tarvelos Stammdaten an und öffnen Sie die Datei erneut).")))
         << vtest::notTransferred().join('|').toStdString();
     // Listed as Tarvelo's main list joins a gauge with its type, cost centre, manufacturer and state.
     EXPECT_EQ(rows("select artikel.ident_nr, artikelart.benennung1, hersteller.benennung1 from artikel,"

@@ -12,6 +12,10 @@
 namespace transactions {
 
 namespace {
+
+// The gauge of the last transaction another desk's change refused: its id,
+// or -1 when it was deleted; 0 when none was.
+int g_refusedGauge = 0;
 Clock& clock() {
     static Clock c;
     return c;
@@ -106,6 +110,7 @@ GaugeState Recorder::readGauge(int queryNumber) {
 }
 
 bool Recorder::refuseState(const QString& ident, int statusId) {
+    g_refusedGauge = artikelId_;
     showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
              deEn("Das Prüfmittel %1 hat inzwischen den Status \"%2\". Der Vorgang wurde nicht gespeichert.",
                   "The gage %1 is now in the state \"%2\". The transaction was not saved.")
@@ -194,21 +199,41 @@ void refuseGone() {
     otherdesk::refuseGaugeGone();
 }
 
+bool refusedForAnotherDesk() {
+    return g_refusedGauge != 0;
+}
+
+namespace {
+
+// The list shows the gauge as the other desk left it, the next command acting on it.
+void showAsStored() {
+    const CoreHooks& hooks = core().hooks;
+    if (g_refusedGauge > 0 && hooks.selectGauge) hooks.selectGauge(g_refusedGauge);
+    if (hooks.reloadList) hooks.reloadList();
+}
+
+} // namespace
+
 bool guarded(const QString& name, const std::function<bool()>& body) {
+    g_refusedGauge = 0;
+    bool stood = false;
     try {
         // New ids another desk took meanwhile: the whole transaction, its
         // reads included, runs again.
-        return newids::retryClashes(deEn("Vorgang nicht gespeichert", "Transaction not saved"), body);
+        stood = newids::retryClashes(deEn("Vorgang nicht gespeichert", "Transaction not saved"), body);
     } catch (const NilCursor& nil) {
         showStop(QStringLiteral("Error NIL Cursor"),
                  QStringLiteral("Error %1%2: Nil cursor").arg(name).arg(nil.number));
     } catch (const GaugeGone&) {
+        g_refusedGauge = -1;
         refuseGone();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
     } catch (const std::exception&) {
     }
-    return false;
+    // Its reads ended (the body's recorder is gone), the list is read afresh.
+    if (!stood && refusedForAnotherDesk()) showAsStored();
+    return stood;
 }
 
 } // namespace transactions

@@ -120,6 +120,12 @@ class GaugeGone : public trvdb::NilObjectException {
         : trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(artikelId)) {}
 };
 
+// Whether the last transaction was refused because another desk changed its
+// gauge's state or deleted the gauge since the window showed it. The main
+// list has then been reloaded to show the gauge as it stands; the window
+// that asked keeps what was typed but no longer offers its OK.
+bool refusedForAnotherDesk();
+
 // The stop box of a transaction whose gauge another desk deleted meanwhile.
 void refuseGone();
 

@@ -515,6 +515,16 @@ void Fenster1::dropEvent(QDropEvent* event) {
 
 Fenster1::Given Fenster1::openGivenFiles(const QStringList& files) {
     if (files.isEmpty()) return Given::NotOpened;
+    // An empty name names no file: "not found" would name none either.
+    if (files.first().isEmpty()) {
+        controls::msgBox(
+            deEn("TarveloVendrix wurde keine Datei übergeben, nur ein leerer Name. Öffnen Sie die "
+                 "Transferdatei mit „Ablage“ > „Transferdatei öffnen“ oder ziehen Sie sie auf "
+                 "das Fenster.",
+                 "TarveloVendrix was handed no file, only an empty name. Open the transfer file "
+                 "with \"Ablage\" > \"Transferdatei öffnen\" or drag it onto the window."));
+        return Given::NotOpened;
+    }
     const QString file = QFileInfo(files.first()).absoluteFilePath();
     // A name of bytes that are no UTF-8 reaches the program changed: the
     // file is there, but not under the name it got.

@@ -89,29 +89,41 @@ void HandOver::receive(const QStringList& files, const SingleStart::Tell& told) 
     controls::whenIdle(this, [this] { openWaiting(); });
 }
 
-bool HandOver::workAtStake() const {
-    if (w_->ListBox1->listCount() == 0) return false;
+QString HandOver::workAtStake() const {
+    if (w_->ListBox1->listCount() == 0) return {};
     trvdb::Cursor cur = core().SQLSELEKT(
-        QStringLiteral("select data_id, pmidentnr, kalib_schein from vendrixdaten where stationkey = ?"),
+        QStringLiteral(
+            "select data_id, pmidentnr, kalib_schein, ksfilepfad from vendrixdaten where stationkey = ?"),
         core().netdb, {core().stationkey});
     // Not knowing is no reason to replace them unasked.
-    if (cur.isNil()) return true;
+    if (cur.isNil())
+        return deEn("Ob an ihnen schon gearbeitet wurde, ließ sich nicht lesen",
+                    "Whether they have been worked on could not be read");
     // What a transfer booked is in the database: only the rows it did not
-    // book hold work that a new file would lose.
+    // book hold work that a new file would lose. A certificate the file
+    // itself named comes back with it; one the user chose does not.
     int unbooked = 0;
     bool certificate = false;
     for (; !cur.eof(); cur.moveNext()) {
         if (App.bookedRows.contains({cur.integer(1), cur.text(2)})) continue;
         ++unbooked;
-        if (!cur.text(3).isEmpty()) certificate = true;
+        if (!cur.text(3).isEmpty() && !cur.text(4).isEmpty() &&
+            App.chosenCertificates.contains(QFileInfo(cur.text(4)).absoluteFilePath()))
+            certificate = true;
     }
-    if (unbooked == 0) return false;
-    // "Prüfen" has checked them: "Übertragen" waits for nothing else.
-    if (w_->PushButtonTransfer->isEnabled()) return true;
-    // A transfer ran on them: those it left were checked, and are told in its report.
-    if (!transferred_.isEmpty() && transferred_ == loadShown()) return true;
-    if (!corrected_.isEmpty() && corrected_ == loadShown()) return true;
-    return certificate || !w_->EditField2->text().isEmpty();
+    if (unbooked == 0) return {};
+    QStringList done;
+    // "Prüfen" has checked them: "Übertragen" waits for nothing else. A
+    // transfer ran on them: those it left were checked, and are told in its report.
+    if (w_->PushButtonTransfer->isEnabled() || (!transferred_.isEmpty() && transferred_ == loadShown()))
+        done << deEn("geprüft", "checked");
+    if (!corrected_.isEmpty() && corrected_ == loadShown()) done << deEn("korrigiert", "corrected");
+    if (certificate) done << deEn("mit Kalibrierscheinen versehen", "given certificates");
+    if (done.isEmpty()) return {};
+    const QString last = done.takeLast();
+    const QString work =
+        done.isEmpty() ? last : done.join(QStringLiteral(", ")) + deEn(" und ", " and ") + last;
+    return deEn("Die eingelesenen Daten wurden %1", "The data read have been %1").arg(work);
 }
 
 void HandOver::openWaiting() {
@@ -145,15 +157,14 @@ void HandOver::openWaiting() {
     const bool replaces =
         QFileInfo(file).isFile() &&
         FileTypes::accepted(file, {&FileTypes::pDATa, &FileTypes::pRAZ, &FileTypes::pApplicationXXml});
-    if (replaces && workAtStake() &&
+    const QString work = replaces ? workAtStake() : QString();
+    if (!work.isEmpty() &&
         controls::askCaution(deEn("Die eingelesenen Daten ersetzen?", "Replace the data read?"),
-                             deEn("TarveloVendrix wurde die Datei %1 übergeben. Die eingelesenen Daten "
-                                  "wurden geprüft, korrigiert oder mit Kalibrierscheinen versehen; ersetzt "
-                                  "die Datei sie, geht diese Arbeit verloren.",
-                                  "The file %1 was handed over to TarveloVendrix. The data read have been "
-                                  "checked, corrected or given certificates; if the file replaces them, that "
-                                  "work is lost.")
-                                 .arg(QDir::toNativeSeparators(file)),
+                             deEn("TarveloVendrix wurde die Datei %1 übergeben. %2; ersetzt die Datei sie, "
+                                  "geht diese Arbeit verloren.",
+                                  "The file %1 was handed over to TarveloVendrix. %2; if the file replaces "
+                                  "them, that work is lost.")
+                                 .arg(QDir::toNativeSeparators(file), work),
                              {deEn("Ja", "Yes"), deEn("Nein", "No")}, 1, 1) != 0) {
         logLine(
             QStringLiteral("TarveloVendrix: %1 handed over, not opened: the data read were kept").arg(file));

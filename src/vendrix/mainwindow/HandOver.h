@@ -29,7 +29,9 @@ class HandOver : public QObject {
     void openWaiting();
     // Whether the window can take a file now: idle, no job, no report open.
     bool canTakeNow() const;
-    bool workAtStake() const;
+    // What the user did with the staged rows a new file would replace
+    // (checked, corrected, certificates chosen), in words; empty when nothing.
+    QString workAtStake() const;
     // The load shown, by its header.
     QString loadShown() const;
     void tell(SingleStart::Fate fate, const QString& detail = {});

@@ -19,7 +19,7 @@
 
 namespace vendrix {
 
-QString whyNotTransferable(const StagedRow& row, bool generic) {
+QString whyNotTransferable(const StagedRow& row, bool generic, const QString& typeName) {
     QStringList why;
     if (row.pm_id > 0) {
         if (row.status_id != 5)
@@ -32,7 +32,22 @@ QString whyNotTransferable(const StagedRow& row, bool generic) {
     } else if (row.pm_id < 0) {
         why << deEn("kein eindeutiges Prüfmittel zur Identnummer", "no single gage for the ident number");
     }
-    if (row.pmtyp_id <= 0) why << deEn("kein Prüfmitteltyp", "no gage type");
+    // A row takes its gauge's type, else the type named as its file names the
+    // gauge, found when the file is opened; the field "PM-Typ" gives it one of Tarvelo's.
+    if (row.pmtyp_id <= 0 && row.pm_id == 0 && !typeName.isEmpty())
+        why << deEn("kein Prüfmitteltyp: Tarvelo hat keinen Typ „%1“, wie die Datei das Prüfmittel benennt "
+                    "(legen Sie ihn in Tarvelos Stammdaten an und öffnen Sie die Datei erneut, oder wählen "
+                    "Sie "
+                    "einen im Feld „PM-Typ“)",
+                    "no gage type: Tarvelo has no type \"%1\", as the file names the gage (add it in "
+                    "Tarvelo's "
+                    "master data and open the file again, or choose one in the field \"PM-Typ\")")
+                   .arg(typeName);
+    else if (row.pmtyp_id <= 0)
+        why << deEn("kein Prüfmitteltyp (wählen Sie einen im Feld „PM-Typ“; fehlt er dort, legen Sie ihn in "
+                    "Tarvelos Stammdaten an und öffnen Sie die Datei erneut)",
+                    "no gage type (choose one in the field \"PM-Typ\"; if it is not there, add it in "
+                    "Tarvelo's master data and open the file again)");
     if (row.kst_id <= 0) why << deEn("keine Kostenstelle", "no cost centre");
     // The way out is named: a catalogue chosen for the row, or the generic one for every row.
     if (!generic && row.pruefkatalog_id <= 0)
@@ -163,6 +178,9 @@ bool RowDecider::readSpans(const StagedRead& read) {
     auto unread = unreadLineCauses(read);
     if (!unread) return false;
     unread_ = std::move(*unread);
+    auto types = stagedTypeNames(input_.importType, read);
+    if (!types) return false;
+    typeNames_ = std::move(*types);
     return true;
 }
 
@@ -201,7 +219,7 @@ QStringList RowDecider::ownCauses(const StagedRow& row) const {
     const Road road = roadOf(row, input_.generic);
     const bool creates = input_.createMissing && input_.expertMode;
     if (road == Road::Neither)
-        why << whyNotTransferable(row, input_.generic);
+        why << whyNotTransferable(row, input_.generic, typeNames_.value(row.data_id));
     else if (road == Road::Missing && !input_.createMissing)
         why << deEn("Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht "
                     "vorhandene Prüfmittel neu anlegen“ ist aus).",

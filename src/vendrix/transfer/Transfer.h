@@ -134,8 +134,9 @@ class TransferRun {
 };
 
 // Why a staged row fits neither the known-gauge nor the new-gauge case: each
-// cause, in the program's language.
-QString whyNotTransferable(const StagedRow& row, bool generic);
+// cause, in the program's language. `typeName` is the gauge type its file
+// names, if any.
+QString whyNotTransferable(const StagedRow& row, bool generic, const QString& typeName = {});
 
 // The staged rows of this installation, in the order they were staged.
 std::vector<StagedRow> readStagedRows();

@@ -58,6 +58,8 @@ class RowDecider {
     QSet<int> makerless_;
     // The causes of rows with a line of their file not read, by data_id.
     QHash<int, QStringList> unread_;
+    // The gauge type each row's file names, by data_id.
+    QHash<int, QString> typeNames_;
     int genericKatalog_ = 0;
     int genericPosition_ = 0;
 };

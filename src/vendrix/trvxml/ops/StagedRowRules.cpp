@@ -144,4 +144,28 @@ std::optional<QList<int>> rowsWithoutManufacturer(int importType, const StagedRe
     return rows;
 }
 
+std::optional<QHash<int, QString>> stagedTypeNames(int importType, const StagedRead& read) {
+    QHash<int, QString> names;
+    const QString section = importType == 1   ? QStringLiteral("STAMMDATEN")
+                            : importType == 2 ? QStringLiteral("PMSTAMM")
+                                              : QString();
+    if (section.isEmpty()) return names;
+    const QString key = importType == 1 ? QStringLiteral("Benennung") : QStringLiteral("PM_Name");
+    const trvdb::Cursor named = read(
+        QStringLiteral("select data_id, wert, sektion, benennung from vendrixdatenpos where stationkey = ?"
+                       " and upper(trim(benennung)) like upper(?) escape '!' order by data_id, datapos_id"),
+        {core().stationkey, nameCandidates(key)});
+    if (named.isNil()) return std::nullopt;
+    // The first such value of a row, as the check looks the type up by it.
+    QSet<int> seen;
+    for (trvdb::Cursor c = named; !c.eof(); c.moveNext()) {
+        if (!sameName(c.text(3), section) || !sameName(c.text(4), key) || seen.contains(c.integer(1)))
+            continue;
+        seen.insert(c.integer(1));
+        if (const QString name = trvdb::labText(c.text(2)); !placeholderValue(name))
+            names.insert(c.integer(1), name);
+    }
+    return names;
+}
+
 } // namespace vendrix

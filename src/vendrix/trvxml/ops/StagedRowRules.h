@@ -80,4 +80,9 @@ QString noManufacturerText();
 // when it has one; nothing when a query failed.
 std::optional<QList<int>> rowsWithoutManufacturer(int importType, const StagedRead& read);
 
+// The gauge type a Decabase or Prokal file names for each of this
+// installation's staged rows (its first value, as the lab wrote it), by
+// data_id; a TRVXML file stages none; nothing when the query failed.
+std::optional<QHash<int, QString>> stagedTypeNames(int importType, const StagedRead& read);
+
 } // namespace vendrix
