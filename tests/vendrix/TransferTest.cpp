@@ -41,6 +41,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QWindow>
@@ -435,6 +436,175 @@ TEST_P(VendrixTransfer, ARefusalAmongKnownGaugesRefusesItsRowAlone) {
     EXPECT_TRUE(notTransferred().join('|').contains("PM-103")) << notTransferred().join('|').toStdString();
     EXPECT_FALSE(notTransferred().join('|').contains("PM-104")) << notTransferred().join('|').toStdString();
     EXPECT_EQ(stopBoxes(responder), QStringList());
+}
+
+// A transfer on the file and what a window or a stop does beside it: nine
+// known gauges, the rows of 103 and 108 refused by their own data, so the
+// others go in three ranges (101-102, 104-107, 109).
+class VendrixTransferSpan : public VendrixTransfer {
+  protected:
+    void SetUp() override {
+        VendrixTransfer::SetUp();
+        if (db->server()) GTEST_SKIP() << "a server's ranges commit each";
+        if (!core().servingAnyThread(core().netdb)) GTEST_SKIP() << "no ranges beside the loop";
+        conn = core().servingAnyThread(core().netdb).get();
+        // No budget passes during these short runs.
+        searchops::commitBudgetMs() = 600000;
+        stageKnownGauges(*db, 9);
+        db->exec("update vendrixdaten set status_id = 1 where data_id in (103, 108)");
+    }
+    void TearDown() override {
+        searchops::duringCommit() = nullptr;
+        searchops::commitBudgetMs() = 1000;
+        if (conn) conn->setPrepareHook({});
+        VendrixTransfer::TearDown();
+    }
+    // Whether the gauge's booking stands, as another reader finds it.
+    bool booked(int gauge) {
+        return count("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 8", {gauge}) ==
+                   1 &&
+               field("select status_id from artikel where artikel_id = ?", {gauge}) == "1";
+    }
+    std::vector<int> bookedGauges() {
+        std::vector<int> out;
+        for (int gauge = 101; gauge <= 109; ++gauge)
+            if (booked(gauge)) out.push_back(gauge);
+        return out;
+    }
+    // The run, each range told through progress: the rows counted so far
+    // and whether the job's work stood uncommitted, at each giveWay.
+    vendrix::TransferOutcome run(vendrix::TransferRun& transfer,
+                                 const std::function<void(int)>& between = {}) {
+        return transfer.run({}, [&] {
+            const int told = transfer.sofar().booked + transfer.sofar().refused;
+            if (told == last) return;
+            last = told;
+            pendingAt.push_back(conn->jobPending());
+            if (between) between(transfer.sofar().booked);
+        });
+    }
+    trvdb::Connection* conn = nullptr;
+    int last = 0;
+    std::vector<bool> pendingAt;
+};
+INSTANTIATE_TEST_SUITE_P(File, VendrixTransferSpan, ::testing::Values(BackendKind::SqliteFile));
+
+// On the file the three ranges are committed once, at the run's end, and
+// each row is counted booked only once its work stands committed.
+TEST_P(VendrixTransferSpan, TheRangesOnTheFileCommitOnceAndEachRowIsToldWhenCommitted) {
+    std::atomic<int> commits{0};
+    searchops::duringCommit() = [&] { ++commits; };
+    vendrix::TransferRun transfer(vendrix::transferInputNow());
+    std::vector<int> toldAt;
+    const vendrix::TransferOutcome out = run(transfer, [&](int told) { toldAt.push_back(told); });
+    EXPECT_TRUE(out.completed);
+    EXPECT_EQ(out.booked, 7) << out.failures.join('\n').toStdString();
+    EXPECT_EQ(out.refused, 2);
+    EXPECT_EQ(commits, 1);
+    // Between the ranges their work waits for its commit, and no row of it is told.
+    ASSERT_FALSE(pendingAt.empty());
+    EXPECT_TRUE(pendingAt.front());
+    for (int told : toldAt)
+        EXPECT_EQ(told, 0);
+    EXPECT_EQ(bookedGauges(), (std::vector<int>{101, 102, 104, 105, 106, 107, 109}));
+    EXPECT_FALSE(conn->jobPending());
+
+    // A budget of nothing commits each range, as a server's do.
+    db->exec("delete from vorgangundo");
+    db->exec("update artikel set status_id = 5 where artikel_id between 101 and 109");
+    App.bookedRows.clear();
+    commits = 0;
+    searchops::commitBudgetMs() = 0;
+    vendrix::TransferRun again(vendrix::transferInputNow());
+    EXPECT_EQ(again.run().booked, 7);
+    EXPECT_EQ(commits, 3);
+}
+
+// A window's save asked between the first two ranges lands after the second
+// at most: that range's step commits the job's work beside the loop for the
+// waiting window, then the save runs and stands with the run's rows.
+TEST_P(VendrixTransferSpan, AWindowsSaveDuringTheTransferLandsAfterOneRangeAtMost) {
+    std::atomic<int> commitsForTheWindow{0};
+    searchops::duringCommit() = [&] {
+        if (conn->othersWaiting()) ++commitsForTheWindow;
+    };
+    int rangesDone = 0, ranAfter = -1;
+    bool secondRangeStood = false;
+    const Qt::HANDLE windowThread = QThread::currentThreadId();
+    std::atomic<bool> asked{false};
+    vendrix::TransferRun transfer(vendrix::transferInputNow());
+    const vendrix::TransferOutcome out = run(transfer, [&](int) {
+        if (++rangesDone != 1) return;
+        // The second range reads four rows, a statement not prepared before:
+        // on the range's thread the window's save is asked, and waits.
+        conn->setPrepareHook([&](const QString&) {
+            if (QThread::currentThreadId() == windowThread || asked.exchange(true)) return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    ASSERT_TRUE(core().SQLEXE(
+                        core().netdb, QStringLiteral("update artikel set notes = ? where artikel_id = 1"), 1,
+                        {QStringLiteral("saved during the transfer")}));
+                    ranAfter = rangesDone;
+                    secondRangeStood = booked(104) && booked(107);
+                },
+                Qt::QueuedConnection);
+            for (int i = 0; i < 500 && !conn->othersWaiting(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(conn->othersWaiting());
+        });
+    });
+    EXPECT_EQ(out.booked, 7);
+    // Told of the first range (its refused row) only, the second under way: no range later.
+    EXPECT_EQ(ranAfter, 1);
+    EXPECT_TRUE(asked);
+    // The range under way stood committed when the save landed.
+    EXPECT_TRUE(secondRangeStood);
+    EXPECT_EQ(commitsForTheWindow, 1);
+    EXPECT_EQ(field("select notes from artikel where artikel_id = 1"), "saved during the transfer");
+    EXPECT_EQ(bookedGauges(), (std::vector<int>{101, 102, 104, 105, 106, 107, 109}));
+}
+
+// Stopped midway, by the program's end or by a range the database refuses
+// after two ranges waited uncommitted: every row told booked stands, nothing
+// of a row is half there, and the next run books what is left.
+TEST_P(VendrixTransferSpan, AStoppedTransferKeepsWhatItToldAndTheNextBooksTheRest) {
+    vendrix::TransferRun transfer(vendrix::transferInputNow());
+    EXPECT_THROW(run(transfer,
+                     [&](int) {
+                         // The second range booked, uncommitted: the program's end is asked.
+                         if (pendingAt.size() == 2) throw vendrix::JobStopped();
+                     }),
+                 vendrix::JobStopped);
+    EXPECT_EQ(transfer.sofar().booked, 6);
+    EXPECT_EQ(bookedGauges(), (std::vector<int>{101, 102, 104, 105, 106, 107}));
+    EXPECT_FALSE(conn->jobPending());
+    // The next press books what is left; the booked rows say so.
+    vendrix::TransferRun next(vendrix::transferInputNow());
+    const vendrix::TransferOutcome rest = next.run();
+    EXPECT_EQ(rest.booked, 1) << rest.failures.join('\n').toStdString();
+    EXPECT_EQ(bookedGauges(), (std::vector<int>{101, 102, 104, 105, 106, 107, 109}));
+    EXPECT_EQ(
+        count("select count(*) from vorgang where vorgangart_id = 8 and artikel_id between 101 and 109"), 7);
+
+    // The third range refused by the database rolls back the two before it
+    // with it: they are booked again, the refused row alone stays out.
+    db.reset();
+    App.bookedRows.clear();
+    freshDatabase();
+    stageKnownGauges(*db, 9);
+    db->exec("update vendrixdaten set status_id = 1 where data_id in (103, 108)");
+    refuseCostsOfCentre6(*db);
+    db->exec("update vendrixdaten set kst_id = 6 where data_id = 109");
+    conn = core().servingAnyThread(core().netdb).get();
+    vendrix::TransferRun refused(vendrix::transferInputNow());
+    const vendrix::TransferOutcome out = refused.run();
+    EXPECT_EQ(out.booked, 6) << out.failures.join('\n').toStdString();
+    EXPECT_EQ(out.refused, 3);
+    EXPECT_EQ(bookedGauges(), (std::vector<int>{101, 102, 104, 105, 106, 107}));
+    EXPECT_EQ(count("select count(*) from vorgangundo where artikel_id between 101 and 109"), 6);
+    EXPECT_EQ(count("select count(*) from vorgang where artikel_id = 109"), 0);
+    EXPECT_FALSE(conn->jobPending());
 }
 
 // Rows booked together each name their own certificate; the copy of the

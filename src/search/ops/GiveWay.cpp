@@ -153,6 +153,15 @@ bool searchops::JobSpan::commitNow() {
     return stood;
 }
 
+bool searchops::JobSpan::endStep(trvdb::TransactionGuard& guard) {
+    if (!conn_ || SpanStep::commits(*this, *conn_)) {
+        const bool stood = timedCommit(guard);
+        if (conn_ && stood) SpanStep::committed(*this);
+        return stood;
+    }
+    return guard.keepForJob();
+}
+
 qint64& searchops::commitBudgetMs() {
     static qint64 ms = 1000;
     return ms;

@@ -86,6 +86,11 @@ class JobSpan {
     // Commits what stands uncommitted now, beside the loop; false when the
     // commit was refused (nothing of it stays).
     bool commitNow();
+    // Ends a step's group of this span where its work runs (beside the loop
+    // when the span keeps): committed when a caller waits, the budget has
+    // passed or work was lost before, else left for the job's next step.
+    // False when the group did not stand (nothing of it stays).
+    bool endStep(trvdb::TransactionGuard& guard);
 
   private:
     friend struct SpanStep;

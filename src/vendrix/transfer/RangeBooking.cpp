@@ -8,6 +8,7 @@
 #include "db/LabText.h"
 #include "db/Marks.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/Journal.h"
 #include "transactions/ops/Recorder.h"
@@ -150,7 +151,7 @@ namespace {
 
 // The try itself, inside the range's group: the reads, which rows it takes, their statements, the commit.
 RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<StagedRow>& rows,
-                          const TransferInput& input, bool beside) {
+                          const TransferInput& input, bool beside, searchops::JobSpan* span) {
     const int all = int(rows.size());
     if (guard.refused()) return {0, all};
     const int format = input.importType;
@@ -260,7 +261,7 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         addMetasearchRowsOf(index, std::vector<int>(booked.begin(), booked.end()));
         stood = index.tryRun(&error);
     }
-    if (stood && !commitGroup(guard, beside)) {
+    if (stood && !(span && span->keeps() ? span->endStep(guard) : commitGroup(guard, beside))) {
         stood = false;
         error = guard.error();
     }
@@ -277,7 +278,8 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
 
 } // namespace
 
-RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& input) {
+RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& input,
+                       searchops::JobSpan* span) {
     if (rows.empty()) return {};
     // A range is worth the hand-over on the file too: its reads and
     // statements go beside the loop, which they would hold for tens of ms.
@@ -289,7 +291,7 @@ RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& 
             deEn("Übertragung nicht gespeichert", "Transfer not saved"),
             [&] {
                 return wholeRow(beside, [&](trvdb::TransactionGuard& guard) {
-                    out = attemptRange(guard, rows, input, beside != nullptr);
+                    out = attemptRange(guard, rows, input, beside != nullptr, span);
                     return out.booked > 0;
                 });
             },

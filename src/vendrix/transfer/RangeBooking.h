@@ -4,6 +4,10 @@
 
 #include <vector>
 
+namespace searchops {
+class JobSpan;
+}
+
 // Many staged rows of known gauges booked as one group, read and written in
 // statements of many rows each: a lab file of thousands of gauges no longer
 // waits for a commit and some sixty statements a row.
@@ -30,7 +34,9 @@ struct RangeOutcome {
 // it. The range ends before the first row the row-by-row booking would
 // refuse or book apart (it is then booked alone, in that booking's words), so
 // each row stands exactly as it would alone, in the same order. Nothing of
-// a range whose group fell stays.
-RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& input);
+// a range whose group fell stays. In a span that keeps its steps' work
+// (the file's), the range commits as the span decides.
+RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& input,
+                       searchops::JobSpan* span = nullptr);
 
 } // namespace vendrix::transferdetail

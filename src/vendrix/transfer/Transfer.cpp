@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "db/NilObject.h"
+#include "search/ops/GiveWay.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 #include "vendrix/list/StagedRows.h"
@@ -25,6 +26,7 @@
 #include <QSet>
 
 #include <optional>
+#include <utility>
 
 namespace vendrix {
 
@@ -302,40 +304,6 @@ void bookRow(TransferRun& run, StagedRow row, CertificateLedger& certificates, T
     countOutcome(row, r, out);
 }
 
-// Rows of known gauges booked together, range by range, in the order staged;
-// the rows a range cannot take booked one at a time between them.
-// booked(row) after each row.
-void bookTogether(TransferRun& run, const std::vector<StagedRow>& rows, CertificateLedger& certificates,
-                  TransferOutcome& out, QStringList& renamed, const std::function<void()>& rowDone,
-                  const std::function<void()>& giveWay) {
-    // Each row's certificate is placed once, in the order staged, and stays
-    // placed from one try at a range to the next; a row booked alone takes
-    // its copy back first, as its own booking places it again.
-    std::vector<StagedRow> placedRows = rows;
-    std::vector<std::optional<PlacedCertificate>> placed(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        placed[i] = certificates.place(placedRows[i]);
-    std::size_t at = 0;
-    while (at < rows.size()) {
-        const std::vector<StagedRow> part(placedRows.begin() + std::ptrdiff_t(at), placedRows.end());
-        const transferdetail::RangeOutcome range = transferdetail::bookRange(part, run.input());
-        RowOutcome booked;
-        booked.kind = RowOutcome::Booked;
-        for (int i = 0; i < range.booked; ++i, ++at) {
-            if (placed[at]) certificates.settle(placedRows[at], booked, *placed[at], out, renamed);
-            countOutcome(placedRows[at], booked, out);
-            rowDone();
-        }
-        if (range.booked > 0 && giveWay) giveWay();
-        for (int n = 0; n < range.alone && at < rows.size(); ++n, ++at) {
-            if (placed[at]) certificates.settle(placedRows[at], RowOutcome(), *placed[at], out, renamed);
-            bookRow(run, rows[at], certificates, out, renamed);
-            rowDone();
-            if (giveWay) giveWay();
-        }
-    }
-}
-
 // The certificates booked under another name, told once at the end.
 void tellRenamed(const QStringList& renamed) {
     if (renamed.isEmpty()) return;
@@ -359,14 +327,16 @@ QHash<int, QString> decidedRefusals(const RowDecider& decider, const std::vector
 
 // The staged rows taken in their order: a refused row counted, known gauges
 // waiting to be booked together (a range holds each gauge once), every other
-// row booked alone once the range before it is.
+// row booked alone once the range before it is. In a span that keeps its
+// work uncommitted (the file's), the rows of a range are counted booked only
+// once their work stands committed; work lost before its commit is booked again.
 class RowWalk {
   public:
     RowWalk(TransferRun& run, TransferOutcome& out, bool ranges, int genericKatalog,
             const std::function<void(int, int)>& progress, const std::function<void()>& giveWay,
-            const CopyProgress& copying)
+            const CopyProgress& copying, searchops::JobSpan& span)
         : run_(run), out_(out), ranges_(ranges), genericKatalog_(genericKatalog), progress_(progress),
-          giveWay_(giveWay), certificates_(copying) {}
+          giveWay_(giveWay), certificates_(copying), span_(span) {}
 
     void take(const StagedRow& row, const QString& refusal) {
         if (!refusal.isEmpty()) {
@@ -381,7 +351,8 @@ class RowWalk {
             return;
         } else {
             bookRange();
-            bookRow(run_, row, certificates_, out_, renamed_);
+            bookAlone(row);
+            return;
         }
         rowDone();
         if (giveWay_) giveWay_();
@@ -389,19 +360,101 @@ class RowWalk {
 
     void finish() {
         bookRange();
+        commitPending();
         tellRenamed(renamed_);
     }
 
+    // A run that stops midway: what stands uncommitted committed and told, or
+    // (its commit refused) neither, its certificates taken back.
+    void stop() {
+        try {
+            span_.commitNow();
+        } catch (...) {
+            // Not waited for: the span's end commits it, untold.
+        }
+        if (span_.lostSinceAsked()) {
+            for (const Placed& p : std::exchange(pending_, {}))
+                if (p.placed) certificates_.settle(p.row, RowOutcome(), *p.placed, out_, renamed_);
+            return;
+        }
+        // Still uncommitted, the rows are not told; their certificates stay for the commit.
+        if (!span_.committed()) pending_.clear();
+        tellCommitted();
+    }
+
   private:
+    // A row of a range with its certificate placed, and as it was staged.
+    struct Placed {
+        StagedRow row, staged;
+        std::optional<PlacedCertificate> placed;
+    };
+
     void rowDone() {
         ++done_;
         if (progress_) progress_(done_, out_.total);
     }
     void bookRange() {
-        bookTogether(
-            run_, range_, certificates_, out_, renamed_, [this] { rowDone(); }, giveWay_);
+        // Each row's certificate is placed once, in the order staged, and stays
+        // placed from one try at a range to the next.
+        std::vector<Placed> rows;
+        for (const StagedRow& row : range_) {
+            Placed p{row, row, std::nullopt};
+            p.placed = certificates_.place(p.row);
+            rows.push_back(std::move(p));
+        }
         range_.clear();
         inRange_.clear();
+        bookPlaced(rows);
+    }
+    // Rows of known gauges booked together, range by range, in the order
+    // staged; the rows a range cannot take booked one at a time between them.
+    void bookPlaced(const std::vector<Placed>& rows) {
+        std::size_t at = 0;
+        while (at < rows.size()) {
+            std::vector<StagedRow> part;
+            for (std::size_t i = at; i < rows.size(); ++i)
+                part.push_back(rows[i].row);
+            const transferdetail::RangeOutcome range = transferdetail::bookRange(part, run_.input(), &span_);
+            // The work left before this range went with a rollback in it: booked again.
+            std::vector<Placed> lost;
+            if (span_.lostSinceAsked()) lost = std::exchange(pending_, {});
+            for (int i = 0; i < range.booked; ++i, ++at)
+                pending_.push_back(rows[at]);
+            if (!lost.empty()) bookPlaced(lost);
+            tellCommitted();
+            if (range.booked > 0 && giveWay_) giveWay_();
+            for (int n = 0; n < range.alone && at < rows.size(); ++n, ++at) {
+                // Its booking alone places its copy again.
+                if (rows[at].placed)
+                    certificates_.settle(rows[at].row, RowOutcome(), *rows[at].placed, out_, renamed_);
+                bookAlone(rows[at].staged);
+            }
+        }
+    }
+    // A row alone commits its own group: the ranges' work before it is
+    // committed first, so that its rollback takes none of theirs.
+    void bookAlone(const StagedRow& row) {
+        commitPending();
+        bookRow(run_, row, certificates_, out_, renamed_);
+        rowDone();
+        if (giveWay_) giveWay_();
+    }
+    void commitPending() {
+        if (pending_.empty()) return;
+        span_.commitNow();
+        if (span_.lostSinceAsked()) bookPlaced(std::exchange(pending_, {}));
+        tellCommitted();
+    }
+    // The rows of ranges whose work stands committed, counted booked.
+    void tellCommitted() {
+        if (pending_.empty() || !span_.committed()) return;
+        RowOutcome booked;
+        booked.kind = RowOutcome::Booked;
+        for (const Placed& p : std::exchange(pending_, {})) {
+            if (p.placed) certificates_.settle(p.row, booked, *p.placed, out_, renamed_);
+            countOutcome(p.row, booked, out_);
+            rowDone();
+        }
     }
 
     TransferRun& run_;
@@ -412,9 +465,11 @@ class RowWalk {
     const std::function<void()>& giveWay_;
     QStringList renamed_;
     CertificateLedger certificates_;
+    searchops::JobSpan& span_;
     int done_ = 0;
     std::vector<StagedRow> range_;
     QSet<int> inRange_;
+    std::vector<Placed> pending_;
 };
 
 } // namespace
@@ -445,10 +500,17 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     // Without the generic catalogue's id no row is known to be off it: each row alone.
     const bool ranges = genericLookedUp();
     const QHash<int, QString> decided = decidedRefusals(decider, *rows, out);
-    RowWalk walk(*this, out, ranges, genericKatalog_, progress, giveWay, copying);
-    for (const StagedRow& row : *rows)
-        walk.take(row, decided.value(row.data_id));
-    walk.finish();
+    // On the file the ranges commit when a window waits, a second has passed or the run ends.
+    searchops::JobSpan span;
+    RowWalk walk(*this, out, ranges, genericKatalog_, progress, giveWay, copying, span);
+    try {
+        for (const StagedRow& row : *rows)
+            walk.take(row, decided.value(row.data_id));
+        walk.finish();
+    } catch (...) {
+        walk.stop();
+        throw;
+    }
     out.completed = true;
     return out;
 }
