@@ -86,10 +86,11 @@ void runJob() {
 // gauge's note meanwhile: each save's hold of the loop beyond its own
 // commit (the longest stretch in which the loop did not turn, from the
 // save's start to its commit; a timer of no interval marks every turn), the
-// worst and how many over 100 ms, and the longest a save waited for the job.
+// worst and how many over 100 ms, the longest a save waited for the job and
+// the longest its own commit took.
 void runJobWithSaves() {
     trvdb::Connection* conn = App.connectionFor(App.netdb);
-    double worst = 0, longestWait = 0;
+    double worst = 0, longestWait = 0, longestCommit = 0;
     int saves = 0, over = 0;
     QElapsedTimer sinceTurn;
     double held = 0;
@@ -113,7 +114,10 @@ void runJobWithSaves() {
         turns.stop();
         held = std::max(held, double(sinceTurn.nsecsElapsed()) / 1e6);
         longestWait = std::max(longestWait, double(all.nsecsElapsed()) / 1e6);
+        QElapsedTimer own;
+        own.start();
         guard.commit();
+        longestCommit = std::max(longestCommit, double(own.nsecsElapsed()) / 1e6);
         worst = std::max(worst, held);
         over += held > 100;
         ++saves;
@@ -121,10 +125,11 @@ void runJobWithSaves() {
     timer.start();
     runJob();
     timer.stop();
-    std::fprintf(stderr,
-                 "SAVES\trating run, a save every 250 ms\t%s\t%d saves\tworst hold of the loop beyond own "
-                 "commit %.1f ms\t%d over 100 ms\tlongest wait for the job %.1f ms\n",
-                 benchinventory::backendName(), saves, worst, over, longestWait);
+    std::fprintf(
+        stderr,
+        "SAVES\trating run, a save every 250 ms\t%s\t%d saves\tworst hold of the loop beyond own "
+        "commit %.1f ms\t%d over 100 ms\tlongest wait for the job %.1f ms\tlongest own commit %.1f ms\n",
+        benchinventory::backendName(), saves, worst, over, longestWait, longestCommit);
 }
 
 } // namespace
