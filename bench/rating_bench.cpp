@@ -84,34 +84,52 @@ void runJob() {
 
 // The run with a window's save every 250 ms beside it, as a user saving a
 // gauge's note meanwhile: each save's hold of the loop beyond its own
-// commit's wait (what waited for the job), the worst and how many over 100 ms.
+// commit (the longest stretch in which the loop did not turn, from the
+// save's start to its commit; a timer of no interval marks every turn), the
+// worst and how many over 100 ms, the longest a save waited for the job and
+// the longest its own commit took.
 void runJobWithSaves() {
     trvdb::Connection* conn = App.connectionFor(App.netdb);
-    double worst = 0;
+    double worst = 0, longestWait = 0, longestCommit = 0;
     int saves = 0, over = 0;
+    QElapsedTimer sinceTurn;
+    double held = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        held = std::max(held, double(sinceTurn.nsecsElapsed()) / 1e6);
+        sinceTurn.start();
+    });
     QTimer timer;
     timer.setInterval(250);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         QElapsedTimer all;
         all.start();
+        held = 0;
+        sinceTurn.start();
+        turns.start();
         trvdb::TransactionGuard guard(*conn);
         guard.execute(QStringLiteral("update artikel set notes = ? where artikel_id = 1"),
                       {QStringLiteral("save %1").arg(saves)});
+        turns.stop();
+        held = std::max(held, double(sinceTurn.nsecsElapsed()) / 1e6);
+        longestWait = std::max(longestWait, double(all.nsecsElapsed()) / 1e6);
         QElapsedTimer own;
         own.start();
         guard.commit();
-        const double beyond = double(all.nsecsElapsed() - own.nsecsElapsed()) / 1e6;
-        worst = std::max(worst, beyond);
-        over += beyond > 100;
+        longestCommit = std::max(longestCommit, double(own.nsecsElapsed()) / 1e6);
+        worst = std::max(worst, held);
+        over += held > 100;
         ++saves;
     });
     timer.start();
     runJob();
     timer.stop();
-    std::fprintf(stderr,
-                 "SAVES\trating run, a save every 250 ms\t%s\t%d saves\tworst beyond own commit %.1f ms\t%d "
-                 "over 100 ms\n",
-                 benchinventory::backendName(), saves, worst, over);
+    std::fprintf(
+        stderr,
+        "SAVES\trating run, a save every 250 ms\t%s\t%d saves\tworst hold of the loop beyond own "
+        "commit %.1f ms\t%d over 100 ms\tlongest wait for the job %.1f ms\tlongest own commit %.1f ms\n",
+        benchinventory::backendName(), saves, worst, over, longestWait, longestCommit);
 }
 
 } // namespace

@@ -111,6 +111,26 @@ void sleepForEvents() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// A wait of the window's thread for a long job's work, made on a thread for
+// the caller while the loop turns without user input.
+bool waitBesideTheLoop(const std::function<void()>& wait) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return false;
+    QSemaphore finished;
+    trvdb::CallChain* caller = trvdb::currentChain();
+    startBeside([&] {
+        try {
+            const trvdb::WorkFor forCaller(caller);
+            wait();
+        } catch (...) {
+            // The caller asks again for the group and waits as before.
+        }
+        finished.release();
+    });
+    turnUntilReleased(finished);
+    return true;
+}
+
 } // namespace
 
 void watchTheLoop() {
@@ -121,6 +141,7 @@ void watchTheLoop() {
     if (!d) return;
     watching = true;
     trvdb::setGroupTakenHook(&wakeTheLoop);
+    trvdb::setWaitBesideHook(&waitBesideTheLoop);
     // The loop is about to sleep: nothing of the program runs, so no read
     // keeps a transaction of the server's open.
     QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] {

@@ -92,6 +92,7 @@ void runAll(Afterwards& after) {
 
 std::atomic<void (*)()> groupTakenHook{nullptr};
 std::atomic<void (*)(Connection&, const DbError&)> commitRefusedHook{nullptr};
+std::atomic<bool (*)(const std::function<void()>&)> waitBesideHook{nullptr};
 
 void tellCommitRefused(Connection& c, const DbError& error) {
     if (auto* hook = commitRefusedHook.load()) hook(c, error);
@@ -105,6 +106,10 @@ void setGroupTakenHook(void (*hook)()) {
 
 void setCommitRefusedHook(void (*hook)(Connection&, const DbError&)) {
     commitRefusedHook = hook;
+}
+
+void setWaitBesideHook(bool (*hook)(const std::function<void()>&)) {
+    waitBesideHook = hook;
 }
 
 void endIdleReadsEverywhere() {
@@ -210,9 +215,16 @@ Connection::Claim Connection::claim(Hold how) {
     CallChain* me = currentChain();
     bool took = false;
     Claim claimed = Claim::Refused;
+    // The job's commit for this caller is waited for beside the loop once;
+    // should it not have been made then, this caller makes it as before.
+    bool jobCommitWaited = false;
     {
         std::unique_lock<std::mutex> lock(groupLock_);
         for (;;) {
+            if (!owner_ && jobPending_ && !jobCommitWaited && waitBesideForJob(lock, me)) {
+                jobCommitWaited = true;
+                continue;
+            }
             if (!owner_ || owner_ == me->caller) {
                 const bool joined = owner_ && (how == Hold::Guard ? guards_ > 0 : true);
                 if (!owner_) {
@@ -240,6 +252,7 @@ Connection::Claim Connection::claim(Hold how) {
             for (const CallChain* c = me->outer; c && !inside; c = c->outer)
                 inside = c == takenIn_;
             if (inside) break;
+            if (waitBesideForJob(lock, me)) continue;
             ++waiting_;
             groupFree_.wait(lock);
             --waiting_;
@@ -251,6 +264,18 @@ Connection::Claim Connection::claim(Hold how) {
     if (took)
         if (void (*hook)() = groupTakenHook.load()) hook();
     return claimed;
+}
+
+bool Connection::waitBesideForJob(std::unique_lock<std::mutex>& lock, const CallChain* me) {
+    bool (*hook)(const std::function<void()>&) = waitBesideHook.load();
+    if (!hook || !jobCaller_ || jobCaller_ == me->caller) return false;
+    lock.unlock();
+    // The thread takes the group for this caller as soon as it is free (the
+    // job's step commits first, seeing it wait), commits the job's work left
+    // uncommitted, and lets go: the caller then takes the group here.
+    const bool waited = hook([this] { holdWhile([] {}); });
+    lock.lock();
+    return waited;
 }
 
 void Connection::release(Hold how) {

@@ -77,6 +77,13 @@ void afterGroupsAround(std::function<void()> work);
 // that a turn of the loop waiting meanwhile can stop taking user input.
 void setGroupTakenHook(void (*hook)());
 
+// Told when a caller on the window's thread would wait for a long job's
+// work (a step under way, or the job's commit of what it left uncommitted):
+// runs `wait` on another thread for that caller while the window's loop turns
+// without user input, so that the window paints while the job's commit waits
+// for the disk. False, nothing run, where the loop cannot turn here.
+void setWaitBesideHook(bool (*hook)(const std::function<void()>& wait));
+
 // endIdleReads() of every open connection.
 void endIdleReadsEverywhere();
 
@@ -264,6 +271,10 @@ class Connection {
     // has it; joins the caller's own; refuses when the one that has it
     // waits for this caller.
     Claim claim(Hold how);
+    // Waits beside the window's loop (setWaitBesideHook) for the job's work
+    // that keeps the group from this caller; false when it cannot. The lock
+    // is let go meanwhile.
+    bool waitBesideForJob(std::unique_lock<std::mutex>& lock, const CallChain* me);
     void release(Hold how);
     // The pending statements ended (a commit or a rollback).
     void groupEnded();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -243,6 +244,54 @@ TEST_F(LoopInput, AKeyPressedAsTheNextWorkTakesItsGroupArrivesAfterIt) {
     EXPECT_EQ(watch.presses.load(), rounds) << "a key press never arrived";
     EXPECT_EQ(watch.insideTheGroup.load(), 0) << "the window took a key press inside a group";
     EXPECT_EQ(field.text(), QString(rounds, QLatin1Char('a')));
+}
+
+TEST_F(LoopInput, AKeyPressedWhileASaveWaitsForAJobsCommitArrivesAfterTheSave) {
+    // A long job of this caller's leaves its work uncommitted between steps,
+    // and another reader of the file makes the job's commit wait.
+    c.beginJob();
+    bool kept = false;
+    controls::runBeside([&] {
+        trvdb::TransactionGuard step(c);
+        kept = step.execute(QStringLiteral("insert into t (n) values (1)")) && step.keepForJob();
+    });
+    ASSERT_TRUE(kept);
+    trvdb::SqliteConnection reader;
+    reader.setDatabaseFile(dir.filePath(QStringLiteral("t.db")));
+    ASSERT_TRUE(reader.connect());
+    ASSERT_TRUE(reader.beginRead());
+    ASSERT_FALSE(reader.query(QStringLiteral("select count(*) from t")).isNil());
+    // A window's save in a turn of the job's: the key is pressed as it asks
+    // for the connection, and the reader lets go once a timer has fired
+    // while the save waits.
+    bool stood = false, ran = false;
+    QMetaObject::invokeMethod(
+        &field,
+        [&] {
+            open = true;
+            sent = pressKey(g_display, "a");
+            QTimer::singleShot(400, &field, [&] { reader.endIdleReads(); });
+            trvdb::TransactionGuard save(c);
+            stood = save.execute(QStringLiteral("insert into t (n) values (2)")) && save.commit();
+            open = false;
+            ran = true;
+        },
+        Qt::QueuedConnection);
+    const QDeadlineTimer deadline(20000);
+    while (!ran && !deadline.hasExpired())
+        controls::turnTheLoop();
+    c.endJob();
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(sent) << "the display's input-testing extension is missing";
+    EXPECT_TRUE(stood) << "the save's wait held the loop: the reader never let go";
+    trvdb::Cursor rows = reader.query(QStringLiteral("select count(*) from t where n in (1, 2)"));
+    ASSERT_FALSE(rows.isNil());
+    EXPECT_EQ(rows.integer(1), 2) << "the job's work or the save was lost";
+    reader.endIdleReads();
+    waitForPresses(1);
+    EXPECT_EQ(watch.presses.load(), 1) << "the key press never arrived";
+    EXPECT_EQ(watch.insideTheGroup.load(), 0) << "the window took a key press while the save waited";
+    EXPECT_EQ(field.text(), QStringLiteral("a"));
 }
 
 TEST_F(LoopInput, AKeyPressedWhileWorkBesideTheLoopHoldsNoGroupArrivesDuringTheWork) {

@@ -9,6 +9,8 @@
 #include "db/NilObject.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -450,6 +452,91 @@ TEST_P(JobCommits, AWindowsSaveDuringARangeLandsAfterThatRangeAlone) {
     EXPECT_EQ(commitsForTheWindow, 1);
     EXPECT_EQ(jobWorkSeenAfterTheSave, "100");
     EXPECT_EQ(savedName(), "saved during the run");
+    EXPECT_EQ(vorgangRating(32), "100");
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// A window's save that waits for the job on the file leaves the window's
+// loop turning (a timer fires) until the job's commit is made: the commit
+// of a range under way, and the commit of the work the job left uncommitted
+// between two ranges, which here waits for a reader of the file to let go.
+// The save then stands, after the job's work.
+TEST_P(JobCommits, TheLoopTurnsWhileAWindowsSaveWaitsForTheJobsCommit) {
+    if (!onTheFile()) GTEST_SKIP() << "a server's ranges commit each, as before";
+    trvdb::Connection* conn = core().connectionFor(core().netdb);
+    std::atomic<int> ticks{0};
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    // How often the timer had fired when the save could go on, per save.
+    std::vector<int> ticksBeforeTheSave;
+    std::vector<QString> jobWorkSeenBySave;
+    auto save = [&](const QString& name, int seenId) {
+        ticks = 0;
+        timer.start();
+        windowSaves(name);
+        timer.stop();
+        jobWorkSeenBySave.push_back(vorgangRating(seenId));
+    };
+    auto tickedAFewTimes = [&] {
+        const QDeadlineTimer deadline(5000);
+        while (ticks < 3 && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    // During the second range: its step commits for the waiting save, and
+    // that commit waits a while (on the step's thread).
+    std::atomic<bool> saveAsked{false};
+    searchops::duringCommit() = [&] {
+        if (saveAsked && conn->othersWaiting()) {
+            tickedAFewTimes();
+            ticksBeforeTheSave.push_back(ticks);
+        }
+    };
+    rating::afterRangeRead() = [&](rating::Table) {
+        if (firsts.size() != 2 || saveAsked) return;
+        saveAsked = true;
+        QMetaObject::invokeMethod(
+            qApp, [&] { save(QStringLiteral("saved during a range"), 9); }, Qt::QueuedConnection);
+        for (int i = 0; i < 500 && !conn->othersWaiting(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    // Between the third and fourth range: the job's work stands uncommitted,
+    // another reader holds the file, and lets go once the timer has fired.
+    std::unique_ptr<trvdb::Connection> reader = db->backend->connect();
+    walk([&](int first) {
+        if (first != 17) return;
+        ASSERT_TRUE(reader->beginRead());
+        ASSERT_FALSE(reader->query(QStringLiteral("select count(*) from vorgang")).isNil());
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                QTimer letGo;
+                letGo.setInterval(10);
+                QObject::connect(&letGo, &QTimer::timeout, [&] {
+                    if (ticks < 3) return;
+                    ticksBeforeTheSave.push_back(ticks);
+                    letGo.stop();
+                    reader->endIdleReads();
+                });
+                letGo.start();
+                // Another window's save, asked while this one waits: it waits
+                // too, and neither joins the other's group.
+                QTimer::singleShot(0, qApp, [] {
+                    ASSERT_TRUE(core().SQLEXE(
+                        core().netdb, QStringLiteral("update artikel set notes = ? where artikel_id = 2"), 1,
+                        {QStringLiteral("saved meanwhile")}));
+                });
+                save(QStringLiteral("saved between ranges"), 24);
+            },
+            Qt::QueuedConnection);
+    });
+    ASSERT_EQ(ticksBeforeTheSave.size(), 2u);
+    EXPECT_GE(ticksBeforeTheSave[0], 3) << "the window's loop stood while the range's commit waited";
+    EXPECT_GE(ticksBeforeTheSave[1], 3) << "the window's loop stood while the job's commit waited";
+    // Each save came after the job's work before it, and stands.
+    EXPECT_EQ(jobWorkSeenBySave, (std::vector<QString>{"100", "100"}));
+    EXPECT_EQ(savedName(), "saved between ranges");
+    EXPECT_EQ(value(QStringLiteral("select notes from artikel where artikel_id = 2")), "saved meanwhile");
     EXPECT_EQ(vorgangRating(32), "100");
     EXPECT_TRUE(responder.shown.empty());
 }
