@@ -69,7 +69,9 @@ TEST_P(Operations, TheIssueTakesItsValuesAndAsksForTheListWithTheGaugeSelected) 
     EXPECT_TRUE(responder.shown.empty());
 }
 
-TEST_P(Operations, StateChangesTellTheProgramARefusalTellsNothing) {
+// A refusal for the state another desk left selects the gauge and reloads
+// the list, so that it shows the state that refused; it changes no state.
+TEST_P(Operations, StateChangesTellTheProgramARefusalShowsTheGaugeAsStored) {
     const struct {
         const char* name;
         std::function<bool()> run;
@@ -77,14 +79,17 @@ TEST_P(Operations, StateChangesTellTheProgramARefusalTellsNothing) {
         QStringList calls;
     } cases[] = {
         {"lock", [] { return AddVorgangSperre(2, QString()); }, true, {"select 2", "reload", "state 2"}},
-        {"unlock of a gauge in use", [] { return AddVorgangEntsperre(1, QString()); }, false, {}},
+        {"unlock of a gauge in use",
+         [] { return AddVorgangEntsperre(1, QString()); },
+         false,
+         {"select 1", "reload"}},
         {"to external", [] { return AddVorgangNachExtern(1); }, true, {"select 1", "reload", "state 1"}},
-        {"to external again", [] { return AddVorgangNachExtern(1); }, false, {}},
+        {"to external again", [] { return AddVorgangNachExtern(1); }, false, {"select 1", "reload"}},
         {"back from external",
          [] { return AddVorgangVonExtern(1); },
          true,
          {"select 1", "reload", "state 1"}},
-        {"back again", [] { return AddVorgangVonExtern(1); }, false, {}},
+        {"back again", [] { return AddVorgangVonExtern(1); }, false, {"select 1", "reload"}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);

@@ -314,7 +314,7 @@ bool changeExternalState(const char* name, int artikelId, int state, bool onlyFr
         if (onlyFromExternal) {
             // Scrapped, locked or taken back on another desk meanwhile: not
             // ours to change; the dialog says so.
-            if (g.statusId != 5) return false;
+            if (g.statusId != 5) return r.refuseStateTold();
         } else if (!inUse(g)) {
             return r.refuseState(g.ident, g.statusId);
         }

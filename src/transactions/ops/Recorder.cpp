@@ -109,6 +109,11 @@ GaugeState Recorder::readGauge(int queryNumber) {
     return g;
 }
 
+bool Recorder::refuseStateTold() {
+    g_refusedGauge = artikelId_;
+    return false;
+}
+
 bool Recorder::refuseState(const QString& ident, int statusId) {
     g_refusedGauge = artikelId_;
     showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),

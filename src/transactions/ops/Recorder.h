@@ -78,6 +78,9 @@ class Recorder {
     // The gauge's present state forbids the transaction: a stop box naming
     // the gauge and its state, nothing written. Always false.
     bool refuseState(const QString& ident, int statusId);
+    // The same refusal where the caller's dialog tells it in its own words:
+    // no box here, the list still shows the gauge as stored. Always false.
+    bool refuseStateTold();
 
     // The journal row for this transaction (gauge and new id filled in).
     void addJournal(journal::Entry entry, const journal::QueryNumbers& numbers = {});
