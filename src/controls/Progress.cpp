@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace controls {
@@ -80,7 +81,27 @@ QString ProgressWindow::message() const {
 
 void ProgressWindow::setMessage(const QString& text) {
     message_->setText(text);
+    if (!layout()) fitPlacedMessage();
     message_->repaint();
+}
+
+// A message placed by hand keeps its one line while the text fits it; a
+// longer one (a quit's words while the job ends) wraps, centred on the same
+// line, in the room between the bar and the window's edge.
+void ProgressWindow::fitPlacedMessage() {
+    if (!placed_.isValid()) placed_ = message_->geometry();
+    message_->setWordWrap(false);
+    if (message_->sizeHint().width() <= placed_.width()) {
+        message_->setGeometry(placed_);
+        return;
+    }
+    message_->setWordWrap(true);
+    const int needed = message_->heightForWidth(placed_.width());
+    const int top = bar_->isVisible() ? bar_->geometry().bottom() + 1 : 0;
+    const int room = height() - top;
+    const int height = std::min(needed, room);
+    const int y = std::clamp(placed_.center().y() - height / 2, top, top + room - height);
+    message_->setGeometry(placed_.x(), y, placed_.width(), height);
 }
 
 int ProgressWindow::maximum() const {

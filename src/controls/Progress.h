@@ -66,9 +66,12 @@ class ProgressWindow : public QDialog {
     ProgressWheel* wheel() const { return wheel_; }
 
   private:
+    void fitPlacedMessage();
+
     QLabel* message_;
     QProgressBar* bar_;
     ProgressWheel* wheel_;
+    QRect placed_; // the message's place in a window laid out by hand
 };
 
 } // namespace controls

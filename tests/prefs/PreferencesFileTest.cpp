@@ -230,6 +230,8 @@ TEST_F(PreferencesFile, KeysDecodeByTheirRules) {
         {"GRDEFAULT", "-4", [] { return App.pmapref == 1; }, "negative gives 1"},
         {"GRDEFAULT", "abc", [] { return App.pmapref == 1; }, "no number gives 1"},
         {"GRDEFAULT", "3", [] { return App.pmapref == 3; }, "3 stays"},
+        {"GRDEFAULT", " 3", [] { return App.pmapref == 3; }, "a blank before 3"},
+        {"DUE", "2", [] { return App.pmapref == 1; }, "GRDEFAULT absent gives 1"},
         {"EMAILSMTPSERVER", "NA", [] { return App.pref_emailsmtpserver == "NA"; }, "NA stays"},
         {"EMAILSMTPUSER", "NA", [] { return App.pref_emailuser == "NA"; }, "NA stays"},
         {"VIEWOPTION2", "2", [] { return App.pref_optionverschrottet; }, "2 is on"},
@@ -350,6 +352,16 @@ TEST_F(PreferencesFile, AKeyWithoutContentStopsReadingThere) {
     // The single-user file is in use, so its road (lock, backup copy) is taken.
     EXPECT_TRUE(App.singleuser);
     EXPECT_FALSE(App.prefcreated);
+}
+
+// An issue point without content stops the reading as any such key does;
+// the issue point is the standard one all the same.
+TEST_F(PreferencesFile, AnEmptyIssuePointGivesTheStandardOne) {
+    writePrefsFile(prefsLine({{"DUE", "1"}, {"GRDEFAULT", ""}}));
+    LoadPreferences(0);
+    EXPECT_EQ(shownTexts(), QStringList{kIncompleteDe});
+    EXPECT_EQ(App.due, 1);
+    EXPECT_EQ(App.pmapref, 1);
 }
 
 TEST_F(PreferencesFile, AFileThatCannotBeOpenedIsReported) {

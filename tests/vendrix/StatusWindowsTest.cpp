@@ -178,6 +178,36 @@ TEST(VendrixStatusWindows, EveryLineIsShownWhole) {
     vendrix::Status1::closeIt(), vendrix::Status2::closeIt(), vendrix::Status4::closeIt(),
         vendrix::Status6::closeIt();
 
+    // A quit while a job runs tells every waiting window what is left; the
+    // line then says it whole, and the window's own line shows as before.
+    const QStringList quits{
+        QString::fromUtf8("Das Programm wird nach dem laufenden Prüfmittel beendet; die übrigen "
+                          "Prüfmittel werden nicht übertragen. Bitte warten..."),
+        QString::fromUtf8(
+            "Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten..."),
+        QStringLiteral("The program ends after the current gage; the other gages are not transferred. "
+                       "Please wait..."),
+    };
+    for (controls::ProgressWindow* w : {shown<vendrix::Status1>(), shown<vendrix::Status2>(),
+                                        shown<vendrix::Status4>(), shown<vendrix::Status6>()}) {
+        const QLabel* line = w->findChild<QLabel*>();
+        const QRect placed = line->geometry();
+        const QString own = w->message();
+        for (const QString& quit : quits) {
+            w->setMessage(quit);
+            QApplication::processEvents();
+            EXPECT_EQ(cutLabels(w), QStringList()) << w->windowTitle().toStdString();
+            EXPECT_TRUE(QRect(QPoint(0, 0), w->size()).contains(line->geometry()));
+            EXPECT_GT(line->geometry().top(), w->bar()->geometry().bottom()) << "below the bar";
+            ctltest::saveShot(w->grab(), QStringLiteral("status-quit-%1.png").arg(w->objectName()));
+        }
+        w->setMessage(own);
+        EXPECT_EQ(line->geometry(), placed);
+        EXPECT_EQ(cutLabels(w), QStringList());
+    }
+    vendrix::Status1::closeIt(), vendrix::Status2::closeIt(), vendrix::Status4::closeIt(),
+        vendrix::Status6::closeIt();
+
     const int many = 999999;
     // Counts that choose the longer text of each line: lines 3, 5 and 6 in red.
     vendrix::App.countpm0 = vendrix::App.countpm1 = vendrix::App.countpm2 = many;

@@ -41,6 +41,10 @@ namespace {
 
 using vtest::flush;
 
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
 // The program's start road on a fixture database: the window opens, reads the
 // preferences and connects.
 class VendrixWindow : public ::testing::Test {
@@ -659,6 +663,51 @@ TEST_F(VendrixWindow, TransferReportsWhatTheJobDid) {
     EXPECT_FALSE(vendrix::Status6::isOpen());
     EXPECT_EQ(App.jobsRunning, 0);
     EXPECT_EQ(w->StaticText18->text(), "Die Prüfmitteldaten wurden nicht übertragen.");
+}
+
+// Every text the status line takes, in both languages, shows whole in the
+// window's fixed size: measured in the font it is drawn in, against the
+// part of the line that is on the screen.
+TEST_F(VendrixWindow, TheStatusLineShowsEveryTextWhole) {
+    Fenster1* w = open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QStringList texts{
+        u("Die Prüfmitteldaten werden übertragen. Bitte warten..."),
+        u("Die Prüfmitteldaten wurden erfolgreich übertragen."),
+        u("12345 von 12345 Prüfmitteln wurden übertragen."),
+        u("Die Prüfmitteldaten wurden nicht übertragen."),
+        u("Die Daten wurde eingelesen."),
+        u("Das Programm wird nach dem laufenden Prüfmittel beendet; die übrigen Prüfmittel werden nicht "
+          "übertragen. Bitte warten..."),
+        u("Das Programm wird beendet, sobald die laufende Arbeit fertig ist. Bitte warten..."),
+        u("The gage data were transferred successfully."),
+        u("12345 of 12345 gages were transferred."),
+        u("The program ends after the current gage; the other gages are not transferred. Please wait..."),
+        u("The program ends as soon as the running work is done. Please wait..."),
+    };
+    controls::StaticText* line = w->StaticText18;
+    int shown = 0;
+    for (const QString& text : texts) {
+        line->setText(text);
+        flush();
+        const QRect box = line->contentsRect();
+        const QFontMetrics metrics(line->shownFont());
+        // Measured on one line where the label does not wrap.
+        const QRect needed =
+            line->wordWrap()
+                ? metrics.boundingRect(QRect(0, 0, box.width(), 100000), Qt::TextWordWrap, line->text())
+                : QRect(0, 0, metrics.horizontalAdvance(line->text()), metrics.height());
+        const QRect seen = line->visibleRegion().boundingRect();
+        EXPECT_TRUE(line->showsAll()) << text.toStdString();
+        EXPECT_LE(needed.width(), box.width()) << text.toStdString();
+        EXPECT_LE(needed.height(), box.height()) << text.toStdString();
+        EXPECT_TRUE(seen.contains(QRect(box.topLeft(), needed.size())))
+            << text.toStdString() << ": " << seen.width() << " px shown of " << needed.width();
+        EXPECT_GE(metrics.height(), QFontMetrics(QFont(line->font().family(), 7)).height() - 1)
+            << "drawn no smaller than 7 points: " << text.toStdString();
+        shot(w, QStringLiteral("fenster1-status-%1.png").arg(++shown).toLatin1().constData());
+    }
 }
 
 struct CountCase {

@@ -301,7 +301,11 @@ void Fenster1::CreateControls() {
         p->setValue(0);
         p->setTextVisible(false);
     }
-    StaticText18 = label("StaticText18", -1, 67, 535, 540, 18, "", 10);
+    // The status line reaches to the progress bars' right edge and draws a
+    // text it cannot hold smaller: the words of a quit while a transfer runs
+    // say what is left undone and must show whole.
+    StaticText18 = label("StaticText18", -1, 67, 535, 663, 18, "", 10);
+    StaticText18->setFitToBox(true);
     StaticText19 = label("StaticText19", -1, 20, 535, 40, 18, "Status:", 10);
 
     for (ListBox* l : {ListBox1, ListBox2, ListBox3, ListBox4})
