@@ -233,8 +233,11 @@ TEST_P(MetaSearchAll, ARebuildStoppedByAnotherDesksLocksSaysItIsNotFinished) {
 // the rebuild's first group stood: the next start finishes the rebuild, and
 // the search finds a gauge the killed run never reached.
 TEST_P(MetaSearchAll, ARebuildKilledBetweenItsGroupsIsFinishedAtTheNextStart) {
-    // More gauges than one group of the pass on each back-end.
-    const int gauges = kind == 0 ? 12000 : 1000;
+    // More gauges than one group of the pass on each back-end, and on the
+    // file a second group of the pass's full width: the count below may
+    // wait out one of the rebuild's commits in SQLite's busy wait (up to
+    // 100 ms a look), and a short last group would be done meanwhile.
+    const int gauges = kind == 0 ? 25000 : 1000;
     exec(QStringLiteral("delete from metasearch"));
     {
         trvdb::TransactionGuard g(*conn);
