@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using rating_test::examplePositions;
@@ -587,6 +588,43 @@ TEST_P(JobCommits, NoSaveAndNoRangeIsLostToTheOthersRollback) {
     EXPECT_EQ(vorgangRating(16), "100");
     // The range stopped wrote nothing.
     EXPECT_EQ(vorgangRating(17), "");
+}
+
+// Another program reading the file keeps the job's commit waiting past every
+// retry: the walk stops, and the range it names as the first one left is the
+// first whose work did not stand, not the range whose commit gave out.
+TEST_P(JobCommits, AWalkLeftBesideAnotherProgramNamesTheFirstRangeNotCommitted) {
+    if (!onTheFile()) GTEST_SKIP() << "a server's ranges commit each";
+    std::atomic<qint64> now{0};
+    searchops::stepClock() = [&] { return now.load(); };
+    // 400 ms of work a range, a budget of a second: the third range's step
+    // commits the work of all three.
+    rating::afterRangeRead() = [&](rating::Table) { now += 400 * 1000000LL; };
+    // The job's waits for the other program end soon.
+    exec(QStringLiteral("PRAGMA busy_timeout = 20"));
+    std::unique_ptr<trvdb::Connection> reader = db->backend->connect();
+    ASSERT_TRUE(reader && reader->isOpen());
+    std::optional<trvdb::TransactionGuard> reading;
+    std::optional<rating::WalkLeft> left;
+    try {
+        walk([&](int first) {
+            if (first != 9) return;
+            // Between the second and third range the other program begins to
+            // read and holds its read lock.
+            reading.emplace(*reader);
+            ASSERT_TRUE(reading->execute(QStringLiteral("select count(*) from vorgang")));
+        });
+    } catch (const rating::WalkLeft& l) {
+        left = l;
+    }
+    reading.reset();
+    exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(firsts, (std::vector<int>{1, 9, 17}));
+    // Nothing of the first two ranges stands.
+    EXPECT_EQ(vorgangRating(1), "");
+    EXPECT_EQ(vorgangRating(16), "");
+    EXPECT_EQ(left->first, 1);
 }
 
 } // namespace

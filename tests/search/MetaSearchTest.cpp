@@ -170,12 +170,74 @@ TEST_P(MetaSearchAll, TheBackgroundRebuildRunsOnceAtATime) {
     ASSERT_TRUE(controls::waitForAllJobs(20000));
 }
 
+// Another desk (on the file another program) keeps a gauge's rows locked past
+// every retry of the rebuild: the rebuild stops and says in words that it is
+// not finished, never that nothing was saved or the user's entries kept; the
+// next start offers to finish it, and finishing it writes every gauge's rows.
+TEST_P(MetaSearchAll, ARebuildStoppedByAnotherDesksLocksSaysItIsNotFinished) {
+    exec(QStringLiteral("delete from metasearch"));
+    std::unique_ptr<trvdb::Connection> other = db->backend->connect();
+    ASSERT_TRUE(other && other->isOpen());
+    // The rebuild's waits end soon.
+    exec(kind == 0 ? QStringLiteral("PRAGMA busy_timeout = 20")
+                   : QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    if (kind == 0) exec(QStringLiteral("insert into trv_version (id, benennung1) values (7, '')"));
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        App.sprachversion = language;
+        responder.shown.clear();
+        {
+            trvdb::TransactionGuard holding(*other);
+            if (kind == 0) {
+                // Another program reading the file in a transaction of its own.
+                ASSERT_TRUE(holding.execute(QStringLiteral("select count(*) from artikel")));
+            } else {
+                trvdb::Cursor held = other->query(
+                    QStringLiteral("select ident_nr from artikel where artikel_id = 3 for update"));
+                ASSERT_FALSE(held.isNil());
+                held.close();
+            }
+            // On the file the other program's lock would refuse the rebuild's
+            // first record as well (told as nothing saved, which is then so):
+            // there the rebuild stopped before is finished, as "Zu Ende führen" does.
+            CreateMetasearchData(kind == 0);
+        }
+        ASSERT_EQ(responder.shown.size(), 1u) << shownTexts().join(" | ").toStdString();
+        const QString told = responder.shown[0].text;
+        EXPECT_EQ(told, language == 0 ? u("Der Neuaufbau des Suchindex wurde nicht beendet: Andere "
+                                          "Arbeitsplätze hielten dieselben Daten so lange gesperrt, dass "
+                                          "er abgebrochen wurde. Prüfmittel, die er nicht mehr erreicht "
+                                          "hat, findet die Suche nicht. Beim nächsten Start wird "
+                                          "angeboten, ihn zu Ende zu führen.")
+                                      : u("The rebuild of the search index was not finished: other desks "
+                                          "kept the same data locked so long that it stopped. The search "
+                                          "does not find the gages it did not reach. The next start offers "
+                                          "to finish it."));
+        EXPECT_FALSE(metaSearchRebuildRunning());
+    }
+    exec(kind == 0 ? QStringLiteral("PRAGMA busy_timeout = 5000")
+                   : QStringLiteral("set session innodb_lock_wait_timeout = 50"));
+    // The next start: offered, finished.
+    responder.shown.clear();
+    App.sprachversion = 0;
+    offerToFinishMetaSearchRebuild();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].buttons, (QStringList{u("Zu Ende führen"), u("Später")}));
+    ASSERT_TRUE(controls::waitForAllJobs(60000));
+    for (int g : {1, 2, 3})
+        EXPECT_EQ(count("metasearch", QStringLiteral("artikel_id = %1").arg(g)), 16) << g;
+    EXPECT_EQ(responder.shown.size(), 1u) << shownTexts().join(" | ").toStdString();
+}
+
 // "Metadaten aktualisieren" at a desk whose program is killed (SIGKILL) once
 // the rebuild's first group stood: the next start finishes the rebuild, and
 // the search finds a gauge the killed run never reached.
 TEST_P(MetaSearchAll, ARebuildKilledBetweenItsGroupsIsFinishedAtTheNextStart) {
-    // More gauges than one group of the pass on each back-end.
-    const int gauges = kind == 0 ? 12000 : 1000;
+    // More gauges than one group of the pass on each back-end, and on the
+    // file a second group of the pass's full width: the count below may
+    // wait out one of the rebuild's commits in SQLite's busy wait (up to
+    // 100 ms a look), and a short last group would be done meanwhile.
+    const int gauges = kind == 0 ? 25000 : 1000;
     exec(QStringLiteral("delete from metasearch"));
     {
         trvdb::TransactionGuard g(*conn);

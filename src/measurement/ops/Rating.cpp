@@ -170,7 +170,9 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         try {
             rows = step(static_cast<int>(first), static_cast<int>(end));
         } catch (const searchops::StepLeft&) {
-            throw WalkLeft{table, static_cast<int>(span.committed() ? first : uncommittedFrom)};
+            // A step given up rolls back the work left uncommitted before it too.
+            const bool lost = span.lostSinceAsked();
+            throw WalkLeft{table, static_cast<int>(span.committed() && !lost ? first : uncommittedFrom)};
         }
         if (span.committed()) uncommittedFrom = end + 1;
         // The step's own work: its commit waits for the disk, as long for a

@@ -1,6 +1,7 @@
 // The passes over every gauge: the rebuild of the whole index and the
 // rewrite of one kind.
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
@@ -44,6 +45,17 @@ QHash<int, metasearch::Checks> readAllChecks(trvdb::Cursor& c) {
 void addStandsAfter(StatementGroup& group, int lastGauge) {
     group.add(QStringLiteral("update trv_version set benennung1 = ? where id = ?"),
               {QString::number(lastGauge), metasearch::RebuildRow});
+}
+
+// What a rebuild whose retries gave out beside other desks' locks tells.
+QString rebuildLeftText() {
+    return deEn(
+        "Der Neuaufbau des Suchindex wurde nicht beendet: Andere Arbeitsplätze hielten dieselben Daten "
+        "so lange gesperrt, dass er abgebrochen wurde. Prüfmittel, die er nicht mehr erreicht hat, "
+        "findet die Suche nicht. Beim nächsten Start wird angeboten, ihn zu Ende zu führen.",
+        "The rebuild of the search index was not finished: other desks kept the same data locked so "
+        "long that it stopped. The search does not find the gages it did not reach. The next start "
+        "offers to finish it.");
 }
 
 struct RebuildShown {
@@ -251,10 +263,21 @@ void CreateMetasearchData(bool finishing) {
                 order.begin() + static_cast<std::ptrdiff_t>(first),
                 order.begin() + static_cast<std::ptrdiff_t>(std::min(order.size(), first + perGroup)));
             const Chunk chunk(ids);
-            if (!newids::retryClashes(title, [&] {
-                    return beside ? rewriteChunkBeside(*beside, chunk) : rewriteChunkHere(chunk);
-                }))
+            // A group refused otherwise has been told as SQLEXE tells it.
+            bool refused = false;
+            if (!newids::retryClashes(
+                    title,
+                    [&] {
+                        const bool stood =
+                            beside ? rewriteChunkBeside(*beside, chunk) : rewriteChunkHere(chunk);
+                        refused = !stood;
+                        return stood;
+                    },
+                    false)) {
+                // The groups before stand and the record says where: the next start offers the rest.
+                if (!refused) showStop(title, rebuildLeftText());
                 return;
+            }
             searchops::giveWay();
         }
         core().SQLEXE(core().netdb, forgetStand, 1, {metasearch::RebuildRow});
