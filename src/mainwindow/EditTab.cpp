@@ -89,13 +89,17 @@ QString saveQuestion(const ValuesAtSave& at) {
 
 void Window1::PushButtonAdd_Action() {
     const bool adding = App.editbutton == 1 || App.editbutton == 2;
-    // A manufacturer, cost centre or type not chosen is refused before the
-    // question: the save could not go ahead whatever the answer.
+    // A manufacturer, cost centre or type not chosen, or no ident, is refused
+    // before the question: the save could not go ahead whatever the answer.
     const GaugeFields f = editTabFields(this);
+    const QString title = adding ? deEn("Prüfmittel hinzufügen", "Add Gage")
+                                 : deEn("Prüfmitteldaten ändern", "Modify gage data");
     if (f.hersteller.name.isEmpty() || f.kostenstelle.name.isEmpty() || f.artikelart.name.isEmpty()) {
-        showStop(adding ? deEn("Prüfmittel hinzufügen", "Add Gage")
-                        : deEn("Prüfmitteldaten ändern", "Modify gage data"),
-                 gauges::chooseEntriesText());
+        showStop(title, gauges::chooseEntriesText());
+        return;
+    }
+    if (f.ident.trimmed().isEmpty()) {
+        showStop(title, gauges::identEmptyText());
         return;
     }
     const ValuesAtSave at =

@@ -66,20 +66,23 @@ TEST_P(AddGauge, SaveButtonStoresTheGaugeWithItsRows) {
 }
 
 TEST_P(AddGauge, RefusedEntriesWriteNothing) {
+    // An entry not chosen and a missing ident are refused before the save
+    // question is asked; the others only once the save goes ahead.
     const struct {
         const char* ident;
         const char* hersteller;
         const char* katalog;
         bool intern;
+        bool asked;
         const char* message;
     } cases[] = {
-        {"NEU-2", "", "", true,
+        {"NEU-2", "", "", true, false,
          "Bitte wählen Sie unter Hersteller, Kostenstelle und Prüfmitteltyp einen Eintrag aus"},
-        {"   ", "M1", "", true, "Bitte geben Sie eine Ident-Nr. ein."},
-        {"PM-002", "M1", "", true, "Das Prüfmittel PM-002 ist bereits vorhanden."},
+        {"   ", "M1", "", true, false, "Bitte geben Sie eine Ident-Nr. ein."},
+        {"PM-002", "M1", "", true, true, "Das Prüfmittel PM-002 ist bereits vorhanden."},
         // Bügel (internal) has no positions; Prokal Kat none of its import type.
-        {"NEU-3", "M1", "Bügel", true, "Der Prüfkatalog enthält keine Prüfpositionen."},
-        {"NEU-4", "M1", "Prokal Kat", false, "Der Prüfkatalog enthält keine Prüfpositionen."},
+        {"NEU-3", "M1", "Bügel", true, true, "Der Prüfkatalog enthält keine Prüfpositionen."},
+        {"NEU-4", "M1", "Prokal Kat", false, true, "Der Prüfkatalog enthält keine Prüfpositionen."},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.ident);
@@ -87,8 +90,7 @@ TEST_P(AddGauge, RefusedEntriesWriteNothing) {
         fillTab(u(tc.ident), u(tc.hersteller), u("Dreherei"), u("Messschieber"), u(tc.katalog), tc.intern);
         App.editbutton = 2;
         w->PushButtonAdd_Action();
-        // An entry not chosen is refused before the save question is asked.
-        const size_t asked = *tc.hersteller ? 1 : 0;
+        const size_t asked = tc.asked ? 1 : 0;
         ASSERT_EQ(responder.shown.size(), asked + 1);
         if (asked) {
             EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Question);
@@ -251,17 +253,27 @@ TEST_P(EditGauge, RefusedSavesChangeNothing) {
 TEST_P(EditGauge, AnEntryNotChosenIsRefusedBeforeTheSaveQuestion) {
     const QString row = "select ident_nr, hersteller_id, datum_geaendert from artikel where artikel_id = 1";
     const QStringList before = rows(row);
-    showGauge1();
-    fillTab(u("PM-001"), QString(), u("Dreherei"), u("Messschieber"), u("Katalog Ä"), true);
-    responder.shown.clear();
-    ASSERT_TRUE(w->PushButtonAdd->isEnabled());
-    w->PushButtonAdd->click();
-    ASSERT_EQ(responder.shown.size(), 1u);
-    EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
-    EXPECT_EQ(responder.shown[0].title, u("Prüfmitteldaten ändern"));
-    EXPECT_EQ(responder.shown[0].text,
-              u("Bitte wählen Sie unter Hersteller, Kostenstelle und Prüfmitteltyp einen Eintrag aus"));
-    EXPECT_EQ(rows(row), before);
+    const struct {
+        const char* ident;
+        const char* manufacturer;
+        const char* refusal;
+    } cases[] = {
+        {"PM-001", "", "Bitte wählen Sie unter Hersteller, Kostenstelle und Prüfmitteltyp einen Eintrag aus"},
+        {"  ", "M1", "Bitte geben Sie eine Ident-Nr. ein."},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.refusal);
+        showGauge1();
+        fillTab(u(tc.ident), u(tc.manufacturer), u("Dreherei"), u("Messschieber"), u("Katalog Ä"), true);
+        responder.shown.clear();
+        ASSERT_TRUE(w->PushButtonAdd->isEnabled());
+        w->PushButtonAdd->click();
+        ASSERT_EQ(responder.shown.size(), 1u);
+        EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
+        EXPECT_EQ(responder.shown[0].title, u("Prüfmitteldaten ändern"));
+        EXPECT_EQ(responder.shown[0].text, u(tc.refusal));
+        EXPECT_EQ(rows(row), before);
+    }
 }
 
 TEST_P(AddGauge, TheNewGaugeAppearsInTheReloadedList) {
