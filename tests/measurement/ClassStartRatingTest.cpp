@@ -756,12 +756,7 @@ TEST_P(RatingJob, ARunAnotherDeskDeadlocksRunsItsStepAgainAndRatesEveryGauge) {
         exec(QStringLiteral("update metasearch set metadata = 'old' where metadata_id in ('15', '16')"));
         // A wait that is no deadlock ends soon, and the log then names no deadlock.
         exec(QStringLiteral("set session innodb_lock_wait_timeout = 5"));
-        DeadlockingDesk desk(db->backend->connect(), QString::fromLatin1(c.first),
-                             QString::fromLatin1(c.second));
-        ASSERT_TRUE(desk.held());
-        runJob(0);
-        EXPECT_TRUE(desk.finish()) << "the server gave the desk up: " << desk.refusal().toStdString();
-        EXPECT_TRUE(desk.log().contains(QLatin1String("Deadlock found"))) << desk.log().toStdString();
+        testenv::runDeadlockedBy(db->backend->connect(), c.first, c.second, [&] { runJob(0); });
         EXPECT_EQ(vorgangRating(10), "80");
         EXPECT_EQ(vorgangRating(12), "60");
         EXPECT_EQ(gauge(1), "80|80|10");

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -96,5 +99,17 @@ class DeadlockingDesk {
     bool gotSecond_ = false;
     QString refusal_;
 };
+
+// Runs the job while a desk on conn deadlocks with it over the rows first and
+// second: the server gave the job's side up (the desk got both rows), and
+// the log names the deadlock.
+inline void runDeadlockedBy(std::unique_ptr<trvdb::Connection> conn, const char* first, const char* second,
+                            const std::function<void()>& job) {
+    DeadlockingDesk desk(std::move(conn), QString::fromLatin1(first), QString::fromLatin1(second));
+    ASSERT_TRUE(desk.held());
+    job();
+    EXPECT_TRUE(desk.finish()) << "the server gave the desk up: " << desk.refusal().toStdString();
+    EXPECT_TRUE(desk.log().contains(QLatin1String("Deadlock found"))) << desk.log().toStdString();
+}
 
 } // namespace testenv

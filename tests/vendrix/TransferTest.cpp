@@ -1539,12 +1539,9 @@ TEST_P(VendrixTransfer, TheRatingAfterATransferRunsAStepAnotherDeskDeadlocksAgai
         db->exec("update vorgang set rating = null where vorgang_id in (50, 52)");
         db->exec("update artikel set rating = null, ratingavg = null where artikel_id = 1");
         db->exec("update metasearch set metadata = 'alt' where artikel_id = 1");
-        testenv::DeadlockingDesk desk(db->direct(), QString::fromLatin1(c.first),
-                                      QString::fromLatin1(c.second));
-        ASSERT_TRUE(desk.held());
-        EXPECT_TRUE(vendrix::StartRatingAfterTransfer([] { searchops::giveWay(); }));
-        EXPECT_TRUE(desk.finish()) << "the server gave the desk up: " << desk.refusal().toStdString();
-        EXPECT_TRUE(desk.log().contains(QLatin1String("Deadlock found"))) << desk.log().toStdString();
+        testenv::runDeadlockedBy(db->direct(), c.first, c.second, [&] {
+            EXPECT_TRUE(vendrix::StartRatingAfterTransfer([] { searchops::giveWay(); }));
+        });
         EXPECT_EQ(field("select rating from vorgang where vorgang_id = 50"), "50");
         EXPECT_EQ(field("select rating from vorgang where vorgang_id = 52"), "100");
         EXPECT_EQ(field("select rating from artikel where artikel_id = 1"), "100");
