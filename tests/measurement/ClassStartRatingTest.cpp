@@ -60,6 +60,18 @@ class RatingJob : public RatingDb {
         ASSERT_TRUE(ClassStartRating::start());
         ASSERT_TRUE(controls::waitForAllJobs());
     }
+    // The two failing checks of gauges 1 and 2 rated in linear mode, their
+    // gauges and index rows with them, and nothing said.
+    void expectBothChecksRatedWithoutABox() {
+        EXPECT_EQ(vorgangRating(10), "80");
+        EXPECT_EQ(vorgangRating(12), "60");
+        EXPECT_EQ(gauge(1), "80|80|10");
+        EXPECT_EQ(gauge(2), "60|60|12");
+        EXPECT_EQ((QStringList{indexRow(1, 15), indexRow(1, 16), indexRow(2, 15), indexRow(2, 16)}),
+                  (QStringList{"020", "20", "040", "40"}));
+        EXPECT_EQ(storedMode(), "0");
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+    }
     QString names(int id) {
         trvdb::Cursor c = otherDesk().query(
             QStringLiteral("select user_erstellt, user_geaendert from artikel where artikel_id = ?"), {id});
@@ -678,14 +690,7 @@ TEST_P(RatingJob, ARunWaitsOutAnotherDesksLocksAndRatesEveryGauge) {
         runJob(0);
         desk.letGo();
         EXPECT_TRUE(log.text().contains(QLatin1String("clash with another desk"))) << "the job never waited";
-        EXPECT_EQ(vorgangRating(10), "80");
-        EXPECT_EQ(vorgangRating(12), "60");
-        EXPECT_EQ(gauge(1), "80|80|10");
-        EXPECT_EQ(gauge(2), "60|60|12");
-        EXPECT_EQ((QStringList{indexRow(1, 15), indexRow(1, 16), indexRow(2, 15), indexRow(2, 16)}),
-                  (QStringList{"020", "20", "040", "40"}));
-        EXPECT_EQ(storedMode(), "0");
-        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+        expectBothChecksRatedWithoutABox();
     }
 }
 
@@ -757,13 +762,6 @@ TEST_P(RatingJob, ARunAnotherDeskDeadlocksRunsItsStepAgainAndRatesEveryGauge) {
         // A wait that is no deadlock ends soon, and the log then names no deadlock.
         exec(QStringLiteral("set session innodb_lock_wait_timeout = 5"));
         testenv::runDeadlockedBy(db->backend->connect(), c.first, c.second, [&] { runJob(0); });
-        EXPECT_EQ(vorgangRating(10), "80");
-        EXPECT_EQ(vorgangRating(12), "60");
-        EXPECT_EQ(gauge(1), "80|80|10");
-        EXPECT_EQ(gauge(2), "60|60|12");
-        EXPECT_EQ((QStringList{indexRow(1, 15), indexRow(1, 16), indexRow(2, 15), indexRow(2, 16)}),
-                  (QStringList{"020", "20", "040", "40"}));
-        EXPECT_EQ(storedMode(), "0");
-        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+        expectBothChecksRatedWithoutABox();
     }
 }
