@@ -44,34 +44,22 @@ QString droppedFile(const QMimeData* data) {
     return first.isLocalFile() ? QFileInfo(first.toLocalFile()).absoluteFilePath() : QString();
 }
 
-// A failure after a try that may have gone: this try did not go, the
-// earlier one may have.
+// A failure or a refusal after a try that may have gone: this try did not
+// go, the earlier one may have. The sentence ends the text ("Die …") or
+// follows a semicolon ("die …"): its first letter stays as it stands.
 QString afterAMaybe(QString text, bool de) {
-    const QString notSent = de ? QStringLiteral(" Die Nachricht wurde nicht gesendet.")
-                               : QStringLiteral(" The message was not sent.");
+    const QString notSent = de ? QStringLiteral("ie Nachricht wurde nicht gesendet.")
+                               : QStringLiteral("he message was not sent.");
     if (text.endsWith(notSent)) {
         text.chop(notSent.size());
-        text += de ? QStringLiteral(" Die Nachricht wurde bei diesem Versuch nicht gesendet.")
-                   : QStringLiteral(" The message was not sent on this try.");
+        text += de ? QStringLiteral("ie Nachricht wurde bei diesem Versuch nicht gesendet.")
+                   : QStringLiteral("he message was not sent on this try.");
     }
     return text +
            (de ? QStringLiteral(" Ein früherer Versuch ist vielleicht schon gesendet: Bitte prüfen Sie "
                                 "das, bevor Sie sie noch einmal senden.")
                : QStringLiteral(" An earlier try may have been sent already: please check before you "
                                 "send it again."));
-}
-
-// A refusal before connecting, after a try that may have gone: this press
-// sent nothing, the earlier try may have.
-QString refusalAfterAMaybe(QString text, bool de) {
-    const QString notSent = de ? QStringLiteral("die Nachricht wurde nicht gesendet.")
-                               : QStringLiteral("the message was not sent.");
-    if (text.endsWith(notSent)) {
-        text.chop(notSent.size());
-        text += de ? QStringLiteral("die Nachricht wurde bei diesem Versuch nicht gesendet.")
-                   : QStringLiteral("the message was not sent on this try.");
-    }
-    return afterAMaybe(text, de);
 }
 
 // A typed or pasted text as a box names it: a list of thousands of
@@ -443,7 +431,7 @@ void WindowEmail::PopupMenu2_Change() {
 void WindowEmail::PushButton1_Action() {
     if (sending()) return;
     const auto refuse = [this](const QString& text) {
-        controls::msgBox(mayHaveGone_ ? refusalAfterAMaybe(text, App.sprachversion == 0) : text);
+        controls::msgBox(mayHaveGone_ ? afterAMaybe(text, App.sprachversion == 0) : text);
     };
     const smtp::RecipientList recipients = smtp::parseRecipients(EditField2->text());
     if (EditField1->text().isEmpty() ||

@@ -81,6 +81,14 @@ class BackupLock : public ::testing::Test {
         App.netdb = 0;
         App.singleuser = true;
     }
+    // The next start of the file, its question answered "Zurücksetzen".
+    void restartAnsweringReset() {
+        DatabaseLock::release();
+        singleUserStart();
+        responder.shown.clear();
+        responder.queueAnswer(1); // "Zurücksetzen"
+        Login();
+    }
     void TearDown() override {
         // The list load a login started runs here, not in the next test's loop.
         controls::waitForAllJobs();
@@ -239,11 +247,7 @@ TEST_F(BackupLock, AFileGoneBesideItsLeftoverCopyIsNotMadeAnewButOfferedBack) {
     EXPECT_FALSE(QFile::exists(dbFile()));
     EXPECT_EQ(bytes(copyFile()), copy);
     // "Zurücksetzen" at the next start puts the copy back, and the start after opens it.
-    DatabaseLock::release();
-    singleUserStart();
-    responder.shown.clear();
-    responder.queueAnswer(1); // "Zurücksetzen"
-    Login();
+    restartAnsweringReset();
     ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
     EXPECT_EQ(bytes(dbFile()), copy);
     EXPECT_FALSE(QFile::exists(copyFile()));
@@ -665,11 +669,7 @@ TEST_F(BackupLock, AFileGoneWhileInUseKeepsTheCopyOfItsStart) {
     EXPECT_FALSE(QFile::exists(dbFile()));
 
     if (Window1::exists()) delete Window1::get();
-    DatabaseLock::release();
-    singleUserStart();
-    responder.shown.clear();
-    responder.queueAnswer(1); // "Zurücksetzen"
-    Login();
+    restartAnsweringReset();
     ASSERT_EQ(responder.shown.size(), 1u) << responder.texts().join('\n').toStdString();
     const auto& box = responder.shown[0];
     EXPECT_EQ(box.buttons, QStringList({"Beenden", QString::fromUtf8("Zurücksetzen")}));

@@ -689,14 +689,23 @@ TEST(ListBox, ACellOfTwoLinesStaysInItsRow) {
             << "break " << int(breakText[0]);
 }
 
-TEST(ListBox, CellClickHookSeesTheCellAndCanEditIt) {
-    ListBox lb;
+namespace {
+
+// One row "a", "b", "c" in columns of 50, 50 and 100 pixels, shown.
+void showOneRowOfThreeCells(ListBox& lb) {
     lb.setColumnCount(3);
     lb.setColumnWidths("50,50,100");
     lb.addRow({"a", "b", "c"});
     lb.resize(230, 100);
     lb.show();
     QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(ListBox, CellClickHookSeesTheCellAndCanEditIt) {
+    ListBox lb;
+    showOneRowOfThreeCells(lb);
     int clickedRow = -1, clickedColumn = -1;
     lb.setCellClickHook([&](int row, int column, int, int) {
         clickedRow = row;
@@ -723,12 +732,7 @@ TEST(ListBox, CellClickHookSeesTheCellAndCanEditIt) {
 // line edit's usual 32,767 characters.
 TEST(ListBox, APastedCellTextStaysWhole) {
     ListBox lb;
-    lb.setColumnCount(3);
-    lb.setColumnWidths("50,50,100");
-    lb.addRow({"a", "b", "c"});
-    lb.resize(230, 100);
-    lb.show();
-    QApplication::processEvents();
+    showOneRowOfThreeCells(lb);
     lb.editCell(0, 2);
     auto* editor = lb.treeWidget()->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);

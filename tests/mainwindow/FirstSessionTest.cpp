@@ -124,14 +124,7 @@ TEST_F(MainWindowTest, AGaugeIssuedUnderAPreferencesFileWithoutAnIssuePointIsLis
         f.write(d.render());
         ASSERT_FALSE(d.render().contains("GRDEFAULT"));
     }
-    writeDatabase();
-    setKsSyncDate(today());
-    {
-        auto c = testenv::sqliteAt(
-            QDir(paths::preferencesFolder()).filePath(QLatin1String(paths::DatabaseFileName)), false);
-        fixtures::addMasterData(*c);
-        c->close();
-    }
+    writeGaugeDatabase();
     gaugeAtTheIssuePoint();
     Window1* w = Window1::open();
     ASSERT_TRUE(controls::waitForAllJobs(20000));

@@ -95,6 +95,10 @@ void MainWindowTest::setKsSyncDate(const QString& date) {
 
 void MainWindowTest::writeDatabaseWithGauges() {
     writePrefs({{"VIEWOPTION2", "0"}});
+    writeGaugeDatabase();
+}
+
+void MainWindowTest::writeGaugeDatabase() {
     writeDatabase();
     setKsSyncDate(today());
     auto c = testenv::sqliteAt(

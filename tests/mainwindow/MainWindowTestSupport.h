@@ -29,6 +29,8 @@ class MainWindowTest : public ::testing::Test {
     // A new single-user database with the master data and three gauges,
     // scanned today, opened on the first view.
     static void writeDatabaseWithGauges();
+    // The same database under the preferences file a test wrote itself.
+    static void writeGaugeDatabase();
     static QString backupCopy();
     static QString today();
 

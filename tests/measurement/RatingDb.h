@@ -80,6 +80,15 @@ class RatingDb : public testenv::AppDatabaseTest {
             QStringLiteral("select metadata from metasearch where artikel_id = ? and metadata_id = ?"),
             {artikelId, QString::number(kind)});
     }
+    // Every check, gauge and index row 15/16 as not yet rated, for a run
+    // beside a deadlocking desk; a lock wait that is no deadlock ends soon,
+    // and the log then names no deadlock.
+    void unrateBesideADeadlock() {
+        exec(QStringLiteral("update vorgang set rating = null"));
+        exec(QStringLiteral("update artikel set rating = null, ratingavg = null"));
+        exec(QStringLiteral("update metasearch set metadata = 'old' where metadata_id in ('15', '16')"));
+        exec(QStringLiteral("set session innodb_lock_wait_timeout = 5"));
+    }
     QString storedMode() { return value(QStringLiteral("select benennung1 from trv_version where id = 5")); }
 };
 

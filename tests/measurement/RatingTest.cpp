@@ -189,11 +189,7 @@ TEST_P(RatingItem, ADeadlockWithAnotherDeskRunsTheStepAgainAndRatesTheGauge) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        exec(QStringLiteral("update vorgang set rating = null"));
-        exec(QStringLiteral("update artikel set rating = null, ratingavg = null"));
-        exec(QStringLiteral("update metasearch set metadata = 'old' where metadata_id in ('15', '16')"));
-        // A wait that is no deadlock ends soon, and the log then names no deadlock.
-        exec(QStringLiteral("set session innodb_lock_wait_timeout = 5"));
+        unrateBesideADeadlock();
         testenv::runDeadlockedBy(db->backend->connect(), c.first, c.second, [&] { startratingitem(1); });
         EXPECT_EQ(vorgangRating(10), "50");
         EXPECT_EQ(vorgangRating(12), "100");
