@@ -290,6 +290,43 @@ TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
     }
 }
 
+// A name is the same name whatever its letter case or the white space around
+// and inside it, on every back-end: the file compares texts exactly and a
+// server by its collation, the companion by one rule that Tarvelo keeps too.
+TEST_P(MaintenanceRules, ANameSpeltOtherwiseIsRefusedAsTakenOnEveryBackEnd) {
+    App.sprachversion = 0;
+    const QString taken = u("Neu Mahr");
+    const QString spellings[] = {u("NEU MAHR"),  u("neu mahr"),   u(" Neu Mahr"),
+                                 u("Neu Mahr "), u("Neu Mahr\t"), u("Neu\u00a0Mahr")};
+    for (const Entity& e : entities()) {
+        SCOPED_TRACE(e.what);
+        typeName(e, taken);
+        clickButton(e.add());
+        ASSERT_GT(idOf(e, taken), 0);
+        const QString count = QStringLiteral("select count(*) from %1").arg(QLatin1String(e.table));
+        const int rows = queryInt(count);
+        for (const QString& spelling : spellings) {
+            SCOPED_TRACE(spelling.toStdString());
+            responder.shown.clear();
+            typeName(e, spelling);
+            clickButton(e.add());
+            const QString dup =
+                e.de.dupAfter ? u(e.de.dupBefore) + spelling + u(e.de.dupAfter) : u(e.de.dupBefore);
+            EXPECT_EQ(boxes(), (std::vector<Box>{stop(e.de.addTitle, dup)}));
+            EXPECT_EQ(queryInt(count), rows);
+
+            // Another row renamed to it is refused too, and keeps its name.
+            responder.shown.clear();
+            const int other = idOf(e, u(e.otherName));
+            choose(e.list(), other);
+            typeName(e, spelling);
+            clickButton(e.edit());
+            EXPECT_EQ(boxes(), (std::vector<Box>{stop(e.de.editTitle, u(e.de.editDup))}));
+            EXPECT_EQ(idOf(e, u(e.otherName)), other);
+        }
+    }
+}
+
 // Another desk added a row after this desk loaded its lists: the add takes
 // the next free id instead of the one its list load counted on.
 TEST_P(MaintenanceRules, AnAddAfterAnotherDeskAddedTakesTheNextFreeId) {

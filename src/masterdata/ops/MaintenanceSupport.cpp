@@ -5,6 +5,7 @@
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"
+#include "db/LabText.h"
 #include "db/NilObject.h"
 #include "masterdata/ops/LoaderSupport.h"
 
@@ -40,6 +41,15 @@ QString queryText(const char* statement, const trvdb::Params& params) {
     const QString value = c.text(1);
     c.close();
     return value;
+}
+
+int countSameNamed(const char* namesQuery, const QString& name, const trvdb::Params& params) {
+    trvdb::Cursor c = core().SQLSELEKT(QString::fromLatin1(namesQuery), core().netdb, params);
+    int count = 0;
+    for (; !c.eof(); c.moveNext())
+        if (trvdb::sameLabKey(c.text(1), name)) ++count;
+    c.close();
+    return count;
 }
 
 bool refuseInUse(bool inUse) {
@@ -80,7 +90,9 @@ bool insertNew(const Text2& title, int& counter, const char* largestQuery,
 
 bool refuseEdit(const char* duplicateQuery, const QString& name, int id, const Text2& title,
                 const Text2& duplicateText, const Text2& emptyText) {
-    if (!queryText(duplicateQuery, {name, id}).isEmpty()) {
+    // A name of nothing but white space goes to the empty-name test: the
+    // popups' "nothing chosen" rows have no name.
+    if (!trvdb::labKey(name).isEmpty() && countSameNamed(duplicateQuery, name, {id}) != 0) {
         stopBox(title, duplicateText);
         return true;
     }

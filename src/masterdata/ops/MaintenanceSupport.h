@@ -30,6 +30,12 @@ int queryInt(const char* statement, const trvdb::Params& params = {});
 // queryInt.
 QString queryText(const char* statement, const trvdb::Params& params = {});
 
+// How many rows of a names query (their first column) name the same entry
+// as `name`: letter case, white space around it and composed or decomposed
+// letters aside, by the rule the companion finds master data by, so that a
+// name is the same name on every back-end whatever its collation.
+int countSameNamed(const char* namesQuery, const QString& name, const trvdb::Params& params = {});
+
 // Delete runs the entity's in-use test once more at the moment it deletes:
 // another desk may have referred to the row since it was chosen. Shows the
 // refusal and answers true when the row must stay.
@@ -56,7 +62,8 @@ AddStep decideAdd(int count, const QString& name, const Text2& title, const Text
 bool insertNew(const Text2& title, int& counter, const char* largestQuery,
                const std::function<bool(int id)>& insert);
 
-// The checks of an edit: another row (other id) with the typed name, then an
+// The checks of an edit: another row (the names of the rows of another id,
+// countSameNamed) with the typed name, then an
 // empty name, which Edit refuses with the entity's name text so that no
 // nameless row looks like the empty "nothing chosen" entry of the popups.
 // Shows the refusal and answers true when nothing may be written.

@@ -36,7 +36,7 @@ struct KindRow {
     const char* editName;
     const char* deleteName;
     std::vector<std::pair<const char*, Field>> fitted; // caption and field, in box order
-    const char* countSql;                              // rows of the typed name
+    const char* namesSql;                              // the names an added one must differ from
     // The counter starts from the table's largest id at every add.
     const char* counterFromTable;
     Text2 addTitle;
@@ -94,7 +94,7 @@ const KindRow& rowOf(Kind kind) {
          "EditUser",
          "DeleteUser",
          {{"Name", Field::Name}, {"E-Mail", Field::Third}, {"Notizen", Field::Second}},
-         "select count(*) from user where name1 = ?",
+         "select name1 from user",
          nullptr,
          {"Benutzer hinzufügen", "Add user"},
          kFillName,
@@ -106,7 +106,7 @@ const KindRow& rowOf(Kind kind) {
                      " values (?, ?, ?, ?, ?, ?)",
                      {e.name, e.second, e.status, id, e.third, e.number}};
          },
-         "select name1 from user where name1 = ? and user_id <> ?",
+         "select name1 from user where user_id <> ?",
          {"Benutzerdaten ändern", "Modify user data"},
          {"Benutzer mit diesem Namen bereits vorhanden", "User with that name already exists"},
          "user",
@@ -125,7 +125,7 @@ const KindRow& rowOf(Kind kind) {
          "EditHersteller",
          "DeleteHersteller",
          {{"Name", Field::Name}, {"Notizen", Field::Second}},
-         "select count(*) from hersteller where benennung1 = ?",
+         "select benennung1 from hersteller",
          nullptr,
          {"Hersteller hinzufügen", "Hersteller hinzufügen"},
          kMakerName,
@@ -137,7 +137,7 @@ const KindRow& rowOf(Kind kind) {
                  "insert into hersteller (benennung1, notes, status_id, hersteller_id) values (?, ?, ?, ?)",
                  {e.name, e.second, e.status, id}};
          },
-         "select benennung1 from hersteller where benennung1 = ? and hersteller_id <> ?",
+         "select benennung1 from hersteller where hersteller_id <> ?",
          {"Herstellerdaten ändern", "Modify manufacturer data"},
          {"Hersteller bereits vorhanden", "Manufacturer already exists"},
          "hersteller",
@@ -152,7 +152,7 @@ const KindRow& rowOf(Kind kind) {
          "EditKST",
          "DeleteKST",
          {{"Kostenstelle", Field::Name}, {"Beschreibung", Field::Second}, {"Notizen", Field::Third}},
-         "select count(*) from kostenstelle where benennung1 = ?",
+         "select benennung1 from kostenstelle",
          nullptr,
          {"Kostenstelle hinzufügen", "Add location/cost centre"},
          kKstName,
@@ -165,7 +165,7 @@ const KindRow& rowOf(Kind kind) {
                  " values (?, ?, ?, 1, ?, ?)",
                  {e.name, e.second, e.third, id, e.number}};
          },
-         "select benennung1 from kostenstelle where benennung1 = ? and kostenstelle_id <> ?",
+         "select benennung1 from kostenstelle where kostenstelle_id <> ?",
          {"Kostenstellendaten ändern", "Modify location/cost centre data"},
          {"Kostenstelle mit dieser Bezeichnung bereits vorhanden", "Location/Cost centre already exists"},
          "kostenstelle",
@@ -185,7 +185,7 @@ const KindRow& rowOf(Kind kind) {
          "EditPMTyp",
          "DeletePMTyp",
          {{"Benennung1", Field::Name}, {"Benennung2", Field::Second}},
-         "select count(*) from artikelart where benennung1 = ?",
+         "select benennung1 from artikelart",
          nullptr,
          {"Prüfmitteltyp hinzufügen", "Add gage type"},
          kTypeName,
@@ -197,7 +197,7 @@ const KindRow& rowOf(Kind kind) {
                      "?, ?, ?)",
                      {e.name, e.second, intervalOf(e), id}};
          },
-         "select benennung1 from artikelart where benennung1 = ? and artikelart_id <> ?",
+         "select benennung1 from artikelart where artikelart_id <> ?",
          {"Prüfmitteltypdatenändern", "Edit gage type data"},
          {"Prüfmitteltyp bereits vorhanden", "Gage type already exists"},
          "artikelart",
@@ -213,7 +213,7 @@ const KindRow& rowOf(Kind kind) {
          "EditPruefer",
          "DeletePruefer",
          {{"Name", Field::Name}, {"Notizen", Field::Second}},
-         "select count(*) from pruefer where name1 = ?",
+         "select name1 from pruefer",
          nullptr,
          {"Prüfer hinzufügen", "Add Inspector"},
          kInspectorName,
@@ -225,7 +225,7 @@ const KindRow& rowOf(Kind kind) {
                  "insert into pruefer (name1, notes, intern, status_id, pruefer_id) values (?, ?, 1, ?, ?)",
                  {e.name, e.second, e.status, id}};
          },
-         "select name1 from pruefer where name1 = ? and pruefer_id <> ?",
+         "select name1 from pruefer where pruefer_id <> ?",
          {"Prüferdaten ändern", "Modify inspector data"},
          {"Prüfer mit diesem Namen bereits vorhanden", "Inspector with that name already exists"},
          "pruefer",
@@ -240,7 +240,7 @@ const KindRow& rowOf(Kind kind) {
          "EditTestpos",
          "DeleteTestpos",
          {{"Beschreibung", Field::Name}},
-         "select count(*) from pruefpos where benennung1 = ? and intern = 1",
+         "select benennung1 from pruefpos where intern = 1",
          "select max(pruefpos_id) from pruefpos",
          {"Prüfposition hinzufügen", "Add calibration step"},
          kStepName,
@@ -252,7 +252,7 @@ const KindRow& rowOf(Kind kind) {
                      " values (1, ?, ?, ?, ?)",
                      {e.name, e.second, id, e.number}};
          },
-         "select benennung1 from pruefpos where benennung1 = ? and pruefpos_id <> ?",
+         "select benennung1 from pruefpos where pruefpos_id <> ?",
          {"Prüfposionsdaten ändern", "Modify calibration step data"},
          {"Prüfposition mit dieser Bezeichnung bereits vorhanden",
           "Calibration step with that name already exists"},
@@ -269,7 +269,7 @@ const KindRow& rowOf(Kind kind) {
          "EditMerkmal",
          "DeleteMerkmal",
          {{"Name", Field::Name}, {"Notizen", Field::Second}},
-         "select count(*) from merkmale where benennung1 = ?",
+         "select benennung1 from merkmale",
          nullptr,
          {"Merkmale hinzufügen", "Merkmale hinzufügen"},
          kPropertyName,
@@ -280,7 +280,7 @@ const KindRow& rowOf(Kind kind) {
              return {"insert into merkmale (merkmal_id, benennung1, art, notes) values (?, ?, ?, ?)",
                      {id, e.name, e.number, e.second}};
          },
-         "select benennung1 from merkmale where benennung1 = ? and merkmal_id <> ?",
+         "select benennung1 from merkmale where merkmal_id <> ?",
          {"Merkmale ändern", "Modify property name"},
          {"Merkmal mit dieser Bezeichnung bereits vorhanden", "Property name already exists"},
          "merkmale",
@@ -296,7 +296,7 @@ const KindRow& rowOf(Kind kind) {
          "EditKatalog",
          "DeleteKatalog",
          {},
-         "select count(*) from pruefkatalog where benennung1 = ? and intern = 1",
+         "select benennung1 from pruefkatalog where intern = 1",
          "select max(pruefkatalog_id) from pruefkatalog",
          {"Prüfkatalog hinzufügen", "Add Calibration Catalogs"},
          kKatalogName,
@@ -308,7 +308,7 @@ const KindRow& rowOf(Kind kind) {
                  "insert into pruefkatalog (benennung1, notes, intern, pruefkatalog_id) values (?, ?, 1, ?)",
                  {e.name, e.second, id}};
          },
-         "select benennung1 from pruefkatalog where benennung1 = ? and pruefkatalog_id <> ? and intern = 1",
+         "select benennung1 from pruefkatalog where pruefkatalog_id <> ? and intern = 1",
          {"Prüfkatalogdaten ändern", "Modify calibration catalog data"},
          {"Prüfkatalog mit diesem Namen bereits vorhanden",
           "Calibration catalog with that name already exists"},
@@ -466,7 +466,7 @@ bool run(const Statement& s) {
 
 // The add's answer to the typed name before anything is written.
 AddStep firstStep(const KindRow& k, const Entry& e) {
-    const int count = queryInt(k.countSql, {e.name});
+    const int count = countSameNamed(k.namesSql, e.name);
     // Some kinds name the entry in the refusal, some do not.
     const auto named = [&](const char* text) {
         const QString t = QString::fromUtf8(text);
