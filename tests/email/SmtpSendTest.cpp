@@ -747,7 +747,9 @@ TEST_F(SendTest, AMessageTheServerGotIsNeverCalledUnsent) {
         SCOPED_TRACE(tc.name);
         LocalSmtpServer server;
         server.dataReplyDelayMs = tc.replyDelayMs;
-        smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), {}, false, {}, 5};
+        // The link's bound is not what this row holds: 60 s, 500 ms here,
+        // so that a busy machine's slow start is not taken for it.
+        smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), {}, false, {}, 60};
         smtp::Message m{u("me@x.de"), {{u("a@x.de"), {}}}, u("Test"), u("Text"), {}};
         std::optional<smtp::Outcome> out;
         QElapsedTimer clock;
@@ -835,7 +837,9 @@ TEST_F(SendTest, EveryWaitEndsAtItsOwnBound) {
     const struct Row {
         const char* name;
         std::function<void(LocalSmtpServer&)> server;
-        long connect, stall, lastAnswer; // the bounds in seconds, as a user's send has them
+        // The bounds in seconds, as a user's send has them; a link's bound
+        // of 60 s (500 ms here) where the row holds another.
+        long connect, stall, lastAnswer;
         O::Kind expected;
         qint64 fromMs, beforeMs; // where the end lies
     } rows[] = {
@@ -844,7 +848,7 @@ TEST_F(SendTest, EveryWaitEndsAtItsOwnBound) {
          600, O::TimedOut, 2000, 3500},
         // The answer to RCPT never comes: the stall's 240 s, counted from the
         // command; libcurl's bound for an answer lies at 600 s.
-        {"no answer to a command: the stall's bound", [](LocalSmtpServer& s) { s.silentAfter = "RCPT"; }, 20,
+        {"no answer to a command: the stall's bound", [](LocalSmtpServer& s) { s.silentAfter = "RCPT"; }, 60,
          240, 600, O::TimedOut, 2000, 3500},
         // Each answer takes 60 s; the talk before the message lasts longer
         // than the stall's 120 s, and each wait is within it; the link is set
@@ -853,17 +857,17 @@ TEST_F(SendTest, EveryWaitEndsAtItsOwnBound) {
          120, 600, O::Sent, 2500, 5000},
         // Nothing after the final ".": the last answer's 600 s; what is left
         // of the program's own bounds lies at 1,200 s.
-        {"no answer after the final dot", [](LocalSmtpServer& s) { s.silentAfterData = true; }, 20, 600, 600,
+        {"no answer after the final dot", [](LocalSmtpServer& s) { s.silentAfterData = true; }, 60, 600, 600,
          O::MaybeSent, 5000, 7500},
         // The answer comes at 960 s, and the server would answer nothing
         // after it meanwhile: given up at 600 s, not when it arrives.
-        {"the answer after the bound", [](LocalSmtpServer& s) { s.dataReplyDelayMs = 8000; }, 20, 600, 600,
+        {"the answer after the bound", [](LocalSmtpServer& s) { s.dataReplyDelayMs = 8000; }, 60, 600, 600,
          O::MaybeSent, 5000, 7500},
         // Past libcurl's default of 120 s (1 s here), within the program's.
-        {"the answer at 300 s", [](LocalSmtpServer& s) { s.dataReplyDelayMs = 2500; }, 20, 600, 600, O::Sent,
+        {"the answer at 300 s", [](LocalSmtpServer& s) { s.dataReplyDelayMs = 2500; }, 60, 600, 600, O::Sent,
          2000, 4500},
         // The message is taken; the answer to QUIT tells nothing of it.
-        {"no answer to QUIT", [](LocalSmtpServer& s) { s.answersQuit = false; }, 20, 600, 600, O::Sent, 0,
+        {"no answer to QUIT", [](LocalSmtpServer& s) { s.answersQuit = false; }, 60, 600, 600, O::Sent, 0,
          2500},
     };
     for (const Row& row : rows) {
