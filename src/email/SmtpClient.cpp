@@ -634,11 +634,16 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
 }
 
 QString failureLogLine(const Outcome& o, const Settings& s) {
-    return QStringLiteral("SMTP send to %1:%2 failed (%3%4): %5")
-        .arg(oneLine(s.server).trimmed(), QString::number(s.port),
-             o.code ? QString::number(o.code) : QStringLiteral("-"),
-             o.recipient.isEmpty() ? QString() : QStringLiteral(", recipient ") + oneLine(o.recipient),
-             oneLine(o.text));
+    // A message the server may hold is never logged as failed: the box says it may have gone.
+    const QString line =
+        o.kind == Outcome::MaybeSent
+            ? QStringLiteral(
+                  "SMTP send to %1:%2 may have gone: the server's answer did not arrive (%3%4): %5")
+            : QStringLiteral("SMTP send to %1:%2 failed (%3%4): %5");
+    return line.arg(oneLine(s.server).trimmed(), QString::number(s.port),
+                    o.code ? QString::number(o.code) : QStringLiteral("-"),
+                    o.recipient.isEmpty() ? QString() : QStringLiteral(", recipient ") + oneLine(o.recipient),
+                    oneLine(o.text));
 }
 
 namespace {

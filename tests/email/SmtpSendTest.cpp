@@ -804,6 +804,11 @@ TEST_F(SendTest, AMessageTheServerGotIsNeverCalledUnsent) {
         EXPECT_EQ(server.messages.size(), 1);
         EXPECT_EQ(texts(), QStringList{row.told});
         EXPECT_TRUE(w->PushButton1->isEnabled());
+        // The log says what the box says: never "failed" of a message the server may hold.
+        const QByteArray at = QStringLiteral("SMTP send to 127.0.0.1:%1 ").arg(server.serverPort()).toUtf8();
+        EXPECT_FALSE(logText().contains(at + "failed")) << logText().constData();
+        EXPECT_EQ(logText().contains(at + "may have gone: the server's answer did not arrive"), row.drop)
+            << logText().constData();
         responder.shown.clear();
         QPointer<WindowEmail> alive(w);
         if (!row.onClose.isEmpty()) {
