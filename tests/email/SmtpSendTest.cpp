@@ -1207,6 +1207,27 @@ TEST_F(SendTest, APastedListOfManyRecipientsReachesEveryOne) {
     EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
 }
 
+// A server that takes only so many recipients for one message refuses the
+// next with 4.5.3: the box says so and what to do, not that this address is bad.
+TEST_F(SendTest, AServersLimitOfRecipientsIsToldAsALimit) {
+    LocalSmtpServer server;
+    server.recipientLimit = 100;
+    WindowEmail* w = open(server);
+    App.sprachversion = 0;
+    QStringList addresses;
+    for (int i = 1; i <= 500; ++i)
+        addresses << u("empf%1@labor.example").arg(i);
+    w->EditField2->setText(addresses.join(u(", ")));
+    send(w);
+    EXPECT_TRUE(server.messages.isEmpty());
+    EXPECT_EQ(texts(),
+              QStringList{u("Der Mail-Server nimmt so viele Empfänger für eine Nachricht nicht an: Er "
+                            "hat den 101. Empfänger abgelehnt (452 4.5.3 Too many recipients). Bitte "
+                            "senden Sie die Nachricht an höchstens 100 Empfänger auf einmal und an die "
+                            "übrigen in einer weiteren Nachricht. Die Nachricht wurde nicht gesendet.")});
+    EXPECT_EQ(w->EditField2->text(), addresses.join(u(", "))) << "the recipients come back for another try";
+}
+
 // The sender is one address, read by the recipients' rules; anything else is
 // refused in words before the server is reached.
 TEST_F(SendTest, ASenderThatIsNotOneAddressIsRefusedBeforeConnecting) {
