@@ -542,8 +542,12 @@ TEST_F(SendTest, NothingIsSentWithoutAReadableRecipientOrWithAMissingAttachment)
         {1, "", "", "Compose E-Mail Message", "Please enter the receivers e-mail address."},
         {0, " , ,", "", "E-Mail Nachricht verfassen",
          "Bitte geben Sie die E-Mail Adresse des Empfängers ein."},
-        {0, "a@x.de", "/no/such/file.xlsx", "", "Der Anhang wurde nicht gefunden: /no/such/file.xlsx"},
-        {1, "a@x.de", "/no/such/file.xlsx", "", "The attachment was not found: /no/such/file.xlsx"},
+        {0, "a@x.de", "/no/such/file.xlsx", "",
+         "Der Anhang „/no/such/file.xlsx“ wurde nicht gefunden. Bitte prüfen Sie den Pfad; die Nachricht "
+         "wurde nicht gesendet."},
+        {1, "a@x.de", "/no/such/file.xlsx", "",
+         "The attachment \"/no/such/file.xlsx\" was not found. Please check the path; the message was not "
+         "sent."},
         // A name with a comma but without quotes: "Muster" is no address.
         {0, "Muster, Max <max@x.de>", "", "",
          "Die Empfängeradresse „Muster“ kann nicht gelesen werden. Bitte korrigieren Sie sie; die Nachricht "
@@ -585,19 +589,27 @@ TEST_F(SendTest, AnUnreadablePastedListIsNamedInABoxThatFitsTheScreen) {
     QStringList addresses;
     for (int i = 0; i < 560; ++i)
         addresses << u("pruefer%1@labor-messtechnik.example").arg(i);
+    const QString recipient = u("Die Empfängeradresse „%1…“ kann nicht gelesen werden. Bitte korrigieren Sie "
+                                "sie; die Nachricht wurde nicht gesendet.");
+    const QString attachment = u("Der Anhang „%1…“ wurde nicht gefunden. Bitte prüfen Sie den Pfad; die "
+                                 "Nachricht wurde nicht gesendet.");
     const struct {
         const char* name;
         QString typed;
+        bool asAttachment;
+        QString words;
     } rows[] = {
-        {"560 addresses between blanks", addresses.join(u(" "))},
-        {"one word of 3,000 letters", QString(3000, QLatin1Char('x'))},
+        {"560 addresses between blanks", addresses.join(u(" ")), false, recipient},
+        {"one word of 3,000 letters", QString(3000, QLatin1Char('x')), false, recipient},
+        {"an attachment of 3,000 letters", u("/tmp/") + QString(3000, QLatin1Char('x')), true, attachment},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         LocalSmtpServer server;
         App.sprachversion = 0;
         WindowEmail* w = open(server);
-        w->EditField2->setText(row.typed);
+        w->EditField2->setText(row.asAttachment ? u("a@x.de") : row.typed);
+        if (row.asAttachment) w->EditField5->setText(row.typed);
         controls::ScopedResponder onScreen{nullptr};
         QRect box;
         QString shown;
@@ -611,10 +623,9 @@ TEST_F(SendTest, AnUnreadablePastedListIsNamedInABoxThatFitsTheScreen) {
         QTest::mouseClick(w->PushButton1, Qt::LeftButton);
         const QRect screen = w->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(box)) << box.width() << "x" << box.height();
-        EXPECT_EQ(shown, u("Die Empfängeradresse „%1…“ kann nicht gelesen werden. Bitte korrigieren Sie sie; "
-                           "die Nachricht wurde nicht gesendet.")
-                             .arg(row.typed.left(80)));
-        EXPECT_EQ(w->EditField2->text(), row.typed) << "the draft stays whole";
+        EXPECT_EQ(shown, row.words.arg(row.typed.left(80)));
+        EXPECT_EQ((row.asAttachment ? w->EditField5 : w->EditField2)->text(), row.typed)
+            << "the draft stays whole";
         EXPECT_EQ(server.connections, 0);
         w->markUntouched();
         w->close();
@@ -1158,6 +1169,15 @@ TEST_F(SendTest, AFailedRetryAfterAMaybeSaysTheFirstMayHaveGone) {
                                    earlier});
     EXPECT_EQ(server.messages.size(), 1);
     w->EditField2->setText(u("a@x.de"));
+    responder.shown.clear();
+    w->EditField5->setText(u("/no/such/file.xlsx"));
+    send(w);
+    EXPECT_EQ(texts(),
+              QStringList{u("Der Anhang „/no/such/file.xlsx“ wurde nicht gefunden. Bitte prüfen Sie den "
+                            "Pfad; die Nachricht wurde bei diesem Versuch nicht gesendet.") +
+                          earlier});
+    w->EditField5->clear();
+    EXPECT_EQ(server.messages.size(), 1);
     const quint16 port = server.serverPort();
     server.close();
     responder.shown.clear();
