@@ -72,6 +72,7 @@ struct Transfer {
     QByteArray errorReply;    // the last reply with a 4xx or 5xx code, all its lines
     QByteArray lastVerb;      // of the last command sent; never more, as a login's carries secrets
     QByteArray lastRecipient; // the address of the last RCPT sent
+    int recipientsSent = 0;   // RCPT commands sent
     bool smtpUtf8 = false;    // the server's EHLO offers SMTPUTF8
 };
 
@@ -96,6 +97,7 @@ int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
             const qsizetype open = line.indexOf('<'), close = line.lastIndexOf('>');
             t->lastRecipient =
                 open >= 0 && close > open ? line.mid(open + 1, close - open - 1) : QByteArray();
+            ++t->recipientsSent;
             t->lastVerb = verb;
         } else if (verb == "EHLO" || verb == "HELO" || verb == "STARTTLS" || verb == "AUTH" ||
                    verb == "MAIL" || verb == "DATA") {
@@ -615,6 +617,20 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
                   .arg(oneLine(s.user).trimmed());
         break;
     case Outcome::RecipientRefused:
+        // "Too many recipients" (RFC 3463 4.5.3/5.5.3): the server's limit for
+        // one message, not a fault of this address.
+        if (o.recipientNumber > 1 &&
+            (o.text.startsWith(QLatin1String("4.5.3")) || o.text.startsWith(QLatin1String("5.5.3")))) {
+            why = t("Der Mail-Server nimmt so viele Empfänger für eine Nachricht nicht an: Er hat den %1. "
+                    "Empfänger abgelehnt (%2 %3). Bitte senden Sie die Nachricht an höchstens %4 Empfänger "
+                    "auf einmal und an die übrigen in einer weiteren Nachricht.",
+                    "The mail server takes no more recipients for one message: it refused recipient number "
+                    "%1 (%2 %3). Please send the message to at most %4 recipients at a time and to the "
+                    "others in another message.")
+                      .arg(QString::number(o.recipientNumber), QString::number(o.code), oneLine(o.text),
+                           QString::number(o.recipientNumber - 1));
+            break;
+        }
         why =
             t("Der Mail-Server hat den Empfänger %1 abgelehnt.", "The mail server refused the recipient %1.")
                 .arg(oneLine(o.recipient));
@@ -634,11 +650,16 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
 }
 
 QString failureLogLine(const Outcome& o, const Settings& s) {
-    return QStringLiteral("SMTP send to %1:%2 failed (%3%4): %5")
-        .arg(oneLine(s.server).trimmed(), QString::number(s.port),
-             o.code ? QString::number(o.code) : QStringLiteral("-"),
-             o.recipient.isEmpty() ? QString() : QStringLiteral(", recipient ") + oneLine(o.recipient),
-             oneLine(o.text));
+    // A message the server may hold is never logged as failed: the box says it may have gone.
+    const QString line =
+        o.kind == Outcome::MaybeSent
+            ? QStringLiteral(
+                  "SMTP send to %1:%2 may have gone: the server's answer did not arrive (%3%4): %5")
+            : QStringLiteral("SMTP send to %1:%2 failed (%3%4): %5");
+    return line.arg(oneLine(s.server).trimmed(), QString::number(s.port),
+                    o.code ? QString::number(o.code) : QStringLiteral("-"),
+                    o.recipient.isEmpty() ? QString() : QStringLiteral(", recipient ") + oneLine(o.recipient),
+                    oneLine(o.text));
 }
 
 namespace {
@@ -697,7 +718,7 @@ Outcome outcomeOf(CURLcode rc, long code, const Transfer& t, const char* errbuf)
     default:
         if (replied && t.lastVerb == "RCPT")
             out = {Outcome::RecipientRefused, int(code), replyText(t.errorReply),
-                   QString::fromUtf8(t.lastRecipient)};
+                   QString::fromUtf8(t.lastRecipient), t.recipientsSent};
         else if (replied && t.lastVerb == "AUTH")
             out = {Outcome::LoginRefused, int(code), replyText(t.errorReply), {}};
         else if (replied)

@@ -62,9 +62,10 @@ struct Outcome {
         AddressNeedsUtf8,
     };
     Kind kind = Failed;
-    int code = 0;      // the server's reply code, or libcurl's code for Failed
-    QString text;      // the server's reply text, or libcurl's description (for the log)
-    QString recipient; // the refused recipient
+    int code = 0;            // the server's reply code, or libcurl's code for Failed
+    QString text;            // the server's reply text, or libcurl's description (for the log)
+    QString recipient;       // the refused recipient
+    int recipientNumber = 0; // its place among the recipients, from 1
 };
 
 // What the user reads about a send that did not go out, in our own words.

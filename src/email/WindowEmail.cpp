@@ -484,8 +484,10 @@ void WindowEmail::PushButton1_Action() {
     }
     const QString attachment = EditField5->text();
     if (!attachment.isEmpty() && !QFileInfo(attachment).isFile()) {
-        controls::msgBox(deEn("Der Anhang wurde nicht gefunden: ", "The attachment was not found: ") +
-                         attachment);
+        refuse(deEn("Der Anhang „%1“ wurde nicht gefunden. Bitte prüfen Sie den Pfad; die Nachricht wurde "
+                    "nicht gesendet.",
+                    "The attachment \"%1\" was not found. Please check the path; the message was not sent.")
+                   .arg(shownInABox(attachment)));
         return;
     }
     smtp::Settings s;

@@ -80,6 +80,7 @@ class LocalSmtpServer : public QTcpServer {
     int replyDelayMs = 0;       // every answer before the message's comes this late
     bool dropAfterData = false; // the link goes once the whole message is in, without an answer
     bool smtpUtf8 = false;      // offers SMTPUTF8
+    int recipientLimit = 0;     // past this many RCPT of one message: "452 4.5.3"; 0: none
 
   protected:
     void incomingConnection(qintptr handle) override {
@@ -209,6 +210,10 @@ class LocalSmtpServer : public QTcpServer {
         } else if (verb == "RCPT") {
             if (!rcptReply.isEmpty()) {
                 s->write(rcptReply + "\r\n");
+                return;
+            }
+            if (recipientLimit > 0 && st.current.rcpt.size() >= recipientLimit) {
+                s->write("452 4.5.3 Too many recipients\r\n");
                 return;
             }
             st.current.rcpt << line.mid(line.indexOf(':') + 1);

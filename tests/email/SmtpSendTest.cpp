@@ -542,8 +542,12 @@ TEST_F(SendTest, NothingIsSentWithoutAReadableRecipientOrWithAMissingAttachment)
         {1, "", "", "Compose E-Mail Message", "Please enter the receivers e-mail address."},
         {0, " , ,", "", "E-Mail Nachricht verfassen",
          "Bitte geben Sie die E-Mail Adresse des Empfängers ein."},
-        {0, "a@x.de", "/no/such/file.xlsx", "", "Der Anhang wurde nicht gefunden: /no/such/file.xlsx"},
-        {1, "a@x.de", "/no/such/file.xlsx", "", "The attachment was not found: /no/such/file.xlsx"},
+        {0, "a@x.de", "/no/such/file.xlsx", "",
+         "Der Anhang „/no/such/file.xlsx“ wurde nicht gefunden. Bitte prüfen Sie den Pfad; die Nachricht "
+         "wurde nicht gesendet."},
+        {1, "a@x.de", "/no/such/file.xlsx", "",
+         "The attachment \"/no/such/file.xlsx\" was not found. Please check the path; the message was not "
+         "sent."},
         // A name with a comma but without quotes: "Muster" is no address.
         {0, "Muster, Max <max@x.de>", "", "",
          "Die Empfängeradresse „Muster“ kann nicht gelesen werden. Bitte korrigieren Sie sie; die Nachricht "
@@ -585,19 +589,27 @@ TEST_F(SendTest, AnUnreadablePastedListIsNamedInABoxThatFitsTheScreen) {
     QStringList addresses;
     for (int i = 0; i < 560; ++i)
         addresses << u("pruefer%1@labor-messtechnik.example").arg(i);
+    const QString recipient = u("Die Empfängeradresse „%1…“ kann nicht gelesen werden. Bitte korrigieren Sie "
+                                "sie; die Nachricht wurde nicht gesendet.");
+    const QString attachment = u("Der Anhang „%1…“ wurde nicht gefunden. Bitte prüfen Sie den Pfad; die "
+                                 "Nachricht wurde nicht gesendet.");
     const struct {
         const char* name;
         QString typed;
+        bool asAttachment;
+        QString words;
     } rows[] = {
-        {"560 addresses between blanks", addresses.join(u(" "))},
-        {"one word of 3,000 letters", QString(3000, QLatin1Char('x'))},
+        {"560 addresses between blanks", addresses.join(u(" ")), false, recipient},
+        {"one word of 3,000 letters", QString(3000, QLatin1Char('x')), false, recipient},
+        {"an attachment of 3,000 letters", u("/tmp/") + QString(3000, QLatin1Char('x')), true, attachment},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         LocalSmtpServer server;
         App.sprachversion = 0;
         WindowEmail* w = open(server);
-        w->EditField2->setText(row.typed);
+        w->EditField2->setText(row.asAttachment ? u("a@x.de") : row.typed);
+        if (row.asAttachment) w->EditField5->setText(row.typed);
         controls::ScopedResponder onScreen{nullptr};
         QRect box;
         QString shown;
@@ -611,10 +623,9 @@ TEST_F(SendTest, AnUnreadablePastedListIsNamedInABoxThatFitsTheScreen) {
         QTest::mouseClick(w->PushButton1, Qt::LeftButton);
         const QRect screen = w->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(box)) << box.width() << "x" << box.height();
-        EXPECT_EQ(shown, u("Die Empfängeradresse „%1…“ kann nicht gelesen werden. Bitte korrigieren Sie sie; "
-                           "die Nachricht wurde nicht gesendet.")
-                             .arg(row.typed.left(80)));
-        EXPECT_EQ(w->EditField2->text(), row.typed) << "the draft stays whole";
+        EXPECT_EQ(shown, row.words.arg(row.typed.left(80)));
+        EXPECT_EQ((row.asAttachment ? w->EditField5 : w->EditField2)->text(), row.typed)
+            << "the draft stays whole";
         EXPECT_EQ(server.connections, 0);
         w->markUntouched();
         w->close();
@@ -806,6 +817,11 @@ TEST_F(SendTest, AMessageTheServerGotIsNeverCalledUnsent) {
         EXPECT_EQ(server.messages.size(), 1);
         EXPECT_EQ(texts(), QStringList{row.told});
         EXPECT_TRUE(w->PushButton1->isEnabled());
+        // The log says what the box says: never "failed" of a message the server may hold.
+        const QByteArray at = QStringLiteral("SMTP send to 127.0.0.1:%1 ").arg(server.serverPort()).toUtf8();
+        EXPECT_FALSE(logText().contains(at + "failed")) << logText().constData();
+        EXPECT_EQ(logText().contains(at + "may have gone: the server's answer did not arrive"), row.drop)
+            << logText().constData();
         responder.shown.clear();
         QPointer<WindowEmail> alive(w);
         if (!row.onClose.isEmpty()) {
@@ -1157,6 +1173,15 @@ TEST_F(SendTest, AFailedRetryAfterAMaybeSaysTheFirstMayHaveGone) {
                                    earlier});
     EXPECT_EQ(server.messages.size(), 1);
     w->EditField2->setText(u("a@x.de"));
+    responder.shown.clear();
+    w->EditField5->setText(u("/no/such/file.xlsx"));
+    send(w);
+    EXPECT_EQ(texts(),
+              QStringList{u("Der Anhang „/no/such/file.xlsx“ wurde nicht gefunden. Bitte prüfen Sie den "
+                            "Pfad; die Nachricht wurde bei diesem Versuch nicht gesendet.") +
+                          earlier});
+    w->EditField5->clear();
+    EXPECT_EQ(server.messages.size(), 1);
     const quint16 port = server.serverPort();
     server.close();
     responder.shown.clear();
@@ -1204,6 +1229,27 @@ TEST_F(SendTest, APastedListOfManyRecipientsReachesEveryOne) {
     EXPECT_EQ(header(server.messages[0].data, "To"), list.toLatin1());
     EXPECT_EQ(decodedSubject(header(server.messages[0].data, "Subject")), subject.toUtf8());
     EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+}
+
+// A server that takes only so many recipients for one message refuses the
+// next with 4.5.3: the box says so and what to do, not that this address is bad.
+TEST_F(SendTest, AServersLimitOfRecipientsIsToldAsALimit) {
+    LocalSmtpServer server;
+    server.recipientLimit = 100;
+    WindowEmail* w = open(server);
+    App.sprachversion = 0;
+    QStringList addresses;
+    for (int i = 1; i <= 500; ++i)
+        addresses << u("empf%1@labor.example").arg(i);
+    w->EditField2->setText(addresses.join(u(", ")));
+    send(w);
+    EXPECT_TRUE(server.messages.isEmpty());
+    EXPECT_EQ(texts(),
+              QStringList{u("Der Mail-Server nimmt so viele Empfänger für eine Nachricht nicht an: Er "
+                            "hat den 101. Empfänger abgelehnt (452 4.5.3 Too many recipients). Bitte "
+                            "senden Sie die Nachricht an höchstens 100 Empfänger auf einmal und an die "
+                            "übrigen in einer weiteren Nachricht. Die Nachricht wurde nicht gesendet.")});
+    EXPECT_EQ(w->EditField2->text(), addresses.join(u(", "))) << "the recipients come back for another try";
 }
 
 // The sender is one address, read by the recipients' rules; anything else is
