@@ -13,6 +13,7 @@
 #include "masterdata/ops/Rows.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <memory>
 
 namespace {
 
@@ -539,10 +541,26 @@ void WindowEmail::SMTPSecureSocket1_ServerError(int code, const QString& text) {
     controls::msgBox(failureWords(o, settings_, mayHaveGone_));
 }
 
+namespace {
+int g_leftOpen = 0;
+} // namespace
+
+int WindowEmail::sendsLeftOpen() {
+    return g_leftOpen;
+}
+
 void WindowEmail::tellOutcomeLater() {
     // The user left a send the server may be taking: its end is told when it
     // comes, in a box of its own naming the message.
     SmtpClient* client = client_;
+    ++g_leftOpen;
+    const auto ended = std::make_shared<bool>(false);
+    const auto end = [ended] {
+        if (*ended) return false;
+        *ended = true;
+        --g_leftOpen;
+        return true;
+    };
     client->disconnect(this);
     client_ = nullptr;
     const smtp::Settings settings = settings_;
@@ -550,7 +568,15 @@ void WindowEmail::tellOutcomeLater() {
     const QString subject = sent_.value(1);
     const QString which =
         subject.trimmed().isEmpty() ? QString() : deEn("\nBetreff: ", "\nRegarding: ") + shownInABox(subject);
-    connect(client, &SmtpClient::MailSent, client, [settings, which] {
+    // A program ended before the send: the log keeps that it may have gone.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, client, [settings, ended] {
+        if (*ended) return;
+        logLine(
+            QStringLiteral("SMTP send to %1:%2 left open when the program ended: the message may have gone")
+                .arg(settings.server.trimmed(), QString::number(settings.port)));
+    });
+    connect(client, &SmtpClient::MailSent, client, [settings, which, end] {
+        if (!end()) return;
         logLine(
             QStringLiteral("SMTP send to %1:%2 ended after its window closed: the server took the message")
                 .arg(settings.server.trimmed(), QString::number(settings.port)));
@@ -561,8 +587,8 @@ void WindowEmail::tellOutcomeLater() {
                               {QStringLiteral("OK")}, 0, 0);
     });
     connect(client, &SmtpClient::Failed, client,
-            [settings, earlierMayHaveGone, which](const smtp::Outcome& outcome) {
-                if (outcome.kind == smtp::Outcome::Cancelled) return;
+            [settings, earlierMayHaveGone, which, end](const smtp::Outcome& outcome) {
+                if (!end() || outcome.kind == smtp::Outcome::Cancelled) return;
                 logLine(smtp::failureLogLine(outcome, settings));
                 const QString text = failureWords(outcome, settings, earlierMayHaveGone);
                 if (!text.isEmpty()) controls::msgBox(text + which);

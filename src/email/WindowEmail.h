@@ -39,6 +39,9 @@ class WindowEmail : public QWidget {
     static WindowEmail* get();
     // The open window, if any.
     static WindowEmail* instance();
+    // Sends whose window the user closed while the server may be taking the
+    // message, not ended yet: their end is still to be told.
+    static int sendsLeftOpen();
 
     QLineEdit* EditField1 = nullptr; // sender, not editable
     QLabel* StaticText1 = nullptr;

@@ -1143,6 +1143,64 @@ TEST_F(SendTest, AnOutcomeAfterTheWindowClosedIsTold) {
     }
 }
 
+// A quit while a send whose window was closed is still open asks first, as
+// the window did: its outcome would otherwise end unseen with the program.
+// Where the quit itself raised the window's question, that question told it.
+TEST_F(SendTest, AQuitWhileASendLeftOpenRunsAsksFirst) {
+    const QString windowAsks = u("Die Nachricht wird gerade an den Mail-Server übergeben und ist vielleicht "
+                                 "schon gesendet. Möchten Sie auf die Antwort des Servers warten?");
+    const QString quitAsks = u(
+        "Eine Nachricht, deren Fenster Sie geschlossen haben, wird noch an den Mail-Server übergeben und ist "
+        "vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Beenden Sie jetzt, "
+        "prüfen "
+        "Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.");
+    const QString sent = u("Ihre E-Mail Nachricht wurde erfolgreich versandt\nBetreff: KN-7");
+    LocalSmtpServer server;
+    server.dataReplyDelayMs = 2000;
+    const auto startAndLeave = [&](bool byTheQuit) {
+        WindowEmail* w = open(server);
+        App.sprachversion = 0;
+        w->EditField2->setText(u("a@x.de"));
+        w->EditField3->setText(u("KN-7"));
+        const qsizetype before = server.messages.size();
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return server.messages.size() == before + 1; }));
+        responder.shown.clear();
+        responder.queueAnswer(1); // "Schließen"
+        if (byTheQuit) return closeWindowEmail();
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton); // "Abbrechen"
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
+    };
+
+    // Left by "Abbrechen", then the quit: "Warten" keeps the program, and
+    // the outcome comes; the next quit asks nothing.
+    startAndLeave(false);
+    EXPECT_EQ(texts(), QStringList{windowAsks});
+    responder.shown.clear();
+    responder.queueAnswer(0); // "Warten"
+    EXPECT_FALSE(closeWindowEmail());
+    EXPECT_EQ(texts(), QStringList{quitAsks});
+    ASSERT_TRUE(waitFor([&] { return texts().size() == 2; }, 10000));
+    EXPECT_EQ(texts().back(), sent);
+    responder.shown.clear();
+    EXPECT_TRUE(closeWindowEmail());
+    EXPECT_TRUE(responder.shown.empty());
+
+    // "Beenden" lets the program end.
+    startAndLeave(false);
+    responder.shown.clear();
+    responder.queueAnswer(1); // "Beenden"
+    EXPECT_TRUE(closeWindowEmail());
+    EXPECT_EQ(texts(), QStringList{quitAsks});
+
+    // The quit that raised the window's question is not asked again.
+    ASSERT_TRUE(waitFor([&] { return texts().size() == 2; }, 10000));
+    EXPECT_TRUE(startAndLeave(true));
+    EXPECT_EQ(texts(), QStringList{windowAsks});
+    ASSERT_TRUE(waitFor([&] { return texts().size() == 2; }, 10000));
+}
+
 TEST_F(SendTest, AFailedRetryAfterAMaybeSaysTheFirstMayHaveGone) {
     LocalSmtpServer server;
     WindowEmail* w = open(server);
