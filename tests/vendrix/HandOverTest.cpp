@@ -805,6 +805,22 @@ TEST_P(HandOverWindow, ReplacingTheUsersWorkAsksFirst) {
              t.db->exec("drop trigger refuse_dc3");
          },
          true, 1, checked},
+        // The same file loaded again over the user's work: the rows are the
+        // file's as it stands, whatever was done to the earlier ones.
+        {"korrigiert, dann dieselbe Datei neu eingelesen",
+         [](HandOverWindow& t) {
+             correctDC2(t);
+             t.openA();
+         },
+         false, 0, ""},
+        {"übertragen, einer abgelehnt, dann dieselbe Datei neu eingelesen",
+         [](HandOverWindow& t) {
+             t.refuseBookingOfDC3();
+             checkAndTransfer(t);
+             t.db->exec("drop trigger refuse_dc3");
+             t.openA();
+         },
+         false, 0, ""},
     };
     for (const Work& c : cases) {
         SCOPED_TRACE(c.name);

@@ -83,6 +83,14 @@ class Application : public Core {
     // The staged rows (data_id and ident) booked since the last load
     // replaced them: a later press names them as booked.
     QSet<std::pair<int, QString>> bookedRows;
+    // The loads that replaced the staged rows so far: a file loaded again
+    // is a new load, though its header is the same.
+    int loadsStaged = 0;
+    // A load replaced the staged rows: none of them is booked yet.
+    void newLoadStaged() {
+        bookedRows.clear();
+        ++loadsStaged;
+    }
 
     // This run made the backup copy beside the single-user file (so it may
     // delete it at its end).

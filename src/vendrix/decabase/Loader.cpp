@@ -274,7 +274,7 @@ void ClassDCBLoadXferdata::run() {
         w->EditField2->setEnabled(false);
     }
     // The rows booked before are gone with the last load.
-    App.bookedRows.clear();
+    App.newLoadStaged();
     finish(static_cast<int>(rows.size()));
 }
 

@@ -66,7 +66,8 @@ QString HandOver::loadShown() const {
                        w_->EditKundeNr->text(),
                        w_->EditDatum->text(),
                        w_->EditBearbeiter->text(),
-                       w_->EditStueckzahl->text()}
+                       w_->EditStueckzahl->text(),
+                       QString::number(App.loadsStaged)}
         .join(QLatin1Char('\n'));
 }
 

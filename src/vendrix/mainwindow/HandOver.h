@@ -32,7 +32,8 @@ class HandOver : public QObject {
     // What the user did with the staged rows a new file would replace
     // (checked, corrected, certificates chosen), in words; empty when nothing.
     QString workAtStake() const;
-    // The load shown, by its header.
+    // The load shown, by its header and its count: the same file loaded
+    // again is another load.
     QString loadShown() const;
     void tell(SingleStart::Fate fate, const QString& detail = {});
     Fenster1* w_;

@@ -266,7 +266,7 @@ void ClassPMVLoadXferdata::run() {
     staged_ = true;
     App.importfiletype = 2;
     stagedFromLabFile(file_);
-    App.bookedRows.clear();
+    App.newLoadStaged();
     if (w) {
         showLoaded(w, file.header);
         LoadListboxMain();

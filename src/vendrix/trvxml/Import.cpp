@@ -114,7 +114,7 @@ bool importFileNow(const QString& path) {
     stored = true;
     const bool matchedAll = staged.matchedAll;
     App.importfiletype = 3;
-    App.bookedRows.clear();
+    App.newLoadStaged();
 
     // The rows are this file's now, whichever road handed it in.
     App.fitem = path;
