@@ -159,7 +159,14 @@ void EditPM(int katalogChanged, const std::optional<ValuesAtSave>& asked) {
 
 bool DeletePM() {
     bool goneMeanwhile = false;
-    const bool deleted = DeletePM(App.index, &goneMeanwhile);
+    // The gauge the tab shows, by the ident it read: the id alone may have
+    // gone to another desk's new gauge since.
+    std::optional<QString> shown;
+    if (Window1* w = Window1::get(); w->editReading().reading.known) {
+        const auto ident = w->editReading().reading.row.find(QStringLiteral("ident_nr"));
+        if (ident != w->editReading().reading.row.end()) shown = ident->second.toString();
+    }
+    const bool deleted = DeletePM(App.index, &goneMeanwhile, shown);
     if (!deleted && !goneMeanwhile) return false;
     try {
         Window1* w = Window1::get();

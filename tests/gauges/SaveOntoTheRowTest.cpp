@@ -170,6 +170,44 @@ TEST_P(SaveOntoTheRow, ADeleteOfAGaugeDeletedMeanwhileIsToldAsTheOtherDesks) {
     EXPECT_EQ(count("artikel", "artikel_id = 3"), 0);
 }
 
+// Another desk deleted the gauge and made a new one, which took the deleted
+// gauge's id (a new gauge takes the largest id + 1): this desk's "Löschen"
+// of the gauge it showed deletes nothing of the new one.
+TEST_P(SaveOntoTheRow, ADeleteWhoseGaugesIdWentToAnotherDesksNewGaugeDeletesNothing) {
+    selectGauge(3);
+    const QString ident = w->EditierenEditField1->text();
+    ASSERT_TRUE(w->PushButtonDelete->isEnabled());
+    std::unique_ptr<trvdb::Connection> other = db->backend->connect();
+    MeanwhileResponder answers;
+    answers.meanwhile = [&] {
+        otherDesk("delete", 3);
+        trvdb::DbError error;
+        ASSERT_TRUE(
+            trvdb::executeAlone(*other,
+                                QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1,"
+                                               " status_id) values (3, ?, ?, 1)"),
+                                {u("NEU-3"), u("Neu am anderen Platz")}, &error))
+            << error.message.toStdString();
+    };
+    App.selecttype = 1;
+    App.findtype = 1;
+    {
+        controls::ScopedResponder scope(&answers);
+        w->PushButtonDelete->click();
+        controls::waitForAllJobs(20000);
+    }
+    ASSERT_FALSE(answers.meanwhile) << "no question was asked";
+    QStringList told;
+    for (const auto& r : answers.shown)
+        if (r.kind != controls::DialogKind::Question) told << r.title + u(": ") + r.text;
+    EXPECT_EQ(told,
+              QStringList{u("Vorgang nicht möglich: Das Prüfmittel %1 wurde inzwischen an einem anderen "
+                            "Arbeitsplatz gelöscht oder geändert. Es wurde nicht gelöscht.")
+                              .arg(ident)});
+    EXPECT_EQ(rows("select ident_nr from artikel where artikel_id = 3"), QStringList{u("NEU-3")});
+    EXPECT_NE(w->EditierenEditField1->text(), ident);
+}
+
 TEST_P(SaveOntoTheRow, ACostCentreChangeNotesWhereTheCommitMovedTheGaugeFrom) {
     selectGauge(1);
     showDialogKSTWechsel();

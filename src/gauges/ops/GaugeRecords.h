@@ -122,8 +122,11 @@ ValuesAtSave DefaultValuesAtSave(const GaugeFields& fields, const GaugeAsRead& r
 bool InUseArtikel(int artikelId);
 // Deletes the gauge with every row that belongs to it. Refuses (false, after
 // a stop box) a gauge that has gained transactions since, and one another
-// desk deleted meanwhile (then goneMeanwhile is set).
-bool DeletePM(int artikelId, bool* goneMeanwhile = nullptr);
+// desk deleted meanwhile (then goneMeanwhile is set). With the ident the
+// desk showed, a row of that id under another ident is not the gauge shown
+// (another desk's new gauge may have taken the id of a deleted one): it is
+// refused as gone too.
+bool DeletePM(int artikelId, bool* goneMeanwhile = nullptr, const std::optional<QString>& identShown = {});
 // Deletes an archived gauge with every row that belongs to it.
 void DeleteArchiv(int artikelId);
 

@@ -65,7 +65,7 @@ bool InUseArtikel(int artikelId) {
     }
 }
 
-bool DeletePM(int g, bool* goneMeanwhile) {
+bool DeletePM(int g, bool* goneMeanwhile, const std::optional<QString>& identShown) {
     if (goneMeanwhile) *goneMeanwhile = false;
     try {
         // The offer was made when the gauge was selected; another desk may
@@ -82,7 +82,7 @@ bool DeletePM(int g, bool* goneMeanwhile) {
                 if (c.isNil()) newids::throwIfQueryClashed();
                 return c;
             };
-            trvdb::Cursor gauge = read(QStringLiteral("select artikel_id from artikel where artikel_id = ?"));
+            trvdb::Cursor gauge = read(QStringLiteral("select ident_nr from artikel where artikel_id = ?"));
             trvdb::Cursor used = gauge.isNil()
                                      ? trvdb::Cursor()
                                      : read(QStringLiteral("select count(*) from vorgang where"
@@ -99,12 +99,21 @@ bool DeletePM(int g, bool* goneMeanwhile) {
             // Deleted at another desk since it was selected: not this
             // desk's delete, and told as every transaction tells it.
             const bool gone = gauge.eof();
+            const bool another = !gone && identShown && gauge.text(1) != *identShown;
             gauge.close();
-            if (gone) {
+            if (gone || another) {
                 used.close();
                 c.close();
                 releaseLocks();
-                otherdesk::refuseGaugeGone();
+                if (gone)
+                    otherdesk::refuseGaugeGone();
+                else
+                    showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
+                             deEn("Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht "
+                                  "oder geändert. Es wurde nicht gelöscht.",
+                                  "The gage %1 has meanwhile been deleted or changed at another "
+                                  "workstation. It was not deleted.")
+                                 .arg(*identShown));
                 if (goneMeanwhile) *goneMeanwhile = true;
                 return false;
             }
