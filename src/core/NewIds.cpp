@@ -84,7 +84,8 @@ void releaseReads() {
 
 } // namespace
 
-bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp) {
+bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp,
+                  const std::function<void(unsigned long ms)>& pause) {
     trvdb::DbError last;
     for (int n = 1; n <= kAttempts; ++n) {
         try {
@@ -102,9 +103,14 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
             releaseReads();
             throw;
         }
+        if (n == kAttempts) break;
         // Two desks saving at full speed fall out of step instead of
         // clashing again.
-        QThread::msleep(QRandomGenerator::global()->bounded(1u, 20u) * static_cast<unsigned>(n));
+        const unsigned long ms = QRandomGenerator::global()->bounded(1u, 20u) * static_cast<unsigned>(n);
+        if (pause)
+            pause(ms);
+        else
+            QThread::msleep(ms);
     }
     logLine(QStringLiteral("%1: given up after %2 clashes: %3 [%4]")
                 .arg(title)

@@ -48,7 +48,10 @@ int largestPlusOne(const char* statement);
 // random wait, a bounded number of times. When it keeps clashing, the stop
 // box says so with our text under the title and the answer is false
 // (without the box when tellGivingUp is false: the caller tries another way).
-bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp = true);
+// The wait sleeps on the caller's thread, or goes to pause (its length in
+// ms) where the caller has a wait of its own.
+bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp = true,
+                  const std::function<void(unsigned long ms)>& pause = {});
 
 // Tells of a group that a statement of it sank (already rolled back) as
 // SQLEXE tells of it; inside an attempt a clash is thrown for it to run

@@ -229,6 +229,44 @@ TEST_F(BackupLock, SoundFileAfterACrashCanBeKept) {
     EXPECT_FALSE(QFile::exists(copyFile()));
 }
 
+// The crashed run had begun "Metadaten aktualisieren" and left its record:
+// once the file is kept, the start asks to finish the rebuild; "Später" leaves
+// the question to the next start, "Zu Ende führen" finishes it.
+TEST_F(BackupLock, ARebuildTheCrashedRunLeftIsOfferedOnceTheFileIsKept) {
+    crashedRun();
+    {
+        auto c = testenv::sqliteAt(dbFile(), false);
+        ASSERT_TRUE(trvdb::executeAlone(*c, "insert into trv_version (id, benennung1) values (7, '')"));
+    }
+    const QString question = QString::fromUtf8(
+        "Der Neuaufbau des Suchindex wurde nicht beendet. Möchten Sie ihn jetzt zu Ende führen?");
+    const QStringList buttons{QString::fromUtf8("Zu Ende führen"), QString::fromUtf8("Später")};
+    const auto unfinished = [] {
+        return App.SQLSELEKT("select count(*) from trv_version where id = 7", 0).integer(1);
+    };
+    responder.queueAnswer(2); // "Aktuelle Datei behalten"
+    responder.queueAnswer(1); // "Später"
+    Login();
+    ASSERT_TRUE(controls::waitForAllJobs(60000));
+    ASSERT_EQ(responder.shown.size(), 2u);
+    EXPECT_EQ(responder.shown[1].text, question);
+    EXPECT_EQ(responder.shown[1].buttons, buttons);
+    EXPECT_EQ(App.connected, 0);
+    EXPECT_EQ(unfinished(), 1);
+
+    // The next start, after an orderly end: asked again, and finished.
+    CloseDB();
+    DatabaseLock::release();
+    singleUserStart();
+    responder.shown.clear();
+    responder.queueAnswer(0); // "Zu Ende führen"
+    Login();
+    ASSERT_TRUE(controls::waitForAllJobs(60000));
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text, question);
+    EXPECT_EQ(unfinished(), 0);
+}
+
 // The file gone (moved or deleted) after a crash, its copy left: the copy is
 // all there is of it, so no new empty file is made in its place that "Aktuelle
 // Datei behalten" could keep over the copy; the question offers the copy back.

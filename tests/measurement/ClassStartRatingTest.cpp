@@ -733,6 +733,36 @@ TEST_P(RatingJob, ARunStoppedByLocksSaysWhatItLeftAndTheNextRunCompletesIt) {
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
 }
 
+// The waits between the attempts of a step that a desk's locks hold go
+// beside the window's loop: from the first clash to the run's giving up the
+// window paints (a timer fires), also where the steps run on the window's
+// own thread.
+TEST_P(RatingJob, TheWindowPaintsBetweenTheAttemptsOfAStepADeskHolds) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    addCheck(10, 1, -1, failing(1));
+    exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    const LogSince log;
+    int turnsBetween = 0;
+    QTimer timer;
+    timer.setInterval(2);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const QString text = log.text();
+        if (text.contains(QLatin1String("clash with another desk")) &&
+            !text.contains(QLatin1String("given up")))
+            ++turnsBetween;
+    });
+    timer.start();
+    {
+        HeldRow desk(db->backend->connect(),
+                     QStringLiteral("select rating from artikel where artikel_id = 3 for update"));
+        ASSERT_TRUE(desk.held());
+        runJob(0);
+    }
+    timer.stop();
+    ASSERT_TRUE(log.text().contains(QLatin1String("given up"))) << log.text().toStdString();
+    EXPECT_GT(turnsBetween, 0);
+}
+
 // Another desk takes its rows first and then asks for one the job holds, so
 // the server answers the job with a deadlock, in each pass of the run: the
 // step runs again and the run completes without a box.

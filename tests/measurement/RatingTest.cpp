@@ -618,4 +618,38 @@ TEST_P(JobCommits, AWalkLeftBesideAnotherProgramNamesTheFirstRangeNotCommitted) 
     EXPECT_EQ(left->first, 1);
 }
 
+// Another program's read lock keeps the budget's commit from the file once
+// and lets go: the commit's retry stands, and the ranges whose work that
+// first commit took back are rated again, so the walk leaves every check rated.
+TEST_P(JobCommits, RangesTheFilesRefusedCommitTookBackAreRatedAgain) {
+    if (!onTheFile()) GTEST_SKIP() << "a server's ranges commit each";
+    std::atomic<qint64> now{0};
+    searchops::stepClock() = [&] { return now.load(); };
+    // 400 ms of work a range, a budget of a second: the third range's step
+    // commits the work of all three.
+    rating::afterRangeRead() = [&](rating::Table) { now += 400 * 1000000LL; };
+    exec(QStringLiteral("PRAGMA busy_timeout = 20"));
+    std::unique_ptr<trvdb::Connection> reader = db->backend->connect();
+    ASSERT_TRUE(reader && reader->isOpen());
+    std::optional<trvdb::TransactionGuard> reading;
+    // The other program lets go once the job's first commit has been refused.
+    std::atomic<bool> refusedOnce{false};
+    searchops::duringCommit() = [&] {
+        if (!reading || refusedOnce) return;
+        refusedOnce = true;
+        reading.reset();
+    };
+    walk([&](int first) {
+        if (first != 9 || refusedOnce) return;
+        reading.emplace(*reader);
+        ASSERT_TRUE(reading->execute(QStringLiteral("select count(*) from vorgang")));
+    });
+    reading.reset();
+    exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    EXPECT_TRUE(refusedOnce);
+    for (int id : {1, 8, 9, 16, 17, 24, 25, 32})
+        EXPECT_EQ(vorgangRating(id), "100") << id;
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+}
+
 } // namespace

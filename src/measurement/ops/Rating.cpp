@@ -154,14 +154,16 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     searchops::JobSpan span;
     qint64 uncommittedFrom = bounds.integer(1);
     int redone = 0;
+    const auto redoLost = [&](qint64& first) {
+        if (!span.lostSinceAsked()) return false;
+        if (++redone > 3) throw WalkLeft{table, static_cast<int>(uncommittedFrom)};
+        first = uncommittedFrom;
+        return true;
+    };
     for (qint64 first = bounds.integer(1);;) {
         // The last of the work committed here, so that a loss is done again.
         if (first > last) span.commitNow();
-        if (span.lostSinceAsked()) {
-            if (++redone > 3) throw WalkLeft{table, static_cast<int>(uncommittedFrom)};
-            first = uncommittedFrom;
-            continue;
-        }
+        if (redoLost(first)) continue;
         if (first > last) break;
         const qint64 end = std::min(last, first + width - 1);
         const qint64 started = searchops::clockNanoseconds();
@@ -174,6 +176,9 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
             const bool lost = span.lostSinceAsked();
             throw WalkLeft{table, static_cast<int>(span.committed() && !lost ? first : uncommittedFrom)};
         }
+        // A step whose commit was refused once took the work before it back,
+        // though its retry then stood: that work is done again.
+        if (redoLost(first)) continue;
         if (span.committed()) uncommittedFrom = end + 1;
         // The step's own work: its commit waits for the disk, as long for a
         // few rows as for many, and narrower ranges would only commit more.

@@ -331,9 +331,13 @@ int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read
             }
             return true;
         },
-        false);
+        false, pauseBesideTheLoop);
     if (!stood) throw StepLeft{last ? *last : trvdb::DbError{}};
     return n;
+}
+
+void searchops::pauseBesideTheLoop(unsigned long ms) {
+    controls::runBesideHoldingInput([ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
 }
 
 qint64 searchops::commitNanoseconds() {

@@ -53,6 +53,11 @@ using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params
 // step is written.
 int stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work);
 
+// A job's wait between two attempts of a step (newids::retryClashes's
+// pause): beside the window's loop, which paints meanwhile while user input
+// waits, as it waits for a step on the window's thread.
+void pauseBesideTheLoop(unsigned long ms);
+
 // A step whose retries gave out beside other desks' locks.
 struct StepLeft {
     trvdb::DbError error;

@@ -273,7 +273,7 @@ void CreateMetasearchData(bool finishing) {
                         refused = !stood;
                         return stood;
                     },
-                    false)) {
+                    false, searchops::pauseBesideTheLoop)) {
                 // The groups before stand and the record says where: the next start offers the rest.
                 if (!refused) showStop(title, rebuildLeftText());
                 return;
