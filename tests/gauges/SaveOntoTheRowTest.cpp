@@ -62,6 +62,25 @@ class SaveOntoTheRow : public GaugeDb {
         ASSERT_EQ(p.exitCode(), 0) << out.toStdString() << p.readAllStandardError().right(2000).toStdString();
         ASSERT_TRUE(out.startsWith(QLatin1String("stood 1"))) << out.toStdString();
     }
+    // "Löschen" of the selected gauge while another desk does `meanwhile`
+    // during its question (the list by ident number, which the delete loads
+    // again); the boxes that told the user, each as its title and text.
+    QStringList deleteWhile(const std::function<void()>& meanwhile) {
+        MeanwhileResponder answers;
+        answers.meanwhile = meanwhile;
+        App.selecttype = 1;
+        App.findtype = 1;
+        {
+            controls::ScopedResponder scope(&answers);
+            w->PushButtonDelete->click();
+            controls::waitForAllJobs(20000);
+        }
+        EXPECT_FALSE(answers.meanwhile) << "no question was asked";
+        QStringList told;
+        for (const auto& r : answers.shown)
+            if (r.kind != controls::DialogKind::Question) told << r.title + u(": ") + r.text;
+        return told;
+    }
     void run(const Case& tc) {
         selectGauge(tc.gauge);
         const QString ident = w->EditierenEditField1->text();
@@ -146,21 +165,7 @@ TEST_P(SaveOntoTheRow, ADeleteOfAGaugeDeletedMeanwhileIsToldAsTheOtherDesks) {
     selectGauge(3);
     const QString ident = w->EditierenEditField1->text();
     ASSERT_TRUE(w->PushButtonDelete->isEnabled());
-    MeanwhileResponder answers;
-    answers.meanwhile = [&] { otherDesk("delete", 3); };
-    // The list by ident number, which the delete loads again.
-    App.selecttype = 1;
-    App.findtype = 1;
-    {
-        controls::ScopedResponder scope(&answers);
-        w->PushButtonDelete->click();
-        controls::waitForAllJobs(20000);
-    }
-    ASSERT_FALSE(answers.meanwhile) << "no question was asked";
-    QStringList told;
-    for (const auto& r : answers.shown)
-        if (r.kind != controls::DialogKind::Question) told << r.title + u(": ") + r.text;
-    EXPECT_EQ(told, QStringList{u("Vorgang nicht möglich: ") + gone});
+    EXPECT_EQ(deleteWhile([&] { otherDesk("delete", 3); }), QStringList{u("Vorgang nicht möglich: ") + gone});
     // The tab shows the gauge no more, whatever row the new list selected.
     EXPECT_NE(App.index, 3);
     EXPECT_NE(w->EditierenEditField1->text(), ident);
@@ -178,8 +183,7 @@ TEST_P(SaveOntoTheRow, ADeleteWhoseGaugesIdWentToAnotherDesksNewGaugeDeletesNoth
     const QString ident = w->EditierenEditField1->text();
     ASSERT_TRUE(w->PushButtonDelete->isEnabled());
     std::unique_ptr<trvdb::Connection> other = db->backend->connect();
-    MeanwhileResponder answers;
-    answers.meanwhile = [&] {
+    const QStringList told = deleteWhile([&] {
         otherDesk("delete", 3);
         trvdb::DbError error;
         ASSERT_TRUE(
@@ -188,18 +192,7 @@ TEST_P(SaveOntoTheRow, ADeleteWhoseGaugesIdWentToAnotherDesksNewGaugeDeletesNoth
                                                " status_id) values (3, ?, ?, 1)"),
                                 {u("NEU-3"), u("Neu am anderen Platz")}, &error))
             << error.message.toStdString();
-    };
-    App.selecttype = 1;
-    App.findtype = 1;
-    {
-        controls::ScopedResponder scope(&answers);
-        w->PushButtonDelete->click();
-        controls::waitForAllJobs(20000);
-    }
-    ASSERT_FALSE(answers.meanwhile) << "no question was asked";
-    QStringList told;
-    for (const auto& r : answers.shown)
-        if (r.kind != controls::DialogKind::Question) told << r.title + u(": ") + r.text;
+    });
     EXPECT_EQ(told,
               QStringList{u("Vorgang nicht möglich: Das Prüfmittel %1 wurde inzwischen an einem anderen "
                             "Arbeitsplatz gelöscht oder geändert. Es wurde nicht gelöscht.")

@@ -356,6 +356,18 @@ class JobCommits : public RatingDb {
         RatingDb::TearDown();
     }
     bool onTheFile() const { return core().netdb == 0; }
+    // Ranges of 400 ms of work on the test's clock (`now`), a budget of a
+    // second, so the third range's step commits the work of all three; the
+    // job's waits for another program end soon. That other program's
+    // connection to the file.
+    std::unique_ptr<trvdb::Connection> slowRangesBesideAnotherProgram(std::atomic<qint64>& now) {
+        searchops::stepClock() = [&now] { return now.load(); };
+        rating::afterRangeRead() = [&now](rating::Table) { now += 400 * 1000000LL; };
+        exec(QStringLiteral("PRAGMA busy_timeout = 20"));
+        std::unique_ptr<trvdb::Connection> reader = db->backend->connect();
+        EXPECT_TRUE(reader && reader->isOpen());
+        return reader;
+    }
     // Walks the checks in ranges of eight; each range's first id is noted,
     // then afterEach runs (as the job, between two ranges).
     void walk(const std::function<void(int first)>& afterEach = {}) {
@@ -587,13 +599,7 @@ TEST_P(JobCommits, NoSaveAndNoRangeIsLostToTheOthersRollback) {
 TEST_P(JobCommits, AWalkLeftBesideAnotherProgramNamesTheFirstRangeNotCommitted) {
     if (!onTheFile()) GTEST_SKIP() << "a server's ranges commit each";
     std::atomic<qint64> now{0};
-    searchops::stepClock() = [&] { return now.load(); };
-    // 400 ms of work a range, a budget of a second: the third range's step
-    // commits the work of all three.
-    rating::afterRangeRead() = [&](rating::Table) { now += 400 * 1000000LL; };
-    // The job's waits for the other program end soon.
-    exec(QStringLiteral("PRAGMA busy_timeout = 20"));
-    std::unique_ptr<trvdb::Connection> reader = db->backend->connect();
+    std::unique_ptr<trvdb::Connection> reader = slowRangesBesideAnotherProgram(now);
     ASSERT_TRUE(reader && reader->isOpen());
     std::optional<trvdb::TransactionGuard> reading;
     std::optional<rating::WalkLeft> left;
@@ -624,12 +630,7 @@ TEST_P(JobCommits, AWalkLeftBesideAnotherProgramNamesTheFirstRangeNotCommitted) 
 TEST_P(JobCommits, RangesTheFilesRefusedCommitTookBackAreRatedAgain) {
     if (!onTheFile()) GTEST_SKIP() << "a server's ranges commit each";
     std::atomic<qint64> now{0};
-    searchops::stepClock() = [&] { return now.load(); };
-    // 400 ms of work a range, a budget of a second: the third range's step
-    // commits the work of all three.
-    rating::afterRangeRead() = [&](rating::Table) { now += 400 * 1000000LL; };
-    exec(QStringLiteral("PRAGMA busy_timeout = 20"));
-    std::unique_ptr<trvdb::Connection> reader = db->backend->connect();
+    std::unique_ptr<trvdb::Connection> reader = slowRangesBesideAnotherProgram(now);
     ASSERT_TRUE(reader && reader->isOpen());
     std::optional<trvdb::TransactionGuard> reading;
     // The other program lets go once the job's first commit has been refused.
