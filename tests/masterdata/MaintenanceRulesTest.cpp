@@ -295,9 +295,9 @@ TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
 // server by its collation, the companion by one rule that Tarvelo keeps too.
 TEST_P(MaintenanceRules, ANameSpeltOtherwiseIsRefusedAsTakenOnEveryBackEnd) {
     App.sprachversion = 0;
-    const QString taken = u("Neu Mahr");
-    const QString spellings[] = {u("NEU MAHR"),  u("neu mahr"),   u(" Neu Mahr"),
-                                 u("Neu Mahr "), u("Neu Mahr\t"), u("Neu\u00a0Mahr")};
+    const QString taken = u("Neu Feinmess");
+    const QString spellings[] = {u("NEU FEINMESS"),  u("neu feinmess"),   u(" Neu Feinmess"),
+                                 u("Neu Feinmess "), u("Neu Feinmess\t"), u("Neu\u00a0Feinmess")};
     for (const Entity& e : entities()) {
         SCOPED_TRACE(e.what);
         typeName(e, taken);
