@@ -162,7 +162,7 @@ bool DeletePM() {
     // The gauge the tab shows, by the ident it read: the id alone may have
     // gone to another desk's new gauge since.
     std::optional<QString> shown;
-    if (Window1* w = Window1::get(); w->editReading().reading.known) {
+    if (Window1* w = Window1::get(); w->editReadingGauge() == App.index && App.index != 0) {
         const auto ident = w->editReading().reading.row.find(QStringLiteral("ident_nr"));
         if (ident != w->editReading().reading.row.end()) shown = ident->second.toString();
     }

@@ -359,6 +359,7 @@ void Window1::showGauge(const QString& idText, const QString& ident) {
     // The save compares with what the tab shows now, every field filled.
     if (found) reading.reading.shown = gaugeFieldTexts(editTabFields(this));
     editAsRead_ = reading;
+    editReadingOf_ = App.index;
 }
 
 void Window1::enableToolbarForState() {

@@ -419,11 +419,16 @@ class Window1 : public QMainWindow {
     // desk's changes from another desk's: taken by the tab's read alone, once
     // every field shows the gauge (the save reads the gauge again for it).
     const GaugeAsRead& editReading() const { return editAsRead_; }
+    // The id of the gauge that reading is of; 0: none.
+    int editReadingGauge() const { return editAsRead_.reading.known ? editReadingOf_ : 0; }
     // After a save or a refusal: the gauge as it stands now, selected in the
     // list where the list has it, shown all the same where it has not.
     void showGaugeAsItStands(int id);
     // The gauge is gone: the tab has no reading of it.
-    void forgetEditReading() { editAsRead_ = GaugeAsRead{}; }
+    void forgetEditReading() {
+        editAsRead_ = GaugeAsRead{};
+        editReadingOf_ = 0;
+    }
     // After a list load: that gauge's row or the first, shown and its
     // commands decided; the wish is used up either way.
     void selectAfterLoad();
@@ -487,6 +492,7 @@ class Window1 : public QMainWindow {
 
   private:
     GaugeAsRead editAsRead_;
+    int editReadingOf_ = 0;
     Window1();
     void Layout();
     // Set by endWithoutQuestion: the close asks nothing.
