@@ -327,6 +327,22 @@ TEST_P(MaintenanceRules, ANameSpeltOtherwiseIsRefusedAsTakenOnEveryBackEnd) {
     }
 }
 
+// A name of nothing but white space is not taken by a nameless row (the
+// user and inspector tables keep one): the add stores it, as the edit does.
+TEST_P(MaintenanceRules, ABlankNameIsNotTakenByANamelessRow) {
+    App.sprachversion = 0;
+    for (const Entity& e : entities()) {
+        SCOPED_TRACE(e.what);
+        const QString count = QStringLiteral("select count(*) from %1").arg(QLatin1String(e.table));
+        const int rows = queryInt(count);
+        responder.shown.clear();
+        typeName(e, u("   "));
+        clickButton(e.add());
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join("|").toStdString();
+        EXPECT_EQ(queryInt(count), rows + 1);
+    }
+}
+
 // Another desk added a row after this desk loaded its lists: the add takes
 // the next free id instead of the one its list load counted on.
 TEST_P(MaintenanceRules, AnAddAfterAnotherDeskAddedTakesTheNextFreeId) {
