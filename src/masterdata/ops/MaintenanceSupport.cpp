@@ -44,6 +44,9 @@ QString queryText(const char* statement, const trvdb::Params& params) {
 }
 
 int countSameNamed(const char* namesQuery, const QString& name, const trvdb::Params& params) {
+    // A name of nothing but white space is taken by no row: the popups'
+    // "nothing chosen" rows have no name, and the empty-name test answers it.
+    if (trvdb::labKey(name).isEmpty()) return 0;
     trvdb::Cursor c = core().SQLSELEKT(QString::fromLatin1(namesQuery), core().netdb, params);
     int count = 0;
     for (; !c.eof(); c.moveNext())
@@ -90,9 +93,7 @@ bool insertNew(const Text2& title, int& counter, const char* largestQuery,
 
 bool refuseEdit(const char* duplicateQuery, const QString& name, int id, const Text2& title,
                 const Text2& duplicateText, const Text2& emptyText) {
-    // A name of nothing but white space goes to the empty-name test: the
-    // popups' "nothing chosen" rows have no name.
-    if (!trvdb::labKey(name).isEmpty() && countSameNamed(duplicateQuery, name, {id}) != 0) {
+    if (countSameNamed(duplicateQuery, name, {id}) != 0) {
         stopBox(title, duplicateText);
         return true;
     }

@@ -33,7 +33,8 @@ QString queryText(const char* statement, const trvdb::Params& params = {});
 // How many rows of a names query (their first column) name the same entry
 // as `name`: letter case, white space around it and composed or decomposed
 // letters aside, by the rule the companion finds master data by, so that a
-// name is the same name on every back-end whatever its collation.
+// name is the same name on every back-end whatever its collation. A name of
+// nothing but white space is taken by none.
 int countSameNamed(const char* namesQuery, const QString& name, const trvdb::Params& params = {});
 
 // Delete runs the entity's in-use test once more at the moment it deletes:

@@ -4,7 +4,6 @@
 #include "core/LockedRead.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
-#include "db/LabText.h"
 #include "db/NilObject.h"
 #include "masterdata/ops/InUse.h"
 #include "masterdata/ops/LoaderSupport.h"
@@ -467,9 +466,7 @@ bool run(const Statement& s) {
 
 // The add's answer to the typed name before anything is written.
 AddStep firstStep(const KindRow& k, const Entry& e) {
-    // A name of nothing but white space is not taken by the popups' nameless
-    // "nothing chosen" rows, as at an edit.
-    const int count = trvdb::labKey(e.name).isEmpty() ? 0 : countSameNamed(k.namesSql, e.name);
+    const int count = countSameNamed(k.namesSql, e.name);
     // Some kinds name the entry in the refusal, some do not.
     const auto named = [&](const char* text) {
         const QString t = QString::fromUtf8(text);
