@@ -130,7 +130,9 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
         if (tc.kind == 1) exec(QStringLiteral("update artikel set vorgangart_id = 4 where artikel_id = 1"));
         QString before = gauge(1, kRestored);
         ASSERT_TRUE(record(tc.kind));
-        const int n = 6;
+        // The transaction just recorded; an undone one's id is not given again.
+        const int n = one(QStringLiteral("select max(vorgang_id) from vorgang")).toInt();
+        ASSERT_GE(n, 6);
         ASSERT_EQ(vorgang(n, "vorgangart_id"), QString::number(tc.kind));
         // Lab-order rows of the transaction: only the gauge's own goes.
         exec(QStringLiteral("insert into vendrix (auftrag_id, artikel_id, vendrix_id, vorgang_id) values"
@@ -145,11 +147,12 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
 
         ASSERT_TRUE(RunUndoVorgang(undoIdOf(1)));
         EXPECT_EQ(gauge(1, kRestored), before);
-        EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 0);
-        EXPECT_EQ(count("vorgangpos", "vorgang_id = 6"), 0);
-        EXPECT_EQ(count("kosten", "vorgang_id = 6"), 0);
+        const QString undone = QStringLiteral("vorgang_id = %1").arg(n);
+        EXPECT_EQ(count("vorgang", undone), 0);
+        EXPECT_EQ(count("vorgangpos", undone), 0);
+        EXPECT_EQ(count("kosten", undone), 0);
         EXPECT_EQ(count("vorgangundo"), 0);
-        EXPECT_EQ(column(QStringLiteral("select artikel_id from vendrix where vorgang_id = 6")),
+        EXPECT_EQ(column(QStringLiteral("select artikel_id from vendrix where vorgang_id = ?"), {n}),
                   QStringList{"2"});
         // Every index row follows the gauge, not only the rating rows.
         const QStringList index = indexRows(1);

@@ -1,5 +1,7 @@
 #include "transactions/ops/CheckRecords.h"
 
+#include <algorithm>
+
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "db/NilObject.h"
@@ -118,7 +120,9 @@ bool addCosts(Recorder& r, const CalibrationCheck& in) {
         QStringLiteral("select kostenstelle_id, benennung1 from kostenstelle where benennung1 = ?");
     const int kst1 = r.queries().selectInt(byName, {in.kst1});
     const int kst2 = r.queries().selectInt(byName, {in.kst2});
-    const int largest = r.queries().selectInt(newids::lockingRead("select max(kosten_id) from kosten"));
+    const int largest =
+        std::max(r.queries().selectInt(newids::lockingRead("select max(kosten_id) from kosten")),
+                 newids::retiredId(QStringLiteral("kosten")));
     auto add = [&](double amount, int kst, int id) {
         r.group().add(
             QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"

@@ -9,6 +9,8 @@
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 
+#include <algorithm>
+
 namespace transactions {
 
 namespace {
@@ -83,7 +85,10 @@ Recorder::~Recorder() {
 
 int Recorder::readNewVorgangId(int queryNumber) {
     idQuery_ = queryNumber;
-    n_ = queries_.selectInt(newids::lockingRead("select max(vorgang_id) from vorgang"), {}, queryNumber) + 1;
+    n_ = std::max(
+             queries_.selectInt(newids::lockingRead("select max(vorgang_id) from vorgang"), {}, queryNumber),
+             newids::retiredId(QStringLiteral("vorgang"))) +
+         1;
     return n_;
 }
 
