@@ -25,6 +25,7 @@
 // tab, the Notizen, Benennung2 and Intervall the tab showed when the gauge
 // was selected, and the boxes shown, joined by " | ". It ends at "quit" or
 // at the end of its input.
+#include "support/ShownGauges.h"
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
@@ -74,6 +75,7 @@ void select(Window1* w, int gauge) {
 bool check(int gauge) {
     wizzard12* wz = wizzard12::get();
     wz->index = gauge;
+    wz->toolid = shownNow(gauge).ident;
     wz->StaticText1->setText(QString::number(gauge));
     return AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1, QString(), false,
                            0);

@@ -3,6 +3,7 @@
 // rating run from its menu, or the undo of a check. Read back as another desk
 // reads the rows, and as Tarvelo's Edit and History tabs show them, on the
 // three back-ends.
+#include "support/ShownGauges.h"
 #include "controls/ListBox.h"
 #include "controls/Progress.h"
 #include "controls/StaticText.h"
@@ -103,6 +104,7 @@ class UnratedGauge : public BothPrograms {
         App.index = g;
         wizzard12* wz = wizzard12::get();
         wz->index = g;
+        wz->toolid = shownNow(g).ident;
         wz->StaticText1->setText(QString::number(g));
         ASSERT_TRUE(AddVorgangCheck(QStringLiteral("2024-06-05"), 1, 1999, 0, u("Dreherei"), QString(), 1,
                                     QStringLiteral("KS-neu.pdf"), true, 86));
