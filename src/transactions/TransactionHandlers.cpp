@@ -42,9 +42,9 @@ CheckSteps stepsOf(const CheckWizard& w) {
     return steps;
 }
 
-CheckValues valuesOf(int artikelId, const QString& ident, const QString& date, int kostenmodus, double betrag1, double betrag2,
-                     const QString& kst1, const QString& kst2, const QString& ksfilename, bool resetextern,
-                     int rating) {
+CheckValues valuesOf(int artikelId, const QString& ident, const QString& date, int kostenmodus,
+                     double betrag1, double betrag2, const QString& kst1, const QString& kst2,
+                     const QString& ksfilename, bool resetextern, int rating) {
     CheckValues v;
     v.artikelId = artikelId;
     v.ident = ident;
@@ -95,8 +95,7 @@ bool AddVorgangRuecknahme(const transactions::ShownGauge& gauge) {
 
 bool AddVorgangExtendInterval(const transactions::ShownGauge& gauge) {
     wizzard14* w = wizzard14::get();
-    return AddVorgangExtendInterval(gauge, w->PopupMenuExtendInterval->text(),
-                                    w->EditField1Notes->text());
+    return AddVorgangExtendInterval(gauge, w->PopupMenuExtendInterval->text(), w->EditField1Notes->text());
 }
 
 bool AddVorgangKSTChange1(const transactions::ShownGauge& gauge) {
@@ -138,8 +137,8 @@ bool AddVorgangRep(const QString& repdatum, int kostenmodus, double betrag1, dou
                    const QString& kst1, const QString& kst2, int /*statuspm*/, bool resetextern,
                    const QString& ksfilename) {
     wizzard13* w = wizzard13::get();
-    CheckValues v =
-        valuesOf(w->index, w->toolid, repdatum, kostenmodus, betrag1, betrag2, kst1, kst2, ksfilename, resetextern, 0);
+    CheckValues v = valuesOf(w->index, w->toolid, repdatum, kostenmodus, betrag1, betrag2, kst1, kst2,
+                             ksfilename, resetextern, 0);
     v.remark = w->EditField1->text();
     return checkStood(AddVorgangRep(v), v);
 }

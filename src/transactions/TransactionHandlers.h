@@ -20,9 +20,9 @@ bool AddVorgangExtendInterval(const transactions::ShownGauge& gauge);
 bool AddVorgangKSTChange1(const transactions::ShownGauge& gauge);
 
 // The checks of the check, interval-check and repair wizards, for the
-// wizard's own gauge (its index with the ident it shows). statuspm is the caller's idea of the gauge's state and
-// is not used. A check that stood with a certificate starts its update in the
-// certificate list; the gauge becomes the selected one.
+// wizard's own gauge (its index with the ident it shows). statuspm is the caller's idea of the gauge's state
+// and is not used. A check that stood with a certificate starts its update in the certificate list; the gauge
+// becomes the selected one.
 bool AddVorgangCheck(const QString& pruefdatum, int kostenmodus, double betrag1, double betrag2,
                      const QString& kst1, const QString& kst2, int statuspm, const QString& ksfilename,
                      bool resetextern, int rating);

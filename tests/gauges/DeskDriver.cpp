@@ -25,7 +25,6 @@
 // tab, the Notizen, Benennung2 and Intervall the tab showed when the gauge
 // was selected, and the boxes shown, joined by " | ". It ends at "quit" or
 // at the end of its input.
-#include "support/ShownGauges.h"
 #include "app/Application.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
@@ -35,6 +34,7 @@
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
+#include "support/ShownGauges.h"
 #include "support/TestEnv.h"
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/OneStepDialogWindows.h"

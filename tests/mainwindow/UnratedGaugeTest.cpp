@@ -3,7 +3,6 @@
 // rating run from its menu, or the undo of a check. Read back as another desk
 // reads the rows, and as Tarvelo's Edit and History tabs show them, on the
 // three back-ends.
-#include "support/ShownGauges.h"
 #include "controls/ListBox.h"
 #include "controls/Progress.h"
 #include "controls/StaticText.h"
@@ -12,6 +11,7 @@
 #include "mainwindow/ListLoader.h"
 #include "search/ops/MetaSearch.h"
 #include "support/Fixtures.h"
+#include "support/ShownGauges.h"
 #include "transactions/TransactionHandlers.h"
 #include "transactions/UndoVorgang.h"
 #include "transactions/wizzard12.h"

@@ -1,6 +1,6 @@
 // The background rating job over the whole database, on every back-end.
-#include "support/ShownGauges.h"
 #include "RatingDb.h"
+#include "support/ShownGauges.h"
 
 #include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"

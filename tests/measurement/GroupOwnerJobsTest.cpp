@@ -4,8 +4,8 @@
 // (a plain save, a master-data add, a gauge locked and its lock undone). Every window write reads at another
 // desk as it was told, the jobs' own rows are whole, and a watchdog ends the process rather than letting a
 // hang pass.
-#include "support/ShownGauges.h"
 #include "RatingDb.h"
+#include "support/ShownGauges.h"
 
 #include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/JobTestHelper.h"

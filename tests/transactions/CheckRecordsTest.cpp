@@ -1,7 +1,7 @@
 // The check, interval-check and repair transactions on every back-end, fed
 // by the step-list loaders.
-#include "support/ShownGauges.h"
 #include "TransactionTestSupport.h"
+#include "support/ShownGauges.h"
 
 #include "transactions/StepLists.h"
 #include "transactions/ops/CheckRecords.h"

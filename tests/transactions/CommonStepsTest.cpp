@@ -1,6 +1,6 @@
 // The undo journal of the transactions and its list.
-#include "support/ShownGauges.h"
 #include "TransactionTestSupport.h"
+#include "support/ShownGauges.h"
 
 #include "transactions/UndoVorgang.h"
 #include "transactions/WindowAusgabe.h"
@@ -73,7 +73,7 @@ TEST_P(Journal, UndoListShowsThisInstallationsRowsNewestFirst) {
     App.stationkey = QStringLiteral("a_c");
     ASSERT_TRUE(AddVorgangSperre(shownNow(3), QString())); // undo 2
     ASSERT_TRUE(AddVorgangSperre(shownNow(2), QString())); // undo 3
-    App.stationkey = QStringLiteral("abc");      // matches "a_c" as a pattern
+    App.stationkey = QStringLiteral("abc");                // matches "a_c" as a pattern
     ASSERT_TRUE(AddVorgangSperre(shownNow(1), QString())); // undo 4
     exec(QStringLiteral("update artikel set score = 28 where artikel_id = 1"));
     App.stationkey = QStringLiteral("a_c");

@@ -1,6 +1,6 @@
 // The everyday transactions' rows on every back-end.
-#include "support/ShownGauges.h"
 #include "TransactionTestSupport.h"
+#include "support/ShownGauges.h"
 
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/MasterDataFills.h"

@@ -1,8 +1,8 @@
 // The transactions run with values alone, no window open: what they write and
 // what they ask of the windows afterwards through the core's hooks.
-#include "support/ShownGauges.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
+#include "support/ShownGauges.h"
 
 #include "core/Core.h"
 #include "transactions/ops/CheckRecords.h"
@@ -79,13 +79,22 @@ TEST_P(Operations, StateChangesTellTheProgramARefusalShowsTheGaugeAsStored) {
         bool stands;
         QStringList calls;
     } cases[] = {
-        {"lock", [] { return AddVorgangSperre(shownNow(2), QString()); }, true, {"select 2", "reload", "state 2"}},
+        {"lock",
+         [] { return AddVorgangSperre(shownNow(2), QString()); },
+         true,
+         {"select 2", "reload", "state 2"}},
         {"unlock of a gauge in use",
          [] { return AddVorgangEntsperre(shownNow(1), QString()); },
          false,
          {"select 1", "reload"}},
-        {"to external", [] { return AddVorgangNachExtern(shownNow(1)); }, true, {"select 1", "reload", "state 1"}},
-        {"to external again", [] { return AddVorgangNachExtern(shownNow(1)); }, false, {"select 1", "reload"}},
+        {"to external",
+         [] { return AddVorgangNachExtern(shownNow(1)); },
+         true,
+         {"select 1", "reload", "state 1"}},
+        {"to external again",
+         [] { return AddVorgangNachExtern(shownNow(1)); },
+         false,
+         {"select 1", "reload"}},
         {"back from external",
          [] { return AddVorgangVonExtern(shownNow(1)); },
          true,

@@ -1,7 +1,7 @@
 // Undoing a journalled transaction on every back-end, with journal rows
 // written by the transactions themselves.
-#include "support/ShownGauges.h"
 #include "TransactionTestSupport.h"
+#include "support/ShownGauges.h"
 
 #include "search/ops/MetaSearch.h"
 #include "transactions/DialogKSTWechsel.h"

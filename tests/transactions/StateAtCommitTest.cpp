@@ -1,8 +1,8 @@
 // A transaction dialog left open while another desk changes the gauge: OK
 // tests the gauge's state again and refuses what that state forbids, naming
 // the gauge and its present state and writing nothing.
-#include "support/ShownGauges.h"
 #include "TransactionTestSupport.h"
+#include "support/ShownGauges.h"
 
 #include "controls/JobTestHelper.h"
 #include "mainwindow/Menu.h"

@@ -248,7 +248,8 @@ bool AddVorgangExtendInterval(const ShownGauge& gauge, const QString& months, co
     });
 }
 
-bool AddVorgangKSTChange1(const ShownGauge& gauge, int targetId, const QString& target, const QString& remark) {
+bool AddVorgangKSTChange1(const ShownGauge& gauge, int targetId, const QString& target,
+                          const QString& remark) {
     return guarded(QStringLiteral("AddVorgangChange1"), [&] {
         const QString title = deEn("Kostenstellenwechsel", "Change location/cost centre");
         if (target.isEmpty()) {

@@ -33,12 +33,14 @@ bool AddVorgangEinlagern(const transactions::ShownGauge& gauge, const QString& r
 
 // Interval extension (kind 13) by months (the chosen text; empty: a stop box,
 // nothing written), with the remark.
-bool AddVorgangExtendInterval(const transactions::ShownGauge& gauge, const QString& months, const QString& remark);
+bool AddVorgangExtendInterval(const transactions::ShownGauge& gauge, const QString& months,
+                              const QString& remark);
 // Cost-centre change (kind 6) to the cost centre targetId, named target (the
 // chosen text; empty: a stop box), from the one the dialog showed
 // (gauge.kostenstelleId; refused when the gauge stands elsewhere by now),
 // with remark.
-bool AddVorgangKSTChange1(const transactions::ShownGauge& gauge, int targetId, const QString& target, const QString& remark);
+bool AddVorgangKSTChange1(const transactions::ShownGauge& gauge, int targetId, const QString& target,
+                          const QString& remark);
 // The name of a cost centre by id; empty after a message when there is none.
 QString KSTvonPM(int kostenstelleId);
 

@@ -100,7 +100,9 @@ GaugeState Recorder::readGauge(int queryNumber) {
                                           lockRow(),
                                       {shown_.artikelId}, queryNumber);
     if (c.eof()) throw GaugeGone(shown_.artikelId);
-    GaugeState g{c.integer(1), c.integer(2), c.integer(3), c.integer(4), c.integer(5), c.text(6), c.text(7)};
+    GaugeState g{c.integer(1), c.integer(2), c.integer(3),
+                 c.integer(4), c.integer(5), c.text(6),
+                 c.text(7),    false,        {}};
     g.nextkalNull = c.isNull(6);
     c.close();
     if (shown_.holderId) {
@@ -135,8 +137,9 @@ void Recorder::matchShown(const GaugeState& row) {
             deEn("Das Prüfmittel %1 steht inzwischen auf der Kostenstelle \"%2\". Der Vorgang wurde nicht "
                  "gespeichert.",
                  "The gage %1 is now at the location/cost centre \"%2\". The transaction was not saved.")
-                .arg(row.ident, nameOf(queries_, "select benennung1 from kostenstelle where kostenstelle_id = ?",
-                                       row.kostenstelleId)));
+                .arg(row.ident,
+                     nameOf(queries_, "select benennung1 from kostenstelle where kostenstelle_id = ?",
+                            row.kostenstelleId)));
     if (shown_.holderId && row.holderId.value_or(0) != *shown_.holderId) {
         if (row.vorgangartId != 1) return; // no longer issued: the state's refusal tells it
         throw GaugeChanged(
