@@ -121,7 +121,6 @@ bool AddVorgangRuecknahme(const ShownGauge& gauge, const QString& notes) {
         Recorder r(gauge, false);
         r.readNewVorgangId();
         const GaugeState g = r.readGauge();
-        if (!issued(g)) return r.refuseState(g.ident, g.statusId);
         // The holder's id as the issue stored it: a holder deleted since
         // must not keep the gauge out for good. Read with the row locked,
         // where the dialog showed none.
@@ -134,6 +133,7 @@ bool AddVorgangRuecknahme(const ShownGauge& gauge, const QString& notes) {
             c.close();
         }
         if (!holder) throw trvdb::NilObjectException(QStringLiteral("no holder"));
+        if (!issued(g)) return r.refuseState(g.ident, g.statusId);
         r.addJournal(entryFrom(g, 4, 1, g.score, g.score));
         r.addVorgang(4, notes, *holder);
         r.addGaugeUpdate(4, 1);
