@@ -407,6 +407,125 @@ TEST_P(OtherDeskEdit, ACatalogueStepKeepsAnotherDesksChange) {
     EXPECT_EQ(values(), u("Hinweis B|R2"));
 }
 
+// Another desk deletes the entry this desk shows and puts another under the
+// same id, as an older version that gives ids again would: this desk's
+// "Ändern" and "Löschen" write and delete nothing, say so, and the tab then
+// shows the entry as stored. A rename at another desk counts the same way.
+TEST_P(OtherDeskEdit, AnotherEntryUnderTheShownIdIsNeitherChangedNorDeleted) {
+    // The largest id, named by no gauge.
+    exec(QStringLiteral("insert into hersteller (hersteller_id, benennung1, notes, status_id) values (11, ?, '', 1)"),
+         {u("Alpha Messtechnik")});
+    reopen();
+    WindowPref* w = WindowPref::get();
+    const auto replaceMaker = [&](const char* name) {
+        exec(QStringLiteral("delete from hersteller where hersteller_id = 11"));
+        exec(QStringLiteral("insert into hersteller (hersteller_id, benennung1, notes, status_id) values (11, ?, ?, 1)"),
+             {u(name), QString()});
+    };
+    const auto maker = [&] {
+        return row(QStringLiteral("select benennung1, notes, status_id from hersteller where hersteller_id = 11"));
+    };
+    const auto click = [&](controls::PushButton* b) {
+        responder.shown.clear();
+        QApplication::setActiveWindow(b->window());
+        ASSERT_TRUE(b->isEnabled());
+        b->click();
+    };
+    choose(w->HerstellerListBox1, 11);
+    replaceMaker("Gamma Kalibrierdienst");
+    w->EditField2Hersteller->setText(u("Notiz zu Alpha"));
+    click(w->PushEditHersteller);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Herstellerdaten ändern"),
+                                          changed("Der Hersteller Alpha Messtechnik")}}));
+    EXPECT_EQ(maker(), u("Gamma Kalibrierdienst||1"));
+    EXPECT_EQ(w->EditField1Hersteller->text(), u("Gamma Kalibrierdienst"));
+    EXPECT_EQ(w->EditField2Hersteller->text(), QString());
+
+    // Now showing Gamma, which another desk replaces by Delta.
+    replaceMaker("Delta Werkzeuge");
+    click(w->PushDeleteHersteller);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Löschen"),
+                                          u("Der Hersteller Gamma Kalibrierdienst wurde inzwischen an einem "
+                                            "anderen Arbeitsplatz gelöscht oder geändert. Der Eintrag wurde "
+                                            "nicht gelöscht.")}}));
+    EXPECT_EQ(maker(), u("Delta Werkzeuge||1"));
+    EXPECT_EQ(w->EditField1Hersteller->text(), u("Delta Werkzeuge"));
+    // Shown as stored, the entry is this desk's to delete.
+    click(w->PushDeleteHersteller);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(maker(), QStringLiteral("<none>"));
+
+    // A catalogue another desk renamed keeps its name and notes.
+    WindowKataloge* k = WindowKataloge::get();
+    choose(k->ListBoxKatalog, 2);
+    exec(QStringLiteral("update pruefkatalog set benennung1 = ? where pruefkatalog_id = 2"), {u("Rachen")});
+    k->EditField1KatalogNotes->setText(u("Notiz zu Bügel"));
+    click(k->PushEditKatalog);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Prüfkatalogdaten ändern"),
+                                          changed("Der Prüfkatalog Bügel")}}));
+    EXPECT_EQ(row(QStringLiteral("select benennung1, notes from pruefkatalog where pruefkatalog_id = 2")),
+              u("Rachen|"));
+    EXPECT_EQ(k->EditField1Katalogname->text(), u("Rachen"));
+}
+
+// A catalogue's position another desk gave another step: this desk's edit
+// and delete of the step it shows write and delete nothing.
+TEST_P(OtherDeskEdit, AnotherStepUnderTheShownPositionIsNeitherChangedNorDeleted) {
+    WindowKataloge* w = nullptr;
+    const auto position = [&] {
+        return row(QStringLiteral("select pruefpos_id, hinweistext from pruefkatalogpos where pruefkatalog_id = 1"
+                                  " and pos = 2"));
+    };
+    const auto chooseStep = [&] {
+        // A fresh window reads the positions as they stand.
+        reopen();
+        w = WindowKataloge::get();
+        choose(w->ListBoxKatalog, 1);
+        for (int r = 0; r < w->ListBoxKatalogpos->listCount(); ++r)
+            if (w->ListBoxKatalogpos->cell(r, 0).toInt() == 2) w->ListBoxKatalogpos->setListIndex(r);
+    };
+    const auto click = [&](controls::PushButton* b) {
+        responder.shown.clear();
+        ASSERT_TRUE(b->isEnabled());
+        b->click();
+    };
+    const QString before = position();
+    ASSERT_TRUE(before.startsWith(QStringLiteral("1|"))) << before.toStdString();
+    const QString other = row(QStringLiteral("select min(pruefpos_id) from pruefpos where pruefpos_id <> 1"
+                                             " and intern = 1"));
+    // The other step comes with the hint and reference the shown one has.
+    const auto replaceStep = [&] {
+        const QString hint = position().section(QLatin1Char('|'), 1);
+        exec(QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = 1 and pos = 2"));
+        exec(QStringLiteral("insert into pruefkatalogpos (pos, pruefkatalog_id, pruefpos_id, mark, hinweistext,"
+                            " intern, pmtypref) values (2, 1, ?, '-', ?, 1, '')"),
+             {other.toInt(), hint});
+    };
+    const QString subject = u("Der Prüfschritt Zylinder des Prüfkatalogs Katalog Ä");
+
+    chooseStep();
+    replaceStep();
+    w->EditFieldHints->setText(u("Hinweis von hier"));
+    click(w->PushEditKatalogpos);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Prüfschritt ändern"),
+                                          u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
+                                            "Änderungen wurden nicht gespeichert.")
+                                              .arg(subject)}}));
+    EXPECT_EQ(position(), other + QLatin1Char('|') + before.section(QLatin1Char('|'), 1));
+
+    exec(QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = 1 and pos = 2"));
+    exec(QStringLiteral("insert into pruefkatalogpos (pos, pruefkatalog_id, pruefpos_id, mark, hinweistext,"
+                        " intern, pmtypref) values (2, 1, 1, '-', 'eigen', 1, '')"));
+    chooseStep();
+    replaceStep();
+    click(w->PushDeleteKatalogpos);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Löschen"),
+                                          u("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht oder "
+                                            "geändert. Der Eintrag wurde nicht gelöscht.")
+                                              .arg(subject)}}));
+    EXPECT_EQ(position(), other + u("|eigen"));
+}
+
 namespace {
 
 class ServerOtherDeskEdit : public OtherDeskEdit {};
