@@ -875,15 +875,15 @@ TEST_P(HandOverWindow, AHandedFileBooksNothingOntoAGaugeThatTookItsGaugesId) {
     EXPECT_TRUE(later->end(&turnAtTheProgramsLoop).words.contains(u(Opens)));
     pruefen();
     db->exec("delete from artikel where artikel_id = 3");
-    db->exec("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id, intervall,"
-             " status_id, intern, pruefkatalog_id, nextkal) values (3, 'NEU-0003', 'Messschieber 150', 1, 1,"
-             " 12, 5, 0, 1, '2031-01-31')");
-    responder.rules.push_back(
-        {[](const controls::DialogRequest& r) {
-             return isText(r, "Sie haben keine Kalibrierscheindatei ausgewählt?");
-         },
-         {},
-         0});
+    db->exec(
+        "insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id, intervall,"
+        " status_id, intern, pruefkatalog_id, nextkal) values (3, 'NEU-0003', 'Messschieber 150', 1, 1,"
+        " 12, 5, 0, 1, '2031-01-31')");
+    responder.rules.push_back({[](const controls::DialogRequest& r) {
+                                   return isText(r, "Sie haben keine Kalibrierscheindatei ausgewählt?");
+                               },
+                               {},
+                               0});
     transfer();
     EXPECT_EQ(booked("DC-0001"), "2026-12-15");
     EXPECT_EQ(booked("DC-0002"), "2026-12-15");

@@ -1708,9 +1708,10 @@ TEST_P(VendrixTransfer, ARowRefusedAfterItsLockingReadLetsGoOfTheGauge) {
 // staged; the file's other rows are booked, one of them staged in other
 // letters than its gauge's ident, which the back-end takes for the same.
 TEST_P(VendrixTransfer, AGaugeReplacedUnderItsIdTakesNothingOnEitherRoad) {
-    const QString refused = u("PM-102: Das Prüfmittel ist nicht mehr das der Datei: unter seiner Nummer steht "
-                              "inzwischen „NEU-102“ (gelöscht und ersetzt oder umbenannt). Nichts wurde "
-                              "gebucht; „Prüfen“ sucht das Prüfmittel erneut.");
+    const QString refused =
+        u("PM-102: Das Prüfmittel ist nicht mehr das der Datei: unter seiner Nummer steht "
+          "inzwischen „NEU-102“ (gelöscht und ersetzt oder umbenannt). Nichts wurde "
+          "gebucht; „Prüfen“ sucht das Prüfmittel erneut.");
     for (const bool ranges : {true, false}) {
         SCOPED_TRACE(ranges ? "ranges" : "each row alone");
         if (!ranges) {
@@ -1724,7 +1725,8 @@ TEST_P(VendrixTransfer, AGaugeReplacedUnderItsIdTakesNothingOnEitherRoad) {
         db->exec("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id,"
                  " hersteller_id, intervall, status_id, intern, pruefkatalog_id, nextkal, kalib_schein)"
                  " values (102, 'NEU-102', 'Bügelmessschraube', 1, 2, 1, 24, 5, 0, 3, '2031-03-01', '')");
-        const QString newGauge = bookedTables(*db).at("artikel").filter(QRegularExpression("^102\\|")).join('\n');
+        const QString newGauge =
+            bookedTables(*db).at("artikel").filter(QRegularExpression("^102\\|")).join('\n');
         ASSERT_TRUE(newGauge.contains("NEU-102")) << newGauge.toStdString();
 
         vendrix::TransferRun run(vendrix::transferInputNow());
@@ -1757,8 +1759,8 @@ TEST_P(VendrixTransfer, AGaugeReplacedUnderItsIdTakesNothingOnEitherRoad) {
         EXPECT_EQ(count("select count(*) from vendrixvorgang where data_id = 102"), 2);
         for (const int gauge : {101, 103}) {
             SCOPED_TRACE(gauge);
-            EXPECT_EQ(count("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 8", {gauge}),
-                      1);
+            EXPECT_EQ(
+                count("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 8", {gauge}), 1);
             EXPECT_EQ(field("select status_id from artikel where artikel_id = ?", {gauge}), "1");
             EXPECT_EQ(field("select nextkal from artikel where artikel_id = ?", {gauge}), "2021-10-15");
         }

@@ -83,9 +83,8 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
                       lockRow(),
                   paramsOf(gaugeIds));
     for (; !g.eof(); g.moveNext())
-        r.gauges.insert(g.integer(1),
-                        {g.integer(2), g.integer(3), g.integer(4), g.integer(6), g.text(5), g.text(7),
-                         g.text(8)});
+        r.gauges.insert(g.integer(1), {g.integer(2), g.integer(3), g.integer(4), g.integer(6), g.text(5),
+                                       g.text(7), g.text(8)});
     trvdb::Params dataParams = paramsOf(dataIds);
     trvdb::Cursor res = queryRows(
         QStringLiteral("select data_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, istwert,"

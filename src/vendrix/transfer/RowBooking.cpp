@@ -153,13 +153,14 @@ QString nextCalibration(const ResultHeader& h, int interval) {
 QString gaugeRefusal(const GaugeFound& found) {
     if (!found.there) return deEn("Das Prüfmittel ist nicht mehr vorhanden.", "The gage is gone.");
     if (!found.sameIdent)
-        return QString::fromUtf8(core().sprachversion == 0
-                                     ? "Das Prüfmittel ist nicht mehr das der Datei: unter seiner Nummer steht "
-                                       "inzwischen „%1“ (gelöscht und ersetzt oder umbenannt). Nichts wurde "
-                                       "gebucht; „Prüfen“ sucht das Prüfmittel erneut."
-                                     : "The gage is no longer the file's: its number now holds \"%1\" "
-                                       "(deleted and replaced, or renamed). Nothing was booked; \"Prüfen\" "
-                                       "looks the gage up again.")
+        return QString::fromUtf8(
+                   core().sprachversion == 0
+                       ? "Das Prüfmittel ist nicht mehr das der Datei: unter seiner Nummer steht "
+                         "inzwischen „%1“ (gelöscht und ersetzt oder umbenannt). Nichts wurde "
+                         "gebucht; „Prüfen“ sucht das Prüfmittel erneut."
+                       : "The gage is no longer the file's: its number now holds \"%1\" "
+                         "(deleted and replaced, or renamed). Nothing was booked; \"Prüfen\" "
+                         "looks the gage up again.")
             .arg(found.ident);
     if (found.state != 5)
         return deEn("Das Prüfmittel ist nicht mehr im Status Extern.", "The gage is no longer external.");
@@ -351,13 +352,13 @@ bool RowBooking::attempt(trvdb::TransactionGuard& row) {
     } else {
         // The id alone may name another gauge by now: its ident is compared
         // with the staged one as the check matched them, under the lock.
-        trvdb::Cursor c = queryRows(
-            QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal, kalib_vorgangid,"
-                           " kalib_schein, ident_nr, case when %1 then 1 else 0 end"
-                           " from artikel where artikel_id = ?")
-                    .arg(schema::identEquals(core().netdb)) +
-                lockRow(),
-            {row_.pmidentnr, gauge});
+        trvdb::Cursor c =
+            queryRows(QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal, kalib_vorgangid,"
+                                     " kalib_schein, ident_nr, case when %1 then 1 else 0 end"
+                                     " from artikel where artikel_id = ?")
+                              .arg(schema::identEquals(core().netdb)) +
+                          lockRow(),
+                      {row_.pmidentnr, gauge});
         GaugeFound found;
         if (!c.eof()) found = {true, c.integer(8) == 1, c.integer(3), c.text(7)};
         why_ = gaugeRefusal(found);
