@@ -157,9 +157,8 @@ void DeleteKatalogPos() {
         const controls::ListBox* list = w->ListBoxKatalogpos;
         const int pos = intOf(chosenCell(list, 0));
         const KatalogStep read{chosenCell(list, 2), chosenCell(list, 4), chosenCell(list, 5)};
-        const bool deleted =
-            masterdata::deleteKatalogPos(w->pruefkatalog_id, pos, intOf(chosenCell(list, 3)), read,
-                                         chosenCell(list, 1), chosenKatalogName(w));
+        const bool deleted = masterdata::deleteKatalogPos(w->pruefkatalog_id, pos, intOf(chosenCell(list, 3)),
+                                                          read, chosenCell(list, 1), chosenKatalogName(w));
         LoadKatalogListbox();
         LoadKatalogPosListbox(w->pruefkatalog_id);
         // Refused: the step as it stands, if it still is.

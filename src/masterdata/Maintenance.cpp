@@ -84,7 +84,8 @@ void remove(const Tab& t) {
         // The entry as the chosen row shows it; without one there is
         // nothing this desk could have been shown.
         controls::ListBox* list = t.list();
-        if (masterdata::chosenRowId(list) != id) throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
+        if (masterdata::chosenRowId(list) != id)
+            throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
         if (!masterdata::deleteEntry(t.kind, id, t.readRow(list, list->listIndex()))) {
             // Another desk deleted or changed it: the row as it stands, if it still is.
             t.afterEdit();

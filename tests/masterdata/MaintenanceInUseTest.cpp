@@ -155,8 +155,7 @@ TEST_P(InUse, ADeleteThatFailsKeepsEverythingAndSaysSo) {
     const int before = queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2"));
     responder.shown.clear();
     EXPECT_FALSE(masterdata::runDeletes(
-        {"delete from artikelartmm where artikelart_id = ?", "delete from nosuchtable where id = ?"},
-        2));
+        {"delete from artikelartmm where artikelart_id = ?", "delete from nosuchtable where id = ?"}, 2));
     EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2")), before);
     EXPECT_FALSE(responder.shown.empty()); // the refused statement was reported
     EXPECT_TRUE(masterdata::runDeletes({"delete from artikelartmm where artikelart_id = ?"}, 2));

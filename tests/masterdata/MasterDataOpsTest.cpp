@@ -124,8 +124,9 @@ TEST_P(MasterDataOps, EveryKindAddsChangesAndDeletes) {
 
 TEST_P(MasterDataOps, RefusalsLeaveTheRowsAsTheyAre) {
     // A manufacturer that a gauge carries stays.
-    EXPECT_FALSE(masterdata::deleteEntry(Kind::Hersteller, 3, {.name = text(QStringLiteral(
-                                                                  "select benennung1 from hersteller where hersteller_id = 3"))}));
+    EXPECT_FALSE(masterdata::deleteEntry(
+        Kind::Hersteller, 3,
+        {.name = text(QStringLiteral("select benennung1 from hersteller where hersteller_id = 3"))}));
     EXPECT_EQ(shownTexts(),
               QStringList{u("Dieser Eintrag kann nicht gelöscht werden, da noch in Benutzung")});
     EXPECT_EQ(number(QStringLiteral("select count(*) from hersteller where hersteller_id = 3")), 1);
@@ -259,7 +260,8 @@ TEST_P(MasterDataOps, CatalogueStepsTakeTheValuesTheyAreGiven) {
                                   " where pruefpos_id = 3 order by artikel_id")),
               (QStringList{u("neu ä|R9"), u("anderer Katalog|")}));
 
-    EXPECT_TRUE(masterdata::deleteKatalogPos(1, 13, 3, {"-", u("neu ä"), "R9"}, u("Sichtprüfung"), u("Katalog Ä")));
+    EXPECT_TRUE(
+        masterdata::deleteKatalogPos(1, 13, 3, {"-", u("neu ä"), "R9"}, u("Sichtprüfung"), u("Katalog Ä")));
     EXPECT_EQ(number(QStringLiteral("select count(*) from pruefkatalogpos where pruefkatalog_id = 1")), 3);
     EXPECT_TRUE(responder.shown.empty());
 }

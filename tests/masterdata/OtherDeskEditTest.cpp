@@ -311,7 +311,8 @@ TEST_P(OtherDeskEdit, AGaugeTypesCharacteristicsKeepAnotherDesksChanges) {
         {"another desk deletes the one moved",
          [&] {
              EXPECT_TRUE(masterdata::deleteEntry(Kind::Merkmal, 5, {.name = u("Farbe"), .second = u("RAL")}));
-         }, "6", true},
+         },
+         "6", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,17 +414,20 @@ TEST_P(OtherDeskEdit, ACatalogueStepKeepsAnotherDesksChange) {
 // shows the entry as stored. A rename at another desk counts the same way.
 TEST_P(OtherDeskEdit, AnotherEntryUnderTheShownIdIsNeitherChangedNorDeleted) {
     // The largest id, named by no gauge.
-    exec(QStringLiteral("insert into hersteller (hersteller_id, benennung1, notes, status_id) values (11, ?, '', 1)"),
+    exec(QStringLiteral(
+             "insert into hersteller (hersteller_id, benennung1, notes, status_id) values (11, ?, '', 1)"),
          {u("Alpha Messtechnik")});
     reopen();
     WindowPref* w = WindowPref::get();
     const auto replaceMaker = [&](const char* name) {
         exec(QStringLiteral("delete from hersteller where hersteller_id = 11"));
-        exec(QStringLiteral("insert into hersteller (hersteller_id, benennung1, notes, status_id) values (11, ?, ?, 1)"),
+        exec(QStringLiteral(
+                 "insert into hersteller (hersteller_id, benennung1, notes, status_id) values (11, ?, ?, 1)"),
              {u(name), QString()});
     };
     const auto maker = [&] {
-        return row(QStringLiteral("select benennung1, notes, status_id from hersteller where hersteller_id = 11"));
+        return row(
+            QStringLiteral("select benennung1, notes, status_id from hersteller where hersteller_id = 11"));
     };
     const auto click = [&](controls::PushButton* b) {
         responder.shown.clear();
@@ -473,8 +477,9 @@ TEST_P(OtherDeskEdit, AnotherEntryUnderTheShownIdIsNeitherChangedNorDeleted) {
 TEST_P(OtherDeskEdit, AnotherStepUnderTheShownPositionIsNeitherChangedNorDeleted) {
     WindowKataloge* w = nullptr;
     const auto position = [&] {
-        return row(QStringLiteral("select pruefpos_id, hinweistext from pruefkatalogpos where pruefkatalog_id = 1"
-                                  " and pos = 2"));
+        return row(
+            QStringLiteral("select pruefpos_id, hinweistext from pruefkatalogpos where pruefkatalog_id = 1"
+                           " and pos = 2"));
     };
     const auto chooseStep = [&] {
         // A fresh window reads the positions as they stand.
@@ -497,8 +502,9 @@ TEST_P(OtherDeskEdit, AnotherStepUnderTheShownPositionIsNeitherChangedNorDeleted
     const auto replaceStep = [&] {
         const QString hint = position().section(QLatin1Char('|'), 1);
         exec(QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = 1 and pos = 2"));
-        exec(QStringLiteral("insert into pruefkatalogpos (pos, pruefkatalog_id, pruefpos_id, mark, hinweistext,"
-                            " intern, pmtypref) values (2, 1, ?, '-', ?, 1, '')"),
+        exec(QStringLiteral(
+                 "insert into pruefkatalogpos (pos, pruefkatalog_id, pruefpos_id, mark, hinweistext,"
+                 " intern, pmtypref) values (2, 1, ?, '-', ?, 1, '')"),
              {other.toInt(), hint});
     };
     const QString subject = u("Der Prüfschritt Zylinder des Prüfkatalogs Katalog Ä");

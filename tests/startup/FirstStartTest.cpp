@@ -167,11 +167,14 @@ TEST_F(FirstStartOnServer, ASharedDatabaseKeepsItsSharedRows) {
         makeDatabase(trvdb::BackendKind::Mysql);
         auto c = backend->connect();
         if (shared) {
-            for (const auto& [id, wert] : std::vector<std::pair<int, QString>>{
-                     {1, QStringLiteral("CHF")}, {2, QStringLiteral("1")}, {3, QStringLiteral("7")},
-                     {4, QStringLiteral("/srv/werk/ks-gemeinsam/")}})
+            for (const auto& [id, wert] :
+                 std::vector<std::pair<int, QString>>{{1, QStringLiteral("CHF")},
+                                                      {2, QStringLiteral("1")},
+                                                      {3, QStringLiteral("7")},
+                                                      {4, QStringLiteral("/srv/werk/ks-gemeinsam/")}})
                 ASSERT_TRUE(trvdb::executeAlone(
-                    *c, QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (?, ?, '')"), {id, wert}));
+                    *c, QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (?, ?, '')"),
+                    {id, wert}));
         }
         user.fill = [&] {
             DlgFirstStartMySQL* d = DlgFirstStartMySQL::get();
@@ -188,7 +191,8 @@ TEST_F(FirstStartOnServer, ASharedDatabaseKeepsItsSharedRows) {
         w->PushButton1->click();
         ASSERT_EQ(App.connected, 0);
         QStringList rows;
-        trvdb::Cursor r = c->query(QStringLiteral("select pref_id, wert from trv_prefs where pref_id <= 4 order by pref_id"));
+        trvdb::Cursor r = c->query(
+            QStringLiteral("select pref_id, wert from trv_prefs where pref_id <= 4 order by pref_id"));
         for (; !r.isNil() && !r.eof(); r.moveNext())
             rows << r.text(1) + QLatin1Char('=') + r.text(2);
         r.close();

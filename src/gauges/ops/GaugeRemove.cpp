@@ -78,8 +78,8 @@ bool DeletePM(int g, bool* goneMeanwhile, const std::optional<QString>& identSho
         // of the attempt.
         return newids::retryClashes(deEn("Prüfmittel löschen", "Delete gage"), [&] {
             // The first read takes the file's write lock; on a server it locks the gauge's row.
-            const std::optional<QStringList> gauge =
-                otherdesk::lockedRow(QStringLiteral("select ident_nr from artikel where artikel_id = ?"), {g});
+            const std::optional<QStringList> gauge = otherdesk::lockedRow(
+                QStringLiteral("select ident_nr from artikel where artikel_id = ?"), {g});
             const auto read = [&](const QString& sql) {
                 trvdb::Cursor c = core().SQLSELEKT(sql + otherdesk::lockClause(), core().netdb, {g});
                 if (c.isNil()) newids::throwIfQueryClashed();

@@ -590,11 +590,11 @@ bool deleteEntry(Kind kind, int id, const Entry& read) {
                 columns << QString::fromLatin1(c.name);
                 shownFields.push_back(c.field);
             }
-            const std::optional<QStringList> row = otherdesk::lockedRow(
-                QStringLiteral("select %1 from %2 where %3 = ?")
-                    .arg(columns.join(QStringLiteral(", ")), QString::fromLatin1(k.table),
-                         QString::fromLatin1(k.idColumn)),
-                {id});
+            const std::optional<QStringList> row =
+                otherdesk::lockedRow(QStringLiteral("select %1 from %2 where %3 = ?")
+                                         .arg(columns.join(QStringLiteral(", ")),
+                                              QString::fromLatin1(k.table), QString::fromLatin1(k.idColumn)),
+                                     {id});
             bool same = row.has_value();
             for (std::size_t i = 0; same && i < shownFields.size(); ++i) {
                 const QVariant shown = columnValue(kind, shownFields[i], read);
