@@ -6,11 +6,14 @@
 #include "mainwindow/Menu.h"
 #include "transactions/Archiv.h"
 #include "transactions/OneStepDialogWindows.h"
+#include "transactions/UndoVorgang.h"
 #include "transactions/wizzard14.h"
 #include "transactions/wizzardSchrott.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
+#include <QTreeView>
 
 using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
@@ -278,4 +281,53 @@ TEST_P(ShownGauge, TheArchivesDeleteOfAGaugeGoneOrReplacedMeanwhileDeletesNothin
                                      " vorgang_id) values (3, ?, 'Alt', 2, 9, 6, 3, 3, 2, 0)"),
                       {u("PM-ÄÖ")});
     }
+}
+
+TEST_P(ShownGauge, AnUndoOfAGaugeReplacedUnderItsIdUndoesNothingOnTheNewOne) {
+    // The user locks PM-ÄÖ, then picks the lock's row in the undo window.
+    selectGauge(1, 10);
+    w->Toolbar11_Action(w->Toolbar11->TBLock);
+    OneStepDialog* lock = openOneStep();
+    ASSERT_NE(lock, nullptr);
+    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(gauge(3, "ident_nr, status_id"), u("PM-ÄÖ|2"));
+    const QString locking = gauge(3, "vorgang_id");
+    UndoVorgang* undo = UndoVorgang::get();
+    undo->show();
+    QTreeView* view = undo->ListBox1->treeWidget();
+    int row = -1;
+    for (int r = 0; r < undo->ListBox1->listCount(); ++r)
+        if (undo->ListBox1->cell(r, 0) == u("PM-ÄÖ")) row = r;
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(row, 0)).center());
+    ASSERT_TRUE(undo->PushButton2->isEnabled());
+
+    // An older program at another desk deletes PM-ÄÖ with its transactions
+    // (its journal row stays) and gives both ids to a new gauge.
+    otherDesk(QStringLiteral("delete from vorgang where artikel_id = 3"));
+    otherDesk(QStringLiteral("delete from artikel where artikel_id = 3"));
+    otherDesk(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id,"
+                             " hersteller_id, kostenstelle_id, intervall, status_id, vorgangart_id,"
+                             " vorgang_id, nextkal) values (3, 'NEU-3', 'Neu', 2, 9, 6, 3, 1, 10, ?,"
+                             " '2026-01-01')"),
+              {locking.toInt()});
+    otherDesk(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id,"
+                             " pruefer_id, vorgangdatum) values (?, 3, 10, 0, 0, '2024-05-07')"),
+              {locking.toInt()});
+    const QString before = gauge(3, kRow);
+    const QStringList journal = undoRows(3, "undo_id");
+    ASSERT_FALSE(journal.isEmpty());
+
+    responder.shown.clear();
+    responder.queueAnswer(0);
+    QTest::mouseClick(undo->PushButton2, Qt::LeftButton);
+    EXPECT_EQ(shownTexts().mid(1),
+              QStringList{u("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Der "
+                            "Vorgang wurde nicht gespeichert.")});
+    EXPECT_EQ(gauge(3, kRow), before);
+    EXPECT_EQ(count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3")), 1);
+    EXPECT_EQ(undoRows(3, "undo_id"), journal);
+    undo->close();
 }
