@@ -13,7 +13,7 @@ class DialogMerkmaleV : public QDialog {
     Q_OBJECT
   public:
     // Adds the chosen characteristic to the gauge (and shows it).
-    using AddHandler = std::function<void(int artikelId, int merkmalId, int typ)>;
+    using AddHandler = std::function<void(int artikelId, int merkmalId, int typ, const QString& name)>;
 
     // The open dialog; a new one is built over parent.
     static DialogMerkmaleV* get(QWidget* parent = nullptr);

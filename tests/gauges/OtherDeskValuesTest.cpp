@@ -392,7 +392,7 @@ TEST_P(OtherDeskValues, AnAmountChangedOrGoneMeanwhileIsNotWrittenOver) {
     };
 
     open();
-    atOtherDesk([&] { EXPECT_TRUE(StoreBetrag(QStringLiteral("700"), 3, 5, 2)); });
+    atOtherDesk([&] { EXPECT_TRUE(StoreBetrag(QStringLiteral("700"), 3, 5, 2, u("PM-002"))); });
     w->PushButtonEditBetrag->click();
     EXPECT_EQ(boxes(),
               (std::vector<std::pair<QString, QString>>{{u("Kosten"), changed(u("Der Kosteneintrag"))}}));
