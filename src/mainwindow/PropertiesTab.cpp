@@ -103,8 +103,8 @@ void LoadArtikelMerkmaleV(int artikelId) {
     });
 }
 
-void addMerkmalV(int artikelId, int merkmalId, int typ, const QString& name) {
-    masterdata::insertMerkmalV(artikelId, App.toolid, merkmalId, typ, name);
+void addMerkmalV(int artikelId, const QString& ident, int merkmalId, int typ, const QString& name) {
+    masterdata::insertMerkmalV(artikelId, ident, merkmalId, typ, name);
     // The list shows the selected gauge.
     LoadArtikelMerkmaleV(App.index);
 }

@@ -15,6 +15,6 @@ void EditPMMerkmale(int artikelId);
 
 // Variable list (status 1).
 void LoadArtikelMerkmaleV(int artikelId);
-void addMerkmalV(int artikelId, int merkmalId, int typ, const QString& name);
+void addMerkmalV(int artikelId, const QString& ident, int merkmalId, int typ, const QString& name);
 void DeleteMerkmalV(int artikelId, int merkmalId);
 void EditPMMerkmaleV(int artikelId);
