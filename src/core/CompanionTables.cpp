@@ -16,7 +16,7 @@ const QStringList& companionTables() {
         QStringLiteral("vendrix_pmindex"),   QStringLiteral("vendrix_stammdaten"),
         QStringLiteral("vendrix_xferdaten"), QStringLiteral("vendrix_xlations"),
         QStringLiteral("vendrixdaten"),      QStringLiteral("vendrixdatenpos"),
-        QStringLiteral("vendrixvorgang"),
+        QStringLiteral("vendrixvorgang"),    QStringLiteral("trv_lastid"),
     };
     return names;
 }
@@ -36,8 +36,8 @@ bool hasColumn(trvdb::Connection& c, const QString& table, const char* column) {
     return !cur.isNil();
 }
 
-bool run(trvdb::TransactionGuard& group, const QString& sql) {
-    if (group.executeTolerated(sql)) return true;
+bool run(trvdb::TransactionGuard& group, const QString& sql, const trvdb::Params& params = {}) {
+    if (group.executeTolerated(sql, params)) return true;
     logLine(QStringLiteral("%1: %2").arg(sql, group.error().message));
     return false;
 }
@@ -74,6 +74,13 @@ bool addMissingCompanionTables(trvdb::Connection& c) {
                                     .arg(name, d == Dialect::MariaDB ? QStringLiteral("text")
                                                                      : QStringLiteral("varchar"))) &&
                      ok;
+    }
+    // Every kept table has its row, also where a row was lost.
+    for (const Row& r : idMarkRows()) {
+        const trvdb::Cursor there = c.query(
+            QStringLiteral("select count(*) from trv_lastid where lastid_id = ?"), {r.values.first()});
+        if (there.isNil() || there.integer(1) > 0) continue;
+        ok = run(group, insertStatement(r), r.values) && ok;
     }
     // Order numbers such as "2024-117" are text; older server databases made
     // the column an integer (the file keeps any text in it as it is).

@@ -310,6 +310,13 @@ trvdb::Cursor Core::SQLSELEKTAway(const QString& statement, const trvdb::Params&
 }
 
 bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::Params& params) {
+    // A deleted record's id is remembered in the delete's group, never given again.
+    if (const auto retire = newids::retireStatementFor(statement, params))
+        if (!SQLEXE(kind, retire->sql, 0, retire->params)) {
+            // The delete's own call ends the group the refusal sank.
+            if (commit == 1) SQLEXE(kind, statement, commit, params);
+            return false;
+        }
     try {
         trvdb::Connection* c = connectionFor(kind);
         if (!c) {

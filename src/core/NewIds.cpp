@@ -6,7 +6,9 @@
 #include "db/KeyClash.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 
 namespace newids {
 
@@ -65,12 +67,90 @@ void throwIfQueryClashed() {
     throw Clash{e};
 }
 
-int largestPlusOne(const char* statement) {
-    trvdb::Cursor c = core().SQLSELEKT(lockingRead(statement), core().netdb);
-    if (c.isNil()) throwIfQueryClashed();
-    const int id = c.integer(1) + 1;
+const std::vector<KeptIds>& keptIdTables() {
+    // The row numbers are stored: a table keeps its number for good.
+    static const std::vector<KeptIds> tables = {
+        {1, "artikel", "artikel_id"},
+        {2, "vorgang", "vorgang_id"},
+        {3, "kosten", "kosten_id"},
+        {4, "user", "user_id"},
+        {5, "hersteller", "hersteller_id"},
+        {6, "kostenstelle", "kostenstelle_id"},
+        {7, "artikelart", "artikelart_id"},
+        {8, "pruefer", "pruefer_id"},
+        {9, "pruefpos", "pruefpos_id"},
+        {10, "merkmale", "merkmal_id"},
+        {11, "pruefkatalog", "pruefkatalog_id"},
+        {12, "customfind", "customfind_id"},
+    };
+    return tables;
+}
+
+namespace {
+
+const KeptIds* keptIds(const QString& table) {
+    for (const KeptIds& k : keptIdTables())
+        if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) == 0) return &k;
+    return nullptr;
+}
+
+// The table of "select max(column) from table ...".
+QString tableOfLargest(const QString& statement) {
+    static const QRegularExpression largest(
+        QStringLiteral("^\\s*select\\s+max\\(\\s*\\w+\\s*\\)\\s+from\\s+(\\w+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = largest.match(statement);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+int retiredId(const QString& table) {
+    const KeptIds* k = keptIds(table);
+    if (!k) return 0;
+    trvdb::Cursor c = core().SQLSELEKT(lockingRead("select last_id from trv_lastid where lastid_id = ?"),
+                                       core().netdb, {k->markId});
+    if (c.isNil()) {
+        throwIfQueryClashed();
+        return 0;
+    }
+    const int id = c.eof() ? 0 : c.integer(1);
     c.close();
     return id;
+}
+
+std::optional<Statement> retireStatement(const QString& table, const QString& where,
+                                         const QVariantList& params) {
+    const KeptIds* k = keptIds(table);
+    if (!k) return std::nullopt;
+    // Table, column and condition are the callers' fixed texts.
+    const QString largest = QStringLiteral("(select max(%1) from %2%3)")
+                                .arg(QLatin1String(k->column), QLatin1String(k->table),
+                                     where.isEmpty() ? QString() : QLatin1Char(' ') + where);
+    QVariantList all{};
+    all << params << k->markId << params;
+    return Statement{QStringLiteral("update trv_lastid set last_id = %1 where lastid_id = ? and last_id < %1")
+                         .arg(largest),
+                     all};
+}
+
+std::optional<Statement> retireStatementFor(const QString& deleteStatement, const QVariantList& params) {
+    static const QRegularExpression deletion(
+        QStringLiteral("^\\s*delete\\s+from\\s+(\\w+)\\s*(where\\s.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = deletion.match(deleteStatement);
+    if (!m.hasMatch()) return std::nullopt;
+    return retireStatement(m.captured(1), m.captured(2).trimmed(), params);
+}
+
+int largestPlusOne(const char* statement) {
+    const QString text = QString::fromLatin1(statement);
+    trvdb::Cursor c = core().SQLSELEKT(lockingRead(text), core().netdb);
+    if (c.isNil()) throwIfQueryClashed();
+    const int largest = c.integer(1);
+    c.close();
+    const QString table = tableOfLargest(text);
+    return std::max(largest, table.isEmpty() ? 0 : retiredId(table)) + 1;
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "db/DbError.h"
+#include <QVariantList>
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <vector>
 
 // New row ids are the largest id + 1, so two desks saving at the same moment
 // can take the same one, or wait on each other's rows until the server gives
@@ -37,11 +40,46 @@ inline QString lockingRead(const char* statement) {
 // back and throws Clash.
 void throwIfQueryClashed();
 
-// The largest value the query ("select max(...) from ...") finds, plus 1.
-// On a server it is a locking read: it sees what other desks committed and
-// waits for the rows they have in flight. A lock conflict rolls back and
-// throws Clash inside an attempt.
+// The largest value the query ("select max(...) from ...") finds, plus 1,
+// and never an id a deleted row of the table had (see retiredId). On a
+// server it is a locking read: it sees what other desks committed and waits
+// for the rows they have in flight. A lock conflict rolls back and throws
+// Clash inside an attempt.
 int largestPlusOne(const char* statement);
+inline int largestPlusOne(const QString& statement) {
+    return largestPlusOne(statement.toLatin1().constData());
+}
+
+// A window still open on a deleted record acts on it by its id, so an id is
+// never given to a new record once a record that had it is gone: the largest
+// id ever deleted from a table is kept in trv_lastid, and a new id is above
+// both it and the largest id in use.
+
+// The tables whose ids are kept so, with their row-id columns.
+struct KeptIds {
+    int markId; // the table's row in trv_lastid
+    const char* table;
+    const char* column;
+};
+const std::vector<KeptIds>& keptIdTables();
+
+// The largest id ever deleted from the table (0 when none was, or when the
+// table's ids are not kept). On a server a locking read, as largestPlusOne's.
+int retiredId(const QString& table);
+
+// The statement that remembers the ids the delete "delete from <table>
+// <where>" takes away; it goes into the delete's own group right before it.
+// Empty when the table's ids are not kept.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+std::optional<Statement> retireStatement(const QString& table, const QString& where,
+                                         const QVariantList& params);
+// The same for a delete statement as the program sends it ("delete from
+// table [where ...]" with its bound values): SQLEXE and StatementGroup put it
+// before every delete of a kept table.
+std::optional<Statement> retireStatementFor(const QString& deleteStatement, const QVariantList& params);
 
 // Runs attempt (reads and group together) until it stands or fails for a
 // reason of its own; after a clash the attempt runs again, after a short

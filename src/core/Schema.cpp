@@ -1,4 +1,5 @@
 #include "core/Schema.h"
+#include "core/NewIds.h"
 
 #include "controls/Dialogs.h"
 #include "core/Core.h"
@@ -321,6 +322,9 @@ std::vector<Table> buildTables() {
           {"alt_score", I, L350},
           {"neu_score", I, L350}}},
         {"trv_prefs", "pref_id", false, current({{"pref_id", I}, {"wert", V}, {"notes", V}})},
+        // The largest id ever deleted from a table whose new ids must never
+        // be one a deleted record had (newids::keptIdTables).
+        {"trv_lastid", "lastid_id", false, current({{"lastid_id", I}, {"tabelle", V}, {"last_id", I}})},
         {"temp_kslist",
          "kslist_id",
          false,
@@ -497,6 +501,14 @@ std::vector<Row> emptyDatabaseRows(const QString& language) {
     return rows;
 }
 
+std::vector<Row> idMarkRows() {
+    std::vector<Row> rows;
+    for (const newids::KeptIds& k : newids::keptIdTables())
+        rows.push_back(
+            {"trv_lastid", {"lastid_id", "tabelle", "last_id"}, {k.markId, QString::fromLatin1(k.table), 0}});
+    return rows;
+}
+
 std::vector<Row> verdictTranslationRows() {
     struct Verdict {
         int imptype;
@@ -539,6 +551,8 @@ bool createEmptyDatabase(trvdb::Connection& c, Dialect d, QString* error, const 
     if (!createSecondaryIndexes(guard, c.kind())) return fail();
     std::vector<Row> rows = emptyDatabaseRows(language);
     for (Row& r : verdictTranslationRows())
+        rows.push_back(std::move(r));
+    for (Row& r : idMarkRows())
         rows.push_back(std::move(r));
     for (const Row& r : rows)
         if (!guard.execute(insertStatement(r), r.values)) return fail();

@@ -67,6 +67,8 @@ std::vector<Row> emptyDatabaseRows(const QString& language = QStringLiteral("Deu
 // texts the labs' files write, per import type (1 Decabase, 2 Prokal), under
 // the vendor 94 that the transfer looks them up by.
 std::vector<Row> verdictTranslationRows();
+// One row of trv_lastid for each table whose deleted ids are kept.
+std::vector<Row> idMarkRows();
 // "insert into table (columns) values (?, ...)" for a row.
 QString insertStatement(const Row& r);
 

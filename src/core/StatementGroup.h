@@ -19,7 +19,12 @@ class StatementGroup {
   public:
     explicit StatementGroup(int kind) : kind_(kind) {}
 
-    void add(const QString& sql, const trvdb::Params& params = {}) { statements_.emplace_back(sql, params); }
+    void add(const QString& sql, const trvdb::Params& params = {}) {
+        // A deleted record's id is remembered with the delete, never given again.
+        if (auto retire = newids::retireStatementFor(sql, params))
+            statements_.emplace_back(std::move(retire->sql), std::move(retire->params));
+        statements_.emplace_back(sql, params);
+    }
     bool empty() const { return statements_.empty(); }
 
     // True when every statement stood and the commit went through.

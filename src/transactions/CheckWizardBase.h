@@ -18,7 +18,8 @@ class QMenu;
 class CheckWizardBase : public QDialog {
     Q_OBJECT
   public:
-    int index = 0; // the wizard's gauge (artikel_id)
+    int index = 0;  // the wizard's gauge (artikel_id)
+    QString toolid; // its ident as the wizard shows it
     QString ksfilename;
     bool resetextern = false;
     int rating = 0;

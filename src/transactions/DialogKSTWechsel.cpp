@@ -72,6 +72,7 @@ DialogKSTWechsel::DialogKSTWechsel() {
 void DialogKSTWechsel::Event_Open() {
     opened_ = true;
     artikelId = App.index;
+    ident = App.toolid;
     kostenstelleId = App.kostenstelle;
     StaticToolId->setText(App.toolid);
     LoadKSTPopupCH1();
@@ -108,7 +109,7 @@ void DialogKSTWechsel::ButtonOK_Action() {
     // The dialog's gauge; a failed change has said why and keeps the dialog.
     // Another desk changed or deleted the gauge: the list shows it as it
     // stands, and the change is offered no more.
-    if (AddVorgangKSTChange1(artikelId))
+    if (AddVorgangKSTChange1({artikelId, ident, kostenstelleId, {}}))
         close();
     else if (transactions::refusedForAnotherDesk())
         ButtonOK->setEnabled(false);

@@ -34,6 +34,7 @@ class DialogKSTWechsel : public QDialog {
 
     // The gauge and its cost centre when the dialog opened.
     int artikelId = 0;
+    QString ident;
     int kostenstelleId = 0;
 
     void Event_Open();

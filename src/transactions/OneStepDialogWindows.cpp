@@ -14,109 +14,116 @@
 
 namespace {
 
-const OneStepDialog::Kind kNachExtern{"Extern setzen",
-                                      "Extern setzen",
-                                      "Soll das ausgewählte Prüfmittel <",
-                                      "> auf den Status »Externe Prüfung« gesetzt werden?",
-                                      "Should the selected gage <",
-                                      "> be changed to status »External calibration« ?",
-                                      false,
-                                      false,
-                                      120,
-                                      20,
-                                      19,
-                                      87,
-                                      19,
-                                      376,
-                                      82,
-                                      249,
-                                      350,
-                                      113,
-                                      [](int id, const QString&) { return AddVorgangNachExtern(id); }};
-const OneStepDialog::Kind kSperren{"Prüfmittel sperren",
-                                   "Sperren",
-                                   "Soll das ausgewählte Prüfmittel <",
-                                   "> geperrt werden?",
-                                   "Do you want to lock the selected gage <",
-                                   "> ?",
-                                   true,
-                                   false,
-                                   180,
-                                   20,
-                                   19,
-                                   87,
-                                   19,
-                                   373,
-                                   140,
-                                   270,
-                                   371,
-                                   89,
-                                   [](int id, const QString& r) { return AddVorgangSperre(id, r); }};
-const OneStepDialog::Kind kEntsperren{"Prüfmittel Sperrung aufheben",
-                                      "Entsperren",
-                                      "Soll die Sperrung für das momentan ausgewählte Prüfmittel <",
-                                      "> aufgehoben werden?",
-                                      "Do you want to unlock the currently locked gage <",
-                                      "> ?",
-                                      true,
-                                      false,
-                                      180,
-                                      20,
-                                      19,
-                                      87,
-                                      19,
-                                      376,
-                                      140,
-                                      273,
-                                      374,
-                                      89,
-                                      [](int id, const QString& r) { return AddVorgangEntsperre(id, r); }};
-const OneStepDialog::Kind kEinlagern{"Prüfmittel einlagern",
-                                     "Einlagern",
-                                     "Soll das ausgewählte Prüfmittel <",
-                                     "> eingelagert werden?",
-                                     "Do you want to restore the selected gage <",
-                                     "> ?",
-                                     true,
-                                     true,
-                                     180,
-                                     19,
-                                     19,
-                                     86,
-                                     19,
-                                     373,
-                                     140,
-                                     245,
-                                     346,
-                                     113,
-                                     [](int id, const QString& r) { return AddVorgangEinlagern(id, r); }};
-const OneStepDialog::Kind kAuslagern{"Prüfmittel auslagern",
-                                     "Auslagern",
-                                     "Soll das ausgewählte Prüfmittel <",
-                                     "> ausgelagert werden?",
-                                     "Do you want to store the selected gage <",
-                                     "> ?",
-                                     true,
-                                     true,
-                                     180,
-                                     20,
-                                     18,
-                                     87,
-                                     18,
-                                     373,
-                                     140,
-                                     246,
-                                     347,
-                                     113,
-                                     [](int id, const QString& r) { return AddVorgangAuslagern(id, r); }};
+const OneStepDialog::Kind kNachExtern{
+    "Extern setzen",
+    "Extern setzen",
+    "Soll das ausgewählte Prüfmittel <",
+    "> auf den Status »Externe Prüfung« gesetzt werden?",
+    "Should the selected gage <",
+    "> be changed to status »External calibration« ?",
+    false,
+    false,
+    120,
+    20,
+    19,
+    87,
+    19,
+    376,
+    82,
+    249,
+    350,
+    113,
+    [](const transactions::ShownGauge& g, const QString&) { return AddVorgangNachExtern(g); }};
+const OneStepDialog::Kind kSperren{
+    "Prüfmittel sperren",
+    "Sperren",
+    "Soll das ausgewählte Prüfmittel <",
+    "> geperrt werden?",
+    "Do you want to lock the selected gage <",
+    "> ?",
+    true,
+    false,
+    180,
+    20,
+    19,
+    87,
+    19,
+    373,
+    140,
+    270,
+    371,
+    89,
+    [](const transactions::ShownGauge& g, const QString& r) { return AddVorgangSperre(g, r); }};
+const OneStepDialog::Kind kEntsperren{
+    "Prüfmittel Sperrung aufheben",
+    "Entsperren",
+    "Soll die Sperrung für das momentan ausgewählte Prüfmittel <",
+    "> aufgehoben werden?",
+    "Do you want to unlock the currently locked gage <",
+    "> ?",
+    true,
+    false,
+    180,
+    20,
+    19,
+    87,
+    19,
+    376,
+    140,
+    273,
+    374,
+    89,
+    [](const transactions::ShownGauge& g, const QString& r) { return AddVorgangEntsperre(g, r); }};
+const OneStepDialog::Kind kEinlagern{
+    "Prüfmittel einlagern",
+    "Einlagern",
+    "Soll das ausgewählte Prüfmittel <",
+    "> eingelagert werden?",
+    "Do you want to restore the selected gage <",
+    "> ?",
+    true,
+    true,
+    180,
+    19,
+    19,
+    86,
+    19,
+    373,
+    140,
+    245,
+    346,
+    113,
+    [](const transactions::ShownGauge& g, const QString& r) { return AddVorgangEinlagern(g, r); }};
+const OneStepDialog::Kind kAuslagern{
+    "Prüfmittel auslagern",
+    "Auslagern",
+    "Soll das ausgewählte Prüfmittel <",
+    "> ausgelagert werden?",
+    "Do you want to store the selected gage <",
+    "> ?",
+    true,
+    true,
+    180,
+    20,
+    18,
+    87,
+    18,
+    373,
+    140,
+    246,
+    347,
+    113,
+    [](const transactions::ShownGauge& g, const QString& r) { return AddVorgangAuslagern(g, r); }};
 
-// Whether the gauge still has the external state; true when it cannot be read
+// Whether the gauge shown still has the external state; true when it cannot be read
 // (the failure has been reported then).
-bool stillExternal(int artikelId) {
+bool stillExternal(const transactions::ShownGauge& g) {
     try {
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select status_id from artikel where artikel_id = ?"),
-                                        App.netdb, {artikelId});
-        const bool external = !c.eof() && c.integer(1) == 5;
+        trvdb::Cursor c =
+            App.SQLSELEKT(QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?"),
+                          App.netdb, {g.artikelId});
+        // Another gauge under the id is not the one sent out.
+        const bool external = !c.eof() && c.integer(1) == 5 && c.text(2) == g.ident;
         c.close();
         return external;
     } catch (const std::exception&) {
@@ -143,8 +150,8 @@ const OneStepDialog::Kind kVonExtern{
     249,
     350,
     113,
-    [](int id, const QString&) {
-        if (!AddVorgangVonExtern(id) && !stillExternal(id))
+    [](const transactions::ShownGauge& g, const QString&) {
+        if (!AddVorgangVonExtern(g) && !stillExternal(g))
             // Taken back or changed on another desk meanwhile: say that nothing was saved.
             transactions::showStop(
                 transactions::deEn("Extern zurücksetzen", "Reset external"),
@@ -167,6 +174,7 @@ OneStepDialog::OneStepDialog(const Kind& kind) : kind_(kind) {
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(480, kind.height);
     artikelId = App.index;
+    ident = App.toolid;
 
     Canvas1 = new controls::Canvas(this);
     Canvas1->setGeometry(kind.canvasX, kind.canvasY, 48, 48);
@@ -218,8 +226,11 @@ void OneStepDialog::PushButton1_Action() {
     // said why, and the dialog stays with its remarks. Another desk changed
     // or deleted the gauge: the list shows it as it stands, and the question
     // asked of the state it had is answered no more.
-    if (kind_.gaugeAtAction) artikelId = App.index;
-    if (!kind_.operation(artikelId, TextArea1 ? TextArea1->text() : QString())) {
+    if (kind_.gaugeAtAction) {
+        artikelId = App.index;
+        ident = App.toolid;
+    }
+    if (!kind_.operation({artikelId, ident, {}, {}}, TextArea1 ? TextArea1->text() : QString())) {
         if (transactions::refusedForAnotherDesk()) PushButton1->setEnabled(false);
         return;
     }

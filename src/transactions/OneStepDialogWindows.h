@@ -4,6 +4,7 @@
 #include "controls/Canvas.h"
 #include "controls/EditField.h"
 #include "controls/StaticText.h"
+#include "transactions/ops/ShownGauge.h"
 
 #include <QDialog>
 #include <functional>
@@ -27,7 +28,7 @@ class OneStepDialog : public QDialog {
         bool closeBox; // close box, and Escape cancels
         int height, canvasX, canvasY, textX, textY, textWidth, buttonY, cancelX, okX, okWidth;
         // The transaction on the gauge with the remarks; true closes the dialog.
-        std::function<bool(int artikelId, const QString& remarks)> operation;
+        std::function<bool(const transactions::ShownGauge& gauge, const QString& remarks)> operation;
         bool buttonsOnly = false;   // only its buttons close it, and get() asks anew once it closes
         bool gaugeAtAction = false; // acts on the gauge selected when OK is pressed
         bool blackText = false;     // the question in black whatever the palette
@@ -41,6 +42,7 @@ class OneStepDialog : public QDialog {
 
     // The gauge the dialog was opened for.
     int artikelId = 0;
+    QString ident; // as the question names it
 
     void Event_Open();
     void PushButton1_Action();

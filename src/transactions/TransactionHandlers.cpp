@@ -42,11 +42,12 @@ CheckSteps stepsOf(const CheckWizard& w) {
     return steps;
 }
 
-CheckValues valuesOf(int artikelId, const QString& date, int kostenmodus, double betrag1, double betrag2,
-                     const QString& kst1, const QString& kst2, const QString& ksfilename, bool resetextern,
-                     int rating) {
+CheckValues valuesOf(int artikelId, const QString& ident, const QString& date, int kostenmodus,
+                     double betrag1, double betrag2, const QString& kst1, const QString& kst2,
+                     const QString& ksfilename, bool resetextern, int rating) {
     CheckValues v;
     v.artikelId = artikelId;
+    v.ident = ident;
     v.date = date;
     v.kostenmodus = kostenmodus;
     v.betrag1 = betrag1;
@@ -75,43 +76,42 @@ bool checkStood(bool stood, const CheckValues& v) {
 
 } // namespace
 
-bool AddVorgangAusgabe(int artikelId) {
+bool AddVorgangAusgabe(const transactions::ShownGauge& gauge) {
     WindowAusgabe* w = WindowAusgabe::current();
     if (!w) return noWindow("AddVorgangAusgabe", "WindowAusgabe");
     // The chosen row's own id, so that two users of one name stay apart.
     const int userId = ReadPopupUser(*w->PopupMenuUser);
-    if (!AddVorgangAusgabe(artikelId, userId, w->EditField1Notes->text(), App.pmapref)) return false;
+    if (!AddVorgangAusgabe(gauge, userId, w->EditField1Notes->text(), App.pmapref)) return false;
     // A gauge without a score counts as 10.
-    if (artikelId == App.index && App.artikelscore == 0) App.artikelscore = 10;
+    if (gauge.artikelId == App.index && App.artikelscore == 0) App.artikelscore = 10;
     return true;
 }
 
-bool AddVorgangRuecknahme(int artikelId, const QString& user) {
+bool AddVorgangRuecknahme(const transactions::ShownGauge& gauge) {
     WindowRuecknahme* w = WindowRuecknahme::current();
     if (!w) return noWindow("AddVorgangRuecknahme", "WindowRuecknahme");
-    return AddVorgangRuecknahme(artikelId, user, w->EditField1Notes->text());
+    return AddVorgangRuecknahme(gauge, w->EditField1Notes->text());
 }
 
-bool AddVorgangExtendInterval(int artikelId) {
+bool AddVorgangExtendInterval(const transactions::ShownGauge& gauge) {
     wizzard14* w = wizzard14::get();
-    return AddVorgangExtendInterval(artikelId, w->PopupMenuExtendInterval->text(),
-                                    w->EditField1Notes->text());
+    return AddVorgangExtendInterval(gauge, w->PopupMenuExtendInterval->text(), w->EditField1Notes->text());
 }
 
-bool AddVorgangKSTChange1(int artikelId) {
+bool AddVorgangKSTChange1(const transactions::ShownGauge& gauge) {
     DialogKSTWechsel* d = DialogKSTWechsel::get();
     const QString target = d->PopupMenuKST->text();
     // The chosen row's own id.
     const int targetId = target.isEmpty() ? 0 : ReadPopupKST(*d->PopupMenuKST);
-    return AddVorgangKSTChange1(artikelId, targetId, target, d->EditField1Notes->text());
+    return AddVorgangKSTChange1(gauge, targetId, target, d->EditField1Notes->text());
 }
 
 bool AddVorgangCheck(const QString& pruefdatum, int kostenmodus, double betrag1, double betrag2,
                      const QString& kst1, const QString& kst2, int /*statuspm*/, const QString& ksfilename,
                      bool resetextern, int rating) {
     wizzard12* w = wizzard12::get();
-    CheckValues v = valuesOf(w->index, pruefdatum, kostenmodus, betrag1, betrag2, kst1, kst2, ksfilename,
-                             resetextern, rating);
+    CheckValues v = valuesOf(w->index, w->toolid, pruefdatum, kostenmodus, betrag1, betrag2, kst1, kst2,
+                             ksfilename, resetextern, rating);
     v.finding = w->PopupMenu1->text();
     v.remark = w->EditField6->text();
     v.steps = stepsOf(*w);
@@ -125,8 +125,8 @@ bool AddVorgangCheckInt(int /*pruefintervall*/, const QString& nextkaldatum, con
     // Nothing is written and no wizard is needed for a broken date.
     if (!isDateText(nextkaldatum)) return false;
     wizzard11* w = wizzard11::get();
-    CheckValues v = valuesOf(w->index, pruefdatum, kostenmodus, betrag1, betrag2, kst1, kst2, ksfilename,
-                             resetextern, rating);
+    CheckValues v = valuesOf(w->index, w->toolid, pruefdatum, kostenmodus, betrag1, betrag2, kst1, kst2,
+                             ksfilename, resetextern, rating);
     v.finding = App.checkbefund;
     v.remark = w->EditField6->text();
     v.steps = stepsOf(*w);
@@ -137,8 +137,8 @@ bool AddVorgangRep(const QString& repdatum, int kostenmodus, double betrag1, dou
                    const QString& kst1, const QString& kst2, int /*statuspm*/, bool resetextern,
                    const QString& ksfilename) {
     wizzard13* w = wizzard13::get();
-    CheckValues v =
-        valuesOf(w->index, repdatum, kostenmodus, betrag1, betrag2, kst1, kst2, ksfilename, resetextern, 0);
+    CheckValues v = valuesOf(w->index, w->toolid, repdatum, kostenmodus, betrag1, betrag2, kst1, kst2,
+                             ksfilename, resetextern, 0);
     v.remark = w->EditField1->text();
     return checkStood(AddVorgangRep(v), v);
 }

@@ -11,18 +11,18 @@
 
 // The issue with the user and notes of the open WindowAusgabe; none open:
 // "Keine Daten gefunden:AddVorgangAusgabe".
-bool AddVorgangAusgabe(int artikelId);
+bool AddVorgangAusgabe(const transactions::ShownGauge& gauge);
 // The return with the notes of the open WindowRuecknahme.
-bool AddVorgangRuecknahme(int artikelId, const QString& user);
+bool AddVorgangRuecknahme(const transactions::ShownGauge& gauge);
 // The extension by wizzard14's months and remark.
-bool AddVorgangExtendInterval(int artikelId);
+bool AddVorgangExtendInterval(const transactions::ShownGauge& gauge);
 // The change to the cost centre chosen in DialogKSTWechsel.
-bool AddVorgangKSTChange1(int artikelId);
+bool AddVorgangKSTChange1(const transactions::ShownGauge& gauge);
 
 // The checks of the check, interval-check and repair wizards, for the
-// wizard's own gauge. statuspm is the caller's idea of the gauge's state and
-// is not used. A check that stood with a certificate starts its update in the
-// certificate list; the gauge becomes the selected one.
+// wizard's own gauge (its index with the ident it shows). statuspm is the caller's idea of the gauge's state
+// and is not used. A check that stood with a certificate starts its update in the certificate list; the gauge
+// becomes the selected one.
 bool AddVorgangCheck(const QString& pruefdatum, int kostenmodus, double betrag1, double betrag2,
                      const QString& kst1, const QString& kst2, int statuspm, const QString& ksfilename,
                      bool resetextern, int rating);

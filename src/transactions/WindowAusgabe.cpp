@@ -26,7 +26,7 @@ WindowAusgabe* WindowAusgabe::current() {
     return g_instance;
 }
 
-WindowAusgabe::WindowAusgabe() : artikelId_(App.index) {
+WindowAusgabe::WindowAusgabe() : artikelId_(App.index), ident_(App.toolid) {
     setAttribute(Qt::WA_DeleteOnClose);
     transactions::build::sheet(this, QString::fromUtf8("Prüfmittelausgabe"));
     CreateControls();
@@ -84,7 +84,7 @@ void WindowAusgabe::PushAusgabe_Action() {
     // A failed issue has told the user why; the dialog stays with its entries.
     // Another desk changed or deleted the gauge: the list shows it as it
     // stands, and the issue of the state it had is offered no more.
-    if (!AddVorgangAusgabe(artikelId_)) {
+    if (!AddVorgangAusgabe({artikelId_, ident_, {}, {}})) {
         if (transactions::refusedForAnotherDesk()) PushAusgabe->setEnabled(false);
         return;
     }

@@ -45,4 +45,5 @@ class WindowAusgabe : public transactions::build::Sheet {
     void CreateControls();
 
     int artikelId_ = 0;
+    QString ident_; // as the dialog shows it
 };

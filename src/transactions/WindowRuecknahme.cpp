@@ -26,7 +26,7 @@ WindowRuecknahme* WindowRuecknahme::current() {
     return g_instance;
 }
 
-WindowRuecknahme::WindowRuecknahme() : artikelId_(App.index) {
+WindowRuecknahme::WindowRuecknahme() : artikelId_(App.index), ident_(App.toolid) {
     setAttribute(Qt::WA_DeleteOnClose);
     transactions::build::sheet(this, QString::fromUtf8("Prüfmittelrücknahme"));
     CreateControls();
@@ -65,6 +65,7 @@ void WindowRuecknahme::EditToolId_Open() {
 
 void WindowRuecknahme::Event_Open() {
     PushRuecknahme->setEnabled(true);
+    holderId_ = AusgabeUserId(artikelId_);
     EditUser->setText(DisplayAusgabeUser(artikelId_));
 }
 
@@ -73,7 +74,7 @@ void WindowRuecknahme::PushRuecknahme_Action() {
     // A failed return has told the user why; the dialog stays with its entries.
     // Another desk changed or deleted the gauge: the list shows it as it
     // stands, and the return of the state it had is offered no more.
-    if (!AddVorgangRuecknahme(artikelId_, EditUser->text())) {
+    if (!AddVorgangRuecknahme({artikelId_, ident_, {}, holderId_})) {
         if (transactions::refusedForAnotherDesk()) PushRuecknahme->setEnabled(false);
         return;
     }

@@ -45,4 +45,6 @@ class WindowRuecknahme : public transactions::build::Sheet {
     void CreateControls();
 
     int artikelId_ = 0;
+    QString ident_;    // as the dialog shows it
+    int holderId_ = 0; // the user shown, by id
 };

@@ -83,7 +83,6 @@ class wizzard11 : public CheckWizard {
     controls::PushButton* PushButton2 = nullptr; // "Abbrechen"
     controls::PushButton* ButtonOK = nullptr;
 
-    QString toolid;
     QString soll, ot, ut, ist;
     int mu = 0;
     int ezone = 0;

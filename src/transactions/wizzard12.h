@@ -29,7 +29,6 @@ class wizzard12 : public CheckWizard {
     static wizzard12* current();
 
     // The check under way.
-    QString toolid;
     QString soll, ot, ut, ist;
     int evaluation = 0;
     int mu = 0;

@@ -65,6 +65,7 @@ wizzard14::wizzard14() {
 void wizzard14::Event_Open(int artikelId, const QString& toolid) {
     opened_ = true;
     index = artikelId;
+    this->toolid = toolid;
     StaticToolId->setText(toolid);
     LoadExtendIntervalPopup(artikelId);
 }
@@ -108,7 +109,7 @@ void wizzard14::ButtonOK_Action() {
         return;
     }
     // The window's own gauge; a failed extension has said why and keeps the window.
-    if (AddVorgangExtendInterval(index)) close();
+    if (AddVorgangExtendInterval({index, toolid, {}, {}})) close();
 }
 
 void wizzard14::PushButton2_Action() {

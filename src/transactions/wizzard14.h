@@ -34,6 +34,7 @@ class wizzard14 : public QDialog {
 
     // The gauge the window was opened for.
     int index = 0;
+    QString toolid; // the ident it shows
 
     void Event_Open(int artikelId, const QString& toolid);
     void ContextualMenu1_Action(const QString& item);

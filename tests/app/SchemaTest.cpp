@@ -77,6 +77,10 @@ void expectEmptyDatabaseContent(trvdb::Connection& c) {
          "benennung1",
          "i.O.|1|94|1\nbedingt i.O.|1|94|2\nn.i.O.|1|94|3\ni.O.|2|94|1\nbedingt i.O.|2|94|2\n"
          "außer Toleranz|2|94|3\nn.i.O.|2|94|3"},
+        // No id of these tables was deleted yet.
+        {"select lastid_id, tabelle, last_id from trv_lastid order by lastid_id",
+         "1|artikel|0\n2|vorgang|0\n3|kosten|0\n4|user|0\n5|hersteller|0\n6|kostenstelle|0\n7|artikelart|0\n"
+         "8|pruefer|0\n9|pruefpos|0\n10|merkmale|0\n11|pruefkatalog|0\n12|customfind|0"},
     };
     for (const auto& tc : cases)
         EXPECT_EQ(rowsOf(c, tc.sql), QString::fromUtf8(tc.rows)) << tc.sql;
@@ -84,9 +88,9 @@ void expectEmptyDatabaseContent(trvdb::Connection& c) {
     // No other rows anywhere.
     for (const schema::Table& t : schema::tables()) {
         const QString name = QLatin1String(t.name);
-        static const QStringList withRows = {"trv_version", "status",    "vorgangart",
-                                             "befund",      "einheiten", "kostenstelle",
-                                             "user",        "pruefer",   "befund_extern"};
+        static const QStringList withRows = {"trv_version",   "status",       "vorgangart", "befund",
+                                             "einheiten",     "kostenstelle", "user",       "pruefer",
+                                             "befund_extern", "trv_lastid"};
         if (withRows.contains(name)) continue;
         EXPECT_EQ(c.query("select count(*) from " + name).integer(1), 0) << t.name;
     }

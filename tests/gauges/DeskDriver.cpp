@@ -34,6 +34,7 @@
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
+#include "support/ShownGauges.h"
 #include "support/TestEnv.h"
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/OneStepDialogWindows.h"
@@ -74,6 +75,7 @@ void select(Window1* w, int gauge) {
 bool check(int gauge) {
     wizzard12* wz = wizzard12::get();
     wz->index = gauge;
+    wz->toolid = shownNow(gauge).ident;
     wz->StaticText1->setText(QString::number(gauge));
     return AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1, QString(), false,
                            0);

@@ -11,6 +11,7 @@
 #include "mainwindow/ListLoader.h"
 #include "search/ops/MetaSearch.h"
 #include "support/Fixtures.h"
+#include "support/ShownGauges.h"
 #include "transactions/TransactionHandlers.h"
 #include "transactions/UndoVorgang.h"
 #include "transactions/wizzard12.h"
@@ -103,6 +104,7 @@ class UnratedGauge : public BothPrograms {
         App.index = g;
         wizzard12* wz = wizzard12::get();
         wz->index = g;
+        wz->toolid = shownNow(g).ident;
         wz->StaticText1->setText(QString::number(g));
         ASSERT_TRUE(AddVorgangCheck(QStringLiteral("2024-06-05"), 1, 1999, 0, u("Dreherei"), QString(), 1,
                                     QStringLiteral("KS-neu.pdf"), true, 86));

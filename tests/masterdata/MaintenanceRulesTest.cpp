@@ -191,6 +191,8 @@ class MaintenanceRules : public MaintenanceDb {
 
 TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
     for (const Entity& e : entities()) {
+        // The largest id this test saw given, deleted ones included: none is given again.
+        int given = maxId(e);
         for (int language : {0, 1}) {
             SCOPED_TRACE(std::string(e.what) + (language ? " English" : " German"));
             App.sprachversion = language;
@@ -208,7 +210,7 @@ TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
                       before);
 
             // A new name: the next id, listed, the name field emptied.
-            const int top = e.counter ? std::max(maxId(e), *e.counter) : maxId(e);
+            const int top = std::max({maxId(e), given, e.counter ? *e.counter : 0});
             typeName(e, fresh);
             responder.shown.clear();
             e.add()->click();
@@ -279,11 +281,12 @@ TEST_P(MaintenanceRules, AddEditDeleteOfEveryEntityInBothLanguages) {
             EXPECT_FALSE(e.del()->isEnabled());
             EXPECT_EQ(e.name()->text(), QString());
 
-            // The next id: the counter does not give the deleted id again
-            // within the run, the largest-id way does.
+            // The next id: the deleted id is not given again, another
+            // desk's window may still show its entry.
             typeName(e, fresh);
             e.add()->click();
-            EXPECT_EQ(idOf(e, fresh), e.counter ? id + 1 : id);
+            EXPECT_EQ(idOf(e, fresh), id + 1);
+            given = idOf(e, fresh);
             choose(e.list(), idOf(e, fresh));
             e.del()->click();
         }

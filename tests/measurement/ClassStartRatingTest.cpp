@@ -1,5 +1,6 @@
 // The background rating job over the whole database, on every back-end.
 #include "RatingDb.h"
+#include "support/ShownGauges.h"
 
 #include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"
@@ -349,6 +350,7 @@ TEST_P(RatingJob, AWindowsSaveWhileARangeIsHeldStandsBesideTheRatings) {
             if (c.check) {
                 // The check wizard's last step confirmed, no step counted.
                 wizzard12::get()->index = 1;
+                wizzard12::get()->toolid = shownNow(1).ident;
                 saved = AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1,
                                         QString(), false, 0);
                 return;

@@ -5,6 +5,7 @@
 // desk as it was told, the jobs' own rows are whole, and a watchdog ends the process rather than letting a
 // hang pass.
 #include "RatingDb.h"
+#include "support/ShownGauges.h"
 
 #include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/JobTestHelper.h"
@@ -178,7 +179,7 @@ TEST_P(GroupOwnerJobs, RandomInterleavingsOfTheRealJobsKeepEveryWriteAsItWasTold
          [&] {
              const int gauge = 1 + int(r() % 3);
              const QString reason = QStringLiteral("drv %1").arg(n);
-             const bool locked = AddVorgangSperre(gauge, reason);
+             const bool locked = AddVorgangSperre(shownNow(gauge), reason);
              bool undone = false;
              if (locked && r() % 2) {
                  trvdb::Cursor c = core().SQLSELEKT(
@@ -186,7 +187,7 @@ TEST_P(GroupOwnerJobs, RandomInterleavingsOfTheRealJobsKeepEveryWriteAsItWasTold
                      core().netdb, {gauge});
                  const int undo = c.isNil() ? 0 : c.integer(1);
                  c.close();
-                 undone = undo > 0 && RunUndoVorgang(undo);
+                 undone = undo > 0 && RunUndoVorgang(undo, shownNow(gauge));
              } else if (!locked) {
                  // Locked already: its lock is undone another time.
                  return;
@@ -196,7 +197,7 @@ TEST_P(GroupOwnerJobs, RandomInterleavingsOfTheRealJobsKeepEveryWriteAsItWasTold
                              {reason},
                              locked && !undone ? 1 : 0});
              // The gauge is unlocked again for the next lock.
-             if (locked && !undone) AddVorgangEntsperre(gauge, QString());
+             if (locked && !undone) AddVorgangEntsperre(shownNow(gauge), QString());
          }},
     };
 

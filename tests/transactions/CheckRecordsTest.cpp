@@ -1,6 +1,7 @@
 // The check, interval-check and repair transactions on every back-end, fed
 // by the step-list loaders.
 #include "TransactionTestSupport.h"
+#include "support/ShownGauges.h"
 
 #include "transactions/StepLists.h"
 #include "transactions/ops/CheckRecords.h"
@@ -43,6 +44,7 @@ class CalibrationCheck : public TransactionDb {
     // The wizard opened for gauge 1, its lists filled and worked on as a user does.
     void openCheckWizard(CheckWizard* wz, bool interval) {
         wz->index = 1;
+        wz->toolid = shownNow(1).ident;
         wz->StaticText1->setText(QStringLiteral("1"));
         if (interval) {
             LoadCheckIntListbox();
@@ -112,6 +114,7 @@ TEST_P(CalibrationCheck, EachKindWritesItsRowsForTheWizardsGauge) {
         if (tc.kind == 3) {
             wizzard13* wz = wizzard13::get();
             wz->index = 1;
+            wz->toolid = shownNow(1).ident;
             wz->EditField1->setText(remark);
             stood = AddVorgangRep(QStringLiteral("2024-05-06"), tc.costs, b1, b2, k1, k2, 1, tc.reset);
         } else {
@@ -216,6 +219,7 @@ TEST_P(CalibrationCheck, AJournalOfFiftyOneLosesItsOldestRowAndEmptyTablesStartA
     fillJournal(51); // undo ids 100 to 150, other gauges
     wizzard13* wz = wizzard13::get();
     wz->index = 1;
+    wz->toolid = shownNow(1).ident;
     ASSERT_TRUE(AddVorgangRep(QStringLiteral("2024-05-06"), 2, 1, 2, QString(), u("Dreherei"), 1, false,
                               QStringLiteral("Rep.pdf")));
     EXPECT_EQ(count("vorgangundo"), 51);
@@ -236,6 +240,7 @@ TEST_P(CalibrationCheck, AGaugeOnAnExternalCatalogueListsAndRecordsExternalSteps
                         " sollwert, ot, ut) values (1, 3, 7, 1, 100, 10, 0)"));
     wizzard12* wz = wizzard12::get();
     wz->index = 1;
+    wz->toolid = shownNow(1).ident;
     wz->StaticText1->setText(QStringLiteral("1"));
     LoadCheckListbox();
     LoadCheckListbox1();

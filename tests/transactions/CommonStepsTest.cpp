@@ -1,5 +1,6 @@
 // The undo journal of the transactions and its list.
 #include "TransactionTestSupport.h"
+#include "support/ShownGauges.h"
 
 #include "transactions/UndoVorgang.h"
 #include "transactions/WindowAusgabe.h"
@@ -14,22 +15,22 @@ TARVELO_ON_ALL_BACKENDS(Journal);
 TEST_P(Journal, LevelsOffAt51RowsWithOneRowPerGauge) {
     // Journal of 50 rows with the fixture's row of gauge 1: nothing is trimmed.
     fillJournal(49);
-    ASSERT_TRUE(AddVorgangSperre(2, QString()));
+    ASSERT_TRUE(AddVorgangSperre(shownNow(2), QString()));
     EXPECT_EQ(count("vorgangundo"), 51);
     EXPECT_EQ(one(QStringLiteral("select min(undo_id) from vorgangundo")), "1");
     // 51 rows: the oldest (gauge 1's, of no installation) goes first.
-    ASSERT_TRUE(AddVorgangSperre(3, QString()));
+    ASSERT_TRUE(AddVorgangSperre(shownNow(3), QString()));
     EXPECT_EQ(count("vorgangundo"), 51);
     EXPECT_EQ(count("vorgangundo", "artikel_id = 1"), 0);
     // The gauge's own earlier row goes too: one call can leave 50 rows.
-    ASSERT_TRUE(AddVorgangEntsperre(3, QString()));
+    ASSERT_TRUE(AddVorgangEntsperre(shownNow(3), QString()));
     EXPECT_EQ(count("vorgangundo"), 50);
     for (int i = 0; i < 5; ++i) {
         // Each from the state it may start from.
         exec(QStringLiteral("update artikel set status_id = 1 where artikel_id = 2"));
         exec(QStringLiteral("update artikel set status_id = 2 where artikel_id = 1"));
-        ASSERT_TRUE(AddVorgangSperre(2, QString()));
-        ASSERT_TRUE(AddVorgangEntsperre(1, QString()));
+        ASSERT_TRUE(AddVorgangSperre(shownNow(2), QString()));
+        ASSERT_TRUE(AddVorgangEntsperre(shownNow(1), QString()));
     }
     EXPECT_LE(count("vorgangundo"), 51);
     EXPECT_EQ(count("vorgangundo", "artikel_id = 1"), 1);
@@ -43,7 +44,7 @@ TEST_P(Journal, LevelsOffAt51RowsWithOneRowPerGauge) {
 TEST_P(Journal, EmptyTablesStartAtOne) {
     exec(QStringLiteral("delete from vorgangundo"));
     exec(QStringLiteral("delete from vorgang"));
-    ASSERT_TRUE(AddVorgangSperre(3, QString()));
+    ASSERT_TRUE(AddVorgangSperre(shownNow(3), QString()));
     EXPECT_EQ(undoRows(3, "undo_id, neu_vorgang_id"), QStringList{"1|1"});
     EXPECT_EQ(gauge(3, "vorgang_id"), "1");
 }
@@ -51,7 +52,7 @@ TEST_P(Journal, EmptyTablesStartAtOne) {
 TEST_P(Journal, MissingJournalTableEndsTheTransactionBeforeAnyWrite) {
     exec(QStringLiteral("drop table vorgangundo"));
     exec(QStringLiteral("update artikel set status_id = 2 where artikel_id = 1"));
-    EXPECT_FALSE(AddVorgangEntsperre(1, QString()));
+    EXPECT_FALSE(AddVorgangEntsperre(shownNow(1), QString()));
     EXPECT_EQ(shownTexts(), QStringList{"Keine Daten gefunden:AddVorgangEntsperre"});
     // The issue tests its queries and names the one that failed.
     exec(QStringLiteral("update artikel set status_id = 1 where artikel_id = 1"));
@@ -59,7 +60,7 @@ TEST_P(Journal, MissingJournalTableEndsTheTransactionBeforeAnyWrite) {
     WindowAusgabe* w = WindowAusgabe::get();
     ASSERT_TRUE(w->PopupMenuUser->setText(u("Müller")));
     responder.shown.clear();
-    EXPECT_FALSE(AddVorgangAusgabe(1));
+    EXPECT_FALSE(AddVorgangAusgabe(shownNow(1)));
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(responder.shown[0].title, "Error NIL Cursor");
     EXPECT_EQ(responder.shown[0].text, "Error AddVorgangAusgabe2: Nil cursor");
@@ -70,10 +71,10 @@ TEST_P(Journal, MissingJournalTableEndsTheTransactionBeforeAnyWrite) {
 
 TEST_P(Journal, UndoListShowsThisInstallationsRowsNewestFirst) {
     App.stationkey = QStringLiteral("a_c");
-    ASSERT_TRUE(AddVorgangSperre(3, QString())); // undo 2
-    ASSERT_TRUE(AddVorgangSperre(2, QString())); // undo 3
-    App.stationkey = QStringLiteral("abc");      // matches "a_c" as a pattern
-    ASSERT_TRUE(AddVorgangSperre(1, QString())); // undo 4
+    ASSERT_TRUE(AddVorgangSperre(shownNow(3), QString())); // undo 2
+    ASSERT_TRUE(AddVorgangSperre(shownNow(2), QString())); // undo 3
+    App.stationkey = QStringLiteral("abc");                // matches "a_c" as a pattern
+    ASSERT_TRUE(AddVorgangSperre(shownNow(1), QString())); // undo 4
     exec(QStringLiteral("update artikel set score = 28 where artikel_id = 1"));
     App.stationkey = QStringLiteral("a_c");
     UndoVorgang* w = UndoVorgang::get();

@@ -1,5 +1,6 @@
 // The everyday transactions' rows on every back-end.
 #include "TransactionTestSupport.h"
+#include "support/ShownGauges.h"
 
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/MasterDataFills.h"
@@ -36,12 +37,12 @@ TEST_P(Everyday, LockUnlockAndReturnWriteTheirThreeRowsWithOneNewId) {
         if (tc.kind == 4) {
             App.index = 1;
             WindowRuecknahme::get()->EditField1Notes->setText(remark);
-            stood = AddVorgangRuecknahme(1, QStringLiteral("whatever"));
+            stood = AddVorgangRuecknahme(shownNow(1));
             WindowRuecknahme::get()->close();
         } else if (tc.kind == 5) {
-            stood = AddVorgangSperre(1, remark);
+            stood = AddVorgangSperre(shownNow(1), remark);
         } else {
-            stood = AddVorgangEntsperre(1, remark);
+            stood = AddVorgangEntsperre(shownNow(1), remark);
         }
         ASSERT_TRUE(stood);
         EXPECT_EQ(
@@ -76,7 +77,7 @@ TEST_P(Everyday, IssueRecordsUserCostCentreAndScore) {
     WindowAusgabe* w = WindowAusgabe::get();
     ASSERT_TRUE(w->PopupMenuUser->setText(u("Zöllner")));
     w->EditField1Notes->setText(remark);
-    ASSERT_TRUE(AddVorgangAusgabe(1));
+    ASSERT_TRUE(AddVorgangAusgabe(shownNow(1)));
     w->close();
     EXPECT_EQ(
         vorgang(6, "vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id, notes, user_id, artikel_id"),
@@ -99,7 +100,7 @@ TEST_P(Everyday, IssueTakesTheChosenRowOfTwoUsersOfOneName) {
         if (w->PopupMenuUser->rowTag(r).toInt() == 8) row = r;
     ASSERT_GE(row, 0);
     w->PopupMenuUser->setListIndex(row);
-    ASSERT_TRUE(AddVorgangAusgabe(2));
+    ASSERT_TRUE(AddVorgangAusgabe(shownNow(2)));
     w->close();
     EXPECT_EQ(vorgang(6, "user_id, kostenstelle_id, notes"), "8|5|");
     // Gauge without a score counts as 10: 1.0 x 3.0.
@@ -112,7 +113,7 @@ TEST_P(Everyday, ReturnWithoutAHolderWritesNothing) {
     App.index = 2;
     WindowRuecknahme* w = WindowRuecknahme::get();
     EXPECT_EQ(w->EditUser->text(), "");
-    EXPECT_FALSE(AddVorgangRuecknahme(2, QString()));
+    EXPECT_FALSE(AddVorgangRuecknahme(shownNow(2)));
     w->close();
     EXPECT_EQ(count("vorgang"), 5);
     EXPECT_EQ(gauge(2, "vorgang_id, status_id"), "5|1");
@@ -136,14 +137,14 @@ TEST_P(Everyday, StoreAndRestoreMoveTheDueDateByTheDaysInStore) {
              {QString::fromLatin1(tc.due)});
         setNow(QDateTime(QDate::fromString(QString::fromLatin1(tc.stored), Qt::ISODate), QTime(23, 59)));
         App.statuspm = 9;
-        ASSERT_TRUE(AddVorgangAuslagern(3, remark));
+        ASSERT_TRUE(AddVorgangAuslagern(shownNow(3), remark));
         EXPECT_EQ(App.statuspm, 0);
         EXPECT_EQ(vorgang(n, "vorgangdatum, vorgangart_id, user_id, notes, datum_erstellt"),
                   QStringLiteral("%1|11|0|%2|%1").arg(QString::fromLatin1(tc.stored), remark));
         EXPECT_EQ(gauge(3, "status_id, vorgangart_id, vorgang_id, nextkal"),
                   QStringLiteral("6|11|%1|%2").arg(n).arg(QString::fromLatin1(tc.due)));
         setNow(QDateTime(QDate::fromString(QString::fromLatin1(tc.restored), Qt::ISODate), QTime(0, 1)));
-        ASSERT_TRUE(AddVorgangEinlagern(3, QString()));
+        ASSERT_TRUE(AddVorgangEinlagern(shownNow(3), QString()));
         EXPECT_EQ(vorgang(n + 1, "vorgangdatum, vorgangart_id, notes"),
                   QStringLiteral("%1|12|").arg(QString::fromLatin1(tc.restored)));
         EXPECT_EQ(gauge(3, "status_id, vorgangart_id, vorgang_id, nextkal, datum_geaendert"),
@@ -156,18 +157,18 @@ TEST_P(Everyday, StoreAndRestoreMoveTheDueDateByTheDaysInStore) {
 }
 
 TEST_P(Everyday, StoringDropsTheGaugesEarlierUndoRow) {
-    ASSERT_TRUE(AddVorgangSperre(3, QString()));
+    ASSERT_TRUE(AddVorgangSperre(shownNow(3), QString()));
     ASSERT_EQ(undoRows(3, "neu_vorgangart_id"), QStringList{"5"});
     // Only a gauge in use is stored away.
-    ASSERT_TRUE(AddVorgangEntsperre(3, QString()));
-    ASSERT_TRUE(AddVorgangAuslagern(3, QString()));
+    ASSERT_TRUE(AddVorgangEntsperre(shownNow(3), QString()));
+    ASSERT_TRUE(AddVorgangAuslagern(shownNow(3), QString()));
     EXPECT_TRUE(undoRows(3, "undo_id").isEmpty());
     EXPECT_EQ(undoRows(1, "undo_id"), QStringList{"1"}); // other gauges keep theirs
 }
 
 TEST_P(Everyday, RestoringAGaugeNeverStoredKeepsItsDueDate) {
     exec(QStringLiteral("update artikel set status_id = 6, nextkal = '2024-09-09' where artikel_id = 2"));
-    ASSERT_TRUE(AddVorgangEinlagern(2, QString()));
+    ASSERT_TRUE(AddVorgangEinlagern(shownNow(2), QString()));
     EXPECT_EQ(gauge(2, "status_id, vorgangart_id, nextkal"), "1|12|2024-09-09");
 }
 
@@ -198,7 +199,7 @@ TEST_P(Everyday, IntervalExtensionCountsFromTheLaterOfDueDateAndToday) {
         w->PopupMenuExtendInterval->setListIndex(tc.months - 1);
         w->EditField1Notes->setText(remark);
         responder.shown.clear();
-        ASSERT_TRUE(AddVorgangExtendInterval(3));
+        ASSERT_TRUE(AddVorgangExtendInterval(shownNow(3)));
         EXPECT_EQ(vorgang(n, "vorgangdatum, vorgangart_id, user_id, kostenstelle_id, notes, datum_erstellt"),
                   QString::fromUtf8("%1|13|0||Prüfzeitraum verlängert. %2|%1")
                       .arg(tc.today.toString(Qt::ISODate), remark));
@@ -218,12 +219,12 @@ TEST_P(Everyday, IntervalExtensionCountsFromTheLaterOfDueDateAndToday) {
     responder.shown.clear();
     w->EditField1Notes->setText(QString());
     w->PopupMenuExtendInterval->setListIndex(0);
-    ASSERT_TRUE(AddVorgangExtendInterval(2));
+    ASSERT_TRUE(AddVorgangExtendInterval(shownNow(2)));
     EXPECT_EQ(vorgang(n, "notes"), "Check interval extended. ");
     EXPECT_EQ(shownTexts(), QStringList{"Check interval successfuly extended"});
     w->PopupMenuExtendInterval->setListIndex(-1);
     responder.shown.clear();
-    EXPECT_FALSE(AddVorgangExtendInterval(2));
+    EXPECT_FALSE(AddVorgangExtendInterval(shownNow(2)));
     EXPECT_EQ(shownTexts(), QStringList{"Please choose a duration"});
     EXPECT_EQ(count("vorgang"), n);
     w->close();
@@ -242,7 +243,7 @@ TEST_P(Everyday, CostCentreChangeScoresAndNotes) {
         exec(QStringLiteral("update kostenstelle set score = ? where kostenstelle_id = 3"), {tc.kstScore});
         ASSERT_TRUE(d->PopupMenuKST->setText(u("Lager Süd")));
         responder.shown.clear();
-        ASSERT_TRUE(AddVorgangKSTChange1(3));
+        ASSERT_TRUE(AddVorgangKSTChange1(shownNow(3)));
         EXPECT_EQ(vorgang(n, "vorgangart_id, kostenstelle_id, user_id, notes"),
                   u("6||0|Von Qualitätssicherung nach Lager Süd - ") + remark);
         EXPECT_EQ(gauge(3, "kostenstelle_id, score, status_id, vorgangart_id"),
@@ -260,10 +261,10 @@ TEST_P(Everyday, CostCentreChangeRefusesAnEmptyOrVanishedTarget) {
     DialogKSTWechsel* d = DialogKSTWechsel::get();
     LoadKSTPopupCH1();
     d->PopupMenuKST->setListIndex(0); // the empty row
-    EXPECT_FALSE(AddVorgangKSTChange1(3));
+    EXPECT_FALSE(AddVorgangKSTChange1(shownNow(3)));
     ASSERT_TRUE(d->PopupMenuKST->setText(u("Lager Süd")));
     exec(QStringLiteral("delete from kostenstelle where kostenstelle_id = 3"));
-    EXPECT_FALSE(AddVorgangKSTChange1(3));
+    EXPECT_FALSE(AddVorgangKSTChange1(shownNow(3)));
     EXPECT_EQ(shownTexts(), (QStringList{u("Bitte wählen Sie einene Kostenstelle aus"),
                                          u("Die gewählte Kostenstelle gibt es nicht mehr")}));
     EXPECT_EQ(count("vorgang"), 5);
@@ -281,24 +282,24 @@ TEST_P(Everyday, CostCentreNameById) {
 }
 
 TEST_P(Everyday, ExternalStateChangesTouchOnlyTheState) {
-    ASSERT_TRUE(AddVorgangSperre(1, QString()));
-    ASSERT_TRUE(AddVorgangEntsperre(1, QString()));
+    ASSERT_TRUE(AddVorgangSperre(shownNow(1), QString()));
+    ASSERT_TRUE(AddVorgangEntsperre(shownNow(1), QString()));
     const QString before = gauge(1, "vorgang_id, vorgangart_id, nextkal, kalib_schein");
     App.statuspm = 9;
-    ASSERT_TRUE(AddVorgangNachExtern(1));
+    ASSERT_TRUE(AddVorgangNachExtern(shownNow(1)));
     EXPECT_EQ(App.statuspm, 0);
     EXPECT_EQ(gauge(1, "status_id, datum_geaendert, user_geaendert"), "5|2024-05-07|tester");
     EXPECT_EQ(gauge(1, "vorgang_id, vorgangart_id, nextkal, kalib_schein"), before);
     EXPECT_EQ(count("vorgang"), 7);
     // The unlock can no longer be undone: its undo would put the gauge back in use.
     EXPECT_TRUE(undoRows(1, "undo_id").isEmpty());
-    ASSERT_TRUE(AddVorgangVonExtern(1));
+    ASSERT_TRUE(AddVorgangVonExtern(shownNow(1)));
     EXPECT_EQ(gauge(1, "status_id"), "1");
 
     // Scrapped on another desk meanwhile: taking back changes nothing.
     exec(QStringLiteral(
         "update artikel set status_id = 3, datum_geaendert = '2000-01-01' where artikel_id = 2"));
-    EXPECT_FALSE(AddVorgangVonExtern(2));
+    EXPECT_FALSE(AddVorgangVonExtern(shownNow(2)));
     EXPECT_EQ(gauge(2, "status_id, datum_geaendert"), "3|2000-01-01");
     EXPECT_TRUE(responder.shown.empty());
 }
@@ -340,9 +341,9 @@ TEST_P(Everyday, StateTestsTellAFailedQueryFromNo) {
         EXPECT_EQ(ArtikelAusgelagert(tc.gauge), tc.stored);
     }
     exec(QStringLiteral("update artikel set vorgangart_id = 7, status_id = 1 where artikel_id = 3"));
-    ASSERT_TRUE(AddVorgangAuslagern(3, QString()));
+    ASSERT_TRUE(AddVorgangAuslagern(shownNow(3), QString()));
     EXPECT_TRUE(ArtikelAusgelagert(3));
-    ASSERT_TRUE(AddVorgangEinlagern(3, QString()));
+    ASSERT_TRUE(AddVorgangEinlagern(shownNow(3), QString()));
     EXPECT_FALSE(ArtikelAusgelagert(3));
     EXPECT_TRUE(responder.shown.empty());
 
@@ -363,14 +364,14 @@ TEST_P(Everyday, ARefusedStatementLeavesEverythingAsItWas) {
     const QStringList journal = column(QStringLiteral("select undo_id from vorgangundo order by undo_id"));
     const QString before = gauge(1, "vorgang_id, vorgangart_id, status_id, datum_geaendert, nextkal");
     App.statuspm = 9;
-    EXPECT_FALSE(AddVorgangSperre(1, remark));
+    EXPECT_FALSE(AddVorgangSperre(shownNow(1), remark));
     EXPECT_EQ(App.statuspm, 9);
     wizzard14* w = wizzard14::get();
     w->PopupMenuExtendInterval->addRow(QStringLiteral("3"));
     w->PopupMenuExtendInterval->setListIndex(0);
-    EXPECT_FALSE(AddVorgangExtendInterval(1));
+    EXPECT_FALSE(AddVorgangExtendInterval(shownNow(1)));
     w->close();
-    EXPECT_FALSE(AddVorgangAuslagern(1, remark));
+    EXPECT_FALSE(AddVorgangAuslagern(shownNow(1), remark));
     EXPECT_EQ(column(QStringLiteral("select undo_id from vorgangundo order by undo_id")), journal);
     EXPECT_EQ(gauge(1, "vorgang_id, vorgangart_id, status_id, datum_geaendert, nextkal"), before);
     EXPECT_EQ(count("vorgang"), 5);
@@ -384,10 +385,10 @@ TEST_P(Everyday, ARefusedStatementLeavesEverythingAsItWas) {
 
 TEST_P(Everyday, WithoutTheSearchIndexItsRowsStayAsTheyWere) {
     App.metasearchtab = false;
-    ASSERT_TRUE(AddVorgangSperre(2, QString()));
+    ASSERT_TRUE(AddVorgangSperre(shownNow(2), QString()));
     EXPECT_EQ(column(QStringLiteral("select metadata from metasearch where artikel_id = 2")),
               QStringList{"alt"});
     App.metasearchtab = true;
-    ASSERT_TRUE(AddVorgangEntsperre(2, QString()));
+    ASSERT_TRUE(AddVorgangEntsperre(shownNow(2), QString()));
     EXPECT_EQ(count("metasearch", "artikel_id = 2"), 16);
 }

@@ -254,6 +254,7 @@ TEST_P(ExternWindows, ReturnFromExternalAsksAndSetsTheGaugeInUse) {
     exec(QStringLiteral("update artikel set status_id = 5 where artikel_id = 2"));
     App.index = 2;
     App.pmidentnr = u("PM-002");
+    App.toolid = App.pmidentnr;
     App.statuspm = 5;
     App.sprachversion = 1;
     DialogVonExtern* d = DialogVonExtern::get();

@@ -2,6 +2,7 @@
 // what they ask of the windows afterwards through the core's hooks.
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
+#include "support/ShownGauges.h"
 
 #include "core/Core.h"
 #include "transactions/ops/CheckRecords.h"
@@ -55,12 +56,12 @@ class Operations : public testenv::AppDatabaseTest {
 TARVELO_ON_ALL_BACKENDS(Operations);
 
 TEST_P(Operations, NoWindowIsOpenWhileTheyRun) {
-    ASSERT_TRUE(AddVorgangSperre(2, QStringLiteral("x")));
+    ASSERT_TRUE(AddVorgangSperre(shownNow(2), QStringLiteral("x")));
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }
 
 TEST_P(Operations, TheIssueTakesItsValuesAndAsksForTheListWithTheGaugeSelected) {
-    ASSERT_TRUE(AddVorgangAusgabe(1, 3, QStringLiteral("an O'Brien"), 0));
+    ASSERT_TRUE(AddVorgangAusgabe(shownNow(1), 3, QStringLiteral("an O'Brien"), 0));
     EXPECT_EQ(rows(QStringLiteral("select vorgangart_id, kostenstelle_id, notes, user_id, artikel_id"
                                   " from vorgang where vorgang_id = 6")),
               QStringList{"1|1|an O'Brien|3|1"});
@@ -78,18 +79,27 @@ TEST_P(Operations, StateChangesTellTheProgramARefusalShowsTheGaugeAsStored) {
         bool stands;
         QStringList calls;
     } cases[] = {
-        {"lock", [] { return AddVorgangSperre(2, QString()); }, true, {"select 2", "reload", "state 2"}},
+        {"lock",
+         [] { return AddVorgangSperre(shownNow(2), QString()); },
+         true,
+         {"select 2", "reload", "state 2"}},
         {"unlock of a gauge in use",
-         [] { return AddVorgangEntsperre(1, QString()); },
+         [] { return AddVorgangEntsperre(shownNow(1), QString()); },
          false,
          {"select 1", "reload"}},
-        {"to external", [] { return AddVorgangNachExtern(1); }, true, {"select 1", "reload", "state 1"}},
-        {"to external again", [] { return AddVorgangNachExtern(1); }, false, {"select 1", "reload"}},
-        {"back from external",
-         [] { return AddVorgangVonExtern(1); },
+        {"to external",
+         [] { return AddVorgangNachExtern(shownNow(1)); },
          true,
          {"select 1", "reload", "state 1"}},
-        {"back again", [] { return AddVorgangVonExtern(1); }, false, {"select 1", "reload"}},
+        {"to external again",
+         [] { return AddVorgangNachExtern(shownNow(1)); },
+         false,
+         {"select 1", "reload"}},
+        {"back from external",
+         [] { return AddVorgangVonExtern(shownNow(1)); },
+         true,
+         {"select 1", "reload", "state 1"}},
+        {"back again", [] { return AddVorgangVonExtern(shownNow(1)); }, false, {"select 1", "reload"}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -101,7 +111,7 @@ TEST_P(Operations, StateChangesTellTheProgramARefusalShowsTheGaugeAsStored) {
 
 TEST_P(Operations, EmptyHooksAreSkipped) {
     core().hooks = {};
-    ASSERT_TRUE(AddVorgangExtendInterval(1, QStringLiteral("6"), QStringLiteral("r")));
+    ASSERT_TRUE(AddVorgangExtendInterval(shownNow(1), QStringLiteral("6"), QStringLiteral("r")));
     EXPECT_EQ(rows(QStringLiteral("select nextkal, vorgangart_id from artikel where artikel_id = 1")),
               QStringList{"2024-11-07|13"});
     ASSERT_FALSE(responder.shown.empty()); // the note of success
@@ -110,6 +120,7 @@ TEST_P(Operations, EmptyHooksAreSkipped) {
 TEST_P(Operations, ACheckWritesTheStepsItIsHanded) {
     CheckValues v;
     v.artikelId = 1;
+    v.ident = shownNow(1).ident;
     v.date = QStringLiteral("2024-05-06");
     v.remark = QStringLiteral("ok");
     QStringList measured(19);
@@ -130,11 +141,11 @@ TEST_P(Operations, ACheckWritesTheStepsItIsHanded) {
 }
 
 TEST_P(Operations, TheUndoAsksForTheListAsShown) {
-    ASSERT_TRUE(AddVorgangSperre(2, QString()));
+    ASSERT_TRUE(AddVorgangSperre(shownNow(2), QString()));
     const QStringList undo = rows(QStringLiteral("select undo_id from vorgangundo where artikel_id = 2"));
     ASSERT_EQ(undo.size(), 1);
     calls.clear();
-    ASSERT_TRUE(RunUndoVorgang(undo.first().toInt()));
+    ASSERT_TRUE(RunUndoVorgang(undo.first().toInt(), shownNow(2)));
     EXPECT_EQ(calls, QStringList{"reload as shown"});
     EXPECT_EQ(rows(QStringLiteral("select status_id from artikel where artikel_id = 2")), QStringList{"1"});
 }

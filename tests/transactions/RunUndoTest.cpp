@@ -1,6 +1,7 @@
 // Undoing a journalled transaction on every back-end, with journal rows
 // written by the transactions themselves.
 #include "TransactionTestSupport.h"
+#include "support/ShownGauges.h"
 
 #include "search/ops/MetaSearch.h"
 #include "transactions/DialogKSTWechsel.h"
@@ -51,37 +52,39 @@ class RunUndo : public TransactionDb {
             App.pmapref = 0;
             WindowAusgabe* w = WindowAusgabe::get();
             if (!w->PopupMenuUser->setText(u("Zöllner"))) return false;
-            const bool stood = AddVorgangAusgabe(1);
+            const bool stood = AddVorgangAusgabe(shownNow(1));
             w->close();
             return stood;
         }
         case 3:
             wizzard13::get()->index = 1;
+            wizzard13::get()->toolid = shownNow(1).ident;
             return AddVorgangRep(QStringLiteral("2024-05-06"), 1, 1999, 0, u("Dreherei"), QString(), 1,
                                  false);
         case 4: {
             WindowRuecknahme::get();
-            const bool stood = AddVorgangRuecknahme(1, QStringLiteral("x"));
+            const bool stood = AddVorgangRuecknahme(shownNow(1));
             WindowRuecknahme::get()->close();
             return stood;
         }
         case 5:
-            return AddVorgangSperre(1, remark);
+            return AddVorgangSperre(shownNow(1), remark);
         case 6: {
             DialogKSTWechsel* d = DialogKSTWechsel::get();
             LoadKSTPopupCH1();
             d->Statickst->setText(u("Dreherei"));
             if (!d->PopupMenuKST->setText(u("Lager Süd"))) return false;
-            const bool stood = AddVorgangKSTChange1(1);
+            const bool stood = AddVorgangKSTChange1(shownNow(1));
             d->close();
             return stood;
         }
         case 7:
-            return AddVorgangEntsperre(1, remark);
+            return AddVorgangEntsperre(shownNow(1), remark);
         case 8:
         case 9: {
             CheckWizard* wz = kind == 9 ? static_cast<CheckWizard*>(wizzard12::get()) : wizzard11::get();
             wz->index = 1;
+            wz->toolid = shownNow(1).ident;
             wz->StaticText1->setText(QStringLiteral("1"));
             return kind == 9 ? AddVorgangCheck(QStringLiteral("2024-05-06"), 1, 1999, 0, u("Dreherei"),
                                                QString(), 1, QStringLiteral("KS-neu.pdf"), true, 77)
@@ -95,7 +98,7 @@ class RunUndo : public TransactionDb {
             for (int m = 1; m <= 12; ++m)
                 w->PopupMenuExtendInterval->addRow(QString::number(m));
             w->PopupMenuExtendInterval->setListIndex(2);
-            const bool stood = AddVorgangExtendInterval(1);
+            const bool stood = AddVorgangExtendInterval(shownNow(1));
             w->close();
             return stood;
         }
@@ -130,7 +133,9 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
         if (tc.kind == 1) exec(QStringLiteral("update artikel set vorgangart_id = 4 where artikel_id = 1"));
         QString before = gauge(1, kRestored);
         ASSERT_TRUE(record(tc.kind));
-        const int n = 6;
+        // The transaction just recorded; an undone one's id is not given again.
+        const int n = one(QStringLiteral("select max(vorgang_id) from vorgang")).toInt();
+        ASSERT_GE(n, 6);
         ASSERT_EQ(vorgang(n, "vorgangart_id"), QString::number(tc.kind));
         // Lab-order rows of the transaction: only the gauge's own goes.
         exec(QStringLiteral("insert into vendrix (auftrag_id, artikel_id, vendrix_id, vorgang_id) values"
@@ -143,13 +148,14 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
         }
         responder.shown.clear();
 
-        ASSERT_TRUE(RunUndoVorgang(undoIdOf(1)));
+        ASSERT_TRUE(RunUndoVorgang(undoIdOf(1), shownNow(1)));
         EXPECT_EQ(gauge(1, kRestored), before);
-        EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 0);
-        EXPECT_EQ(count("vorgangpos", "vorgang_id = 6"), 0);
-        EXPECT_EQ(count("kosten", "vorgang_id = 6"), 0);
+        const QString undone = QStringLiteral("vorgang_id = %1").arg(n);
+        EXPECT_EQ(count("vorgang", undone), 0);
+        EXPECT_EQ(count("vorgangpos", undone), 0);
+        EXPECT_EQ(count("kosten", undone), 0);
         EXPECT_EQ(count("vorgangundo"), 0);
-        EXPECT_EQ(column(QStringLiteral("select artikel_id from vendrix where vorgang_id = 6")),
+        EXPECT_EQ(column(QStringLiteral("select artikel_id from vendrix where vorgang_id = ?"), {n}),
                   QStringList{"2"});
         // Every index row follows the gauge, not only the rating rows.
         const QStringList index = indexRows(1);
@@ -167,7 +173,7 @@ TEST_P(RunUndo, ALaterTransactionOrAVanishedRowIsRefusedAndChangesNothing) {
     // Another desk recorded a transaction that kept the row.
     exec(QStringLiteral("update artikel set vorgang_id = 7, vorgangart_id = 11 where artikel_id = 1"));
     const QString later = gauge(1, kRestored);
-    EXPECT_FALSE(RunUndoVorgang(undoId));
+    EXPECT_FALSE(RunUndoVorgang(undoId, shownNow(1)));
     EXPECT_EQ(gauge(1, kRestored), later);
     EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
     EXPECT_EQ(count("vorgangundo"), 1);
@@ -177,14 +183,14 @@ TEST_P(RunUndo, ALaterTransactionOrAVanishedRowIsRefusedAndChangesNothing) {
                       "gemacht.")});
     responder.shown.clear();
     App.sprachversion = 1;
-    EXPECT_FALSE(RunUndoVorgang(undoId));
+    EXPECT_FALSE(RunUndoVorgang(undoId, shownNow(1)));
     EXPECT_EQ(shownTexts(),
               QStringList{"The gage PM-001 has been changed meanwhile; the transaction was not undone."});
 
     // The row went in the meantime (undone at another desk).
     exec(QStringLiteral("delete from vorgangundo"));
     responder.shown.clear();
-    EXPECT_FALSE(RunUndoVorgang(undoId));
+    EXPECT_FALSE(RunUndoVorgang(undoId, shownNow(1)));
     EXPECT_EQ(shownTexts(),
               QStringList{"This transaction is no longer in the journal and cannot be undone."});
     EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
@@ -201,7 +207,7 @@ TEST_P(RunUndo, ATransferredRowWithoutScoreKeepsTheGaugesScore) {
                         " alt_vorgangart_id, alt_status_id, neu_vorgang_id, neu_vorgangart_id, neu_status_id,"
                         " alt_nextkal, alt_kalibschein, alt_kalibvorgangid) values"
                         " (3, 1, 'st_1', 4, 1, 1, 6, 8, 1, '2024-01-31', 'KS-alt.pdf', 2)"));
-    ASSERT_TRUE(RunUndoVorgang(3));
+    ASSERT_TRUE(RunUndoVorgang(3, shownNow(1)));
     EXPECT_EQ(gauge(1, kRestored), "4|1|1|2024-01-31|KS-alt.pdf|2|2|41");
 }
 
@@ -216,7 +222,7 @@ TEST_P(RunUndo, ARefusedStatementLeavesEverythingAsItWasAndIsReported) {
         exec(QStringLiteral("create trigger refuse before delete on kosten for each row"
                             " signal sqlstate '45000' set message_text = 'refused by test'"));
     exec(QStringLiteral("insert into kosten (kosten_id, vorgang_id, betrag) values (90, 6, 5)"));
-    EXPECT_FALSE(RunUndoVorgang(undoIdOf(1)));
+    EXPECT_FALSE(RunUndoVorgang(undoIdOf(1), shownNow(1)));
     EXPECT_EQ(gauge(1, kRestored), locked);
     EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
     EXPECT_EQ(count("vorgangundo"), 1);
@@ -277,7 +283,7 @@ TEST_P(RunUndo, AGaugeWithoutADueDateIsGivenNoneBack) {
         exec(QStringLiteral("update artikel set nextkal = null where artikel_id = 1"));
         ASSERT_TRUE(record(kind));
         ASSERT_EQ(count("artikel", "artikel_id = 1 and nextkal is null"), 0);
-        ASSERT_TRUE(RunUndoVorgang(undoIdOf(1)));
+        ASSERT_TRUE(RunUndoVorgang(undoIdOf(1), shownNow(1)));
         EXPECT_EQ(count("artikel", "artikel_id = 1 and nextkal is null"), 1);
     }
     // The empty text an older version stored (and journalled) for no due
@@ -290,7 +296,7 @@ TEST_P(RunUndo, AGaugeWithoutADueDateIsGivenNoneBack) {
         // This version journals no date for it; an older one journalled ''.
         EXPECT_EQ(count("vorgangundo", "artikel_id = 1 and alt_nextkal is null"), 1);
         exec(QStringLiteral("update vorgangundo set alt_nextkal = '' where artikel_id = 1"));
-        ASSERT_TRUE(RunUndoVorgang(undoIdOf(1)));
+        ASSERT_TRUE(RunUndoVorgang(undoIdOf(1), shownNow(1)));
         EXPECT_EQ(count("artikel", "artikel_id = 1 and nextkal is null"), 1);
     }
 }

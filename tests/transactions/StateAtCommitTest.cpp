@@ -2,6 +2,7 @@
 // tests the gauge's state again and refuses what that state forbids, naming
 // the gauge and its present state and writing nothing.
 #include "TransactionTestSupport.h"
+#include "support/ShownGauges.h"
 
 #include "controls/JobTestHelper.h"
 #include "mainwindow/Menu.h"
@@ -245,17 +246,20 @@ TEST_P(StateAtCommit, ChecksRefuseAGaugeIssuedOrLockedMeanwhile) {
         if (tc.kind == 3) {
             wizzard13* wz = wizzard13::get();
             wz->index = 3;
+            wz->toolid = shownNow(3).ident;
             wz->EditField1->setText(QStringLiteral("Feder"));
             stood = AddVorgangRep(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1, false,
                                   QString());
         } else if (tc.kind == 8) {
             wizzard11* wz = wizzard11::get();
             wz->index = 3;
+            wz->toolid = shownNow(3).ident;
             stood = AddVorgangCheckInt(12, QStringLiteral("2025-05-06"), QStringLiteral("2024-05-06"), 0, 0,
                                        0, QString(), QString(), 1, QString(), false, 0);
         } else {
             wizzard12* wz = wizzard12::get();
             wz->index = 3;
+            wz->toolid = shownNow(3).ident;
             stood = AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1, QString(),
                                     false, 0);
         }
@@ -316,6 +320,7 @@ TEST_P(StateAtCommit, AGaugeDeletedMeanwhileIsToldSoAndNothingIsWritten) {
         } else {
             wizzard12* wz = wizzard12::get();
             wz->index = 3;
+            wz->toolid = shownNow(3).ident;
             EXPECT_FALSE(AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1,
                                          QString(), false, 0));
         }

@@ -322,7 +322,10 @@ TEST_P(VendrixTransfer, TheStagedRowsBookAndCreateExactlyTheirRows) {
     EXPECT_EQ(field("select alt_vorgang_id from vorgangundo where artikel_id = ?", {g}), creation);
     EXPECT_EQ(field("select alt_vorgangart_id from vorgangundo where artikel_id = ?", {g}), "10");
     const int undo = field("select undo_id from vorgangundo where artikel_id = ?", {g}).toInt();
-    ASSERT_TRUE(RunUndoVorgang(undo)) << vtest::texts(responder).join('|').toStdString();
+    transactions::ShownGauge shown;
+    shown.artikelId = g.toInt();
+    shown.ident = field("select ident_nr from artikel where artikel_id = ?", {g});
+    ASSERT_TRUE(RunUndoVorgang(undo, shown)) << vtest::texts(responder).join('|').toStdString();
     EXPECT_EQ(field("select vorgang_id from artikel where artikel_id = ?", {g}), creation);
     EXPECT_EQ(field("select vorgangart_id from artikel where artikel_id = ?", {g}), "10");
     EXPECT_EQ(field("select status_id from artikel where artikel_id = ?", {g}), "5");
@@ -2035,7 +2038,10 @@ TEST_F(VendrixTransferWindow, TheButtonRunsTheJobAndTarveloUndoesItsBooking) {
     EXPECT_TRUE(listed);
     const QString n = db->field("select vorgang_id from artikel where artikel_id = 1");
     const int undo = db->field("select undo_id from vorgangundo where artikel_id = 1").toInt();
-    ASSERT_TRUE(RunUndoVorgang(undo)) << vtest::texts(responder).join('|').toStdString();
+    transactions::ShownGauge shown;
+    shown.artikelId = 1;
+    shown.ident = db->field("select ident_nr from artikel where artikel_id = 1");
+    ASSERT_TRUE(RunUndoVorgang(undo, shown)) << vtest::texts(responder).join('|').toStdString();
     EXPECT_EQ(db->field("select status_id from artikel where artikel_id = 1"), "5");
     EXPECT_EQ(db->field("select nextkal from artikel where artikel_id = 1"), "2020-01-01");
     for (const char* table : {"vorgang", "vorgangpos", "kosten", "vendrix"})

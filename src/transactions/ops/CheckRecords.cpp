@@ -1,5 +1,7 @@
 #include "transactions/ops/CheckRecords.h"
 
+#include <algorithm>
+
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "db/NilObject.h"
@@ -66,6 +68,11 @@ Before readBefore(Recorder& r) {
              c.text(6),    c.text(9),    c.text(8).trimmed() == QLatin1String("0")};
     b.nextkalNull = c.isNull(4);
     c.close();
+    transactions::GaugeState read;
+    read.ident = b.ident;
+    read.statusId = b.statusId;
+    read.vorgangartId = b.vorgangartId;
+    r.matchShown(read);
     return b;
 }
 
@@ -118,7 +125,9 @@ bool addCosts(Recorder& r, const CalibrationCheck& in) {
         QStringLiteral("select kostenstelle_id, benennung1 from kostenstelle where benennung1 = ?");
     const int kst1 = r.queries().selectInt(byName, {in.kst1});
     const int kst2 = r.queries().selectInt(byName, {in.kst2});
-    const int largest = r.queries().selectInt(newids::lockingRead("select max(kosten_id) from kosten"));
+    const int largest =
+        std::max(r.queries().selectInt(newids::lockingRead("select max(kosten_id) from kosten")),
+                 newids::retiredId(QStringLiteral("kosten")));
     auto add = [&](double amount, int kst, int id) {
         r.group().add(
             QStringLiteral("insert into kosten (waehrung, betrag, kostenstelle_id, vorgang_id, kosten_id)"
@@ -151,9 +160,10 @@ bool mayRecord(int kind, int statusId) {
 
 // The steps every calibration check shares: timestamp, new id, journal, transaction
 // row, positions, gauge update, costs, follow-up.
-bool record(int artikelId, const CalibrationCheck& in) {
+bool record(const transactions::ShownGauge& gauge, const CalibrationCheck& in) {
+    const int artikelId = gauge.artikelId;
     return transactions::guarded(in.name, [&] {
-        Recorder r(artikelId, false);
+        Recorder r(gauge, false);
         // The lock first: the new id is read once the row is ours.
         const Before b = readBefore(r);
         if (!mayRecord(in.kind, b.statusId)) return r.refuseState(b.ident, b.statusId);
@@ -289,7 +299,7 @@ bool AddVorgangCheck(const CheckValues& v) {
     in.steps = &v.steps;
     in.remark = v.remark;
     in.finding = v.finding;
-    return record(v.artikelId, in);
+    return record({v.artikelId, v.ident, {}, {}}, in);
 }
 
 bool AddVorgangCheckInt(const CheckValues& v, const QString& nextkaldatum) {
@@ -300,11 +310,11 @@ bool AddVorgangCheckInt(const CheckValues& v, const QString& nextkaldatum) {
     in.remark = v.remark;
     in.finding = v.finding;
     in.nextkal = nextkaldatum;
-    return record(v.artikelId, in);
+    return record({v.artikelId, v.ident, {}, {}}, in);
 }
 
 bool AddVorgangRep(const CheckValues& v) {
     CalibrationCheck in = checkOf(v, "AddVorgangRep", kRepair);
     in.description = v.remark;
-    return record(v.artikelId, in);
+    return record({v.artikelId, v.ident, {}, {}}, in);
 }

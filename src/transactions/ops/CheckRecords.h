@@ -22,7 +22,9 @@ struct CheckSteps {
 };
 
 struct CheckValues {
+    // The wizard's gauge: its id with the ident it showed.
     int artikelId = 0;
+    QString ident;
     QString date; // YYYY-MM-DD
     int kostenmodus = 0;
     double betrag1 = 0, betrag2 = 0;

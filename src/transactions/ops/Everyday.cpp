@@ -12,6 +12,7 @@ using transactions::deEn;
 using transactions::GaugeState;
 using transactions::guarded;
 using transactions::Recorder;
+using transactions::ShownGauge;
 
 namespace {
 
@@ -92,9 +93,9 @@ int kstChangeScore(int s, int k) {
     return static_cast<int>(score);
 }
 
-bool AddVorgangAusgabe(int artikelId, int userId, const QString& notes, int pmapref) {
+bool AddVorgangAusgabe(const ShownGauge& gauge, int userId, const QString& notes, int pmapref) {
     return guarded(QStringLiteral("AddVorgangAusgabe"), [&] {
-        Recorder r(artikelId, true);
+        Recorder r(gauge, true);
         // A gauge issued to a user who is gone could never be taken back.
         if (!transactions::stillThere(r.queries(), "user", "user_id", userId)) {
             transactions::showStop(
@@ -115,46 +116,55 @@ bool AddVorgangAusgabe(int artikelId, int userId, const QString& notes, int pmap
     });
 }
 
-bool AddVorgangRuecknahme(int artikelId, const QString&, const QString& notes) {
+bool AddVorgangRuecknahme(const ShownGauge& gauge, const QString& notes) {
     return guarded(QStringLiteral("AddVorgangRuecknahme"), [&] {
-        Recorder r(artikelId, false);
-        trvdb::Cursor c = r.queries().select(
-            // The holder's id as the issue stored it: a holder deleted since
-            // must not keep the gauge out for good.
-            QStringLiteral("select vorgang.user_id from artikel, vorgang where artikel.artikel_id = ?"
-                           " and vorgang.vorgang_id = artikel.vorgang_id and vorgang.user_id is not null"),
-            {artikelId});
-        if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("no holder"));
-        const int userId = c.integer(1);
-        c.close();
-        return recordJournalled(r, issued, 4, 1, notes, userId);
+        Recorder r(gauge, false);
+        r.readNewVorgangId();
+        const GaugeState g = r.readGauge();
+        // The holder's id as the issue stored it: a holder deleted since
+        // must not keep the gauge out for good. Read with the row locked,
+        // where the dialog showed none.
+        std::optional<int> holder = g.holderId;
+        if (!gauge.holderId) {
+            trvdb::Cursor c = r.queries().select(
+                QStringLiteral("select user_id from vorgang where vorgang_id = ? and user_id is not null"),
+                {g.vorgangId});
+            if (!c.eof()) holder = c.integer(1);
+            c.close();
+        }
+        if (!holder) throw trvdb::NilObjectException(QStringLiteral("no holder"));
+        if (!issued(g)) return r.refuseState(g.ident, g.statusId);
+        r.addJournal(entryFrom(g, 4, 1, g.score, g.score));
+        r.addVorgang(4, notes, *holder);
+        r.addGaugeUpdate(4, 1);
+        return r.commit();
     });
 }
 
 namespace {
 // Lock and unlock, which leave the selection's state to the next selection.
-bool recordLockState(const char* name, Allowed allowed, int artikelId, int kind, int state,
+bool recordLockState(const char* name, Allowed allowed, const ShownGauge& gauge, int kind, int state,
                      const QString& remark) {
     const bool stood = guarded(QString::fromLatin1(name), [&] {
-        Recorder r(artikelId, false);
+        Recorder r(gauge, false);
         return recordJournalled(r, allowed, kind, state, remark, 0);
     });
-    if (stood) stateChanged(artikelId);
+    if (stood) stateChanged(gauge.artikelId);
     return stood;
 }
 } // namespace
 
-bool AddVorgangSperre(int artikelId, const QString& reason) {
-    return recordLockState("AddVorgangSperre", inUse, artikelId, 5, 2, reason);
+bool AddVorgangSperre(const ShownGauge& gauge, const QString& reason) {
+    return recordLockState("AddVorgangSperre", inUse, gauge, 5, 2, reason);
 }
 
-bool AddVorgangEntsperre(int artikelId, const QString& remark) {
-    return recordLockState("AddVorgangEntsperre", locked, artikelId, 7, 1, remark);
+bool AddVorgangEntsperre(const ShownGauge& gauge, const QString& remark) {
+    return recordLockState("AddVorgangEntsperre", locked, gauge, 7, 1, remark);
 }
 
-bool AddVorgangAuslagern(int artikelId, const QString& remark) {
+bool AddVorgangAuslagern(const ShownGauge& gauge, const QString& remark) {
     const bool stood = guarded(QStringLiteral("AddVorgangAuslagern"), [&] {
-        Recorder r(artikelId, false);
+        Recorder r(gauge, false);
         r.readNewVorgangId();
         const GaugeState g = r.readGauge();
         if (!inUse(g)) return r.refuseState(g.ident, g.statusId);
@@ -165,25 +175,26 @@ bool AddVorgangAuslagern(int artikelId, const QString& remark) {
         r.addDropJournal();
         return r.commit();
     });
-    if (stood) stateChanged(artikelId);
+    if (stood) stateChanged(gauge.artikelId);
     return stood;
 }
 
-bool AddVorgangEinlagern(int artikelId, const QString& remark) {
+bool AddVorgangEinlagern(const ShownGauge& gauge, const QString& remark) {
     const bool stood = guarded(QStringLiteral("AddVorgangEinlagern"), [&] {
-        Recorder r(artikelId, false);
+        Recorder r(gauge, false);
         const transactions::Queries& q = r.queries();
         r.readNewVorgangId();
+        // The gauge first: the storing transaction read is then this gauge's.
+        const GaugeState g = r.readGauge();
+        if (!storedAway(g)) return r.refuseState(g.ident, g.statusId);
         const int stored = q.selectInt(
             QStringLiteral("select max(vorgang_id) from vorgang where vorgangart_id = 11 and artikel_id = ?"),
-            {artikelId});
+            {gauge.artikelId});
         trvdb::Cursor c = q.select(
             QStringLiteral("select vorgangdatum from vorgang where vorgangart_id = 11 and vorgang_id = ?"),
             {stored});
         const QDate storedOn = storedDate(c.text(1));
         c.close();
-        const GaugeState g = r.readGauge();
-        if (!storedAway(g)) return r.refuseState(g.ident, g.statusId);
         const QDate due = storedDate(g.nextkal);
         Recorder::Columns more;
         // Without a storing date or a due date there is nothing to move: the
@@ -196,11 +207,11 @@ bool AddVorgangEinlagern(int artikelId, const QString& remark) {
         r.addDropJournal();
         return r.commit();
     });
-    if (stood) stateChanged(artikelId);
+    if (stood) stateChanged(gauge.artikelId);
     return stood;
 }
 
-bool AddVorgangExtendInterval(int artikelId, const QString& months, const QString& remark) {
+bool AddVorgangExtendInterval(const ShownGauge& gauge, const QString& months, const QString& remark) {
     return guarded(QStringLiteral("AddVorgangChange"), [&] {
         if (months.isEmpty()) {
             transactions::showStop(
@@ -208,7 +219,7 @@ bool AddVorgangExtendInterval(int artikelId, const QString& months, const QStrin
                 deEn("Bitte wählen Sie eine Verlängerung aus", "Please choose a duration"));
             return false;
         }
-        Recorder r(artikelId, false);
+        Recorder r(gauge, false);
         r.readNewVorgangId();
         const GaugeState g = r.readGauge();
         if (!inUse(g)) return r.refuseState(g.ident, g.statusId);
@@ -237,7 +248,8 @@ bool AddVorgangExtendInterval(int artikelId, const QString& months, const QStrin
     });
 }
 
-bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, const QString& remark) {
+bool AddVorgangKSTChange1(const ShownGauge& gauge, int targetId, const QString& target,
+                          const QString& remark) {
     return guarded(QStringLiteral("AddVorgangChange1"), [&] {
         const QString title = deEn("Kostenstellenwechsel", "Change location/cost centre");
         if (target.isEmpty()) {
@@ -245,7 +257,7 @@ bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, co
                                                "Please choose a new location/cost centre"));
             return false;
         }
-        Recorder r(artikelId, false);
+        Recorder r(gauge, false);
         const transactions::Queries& q = r.queries();
         // A cost centre that another desk renamed or deleted meanwhile would
         // leave the gauge on none.
@@ -268,8 +280,7 @@ bool AddVorgangKSTChange1(int artikelId, int targetId, const QString& target, co
         e.neuKostenstelleId = targetId;
         r.addJournal(e);
         // The note names the cost centre this commit moves the gauge from,
-        // as the journal does: another desk may have moved it since the
-        // dialog showed where it stood.
+        // as the journal does (the one the dialog showed, where it showed one).
         trvdb::Cursor from =
             q.select(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"),
                      {g.kostenstelleId});
@@ -307,9 +318,9 @@ namespace {
 
 // Sending out from in use, taking back from external: the menus offer
 // nothing else, and the state is tested again on the locked row.
-bool changeExternalState(const char* name, int artikelId, int state, bool onlyFromExternal) {
+bool changeExternalState(const char* name, const ShownGauge& gauge, int state, bool onlyFromExternal) {
     const bool stood = guarded(QString::fromLatin1(name), [&] {
-        Recorder r(artikelId, false);
+        Recorder r(gauge, false);
         const GaugeState g = r.readGauge();
         if (onlyFromExternal) {
             // Scrapped, locked or taken back on another desk meanwhile: not
@@ -321,23 +332,23 @@ bool changeExternalState(const char* name, int artikelId, int state, bool onlyFr
         r.group().add(
             QStringLiteral("update artikel set status_id = ?, datum_geaendert = ?, user_geaendert = ?"
                            " where artikel_id = ?"),
-            {state, r.stamp().date, core().pref_databaseuser, artikelId});
+            {state, r.stamp().date, core().pref_databaseuser, gauge.artikelId});
         // The earlier transaction's undo would put the gauge back into use.
         r.addDropJournal();
         return r.commit();
     });
-    if (stood) stateChanged(artikelId);
+    if (stood) stateChanged(gauge.artikelId);
     return stood;
 }
 
 } // namespace
 
-bool AddVorgangNachExtern(int artikelId) {
-    return changeExternalState("AddVorgangNachExtern", artikelId, 5, false);
+bool AddVorgangNachExtern(const ShownGauge& gauge) {
+    return changeExternalState("AddVorgangNachExtern", gauge, 5, false);
 }
 
-bool AddVorgangVonExtern(int artikelId) {
-    return changeExternalState("AddVorgangVonExtern", artikelId, 1, true);
+bool AddVorgangVonExtern(const ShownGauge& gauge) {
+    return changeExternalState("AddVorgangVonExtern", gauge, 1, true);
 }
 
 bool VendrixAuftrag(const QString&, int artikelId, int vorgangId) {
@@ -371,6 +382,20 @@ QString DisplayAusgabeUser(int artikelId) {
     } catch (const std::exception&) {
         // No holder to show: the dialog opens with an empty name.
         return QString();
+    }
+}
+
+int AusgabeUserId(int artikelId) {
+    try {
+        trvdb::Cursor c = core().SQLSELEKT(
+            QStringLiteral("select vorgang.user_id from artikel, vorgang where artikel.artikel_id = ?"
+                           " and vorgang.vorgang_id = artikel.vorgang_id and vorgang.user_id is not null"),
+            core().netdb, {artikelId});
+        const int id = c.eof() ? 0 : c.integer(1);
+        c.close();
+        return id;
+    } catch (const std::exception&) {
+        return 0;
     }
 }
 

@@ -9,6 +9,8 @@
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 
+#include <algorithm>
+
 namespace transactions {
 
 namespace {
@@ -72,8 +74,8 @@ QString stateName(int statusId) {
     }
 }
 
-Recorder::Recorder(int artikelId, bool testsCursors)
-    : artikelId_(artikelId), stamp_(stampNow()), queries_(testsCursors), group_(core().netdb) {}
+Recorder::Recorder(ShownGauge shown, bool testsCursors)
+    : shown_(std::move(shown)), stamp_(stampNow()), queries_(testsCursors), group_(core().netdb) {}
 
 Recorder::~Recorder() {
     // A refused or failed transaction must not keep other desks waiting on the row.
@@ -83,7 +85,10 @@ Recorder::~Recorder() {
 
 int Recorder::readNewVorgangId(int queryNumber) {
     idQuery_ = queryNumber;
-    n_ = queries_.selectInt(newids::lockingRead("select max(vorgang_id) from vorgang"), {}, queryNumber) + 1;
+    n_ = std::max(
+             queries_.selectInt(newids::lockingRead("select max(vorgang_id) from vorgang"), {}, queryNumber),
+             newids::retiredId(QStringLiteral("vorgang"))) +
+         1;
     return n_;
 }
 
@@ -98,24 +103,67 @@ GaugeState Recorder::readGauge(int queryNumber) {
                                                      " kostenstelle_id, score, nextkal, ident_nr"
                                                      " from artikel where artikel_id = ?") +
                                           lockRow(),
-                                      {artikelId_}, queryNumber);
-    if (c.eof()) throw GaugeGone(artikelId_);
-    GaugeState g{c.integer(1), c.integer(2), c.integer(3), c.integer(4), c.integer(5), c.text(6), c.text(7)};
+                                      {shown_.artikelId}, queryNumber);
+    if (c.eof()) throw GaugeGone(shown_.artikelId);
+    GaugeState g{c.integer(1), c.integer(2), c.integer(3),
+                 c.integer(4), c.integer(5), c.text(6),
+                 c.text(7),    false,        {}};
     g.nextkalNull = c.isNull(6);
     c.close();
+    if (shown_.holderId) {
+        // The row is locked, so its current transaction stays the one read.
+        trvdb::Cursor h = queries_.select(
+            QStringLiteral("select user_id from vorgang where vorgang_id = ? and user_id is not null"),
+            {g.vorgangId});
+        if (!h.eof()) g.holderId = h.integer(1);
+        h.close();
+    }
+    matchShown(g);
     // The lock may have waited for another desk's transaction, which took the
     // id read before it.
     if (locked_ && n_ > 0) readNewVorgangId(idQuery_);
     return g;
 }
 
+namespace {
+QString nameOf(const Queries& q, const char* sql, int id) {
+    trvdb::Cursor c = q.select(QString::fromLatin1(sql), {id});
+    const QString name = c.eof() ? QString() : c.text(1);
+    c.close();
+    return name;
+}
+} // namespace
+
+void Recorder::matchShown(const GaugeState& row) {
+    if (row.ident != shown_.ident) throw GaugeGone(shown_.artikelId);
+    if (shown_.kostenstelleId && row.kostenstelleId != *shown_.kostenstelleId)
+        throw GaugeChanged(
+            shown_.artikelId,
+            deEn("Das Prüfmittel %1 steht inzwischen auf der Kostenstelle \"%2\". Der Vorgang wurde nicht "
+                 "gespeichert.",
+                 "The gage %1 is now at the location/cost centre \"%2\". The transaction was not saved.")
+                .arg(row.ident,
+                     nameOf(queries_, "select benennung1 from kostenstelle where kostenstelle_id = ?",
+                            row.kostenstelleId)));
+    if (shown_.holderId && row.holderId.value_or(0) != *shown_.holderId) {
+        if (row.vorgangartId != 1) return; // no longer issued: the state's refusal tells it
+        throw GaugeChanged(
+            shown_.artikelId,
+            deEn("Das Prüfmittel %1 ist inzwischen an \"%2\" ausgegeben. Der Vorgang wurde nicht "
+                 "gespeichert.",
+                 "The gage %1 is now checked out to \"%2\". The transaction was not saved.")
+                .arg(row.ident,
+                     nameOf(queries_, "select name1 from user where user_id = ?", row.holderId.value_or(0))));
+    }
+}
+
 bool Recorder::refuseStateTold() {
-    g_refusedGauge = artikelId_;
+    g_refusedGauge = shown_.artikelId;
     return false;
 }
 
 bool Recorder::refuseState(const QString& ident, int statusId) {
-    g_refusedGauge = artikelId_;
+    g_refusedGauge = shown_.artikelId;
     showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
              deEn("Das Prüfmittel %1 hat inzwischen den Status \"%2\". Der Vorgang wurde nicht gespeichert.",
                   "The gage %1 is now in the state \"%2\". The transaction was not saved.")
@@ -124,7 +172,7 @@ bool Recorder::refuseState(const QString& ident, int statusId) {
 }
 
 void Recorder::addJournal(journal::Entry e, const journal::QueryNumbers& numbers) {
-    e.artikelId = artikelId_;
+    e.artikelId = shown_.artikelId;
     e.neuVorgangId = n_;
     journal::addEntry(group_, e, queries_, numbers);
 }
@@ -137,14 +185,14 @@ void Recorder::addVorgang(int kind, const QString& notes, int userId, std::optio
             QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, kostenstelle_id, pruefer_id,"
                            " notes, user_id, artikel_id, vorgang_id, intern, user_erstellt,"
                            " datum_erstellt) values (?,?,?,0,?,?,?,?,1,?,?)"),
-            {when, kind, *kostenstelleId, notes, userId, artikelId_, n_, core().pref_databaseuser,
+            {when, kind, *kostenstelleId, notes, userId, shown_.artikelId, n_, core().pref_databaseuser,
              stamp_.date});
     else
         group_.add(
             QStringLiteral("insert into vorgang (vorgangdatum, vorgangart_id, pruefer_id, notes, user_id,"
                            " artikel_id, vorgang_id, intern, user_erstellt, datum_erstellt)"
                            " values (?,?,0,?,?,?,?,1,?,?)"),
-            {when, kind, notes, userId, artikelId_, n_, core().pref_databaseuser, stamp_.date});
+            {when, kind, notes, userId, shown_.artikelId, n_, core().pref_databaseuser, stamp_.date});
 }
 
 void Recorder::addGaugeUpdate(int kind, std::optional<int> statusId, const Columns& more) {
@@ -162,7 +210,7 @@ void Recorder::addGaugeUpdate(int kind, std::optional<int> statusId, const Colum
         params << value;
     }
     sql += QStringLiteral(" where artikel_id = ?");
-    params << artikelId_;
+    params << shown_.artikelId;
     group_.add(sql, params);
 }
 
@@ -171,14 +219,14 @@ bool Recorder::run() {
     // The gauge's index rows are read from its rows still pending and go in
     // with the same commit, so no gauge ever stands with stale index rows.
     return group_.runWith([this](StatementGroup& index) {
-        if (core().metasearchtab) addMetasearchRows(index, artikelId_);
+        if (core().metasearchtab) addMetasearchRows(index, shown_.artikelId);
     });
 }
 
 void Recorder::refresh() const {
     // The next command must act on the gauge just changed, not on the first row.
     const CoreHooks& hooks = core().hooks;
-    if (hooks.selectGauge) hooks.selectGauge(artikelId_);
+    if (hooks.selectGauge) hooks.selectGauge(shown_.artikelId);
     if (hooks.reloadList) hooks.reloadList();
 }
 
@@ -232,6 +280,9 @@ bool guarded(const QString& name, const std::function<bool()>& body) {
     } catch (const GaugeGone&) {
         g_refusedGauge = -1;
         refuseGone();
+    } catch (const GaugeChanged& changed) {
+        g_refusedGauge = changed.artikelId();
+        showStop(deEn("Vorgang nicht möglich", "Transaction not possible"), changed.text());
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
     } catch (const std::exception&) {

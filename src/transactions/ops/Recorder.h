@@ -4,12 +4,14 @@
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "transactions/ops/Journal.h"
+#include "transactions/ops/ShownGauge.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,9 @@ struct GaugeState {
     QString ident;
     // The due date is no text at all (not an empty one).
     bool nextkalNull = false;
+    // The user of the gauge's current transaction (its holder when issued);
+    // read where the window showed one.
+    std::optional<int> holderId;
 };
 
 // The name of a gauge state as the user knows it.
@@ -53,13 +58,14 @@ QString stateName(int statusId);
 // into one statement group, so nothing stays unless all of it stood.
 class Recorder {
   public:
-    Recorder(int artikelId, bool testsCursors);
+    Recorder(ShownGauge shown, bool testsCursors);
     // Releases the gauge's row when the group never ran.
     ~Recorder();
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    int artikelId() const { return artikelId_; }
+    int artikelId() const { return shown_.artikelId; }
+    const ShownGauge& shown() const { return shown_; }
     const Stamp& stamp() const { return stamp_; }
     const Queries& queries() const { return queries_; }
     StatementGroup& group() { return group_; }
@@ -72,7 +78,13 @@ class Recorder {
     // servers the row stays locked until the group ends, so another desk's
     // transaction on the gauge waits and then reads this one's result; the
     // file is held by one program alone.
+    // The row is compared with what the window showed (matchShown).
     GaugeState readGauge(int queryNumber = 0);
+    // The locked row against the window's reading: another ident is another
+    // gauge (GaugeGone); a shown cost centre or holder the row no longer
+    // holds is refused in words (GaugeChanged). Every transaction's read of
+    // its gauge comes through here.
+    void matchShown(const GaugeState& row);
     // The clause that locks a row read for this group (empty on the file).
     QString lockRow();
     // The gauge's present state forbids the transaction: a stop box naming
@@ -84,7 +96,7 @@ class Recorder {
 
     // The journal row for this transaction (gauge and new id filled in).
     void addJournal(journal::Entry entry, const journal::QueryNumbers& numbers = {});
-    void addDropJournal() { journal::addDropGauge(group_, artikelId_); }
+    void addDropJournal() { journal::addDropGauge(group_, shown_.artikelId); }
 
     // The transaction row. dateOnly: vorgangdatum holds the date alone.
     void addVorgang(int kind, const QString& notes, int userId, std::optional<int> kostenstelleId = {},
@@ -105,7 +117,7 @@ class Recorder {
     bool commit();
 
   private:
-    int artikelId_;
+    ShownGauge shown_;
     Stamp stamp_;
     Queries queries_;
     StatementGroup group_;
@@ -121,6 +133,20 @@ class GaugeGone : public trvdb::NilObjectException {
   public:
     explicit GaugeGone(int artikelId)
         : trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(artikelId)) {}
+};
+
+// The gauge holds a value other than the one its window showed (another
+// desk moved it or gave it to another user): nothing written, told in words.
+class GaugeChanged : public std::runtime_error {
+  public:
+    GaugeChanged(int artikelId, const QString& text)
+        : std::runtime_error("gauge changed"), artikelId_(artikelId), text_(text) {}
+    int artikelId() const { return artikelId_; }
+    const QString& text() const { return text_; }
+
+  private:
+    int artikelId_;
+    QString text_;
 };
 
 // Whether the last transaction was refused because another desk changed its

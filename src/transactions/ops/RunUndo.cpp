@@ -149,7 +149,7 @@ void addRestore(StatementGroup& group, const JournalRow& r) {
 
 } // namespace
 
-bool RunUndoVorgang(int undoId) {
+bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown) {
     int artikelId = 0;
     const bool undone = transactions::guarded(QStringLiteral("RunUndoVorgang"), [&] {
         // The window's copy of the row may be old: what counts is the journal
@@ -160,7 +160,7 @@ bool RunUndoVorgang(int undoId) {
             return false;
         }
         const std::optional<GaugeNow> gauge = lockGauge(seen->artikelId);
-        if (!gauge) {
+        if (!gauge || seen->artikelId != shown.artikelId || gauge->ident != shown.ident) {
             refuseGone();
             return false;
         }

@@ -1,5 +1,9 @@
 #pragma once
 
-// Undoes the transaction of one undo-journal row (vorgangundo.undo_id).
-// False when nothing was undone; the user has been told why.
-bool RunUndoVorgang(int undoId);
+#include "transactions/ops/ShownGauge.h"
+
+// Undoes the transaction of one undo-journal row (vorgangundo.undo_id) of the
+// gauge the window showed (its id with its ident; another gauge under that
+// id is the journalled one gone). False when nothing was undone; the user has
+// been told why.
+bool RunUndoVorgang(int undoId, const transactions::ShownGauge& gauge);

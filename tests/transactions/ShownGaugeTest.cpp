@@ -1,0 +1,217 @@
+// A transaction window left open while another desk deletes its gauge and
+// stores a new one under the same id, or moves it or issues it to another
+// user: OK books nothing onto the record the window did not show.
+#include "TransactionTestSupport.h"
+
+#include "mainwindow/Menu.h"
+#include "transactions/OneStepDialogWindows.h"
+#include "transactions/wizzard14.h"
+
+#include <QApplication>
+#include <QPointer>
+
+using gtest_transactions::TransactionDb;
+using gtest_transactions::u;
+
+namespace {
+
+OneStepDialog* openOneStep() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<OneStepDialog*>(top); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+class ShownGauge : public TransactionDb {
+  protected:
+    void TearDown() override {
+        if (OneStepDialog* d = openOneStep()) d->close();
+        other.reset();
+        TransactionDb::TearDown();
+    }
+    // Gauge 3 (PM-ÄÖ, the largest id) selected in the main list in the state given.
+    void selectGauge(int status, int kind) {
+        exec(QStringLiteral("update artikel set status_id = ?, vorgangart_id = ?, nextkal = '2025-01-01'"
+                            " where artikel_id = 3"),
+             {status, kind});
+        App.index = 3;
+        App.toolid = u("PM-ÄÖ");
+        App.pmidentnr = App.toolid;
+        App.statuspm = status;
+        App.kostenstelle = 6;
+        App.nextkal = QStringLiteral("2025-01-01");
+        w->indextext->setText(QStringLiteral("3"));
+    }
+    void otherDesk(const QString& sql, const trvdb::Params& params = {}) {
+        if (kind == 0) return exec(sql, params);
+        if (!other) other = db->backend->connect();
+        trvdb::DbError error;
+        ASSERT_TRUE(trvdb::executeAlone(*other, sql, params, &error)) << error.message.toStdString();
+    }
+    // As an older program version would: the gauge deleted, a new one under its id.
+    void replaceGauge(int status, int kind) {
+        otherDesk(QStringLiteral("delete from artikel where artikel_id = 3"));
+        otherDesk(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id,"
+                                 " hersteller_id, kostenstelle_id, intervall, status_id, vorgangart_id,"
+                                 " vorgang_id, nextkal) values (3, 'NEU-3', 'Neu', 2, 9, 6, 3, ?, ?, 0,"
+                                 " '2025-01-01')"),
+                  {status, kind});
+    }
+    static constexpr const char* kRow =
+        "ident_nr, status_id, vorgangart_id, vorgang_id, kostenstelle_id, nextkal, datum_geaendert";
+    std::unique_ptr<trvdb::Connection> other;
+};
+TARVELO_ON_ALL_BACKENDS(ShownGauge);
+
+} // namespace
+
+TEST_P(ShownGauge, AWindowOnAGaugeReplacedUnderItsIdBooksNothingOnTheNewOne) {
+    enum Opener { Lock, Unlock, Issue, Store, SendOut, CostCentre, Extension, Repair, Check, IntervalCheck };
+    const struct Case {
+        const char* name;
+        Opener opener;
+        int status, kind;
+    } cases[] = {
+        {"Sperren", Lock, 1, 10},           {"Entsperren", Unlock, 2, 5},
+        {"Ausgabe", Issue, 1, 10},          {"Auslagern", Store, 1, 10},
+        {"Extern", SendOut, 1, 10},         {"KS-Wechsel", CostCentre, 1, 10},
+        {"Verlängerung", Extension, 1, 10}, {"Reparatur", Repair, 1, 10},
+        {"Prüfung", Check, 1, 10},          {"Intervallprüfung", IntervalCheck, 1, 10},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        selectGauge(tc.status, tc.kind);
+        QPointer<wizzard14> extension;
+        if (tc.opener == Lock || tc.opener == Unlock)
+            w->Toolbar11_Action(w->Toolbar11->TBLock);
+        else if (tc.opener == Issue)
+            w->Toolbar11_Action(w->Toolbar11->TBCheckout);
+        else if (tc.opener == CostCentre)
+            w->Toolbar11_Action(w->Toolbar11->TBChange);
+        else if (tc.opener == SendOut)
+            w->ContextualMenu1_Action(QStringLiteral("Extern"));
+        else if (tc.opener == Store) {
+            w->Event_EnableMenuItems();
+            QAction* item = Menu::get()->item(QStringLiteral("PMauslagern"));
+            ASSERT_TRUE(item && item->isEnabled());
+            item->trigger();
+        } else if (tc.opener == Extension) {
+            wizzard14* x = wizzard14::openFor(3, u("PM-ÄÖ"));
+            x->PopupMenuExtendInterval->deleteAllRows();
+            x->PopupMenuExtendInterval->addRow(QStringLiteral("6"));
+            x->PopupMenuExtendInterval->setListIndex(0);
+            extension = x;
+        } else if (tc.opener == Repair) {
+            wizzard13::openFor(3, u("PM-ÄÖ"));
+        } else if (tc.opener == Check) {
+            wizzard12::openFor(3, u("PM-ÄÖ"));
+        } else if (tc.opener == IntervalCheck) {
+            wizzard11::openFor(3, u("PM-ÄÖ"));
+        }
+
+        replaceGauge(tc.status, tc.kind);
+        const QString before = gauge(3, kRow);
+        const int transactions = count(QStringLiteral("vorgang"));
+        const int journal = count(QStringLiteral("vorgangundo"));
+        responder.shown.clear();
+
+        if (WindowAusgabe* d = WindowAusgabe::current()) {
+            ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
+            d->PushAusgabe->click();
+            EXPECT_FALSE(d->PushAusgabe->isEnabled());
+            d->close();
+        } else if (tc.opener == CostCentre) {
+            DialogKSTWechsel* d = DialogKSTWechsel::get();
+            ASSERT_TRUE(d->PopupMenuKST->setText(u("Lager Süd")));
+            d->ButtonOK->click();
+            EXPECT_FALSE(d->ButtonOK->isEnabled());
+            d->close();
+        } else if (extension) {
+            extension->ButtonOK->click();
+            ASSERT_TRUE(extension);
+            extension->close();
+        } else if (tc.opener == Repair) {
+            wizzard13::get()->EditField1->setText(QStringLiteral("Taster getauscht"));
+            EXPECT_FALSE(
+                AddVorgangRep(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1, false));
+        } else if (tc.opener == Check) {
+            EXPECT_FALSE(AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1,
+                                         QString(), false, 0));
+        } else if (tc.opener == IntervalCheck) {
+            EXPECT_FALSE(AddVorgangCheckInt(12, QStringLiteral("2025-05-06"), QStringLiteral("2024-05-06"), 0,
+                                            0, 0, QString(), QString(), 1, QString(), false, 0));
+        } else {
+            OneStepDialog* one = openOneStep();
+            ASSERT_NE(one, nullptr);
+            one->PushButton1->click();
+            EXPECT_FALSE(one->PushButton1->isEnabled());
+            one->PushButton2->click();
+        }
+
+        ASSERT_EQ(responder.shown.size(), 1u) << shownTexts().join('\n').toStdString();
+        EXPECT_EQ(responder.shown[0].kind, controls::DialogKind::Stop);
+        EXPECT_EQ(responder.shown[0].text, u("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz "
+                                             "gelöscht. Der Vorgang wurde nicht gespeichert."));
+        // Read back: the new gauge, its transactions and its journal as they were.
+        EXPECT_EQ(gauge(3, kRow), before);
+        EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
+        EXPECT_EQ(count(QStringLiteral("vorgangundo")), journal);
+        EXPECT_EQ(count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3 and vorgang_id > 5")), 0);
+        // The next case starts from the fixture's gauge again.
+        otherDesk(QStringLiteral("update artikel set ident_nr = ? where artikel_id = 3"), {u("PM-ÄÖ")});
+    }
+}
+
+TEST_P(ShownGauge, ACostCentreChangeAfterAColleaguesMoveIsRefusedAndKeepsTheMove) {
+    selectGauge(1, 10);
+    w->Toolbar11_Action(w->Toolbar11->TBChange);
+    DialogKSTWechsel* d = DialogKSTWechsel::get();
+    ASSERT_EQ(d->Statickst->text(), u("Qualitätssicherung"));
+    // The colleague's move to Dreherei.
+    otherDesk(QStringLiteral("update artikel set kostenstelle_id = 2 where artikel_id = 3"));
+    const QString before = gauge(3, kRow);
+    const int transactions = count(QStringLiteral("vorgang"));
+    ASSERT_TRUE(d->PopupMenuKST->setText(u("Lager Süd")));
+    responder.shown.clear();
+    d->ButtonOK->click();
+    EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-ÄÖ steht inzwischen auf der Kostenstelle "
+                                          "\"Dreherei\". Der Vorgang wurde nicht gespeichert.")});
+    EXPECT_EQ(gauge(3, kRow), before);
+    EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
+    EXPECT_TRUE(undoRows(3, "undo_id").isEmpty());
+    EXPECT_FALSE(d->ButtonOK->isEnabled());
+}
+
+TEST_P(ShownGauge, AReturnAfterTheGaugeWentToAnotherUserIsRefused) {
+    selectGauge(1, 10);
+    w->Toolbar11_Action(w->Toolbar11->TBCheckout);
+    WindowAusgabe* issue = WindowAusgabe::current();
+    ASSERT_NE(issue, nullptr);
+    ASSERT_TRUE(issue->PopupMenuUser->setText(u("Zöllner")));
+    issue->PushAusgabe->click();
+    ASSERT_EQ(gauge(3, "status_id, vorgangart_id"), "4|1");
+    selectGauge(4, 1);
+    w->Toolbar11_Action(w->Toolbar11->TBCheckout);
+    WindowRuecknahme* d = WindowRuecknahme::current();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->EditUser->text(), u("Zöllner"));
+    // Another desk returns it and issues it to Müller.
+    const int returned = count(QStringLiteral("vorgang")) + 10;
+    otherDesk(
+        QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id, pruefer_id,"
+                       " vorgangdatum) values (?, 3, 1, 1, 0, '2024-05-07')"),
+        {returned});
+    otherDesk(QStringLiteral("update artikel set vorgang_id = ?, vorgangart_id = 1, status_id = 4"
+                             " where artikel_id = 3"),
+              {returned});
+    const QString before = gauge(3, kRow);
+    const int transactions = count(QStringLiteral("vorgang"));
+    const QStringList journal = undoRows(3, "undo_id");
+    responder.shown.clear();
+    d->PushRuecknahme->click();
+    EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-ÄÖ ist inzwischen an \"Müller\" ausgegeben. "
+                                          "Der Vorgang wurde nicht gespeichert.")});
+    EXPECT_EQ(gauge(3, kRow), before);
+    EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
+    EXPECT_EQ(undoRows(3, "undo_id"), journal);
+    EXPECT_FALSE(d->PushRuecknahme->isEnabled());
+}
