@@ -69,8 +69,8 @@ void DialogMerkmaleV::addSelected() {
     const int row = ListBox1->listIndex();
     if (row < 0) return;
     if (onAdd)
-        onAdd(artikelId, ident, trvdb::textToInt(ListBox1->cell(row, 0)), trvdb::textToInt(ListBox1->cell(row, 2)),
-              ListBox1->cell(row, 1));
+        onAdd(artikelId, ident, trvdb::textToInt(ListBox1->cell(row, 0)),
+              trvdb::textToInt(ListBox1->cell(row, 2)), ListBox1->cell(row, 1));
     close();
 }
 

@@ -423,8 +423,7 @@ TEST_P(OtherDeskValues, AnAmountChangedOrGoneMeanwhileIsNotWrittenOver) {
     responder.shown.clear();
     w->PushButtonEditBetrag->click();
     EXPECT_EQ(boxes(),
-              (std::vector<std::pair<QString, QString>>{
-                  {u("Kosten"), deleted(u("Das Prüfmittel PM-002"))}}));
+              (std::vector<std::pair<QString, QString>>{{u("Kosten"), deleted(u("Das Prüfmittel PM-002"))}}));
     EXPECT_EQ(count("kosten", QStringLiteral("kosten_id = 3")), 0);
     EXPECT_EQ(joined(QStringLiteral("select count(*) from artikel where artikel_id = 2")),
               QStringLiteral("0"));
@@ -517,8 +516,8 @@ TEST_P(OtherDeskValues, ASaveOnAGaugeWhoseIdWentToAnotherGaugeWritesNothing) {
         trvdb::Params values{2, u("NEU-002")};
         for (const QString& c : columns.split(','))
             values << [&]() -> QVariant {
-                const QString v = column(QStringLiteral("select %1 from artikel where artikel_id = 2").arg(c))
-                                      .value(0);
+                const QString v =
+                    column(QStringLiteral("select %1 from artikel where artikel_id = 2").arg(c)).value(0);
                 return v.isEmpty() ? QVariant() : QVariant(v);
             }();
         atOtherDesk([&] {

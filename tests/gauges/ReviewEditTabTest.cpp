@@ -62,7 +62,8 @@ TEST_P(ReviewEditTab, AfterARefusalTheTabShowsTheIdentAnotherDeskGave) {
     selectGauge(1);
     ASSERT_EQ(w->EditierenEditField1->text(), u("PM-001X"));
     w->EditierenEditField4->setText(u("Notiz A"));
-    const QStringList boxes = save([&] { elsewhere(u("update artikel set notes = 'Notiz B' where artikel_id = 1")); });
+    const QStringList boxes =
+        save([&] { elsewhere(u("update artikel set notes = 'Notiz B' where artikel_id = 1")); });
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(w->EditierenEditField4->text(), u("Notiz B"));
     EXPECT_EQ(w->EditierenEditField1->text(), u("PM-001X"));

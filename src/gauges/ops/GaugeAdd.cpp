@@ -150,7 +150,8 @@ AddedGauge AddPM(const GaugeFields& f, int editbutton, int sourceId, const QStri
                 {QStringLiteral("hersteller_id"), herstellerId, f.hersteller.name},
                 {QStringLiteral("kostenstelle_id"), kstId, f.kostenstelle.name},
                 {QStringLiteral("artikelart_id"), typId, f.artikelart.name}};
-            if (withKatalog) entries.push_back({QStringLiteral("pruefkatalog_id"), katalogId, f.katalog.name, intern});
+            if (withKatalog)
+                entries.push_back({QStringLiteral("pruefkatalog_id"), katalogId, f.katalog.name, intern});
             if (!gauges::chosenEntriesStand(title, entries)) {
                 result.entryGone = true;
                 return false;

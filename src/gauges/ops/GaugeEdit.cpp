@@ -151,7 +151,8 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     for (const auto& [column, value] : plan.writes) {
         writesIdent = writesIdent || column == QLatin1String("ident_nr");
         const auto entry = [&](const char* name, const PopupChoice& c, bool katalogIntern = false) {
-            if (column == QLatin1String(name)) entries.push_back({column, value.toInt(), c.name, katalogIntern});
+            if (column == QLatin1String(name))
+                entries.push_back({column, value.toInt(), c.name, katalogIntern});
         };
         entry("hersteller_id", f.hersteller);
         entry("kostenstelle_id", f.kostenstelle);

@@ -158,7 +158,8 @@ bool EditVorgabewerte(int artikelId, int pruefposId, const std::vector<otherdesk
 // once it was tried; false for an amount that is no whole number or a failed
 // query (reported). ident is the gauge as the tab read it: another gauge
 // under that id is refused as the shown one deleted.
-bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId, const QString& ident);
+bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId,
+                 const QString& ident);
 
 // The default interval in months of a gauge type. A failed query throws
 // trvdb::NilObjectException to the caller.

@@ -68,7 +68,8 @@ bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fiel
     }
 }
 
-bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId, const QString& ident) {
+bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId,
+                 const QString& ident) {
     bool whole = false;
     const qint64 cents = amountCents.trimmed().toLongLong(&whole);
     if (!whole) return false; // the tab hands whole cents only

@@ -226,18 +226,19 @@ bool insertMerkmalV(int artikelId, const QString& ident, int merkmalId, int typ,
                                      QStringLiteral("The property %1").arg(name));
             return false;
         }
-        group.add(QStringLiteral(
-                      "insert into artikelmerkmale (artikel_id, merkmal_id, typ, status) values (?, ?, ?, 1)"),
-                  {artikelId, merkmalId, typ});
+        group.add(
+            QStringLiteral(
+                "insert into artikelmerkmale (artikel_id, merkmal_id, typ, status) values (?, ?, ?, 1)"),
+            {artikelId, merkmalId, typ});
         return true;
     });
 }
 
 bool deleteMerkmalV(int artikelId, const QString& ident, int merkmalId) {
     return onShownGauge(artikelId, ident, [&](StatementGroup& group) {
-        group.add(
-            QStringLiteral("delete from artikelmerkmale where merkmal_id = ? and artikel_id = ? and status = 1"),
-            {merkmalId, artikelId});
+        group.add(QStringLiteral(
+                      "delete from artikelmerkmale where merkmal_id = ? and artikel_id = ? and status = 1"),
+                  {merkmalId, artikelId});
         return true;
     });
 }

@@ -393,11 +393,13 @@ bool ResetratingVorgangPos(int vorgangId, int artikelId, const QString& ident) {
                      {vorgangId, artikelId})
                      .empty();
             if (!shown) {
-                otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident), otherdesk::gaugeSubjectEn(ident));
+                otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
+                                         otherdesk::gaugeSubjectEn(ident));
                 return false;
             }
             StatementGroup group(core().netdb);
-            group.add(QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"), {vorgangId});
+            group.add(QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"),
+                      {vorgangId});
             return group.run();
         });
     } catch (const trvdb::NilObjectException&) {
