@@ -37,6 +37,20 @@ void clearKatalogFields(WindowKataloge* w) {
     w->EditField1KatalogNotes->setText(QString());
 }
 
+// The name of the catalogue whose steps the window shows, as its list read
+// it (a reload of the list may have left no row chosen).
+QString chosenKatalogName(const WindowKataloge* w) {
+    const controls::ListBox* list = w->ListBoxKatalog;
+    for (int r = 0; r < list->listCount(); ++r)
+        if (intOf(list->cell(r, 0)) == w->pruefkatalog_id) return list->cell(r, 1);
+    return QString();
+}
+
+void choosePos(WindowKataloge* w, int pos) {
+    for (int r = 0; r < w->ListBoxKatalogpos->listCount(); ++r)
+        if (intOf(w->ListBoxKatalogpos->cell(r, 0)) == pos) w->ListBoxKatalogpos->setListIndex(r);
+}
+
 // The catalogue is gone: the step group must not go on adding to it; it
 // waits for the next catalogue to be chosen.
 void forgetKatalog(WindowKataloge* w) {
@@ -87,7 +101,17 @@ void EditKatalog() {
 void DeleteKatalog() {
     runLoader("DeleteKatalog", [] {
         WindowKataloge* w = WindowKataloge::get();
-        if (!masterdata::deleteEntry(Kind::Katalog, masterdata::chosenId(w->ListBoxKatalog))) return;
+        const controls::ListBox* list = w->ListBoxKatalog;
+        const int id = masterdata::chosenId(list);
+        const int row = list->listIndex();
+        if (!masterdata::deleteEntry(Kind::Katalog, id,
+                                     {.name = list->cell(row, 1), .second = list->cell(row, 2)})) {
+            // Another desk deleted or changed it: the catalogue as it stands, if it still is.
+            LoadKatalogListbox();
+            masterdata::chooseRowWithId(w->ListBoxKatalog, id);
+            if (w->ListBoxKatalog->listIndex() < 0) forgetKatalog(w);
+            return;
+        }
         LoadKatalogListbox();
         forgetKatalog(w);
         // Nor may a gauge be given it.
@@ -119,26 +143,26 @@ void EditKatalogPos() {
         const int pos = intOf(w->StaticKatalogPos->text());
         // The step as the list read it.
         const KatalogStep read{chosenCell(list, 2), chosenCell(list, 4), chosenCell(list, 5)};
-        const QString katalog = w->ListBoxKatalog->listIndex() >= 0
-                                    ? w->ListBoxKatalog->cell(w->ListBoxKatalog->listIndex(), 1)
-                                    : QString();
         const bool stood = masterdata::editKatalogPos(w->pruefkatalog_id, pos, stepId, read, stepFields(w),
-                                                      chosenCell(list, 1), katalog);
+                                                      chosenCell(list, 1), chosenKatalogName(w));
         LoadKatalogPosListbox(w->pruefkatalog_id);
         // Overtaken by another desk: the step as it stands, if it still is.
-        if (!stood) {
-            for (int r = 0; r < w->ListBoxKatalogpos->listCount(); ++r)
-                if (intOf(w->ListBoxKatalogpos->cell(r, 0)) == pos) w->ListBoxKatalogpos->setListIndex(r);
-        }
+        if (!stood) choosePos(w, pos);
     });
 }
 
 void DeleteKatalogPos() {
     runLoader("DeleteKatalogPos", [] {
         WindowKataloge* w = WindowKataloge::get();
-        masterdata::deleteKatalogPos(w->pruefkatalog_id, intOf(chosenCell(w->ListBoxKatalogpos, 0)));
+        const controls::ListBox* list = w->ListBoxKatalogpos;
+        const int pos = intOf(chosenCell(list, 0));
+        const KatalogStep read{chosenCell(list, 2), chosenCell(list, 4), chosenCell(list, 5)};
+        const bool deleted = masterdata::deleteKatalogPos(w->pruefkatalog_id, pos, intOf(chosenCell(list, 3)),
+                                                          read, chosenCell(list, 1), chosenKatalogName(w));
         LoadKatalogListbox();
         LoadKatalogPosListbox(w->pruefkatalog_id);
+        // Refused: the step as it stands, if it still is.
+        if (!deleted) choosePos(w, pos);
     });
 }
 

@@ -81,7 +81,17 @@ int shownStatus(const QString& stored) {
 void remove(const Tab& t) {
     masterdata::runLoader(t.deleteName, [&] {
         const int id = t.deleteId();
-        if (!masterdata::deleteEntry(t.kind, id)) return;
+        // The entry as the chosen row shows it; without one there is
+        // nothing this desk could have been shown.
+        controls::ListBox* list = t.list();
+        if (masterdata::chosenRowId(list) != id)
+            throw trvdb::NilObjectException(QStringLiteral("no chosen row"));
+        if (!masterdata::deleteEntry(t.kind, id, t.readRow(list, list->listIndex()))) {
+            // Another desk deleted or changed it: the row as it stands, if it still is.
+            t.afterEdit();
+            masterdata::chooseRowWithId(t.list(), id);
+            return;
+        }
         t.afterDelete();
         if (t.mainPopup) masterdata::dropFromMainPopup(t.mainPopup, id);
     });

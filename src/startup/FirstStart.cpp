@@ -9,6 +9,7 @@
 #include "controls/StaticText.h"
 #include "core/Boxes.h"
 #include "core/Upgrade.h"
+#include "db/NilObject.h"
 #include "mainwindow/Menu.h"
 #include "prefs/PreferencesIO.h"
 
@@ -391,6 +392,29 @@ void DlgFirstStartMySQL::PushButton1_Action() {
     done(QDialog::Accepted);
 }
 
+namespace {
+
+// The certificate folder of a database that holds its shared preference rows
+// already (empty text when its row names none); a null text when it holds none.
+QString sharedRowsFolder() {
+    try {
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral("select count(*) from trv_prefs where pref_id between 1 and 4"), App.netdb);
+        const int rows = c.integer(1);
+        c.close();
+        if (rows == 0) return QString();
+        trvdb::Cursor f =
+            App.SQLSELEKT(QStringLiteral("select wert from trv_prefs where pref_id = ?"), App.netdb, {4});
+        const QString folder = f.eof() ? QString() : f.text(1);
+        f.close();
+        return folder.isNull() ? QStringLiteral("") : folder;
+    } catch (const trvdb::NilObjectException&) {
+        return QString();
+    }
+}
+
+} // namespace
+
 void DBFirststart(int mode, int, const QString&, const QString&, const QString&, const QString& currency) {
     App.pref_listboxcolor = false;
     App.pref_listboxcvalue = 5;
@@ -404,6 +428,24 @@ void DBFirststart(int mode, int, const QString&, const QString&, const QString&,
     // Settings the database refused are not kept: the wizard stays open to
     // correct them, and the next start does not try them again.
     if (App.connected != 0) return;
-    SavePreferences();
+    const QString sharedFolder = sharedRowsFolder();
+    if (!sharedFolder.isNull()) {
+        // Other desks use this database: its shared rows stay as they are and
+        // this desk takes them; only the file gets this desk's settings.
+        ReloadPreferencesDB();
+        prefs::Reading asStored = prefs::readingOf(prefs::savedFromApp());
+        SavePreferences(asStored);
+        showNote(QStringLiteral("Erste Schritte"),
+                 App.sprachversion == 0
+                     ? QString::fromUtf8("Diese Datenbank wird bereits genutzt; ihre gemeinsamen "
+                                         "Voreinstellungen bleiben, wie sie sind. Der gemeinsame "
+                                         "Kalibrierscheinordner ist: %1")
+                           .arg(sharedFolder)
+                     : QStringLiteral("This database is already in use; its shared preferences stay as they "
+                                      "are. The shared certificate folder is: %1")
+                           .arg(sharedFolder));
+    } else {
+        SavePreferences();
+    }
     UpdateToVersion3();
 }

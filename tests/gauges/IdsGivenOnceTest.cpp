@@ -81,7 +81,9 @@ TEST_P(IdsGivenOnce, ANewMasterDataEntryNeverTakesTheIdOfTheNewestEntryDeletedAt
     int alpha = 0;
     ASSERT_EQ(masterdata::addEntry(masterdata::Kind::Hersteller, {u("Alpha Messtechnik")}, nullptr, &alpha),
               masterdata::AddStep::Insert);
-    atOtherDesk([&] { EXPECT_TRUE(masterdata::deleteEntry(masterdata::Kind::Hersteller, alpha)); });
+    atOtherDesk([&] {
+        EXPECT_TRUE(masterdata::deleteEntry(masterdata::Kind::Hersteller, alpha, {u("Alpha Messtechnik")}));
+    });
     ASSERT_EQ(number(QStringLiteral("select count(*) from hersteller where hersteller_id = ?"), {alpha}), 0);
 
     int gamma = 0;

@@ -154,13 +154,11 @@ TEST_P(InUse, ADeleteThatFailsKeepsEverythingAndSaysSo) {
     exec(QStringLiteral("insert into artikelartmm (artikelart_id, merkmal_id) values (2, 2)"));
     const int before = queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2"));
     responder.shown.clear();
-    EXPECT_FALSE(masterdata::deleteUnlessInUse(
-        false, {"delete from artikelartmm where artikelart_id = ?", "delete from nosuchtable where id = ?"},
-        2));
+    EXPECT_FALSE(masterdata::runDeletes(
+        {"delete from artikelartmm where artikelart_id = ?", "delete from nosuchtable where id = ?"}, 2));
     EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2")), before);
     EXPECT_FALSE(responder.shown.empty()); // the refused statement was reported
-    EXPECT_TRUE(
-        masterdata::deleteUnlessInUse(false, {"delete from artikelartmm where artikelart_id = ?"}, 2));
+    EXPECT_TRUE(masterdata::runDeletes({"delete from artikelartmm where artikelart_id = ?"}, 2));
     EXPECT_EQ(queryInt(QStringLiteral("select count(*) from artikelartmm where artikelart_id = 2")), 0);
 }
 

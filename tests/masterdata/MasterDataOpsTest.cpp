@@ -114,14 +114,19 @@ TEST_P(MasterDataOps, EveryKindAddsChangesAndDeletes) {
             EXPECT_EQ(responder.shown.size(), 1u);
         }
 
-        EXPECT_TRUE(masterdata::deleteEntry(k.kind, next));
+        // As the window shows it: a new cost centre is active, its popup's first entry.
+        Entry shown = changed;
+        if (k.kind == Kind::KST) shown.status = 0;
+        EXPECT_TRUE(masterdata::deleteEntry(k.kind, next, shown)) << shownTexts().join("|").toStdString();
         EXPECT_EQ(count(), before);
     }
 }
 
 TEST_P(MasterDataOps, RefusalsLeaveTheRowsAsTheyAre) {
     // A manufacturer that a gauge carries stays.
-    EXPECT_FALSE(masterdata::deleteEntry(Kind::Hersteller, 3));
+    EXPECT_FALSE(masterdata::deleteEntry(
+        Kind::Hersteller, 3,
+        {.name = text(QStringLiteral("select benennung1 from hersteller where hersteller_id = 3"))}));
     EXPECT_EQ(shownTexts(),
               QStringList{u("Dieser Eintrag kann nicht gelöscht werden, da noch in Benutzung")});
     EXPECT_EQ(number(QStringLiteral("select count(*) from hersteller where hersteller_id = 3")), 1);
@@ -221,7 +226,7 @@ TEST_P(MasterDataOps, AGaugeFollowsItsTypesCharacteristics) {
         text(QStringLiteral("select wert from artikelmerkmale where artikel_id = 1 and merkmal_id = 1")),
         u("wert ä"));
 
-    masterdata::deleteMerkmalV(1, 1);
+    masterdata::deleteMerkmalV(1, u("PM-001"), 1);
     EXPECT_EQ(statusOf(1), "") << "no such row";
 }
 
@@ -255,7 +260,8 @@ TEST_P(MasterDataOps, CatalogueStepsTakeTheValuesTheyAreGiven) {
                                   " where pruefpos_id = 3 order by artikel_id")),
               (QStringList{u("neu ä|R9"), u("anderer Katalog|")}));
 
-    masterdata::deleteKatalogPos(1, 13);
+    EXPECT_TRUE(
+        masterdata::deleteKatalogPos(1, 13, 3, {"-", u("neu ä"), "R9"}, u("Sichtprüfung"), u("Katalog Ä")));
     EXPECT_EQ(number(QStringLiteral("select count(*) from pruefkatalogpos where pruefkatalog_id = 1")), 3);
     EXPECT_TRUE(responder.shown.empty());
 }
@@ -297,7 +303,7 @@ TEST_P(MasterDataOps, CharacteristicListsReturnTheirRows) {
               (masterdata::ListRows{{"Breite", "2", "0", "n"}, {u("Länge"), "1", "0", "n"}}));
     EXPECT_EQ(split.assigned, (masterdata::ListRows{{"Farbe", "3", "0", "n"}}));
 
-    masterdata::insertMerkmalV(1, 1, 0);
+    ASSERT_TRUE(masterdata::insertMerkmalV(1, u("PM-001"), 1, 0, u("Länge")));
     masterdata::alignMerkmale(1, 1); // gives gauge 1 the type's Farbe as a fixed row
     EXPECT_EQ(masterdata::merkmaleNotOnGauge(1), (masterdata::ListRows{{"2", "Breite", "0"}}));
 

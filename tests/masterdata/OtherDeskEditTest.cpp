@@ -53,15 +53,23 @@ class OtherDeskEdit : public MaintenanceDb {
     }
     // The other desk writes one field of the row: read holds what it read,
     // typed what it typed; the other fields are left alone.
-    void otherDeskEdits(Kind k, int id, const Entry& read, const Entry& typed) {
+    void otherDeskEdits(Kind k, int id, Entry read, Entry typed, const QString& select) {
+        // The other desk's window shows the row's name as stored.
+        const QString name = row(select, {id}).section(QLatin1Char('|'), 0, 0);
+        if (read.name.isEmpty()) read.name = name;
+        if (typed.name.isEmpty()) typed.name = read.name;
         atOtherDesk([&] {
             EXPECT_EQ(masterdata::editEntry(k, read, typed, id), masterdata::EditStep::Written)
                 << shownTexts().join('|').toStdString();
         });
     }
-    void otherDeskDeletes(Kind k, int id) {
-        atOtherDesk(
-            [&] { EXPECT_TRUE(masterdata::deleteEntry(k, id)) << shownTexts().join('|').toStdString(); });
+    // The other desk deletes the row straight away, whatever it holds.
+    void otherDeskDeletes(const char* table, const char* idColumn, int id) {
+        atOtherDesk([&] {
+            exec(QStringLiteral("delete from %1 where %2 = %3")
+                     .arg(QLatin1String(table), QLatin1String(idColumn))
+                     .arg(id));
+        });
     }
     static QString changed(const char* subject) {
         return u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die Änderungen wurden nicht "
@@ -167,12 +175,14 @@ TEST_P(OtherDeskEdit, EachTabWritesOnlyItsChangeOntoTheRowAsItStands) {
          Entry{.number = 0}, Entry{.number = 1}, Entry{.second = u("RAL A")}, Entry{.second = u("RAL B")},
          "select benennung1, notes, art from merkmale where merkmal_id = ?", "Farbe|RAL A|1", "Farbe|RAL B|1",
          "Merkmale ändern", "Das Merkmal Farbe"},
+        // The name says which entry it is: another desk's rename refuses
+        // this desk's save (a row of its own below), so here this desk renames.
         {"calibration catalog", Kind::Katalog, 2, [=] { return kat()->ListBoxKatalog; },
-         [=] { return kat()->EditField1KatalogNotes; }, [=] { return kat()->PushEditKatalog; },
-         Entry{.name = u("Bügel")}, Entry{.name = u("Bügel neu")}, Entry{.second = u("Notiz A")},
-         Entry{.second = u("Notiz B")},
-         "select benennung1, notes from pruefkatalog where pruefkatalog_id = ?", "Bügel neu|Notiz A",
-         "Bügel neu|Notiz B", "Prüfkatalogdaten ändern", "Der Prüfkatalog Bügel neu"},
+         [=] { return kat()->EditField1Katalogname; }, [=] { return kat()->PushEditKatalog; },
+         Entry{.second = QString()}, Entry{.second = u("Notiz A")}, Entry{.name = u("Bügel A")},
+         Entry{.name = u("Bügel B")}, "select benennung1, notes from pruefkatalog where pruefkatalog_id = ?",
+         "Bügel A|Notiz A", "Bügel B|Notiz A", "Prüfkatalogdaten ändern", "Der Prüfkatalog Bügel A",
+         "Der Prüfkatalog Bügel B"},
     };
     for (const TabCase& t : tabs) {
         SCOPED_TRACE(t.what);
@@ -193,7 +203,7 @@ TEST_P(OtherDeskEdit, EachTabWritesOnlyItsChangeOntoTheRowAsItStands) {
         // Another field: both changes stand.
         save(t.sameRead.name.isEmpty() ? t.sameRead.second.toUtf8().constData()
                                        : t.sameRead.name.toUtf8().constData());
-        otherDeskEdits(t.kind, t.id, t.otherRead, t.otherTyped);
+        otherDeskEdits(t.kind, t.id, t.otherRead, t.otherTyped, select);
         click();
         EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
         EXPECT_EQ(row(select, {t.id}), u(t.afterOther));
@@ -201,7 +211,7 @@ TEST_P(OtherDeskEdit, EachTabWritesOnlyItsChangeOntoTheRowAsItStands) {
         // The same field: refused in words, the other desk's value stands,
         // and the tab shows the row as it stands.
         save("von hier");
-        otherDeskEdits(t.kind, t.id, t.sameRead, t.sameTyped);
+        otherDeskEdits(t.kind, t.id, t.sameRead, t.sameTyped, select);
         click();
         EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u(t.title), changed(t.subject)}}));
         EXPECT_EQ(row(select, {t.id}), u(t.afterSame));
@@ -228,7 +238,7 @@ TEST_P(OtherDeskEdit, EachTabWritesOnlyItsChangeOntoTheRowAsItStands) {
         {
             Entry read = t.sameRead, typed = t.sameTyped;
             (read.name.isEmpty() ? read.second : read.name) = u("von hier");
-            otherDeskEdits(t.kind, t.id, read, typed);
+            otherDeskEdits(t.kind, t.id, read, typed, select);
         }
         click();
         EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
@@ -236,7 +246,13 @@ TEST_P(OtherDeskEdit, EachTabWritesOnlyItsChangeOntoTheRowAsItStands) {
 
         // Deleted: refused in words, not written again.
         save("nochmal");
-        otherDeskDeletes(t.kind, t.id);
+        {
+            // The table and id column of the tab's select.
+            const QString from = select.section(QStringLiteral(" from "), 1);
+            const QByteArray table = from.section(QLatin1Char(' '), 0, 0).toLatin1();
+            const QByteArray idColumn = from.section(QLatin1Char(' '), 2, 2).toLatin1();
+            otherDeskDeletes(table.constData(), idColumn.constData(), t.id);
+        }
         click();
         EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u(t.title),
                                               deleted(t.subjectGone ? t.subjectGone : t.subject)}}));
@@ -293,7 +309,10 @@ TEST_P(OtherDeskEdit, AGaugeTypesCharacteristicsKeepAnotherDesksChanges) {
          },
          "5,6", false},
         {"another desk deletes the one moved",
-         [&] { EXPECT_TRUE(masterdata::deleteEntry(Kind::Merkmal, 5)); }, "6", true},
+         [&] {
+             EXPECT_TRUE(masterdata::deleteEntry(Kind::Merkmal, 5, {.name = u("Farbe"), .second = u("RAL")}));
+         },
+         "6", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +395,10 @@ TEST_P(OtherDeskEdit, ACatalogueStepKeepsAnotherDesksChange) {
 
     // Deleted: refused, nothing written.
     w = typeHint("Hinweis D");
-    atOtherDesk([&] { masterdata::deleteKatalogPos(1, 2); });
+    atOtherDesk([&] {
+        EXPECT_TRUE(masterdata::deleteKatalogPos(1, 2, 1, {"J", u("Hinweis B"), "R2"}, u("Zylinder"),
+                                                 u("Katalog Ä")));
+    });
     click(w);
     EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, title,
                                           u("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die "
@@ -384,6 +406,130 @@ TEST_P(OtherDeskEdit, ACatalogueStepKeepsAnotherDesksChange) {
                                               .arg(subject)}}));
     EXPECT_EQ(step(), QStringLiteral("<none>"));
     EXPECT_EQ(values(), u("Hinweis B|R2"));
+}
+
+// Another desk deletes the entry this desk shows and puts another under the
+// same id, as an older version that gives ids again would: this desk's
+// "Ändern" and "Löschen" write and delete nothing, say so, and the tab then
+// shows the entry as stored. A rename at another desk counts the same way.
+TEST_P(OtherDeskEdit, AnotherEntryUnderTheShownIdIsNeitherChangedNorDeleted) {
+    // The largest id, named by no gauge.
+    exec(QStringLiteral(
+             "insert into hersteller (hersteller_id, benennung1, notes, status_id) values (11, ?, '', 1)"),
+         {u("Alpha Messtechnik")});
+    reopen();
+    WindowPref* w = WindowPref::get();
+    const auto replaceMaker = [&](const char* name) {
+        exec(QStringLiteral("delete from hersteller where hersteller_id = 11"));
+        exec(QStringLiteral(
+                 "insert into hersteller (hersteller_id, benennung1, notes, status_id) values (11, ?, ?, 1)"),
+             {u(name), QString()});
+    };
+    const auto maker = [&] {
+        return row(
+            QStringLiteral("select benennung1, notes, status_id from hersteller where hersteller_id = 11"));
+    };
+    const auto click = [&](controls::PushButton* b) {
+        responder.shown.clear();
+        QApplication::setActiveWindow(b->window());
+        ASSERT_TRUE(b->isEnabled());
+        b->click();
+    };
+    choose(w->HerstellerListBox1, 11);
+    replaceMaker("Gamma Kalibrierdienst");
+    w->EditField2Hersteller->setText(u("Notiz zu Alpha"));
+    click(w->PushEditHersteller);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Herstellerdaten ändern"),
+                                          changed("Der Hersteller Alpha Messtechnik")}}));
+    EXPECT_EQ(maker(), u("Gamma Kalibrierdienst||1"));
+    EXPECT_EQ(w->EditField1Hersteller->text(), u("Gamma Kalibrierdienst"));
+    EXPECT_EQ(w->EditField2Hersteller->text(), QString());
+
+    // Now showing Gamma, which another desk replaces by Delta.
+    replaceMaker("Delta Werkzeuge");
+    click(w->PushDeleteHersteller);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Löschen"),
+                                          u("Der Hersteller Gamma Kalibrierdienst wurde inzwischen an einem "
+                                            "anderen Arbeitsplatz gelöscht oder geändert. Der Eintrag wurde "
+                                            "nicht gelöscht.")}}));
+    EXPECT_EQ(maker(), u("Delta Werkzeuge||1"));
+    EXPECT_EQ(w->EditField1Hersteller->text(), u("Delta Werkzeuge"));
+    // Shown as stored, the entry is this desk's to delete.
+    click(w->PushDeleteHersteller);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(maker(), QStringLiteral("<none>"));
+
+    // A catalogue another desk renamed keeps its name and notes.
+    WindowKataloge* k = WindowKataloge::get();
+    choose(k->ListBoxKatalog, 2);
+    exec(QStringLiteral("update pruefkatalog set benennung1 = ? where pruefkatalog_id = 2"), {u("Rachen")});
+    k->EditField1KatalogNotes->setText(u("Notiz zu Bügel"));
+    click(k->PushEditKatalog);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Prüfkatalogdaten ändern"),
+                                          changed("Der Prüfkatalog Bügel")}}));
+    EXPECT_EQ(row(QStringLiteral("select benennung1, notes from pruefkatalog where pruefkatalog_id = 2")),
+              u("Rachen|"));
+    EXPECT_EQ(k->EditField1Katalogname->text(), u("Rachen"));
+}
+
+// A catalogue's position another desk gave another step: this desk's edit
+// and delete of the step it shows write and delete nothing.
+TEST_P(OtherDeskEdit, AnotherStepUnderTheShownPositionIsNeitherChangedNorDeleted) {
+    WindowKataloge* w = nullptr;
+    const auto position = [&] {
+        return row(
+            QStringLiteral("select pruefpos_id, hinweistext from pruefkatalogpos where pruefkatalog_id = 1"
+                           " and pos = 2"));
+    };
+    const auto chooseStep = [&] {
+        // A fresh window reads the positions as they stand.
+        reopen();
+        w = WindowKataloge::get();
+        choose(w->ListBoxKatalog, 1);
+        for (int r = 0; r < w->ListBoxKatalogpos->listCount(); ++r)
+            if (w->ListBoxKatalogpos->cell(r, 0).toInt() == 2) w->ListBoxKatalogpos->setListIndex(r);
+    };
+    const auto click = [&](controls::PushButton* b) {
+        responder.shown.clear();
+        ASSERT_TRUE(b->isEnabled());
+        b->click();
+    };
+    const QString before = position();
+    ASSERT_TRUE(before.startsWith(QStringLiteral("1|"))) << before.toStdString();
+    const QString other = row(QStringLiteral("select min(pruefpos_id) from pruefpos where pruefpos_id <> 1"
+                                             " and intern = 1"));
+    // The other step comes with the hint and reference the shown one has.
+    const auto replaceStep = [&] {
+        const QString hint = position().section(QLatin1Char('|'), 1);
+        exec(QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = 1 and pos = 2"));
+        exec(QStringLiteral(
+                 "insert into pruefkatalogpos (pos, pruefkatalog_id, pruefpos_id, mark, hinweistext,"
+                 " intern, pmtypref) values (2, 1, ?, '-', ?, 1, '')"),
+             {other.toInt(), hint});
+    };
+    const QString subject = u("Der Prüfschritt Zylinder des Prüfkatalogs Katalog Ä");
+
+    chooseStep();
+    replaceStep();
+    w->EditFieldHints->setText(u("Hinweis von hier"));
+    click(w->PushEditKatalogpos);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Prüfschritt ändern"),
+                                          u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
+                                            "Änderungen wurden nicht gespeichert.")
+                                              .arg(subject)}}));
+    EXPECT_EQ(position(), other + QLatin1Char('|') + before.section(QLatin1Char('|'), 1));
+
+    exec(QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = 1 and pos = 2"));
+    exec(QStringLiteral("insert into pruefkatalogpos (pos, pruefkatalog_id, pruefpos_id, mark, hinweistext,"
+                        " intern, pmtypref) values (2, 1, 1, '-', 'eigen', 1, '')"));
+    chooseStep();
+    replaceStep();
+    click(w->PushDeleteKatalogpos);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Löschen"),
+                                          u("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht oder "
+                                            "geändert. Der Eintrag wurde nicht gelöscht.")
+                                              .arg(subject)}}));
+    EXPECT_EQ(position(), other + u("|eigen"));
 }
 
 namespace {

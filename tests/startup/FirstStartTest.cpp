@@ -156,6 +156,62 @@ TEST_F(FirstStartOnServer, MySQLWithTheTypedLoginData) {
     EXPECT_TRUE(QFile::exists(prefs::preferencesFilePath()));
 }
 
+// A first start on a database other desks use leaves its shared rows as
+// they are and says where the shared folder is; one without them gets this
+// desk's defaults.
+TEST_F(FirstStartOnServer, ASharedDatabaseKeepsItsSharedRows) {
+    const auto s = testenv::server();
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared rows" : "no rows");
+        user.shown.clear();
+        makeDatabase(trvdb::BackendKind::Mysql);
+        auto c = backend->connect();
+        if (shared) {
+            for (const auto& [id, wert] :
+                 std::vector<std::pair<int, QString>>{{1, QStringLiteral("CHF")},
+                                                      {2, QStringLiteral("1")},
+                                                      {3, QStringLiteral("7")},
+                                                      {4, QStringLiteral("/srv/werk/ks-gemeinsam/")}})
+                ASSERT_TRUE(trvdb::executeAlone(
+                    *c, QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (?, ?, '')"),
+                    {id, wert}));
+        }
+        user.fill = [&] {
+            DlgFirstStartMySQL* d = DlgFirstStartMySQL::get();
+            d->EditField4->setText(backend->name());
+            d->EditField5->setText(s.user);
+            d->EditField1->setText(s.password);
+            d->EditField2->setText(s.host);
+            d->EditField3->setText(QString::number(s.port));
+            d->PushButton1_Action();
+        };
+        WindowFirstStart* w = WindowFirstStart::get();
+        w->PopupMenu1->setListIndex(2);
+        w->PopupMenu2->setText("USD");
+        w->PushButton1->click();
+        ASSERT_EQ(App.connected, 0);
+        QStringList rows;
+        trvdb::Cursor r = c->query(
+            QStringLiteral("select pref_id, wert from trv_prefs where pref_id <= 4 order by pref_id"));
+        for (; !r.isNil() && !r.eof(); r.moveNext())
+            rows << r.text(1) + QLatin1Char('=') + r.text(2);
+        r.close();
+        if (shared) {
+            EXPECT_EQ(rows, (QStringList{"1=CHF", "2=1", "3=7", "4=/srv/werk/ks-gemeinsam/"}));
+            const QStringList told = user.texts();
+            ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+            EXPECT_TRUE(told[0].contains("/srv/werk/ks-gemeinsam/")) << told[0].toStdString();
+        } else {
+            ASSERT_EQ(rows.size(), 4) << rows.join(' ').toStdString();
+            EXPECT_EQ(rows[0], "1=USD");
+            EXPECT_EQ(rows[3], "4=" + prefs::defaultKSPath());
+            EXPECT_TRUE(user.texts().empty()) << user.texts().join('|').toStdString();
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // The user types the data source's name over the suggested one, as the
 // installation's ODBC set-up names it.
 void typeDataSource(DlgFirstStartODBC* d, const QString& dsn) {

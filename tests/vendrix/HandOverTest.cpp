@@ -863,6 +863,41 @@ TEST_P(HandOverWindow, ReplacingTheUsersWorkAsksFirst) {
     }
 }
 
+// A file handed over and checked, then its gauge DC-0003 deleted at another
+// desk and a gauge NEU-0003 added under its id and sent out: "Übertragen"
+// books the other rows and names DC-0003 as not transferred; NEU-0003
+// carries nothing of the lab's.
+TEST_P(HandOverWindow, AHandedFileBooksNothingOntoAGaugeThatTookItsGaugesId) {
+    later = std::make_unique<LaterStart>(b);
+    ASSERT_TRUE(settle([&] { return staged() == RowsOfB && controls::Job::runningCount() == 0; }))
+        << staged().join('|').toStdString();
+    closeReportsByHand();
+    EXPECT_TRUE(later->end(&turnAtTheProgramsLoop).words.contains(u(Opens)));
+    pruefen();
+    db->exec("delete from artikel where artikel_id = 3");
+    db->exec(
+        "insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id, intervall,"
+        " status_id, intern, pruefkatalog_id, nextkal) values (3, 'NEU-0003', 'Messschieber 150', 1, 1,"
+        " 12, 5, 0, 1, '2031-01-31')");
+    responder.rules.push_back({[](const controls::DialogRequest& r) {
+                                   return isText(r, "Sie haben keine Kalibrierscheindatei ausgewählt?");
+                               },
+                               {},
+                               0});
+    transfer();
+    EXPECT_EQ(booked("DC-0001"), "2026-12-15");
+    EXPECT_EQ(booked("DC-0002"), "2026-12-15");
+    EXPECT_EQ(booked("NEU-0003"), "");
+    EXPECT_EQ(db->field("select count(*) from vorgang where artikel_id = 3"), "0");
+    EXPECT_EQ(db->field("select status_id from artikel where artikel_id = 3"), "5");
+    EXPECT_EQ(db->field("select nextkal from artikel where artikel_id = 3"), "2031-01-31");
+    ASSERT_TRUE(vendrix::DialogNotTransferred::isOpen());
+    const QString told = vendrix::DialogNotTransferred::get()->text();
+    EXPECT_TRUE(told.startsWith(u("DC-0003\t")) && told.contains(u("NEU-0003")) && !told.contains("DC-0001"))
+        << told.toStdString();
+    EXPECT_EQ(staged(), RowsOfB);
+}
+
 VENDRIX_ON_ALL_BACKENDS(HandOverWindow);
 
 // The start lock names this program's process, like the files beside it

@@ -39,6 +39,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -1702,6 +1703,71 @@ TEST_P(VendrixTransfer, ARowRefusedAfterItsLockingReadLetsGoOfTheGauge) {
     EXPECT_TRUE(trvdb::executeAlone(
         *desk, QStringLiteral("update artikel set notes = 'Pult' where artikel_id = 1"), {}, &error))
         << error.message.toStdString();
+}
+
+// Another desk deletes a staged row's gauge and adds a gauge under the same
+// id (as an older version gives ids), sent out as well: neither booking road
+// books the lab's check onto it. The row is refused in words and stays
+// staged; the file's other rows are booked, one of them staged in other
+// letters than its gauge's ident, which the back-end takes for the same.
+TEST_P(VendrixTransfer, AGaugeReplacedUnderItsIdTakesNothingOnEitherRoad) {
+    const QString refused =
+        u("PM-102: Das Prüfmittel ist nicht mehr das der Datei: unter seiner Nummer steht "
+          "inzwischen „NEU-102“ (gelöscht und ersetzt oder umbenannt). Nichts wurde "
+          "gebucht; „Prüfen“ sucht das Prüfmittel erneut.");
+    for (const bool ranges : {true, false}) {
+        SCOPED_TRACE(ranges ? "ranges" : "each row alone");
+        if (!ranges) {
+            db.reset();
+            App.bookedRows.clear();
+            freshDatabase();
+        }
+        stageKnownGauges(*db, 3);
+        db->exec("update vendrixdaten set pmidentnr = 'pm-103' where data_id = 103");
+        db->exec("delete from artikel where artikel_id = 102");
+        db->exec("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id,"
+                 " hersteller_id, intervall, status_id, intern, pruefkatalog_id, nextkal, kalib_schein)"
+                 " values (102, 'NEU-102', 'Bügelmessschraube', 1, 2, 1, 24, 5, 0, 3, '2031-03-01', '')");
+        const QString newGauge =
+            bookedTables(*db).at("artikel").filter(QRegularExpression("^102\\|")).join('\n');
+        ASSERT_TRUE(newGauge.contains("NEU-102")) << newGauge.toStdString();
+
+        vendrix::TransferRun run(vendrix::transferInputNow());
+        QStringList told;
+        int booked = 0;
+        if (ranges) {
+            const vendrix::TransferOutcome out = run.run();
+            booked = out.booked;
+            told = out.failures;
+        } else {
+            for (const vendrix::StagedRow& row : vendrix::readStagedRows()) {
+                const vendrix::RowOutcome r = run.transferRow(row);
+                if (r.kind == vendrix::RowOutcome::Booked) ++booked;
+                if (r.kind == vendrix::RowOutcome::Refused) told << row.pmidentnr + ": " + r.why;
+            }
+        }
+        EXPECT_EQ(booked, 2);
+        EXPECT_EQ(told, QStringList{refused});
+
+        // The new gauge as another desk reads it: the row as it was added, nothing booked on it.
+        EXPECT_EQ(bookedTables(*db).at("artikel").filter(QRegularExpression("^102\\|")).join('\n'), newGauge);
+        for (const char* sql : {"select count(*) from vorgang where artikel_id = 102",
+                                "select count(*) from vorgangundo where artikel_id = 102",
+                                "select count(*) from vendrix where artikel_id = 102",
+                                "select count(*) from vorgabewerte where artikel_id = 102",
+                                "select count(*) from metasearch where artikel_id = 102"})
+            EXPECT_EQ(count(sql), 0) << sql;
+        // The refused row waits as staged, its results with it.
+        EXPECT_EQ(field("select pm_id from vendrixdaten where data_id = 102"), "102");
+        EXPECT_EQ(count("select count(*) from vendrixvorgang where data_id = 102"), 2);
+        for (const int gauge : {101, 103}) {
+            SCOPED_TRACE(gauge);
+            EXPECT_EQ(
+                count("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 8", {gauge}), 1);
+            EXPECT_EQ(field("select status_id from artikel where artikel_id = ?", {gauge}), "1");
+            EXPECT_EQ(field("select nextkal from artikel where artikel_id = ?", {gauge}), "2021-10-15");
+        }
+    }
 }
 
 VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);

@@ -46,6 +46,8 @@ struct AddedGauge {
     int gaugeId = 0;
     int vorgangId = 0;
     std::optional<bool> katalogChanged;
+    // Refused for a popup's entry another desk deleted or replaced.
+    bool entryGone = false;
 };
 
 // Saves the fields as a new gauge: its row, its creation transaction (kind
@@ -95,6 +97,8 @@ struct EditedGauge {
     bool valuesRebuilt = false;
     bool changedElsewhere = false;
     bool gone = false;
+    // Refused for a popup's entry another desk deleted or replaced.
+    bool entryGone = false;
     // Nothing this desk changed: nothing was written and the user was told.
     bool nothingToSave = false;
     std::optional<int> katalogId;
@@ -158,8 +162,10 @@ bool EditVorgabewerte(int artikelId, int pruefposId, const std::vector<otherdesk
 // Stores a changed cost amount (whole cents as decimal text) of a cost entry;
 // for the entry of the gauge's creation also the gauge's purchase price. True
 // once it was tried; false for an amount that is no whole number or a failed
-// query (reported).
-bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId);
+// query (reported). ident is the gauge as the tab read it: another gauge
+// under that id is refused as the shown one deleted.
+bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId,
+                 const QString& ident);
 
 // The default interval in months of a gauge type. A failed query throws
 // trvdb::NilObjectException to the caller.

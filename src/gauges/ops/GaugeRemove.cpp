@@ -2,6 +2,7 @@
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/LockedRead.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
 #include "core/StatementGroup.h"
@@ -37,10 +38,9 @@ void addGaugeDeletes(StatementGroup& group, int g, const std::vector<int>& vorga
 }
 
 // Ends the reads of a delete that does not go ahead, so that no lock it
-// took stays held.
+// took stays held (on the file, its write lock).
 void releaseLocks() {
-    if (core().netdb != 1 && core().netdb != 2) return;
-    if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
+    otherdesk::releaseLocks();
 }
 
 void note(const QString& title, const QString& text) {
@@ -72,21 +72,21 @@ bool DeletePM(int g, bool* goneMeanwhile, const std::optional<QString>& identSho
         // have used it since. The test is repeated in the delete's own group:
         // on a server the reads lock the gauge and its transactions until the
         // commit, so a transaction of another desk is either seen here or
-        // waits. The file is never shared. A read the server gave up for a
-        // deadlock runs again with the rest of the attempt.
+        // waits; on the file the group holds the file's write lock from its
+        // first read, so the other program's booking waits for the commit.
+        // A read the server gave up for a deadlock runs again with the rest
+        // of the attempt.
         return newids::retryClashes(deEn("Prüfmittel löschen", "Delete gage"), [&] {
-            const bool server = core().netdb == 1 || core().netdb == 2;
-            const QString lock = server ? QStringLiteral(" for update") : QString();
+            // The first read takes the file's write lock; on a server it locks the gauge's row.
+            const std::optional<QStringList> gauge = otherdesk::lockedRow(
+                QStringLiteral("select ident_nr from artikel where artikel_id = ?"), {g});
             const auto read = [&](const QString& sql) {
-                trvdb::Cursor c = core().SQLSELEKT(sql + lock, core().netdb, {g});
+                trvdb::Cursor c = core().SQLSELEKT(sql + otherdesk::lockClause(), core().netdb, {g});
                 if (c.isNil()) newids::throwIfQueryClashed();
                 return c;
             };
-            trvdb::Cursor gauge = read(QStringLiteral("select ident_nr from artikel where artikel_id = ?"));
-            trvdb::Cursor used = gauge.isNil()
-                                     ? trvdb::Cursor()
-                                     : read(QStringLiteral("select count(*) from vorgang where"
-                                                           " artikel_id = ? and vorgangart_id <> 10"));
+            trvdb::Cursor used = read(QStringLiteral("select count(*) from vorgang where"
+                                                     " artikel_id = ? and vorgangart_id <> 10"));
             trvdb::Cursor c =
                 used.isNil() ? trvdb::Cursor()
                              : read(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"));
@@ -98,9 +98,8 @@ bool DeletePM(int g, bool* goneMeanwhile, const std::optional<QString>& identSho
             }
             // Deleted at another desk since it was selected: not this
             // desk's delete, and told as every transaction tells it.
-            const bool gone = gauge.eof();
-            const bool another = !gone && identShown && gauge.text(1) != *identShown;
-            gauge.close();
+            const bool gone = !gauge;
+            const bool another = !gone && identShown && gauge->value(0) != *identShown;
             if (gone || another) {
                 used.close();
                 c.close();
@@ -142,17 +141,12 @@ bool DeleteArchiv(int artikelId, const std::optional<QString>& identShown) {
     try {
         bool gone = false;
         const bool stood = newids::retryClashes(deEn("Prüfmittel löschen", "Delete gage"), [&] {
-            // The archived gauge the window listed, locked on a server until
-            // the commit: another desk may have deleted it, and an older
-            // program given its id to a new gauge, meanwhile.
-            gone = false;
-            const QString lock = core().netdb == 1 || core().netdb == 2 ? QStringLiteral(" for update") : QString();
-            trvdb::Cursor g = core().SQLSELEKT(
-                QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?") + lock,
-                core().netdb, {artikelId});
-            if (g.isNil()) newids::throwIfQueryClashed();
-            gone = g.eof() || g.integer(1) != 3 || (identShown && g.text(2) != *identShown);
-            g.close();
+            // The archived gauge the window listed, locked until the commit:
+            // another desk may have deleted it, and an older program given
+            // its id to a new gauge, meanwhile.
+            const std::optional<QStringList> g = otherdesk::lockedRow(
+                QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?"), {artikelId});
+            gone = !g || g->value(0).toInt() != 3 || (identShown && g->value(1) != *identShown);
             if (gone) {
                 releaseLocks();
                 return false;
@@ -202,18 +196,13 @@ bool ArchiviereArtikel(int artikelId, const QString& remark, const std::optional
         int n = 0;
         bool gone = false;
         const bool stood = newids::retryClashes(deEn("Prüfmittel archivieren", "Archive gage"), [&] {
-            // The gauge as it stands, locked on a server until the commit: a
-            // gauge scrapped meanwhile is not scrapped again, and another
-            // gauge under the id is not the one the wizard named.
-            gone = false;
-            const QString lock = core().netdb == 1 || core().netdb == 2 ? QStringLiteral(" for update") : QString();
-            trvdb::Cursor g = core().SQLSELEKT(
-                QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?") + lock,
-                core().netdb, {artikelId});
-            if (g.isNil()) newids::throwIfQueryClashed();
-            gone = g.eof() || (identShown && g.text(2) != *identShown);
-            const bool scrapped = !g.eof() && g.integer(1) == 3;
-            g.close();
+            // The gauge as it stands, locked until the commit: a gauge
+            // scrapped meanwhile is not scrapped again, and another gauge
+            // under the id is not the one the wizard named.
+            const std::optional<QStringList> g = otherdesk::lockedRow(
+                QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?"), {artikelId});
+            gone = !g || (identShown && g->value(1) != *identShown);
+            const bool scrapped = g && g->value(0).toInt() == 3;
             if (gone || scrapped) {
                 releaseLocks();
                 return false;

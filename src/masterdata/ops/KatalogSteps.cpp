@@ -14,6 +14,21 @@ namespace {
 
 const Text2 kAddStepTitle{"Prüfschritt hinzufügen", "Add calibration step"};
 
+// The position as it stands, read with a locking read in the group that
+// writes it: its hint, its reference, its step and its catalogue's name.
+std::optional<QStringList> lockedStep(int katalogId, int pos) {
+    return otherdesk::lockedRow(
+        QStringLiteral("select p.hinweistext, p.pmtypref, p.pruefpos_id, k.benennung1 from pruefkatalogpos p"
+                       " join pruefkatalog k on k.pruefkatalog_id = p.pruefkatalog_id"
+                       " where p.pruefkatalog_id = ? and p.pos = ?"),
+        {katalogId, pos});
+}
+
+// The position holds the step the window showed, in the catalogue it showed.
+bool sameStep(const QStringList& row, int stepId, const QString& katalogName) {
+    return intOf(row.value(2)) == stepId && row.value(3) == katalogName;
+}
+
 } // namespace
 
 bool addKatalogPos(int katalogId, std::optional<int> stepId, const KatalogStep& step, int& posCounter) {
@@ -64,12 +79,14 @@ bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read,
         return false;
     }
     return newids::retryClashes(title.pick(), [&] {
-        const std::optional<QStringList> row = otherdesk::lockedRow(
-            QStringLiteral(
-                "select hinweistext, pmtypref from pruefkatalogpos where pruefkatalog_id = ? and pos = ?"),
-            {katalogId, pos});
+        const std::optional<QStringList> row = lockedStep(katalogId, pos);
         if (!row) {
             otherdesk::refuseDeleted(title.pick(), de, en);
+            return false;
+        }
+        // Under the same position another step, or another catalogue under the same id.
+        if (!sameStep(*row, stepId, katalogName)) {
+            otherdesk::refuseChanged(title.pick(), de, en);
             return false;
         }
         const otherdesk::Plan plan = otherdesk::planSave(fields, [&](const QString& column) {
@@ -98,10 +115,34 @@ bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read,
     });
 }
 
-void deleteKatalogPos(int katalogId, int pos) {
-    core().SQLEXE(core().netdb,
-                  QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = ? and pos = ?"), 1,
-                  {katalogId, pos});
+bool deleteKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read, const QString& stepName,
+                      const QString& katalogName) {
+    const Text2 title{"Löschen", "Delete"};
+    bool deleted = false;
+    runLoader("DeleteKatalogPos", [&] {
+        deleted = newids::retryClashes(title.pick(), [&] {
+            const std::optional<QStringList> row = lockedStep(katalogId, pos);
+            if (!row || !sameStep(*row, stepId, katalogName) || row->value(0) != read.hint ||
+                row->value(1) != read.reference) {
+                otherdesk::releaseLocks();
+                stopBox(title,
+                        QString::fromUtf8("Der Prüfschritt %1 des Prüfkatalogs %2 wurde inzwischen an einem "
+                                          "anderen Arbeitsplatz gelöscht oder geändert. Der Eintrag wurde "
+                                          "nicht gelöscht.")
+                            .arg(stepName, katalogName),
+                        QStringLiteral("The calibration step %1 of the calibration catalog %2 has meanwhile "
+                                       "been deleted or changed at another workstation. The entry was not "
+                                       "deleted.")
+                            .arg(stepName, katalogName));
+                return false;
+            }
+            return core().SQLEXE(
+                core().netdb,
+                QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = ? and pos = ?"), 1,
+                {katalogId, pos});
+        });
+    });
+    return deleted;
 }
 
 std::optional<QString> testposKind(const QString& stepName, int stepId) {

@@ -27,14 +27,20 @@ bool addKatalogPos(int katalogId, std::optional<int> stepId, const KatalogStep& 
 // read them) into the catalogue's position and into the default values of
 // every gauge for its step stepId, as one group that first reads the
 // position again with a locking read. When another desk changed what it
-// writes, or the position is gone, nothing is written and the stop box says
+// writes, the position holds another step or the catalogue another name, or
+// the position is gone, nothing is written and the stop box says
 // so, naming the step and the catalogue. Nothing changed: nothing is
 // written and the note says so. True when written.
 bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read, const KatalogStep& step,
                     const QString& stepName, const QString& katalogName);
 
-// Deletes the catalogue's position.
-void deleteKatalogPos(int katalogId, int pos);
+// Deletes the catalogue's position, when it still holds the step stepId
+// with the hint and reference the window read, in the catalogue it showed
+// (katalogName); else nothing is deleted and the stop box says so. What
+// decides is read with a locking read in the delete's group. True when
+// deleted.
+bool deleteKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read, const QString& stepName,
+                      const QString& katalogName);
 
 // The kind ("-" or "X") of a step: "-" for the empty name; else the step of
 // that id when one is given (names may be shared), else the own step of that

@@ -62,8 +62,7 @@ bool refuseInUse(bool inUse) {
     return inUse;
 }
 
-bool deleteUnlessInUse(bool inUse, const std::vector<const char*>& statements, int id) {
-    if (refuseInUse(inUse)) return false;
+bool runDeletes(const std::vector<const char*>& statements, int id) {
     StatementGroup group(core().netdb);
     for (const char* sql : statements)
         group.add(QString::fromLatin1(sql), {id});

@@ -42,11 +42,11 @@ int countSameNamed(const char* namesQuery, const QString& name, const trvdb::Par
 // refusal and answers true when the row must stay.
 bool refuseInUse(bool inUse);
 
-// Deletes an entry and the rows that go with it, unless something refers to
-// it (refuseInUse). The statements run in order on the entry's id as one
-// group, the last one committing it. False when refused or when the group
-// did not stand (the entry is still there).
-bool deleteUnlessInUse(bool inUse, const std::vector<const char*>& statements, int id);
+// Deletes an entry and the rows that go with it: the statements run in
+// order on the entry's id as one group (joining the one its locking reads
+// opened), the last one committing it. False when the group did not stand
+// (the entry is still there).
+bool runDeletes(const std::vector<const char*>& statements, int id);
 
 // What an add does after its duplicate count, by the rules every entity
 // follows: an empty name ends it untouched; a name already taken is refused,

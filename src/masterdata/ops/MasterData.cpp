@@ -486,6 +486,28 @@ AddStep firstStep(const KindRow& k, const Entry& e) {
     return AddStep::Insert;
 }
 
+// The refusal of a delete whose entry another desk deleted, or changed so
+// that it is not the entry the window showed.
+QString deletedMeanwhileText(const QString& subject, bool german) {
+    return german ? QString::fromUtf8("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht oder "
+                                      "geändert. Der Eintrag wurde nicht gelöscht.")
+                        .arg(subject)
+                  : QStringLiteral("%1 has meanwhile been deleted or changed at another workstation. The "
+                                   "entry was not deleted.")
+                        .arg(subject);
+}
+
+// Whether a row refers to the id, read with a locking read in the delete's
+// group: a row another desk adds meanwhile waits for the delete, or is seen.
+bool inUseLocked(bool (*test)(int), int id) {
+    for (const InUseReference& r : inUseReferences(test)) {
+        const QString sql = QStringLiteral("select 1 from %1 where %2 = ? limit 1")
+                                .arg(QLatin1String(r.table), QLatin1String(r.column));
+        if (!otherdesk::lockedRows(sql, {id}).empty()) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 AddStep addEntry(Kind kind, const Entry& entry, int* counter, int* newId) {
@@ -530,7 +552,9 @@ EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::option
                                 .text = value.toString(),
                                 .value = value,
                                 .editable = value.isValid() && editableOf(editable, c.field),
-                                .watched = false});
+                                // The name says which entry the window showed: under the
+                                // same id another name may be another entry.
+                                .watched = c.field == Field::Name});
         }
         const std::vector<otherdesk::Field> fields =
             otherdesk::fieldsOf(otherdesk::Reading::asShown(readRow), controls);
@@ -550,10 +574,47 @@ EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::option
     return step;
 }
 
-bool deleteEntry(Kind kind, int id) {
+bool deleteEntry(Kind kind, int id, const Entry& read) {
     const KindRow& k = rowOf(kind);
     bool deleted = false;
-    runLoader(k.deleteName, [&] { deleted = deleteUnlessInUse(k.inUse(id), k.deletes, id); });
+    runLoader(k.deleteName, [&] {
+        // A quick answer beside the window's loop for an entry in use; the
+        // one that decides is read again in the delete's group.
+        if (refuseInUse(k.inUse(id))) return;
+        const Text2 title{"Löschen", "Delete"};
+        deleted = newids::retryClashes(title.pick(), [&] {
+            QStringList columns;
+            std::vector<Field> shownFields;
+            for (const Column& c : k.columns) {
+                if (!columnValue(kind, c.field, read).isValid()) continue;
+                columns << QString::fromLatin1(c.name);
+                shownFields.push_back(c.field);
+            }
+            const std::optional<QStringList> row =
+                otherdesk::lockedRow(QStringLiteral("select %1 from %2 where %3 = ?")
+                                         .arg(columns.join(QStringLiteral(", ")),
+                                              QString::fromLatin1(k.table), QString::fromLatin1(k.idColumn)),
+                                     {id});
+            bool same = row.has_value();
+            for (std::size_t i = 0; same && i < shownFields.size(); ++i) {
+                const QVariant shown = columnValue(kind, shownFields[i], read);
+                const QVariant stored = asShown(kind, shownFields[i], row->value(static_cast<int>(i)));
+                same = shown.typeId() == QMetaType::QString ? shown.toString() == stored.toString()
+                                                            : otherdesk::sameValue(shown, stored);
+            }
+            if (!same) {
+                otherdesk::releaseLocks();
+                stopBox(title, deletedMeanwhileText(subjectOf(k, read, true), true),
+                        deletedMeanwhileText(subjectOf(k, read, false), false));
+                return false;
+            }
+            if (refuseInUse(inUseLocked(k.inUse, id))) {
+                otherdesk::releaseLocks();
+                return false;
+            }
+            return runDeletes(k.deletes, id);
+        });
+    });
     return deleted;
 }
 

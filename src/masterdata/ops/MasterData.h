@@ -69,8 +69,11 @@ EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::option
                    const Editable& editable = {});
 
 // Deletes the row of that id, with what goes with it, unless something
-// refers to it. True when it is gone.
-bool deleteEntry(Kind kind, int id);
+// refers to it. read is the entry as the window shows it: when the row is
+// gone or holds other values, nothing is deleted and the stop box says so.
+// What decides is read with locking reads in the delete's group. True when
+// it is gone.
+bool deleteEntry(Kind kind, int id, const Entry& read);
 
 } // namespace masterdata
 

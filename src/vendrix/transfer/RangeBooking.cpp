@@ -17,6 +17,7 @@
 #include "vendrix/transfer/BookingWrites.h"
 #include "vendrix/transfer/RowBooking.h"
 #include "vendrix/transfer/TransferShared.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,7 +39,7 @@ template <typename T> trvdb::Params paramsOf(const T& values) {
 // What the booking of a gauge keeps of it for the undo.
 struct GaugeBefore {
     int check = 0, kind = 0, state = 0, certificateCheck = 0;
-    QString due, certificate;
+    QString due, certificate, ident;
 };
 
 using StepKey = std::tuple<int, int, int>; // artikel_id, pruefkatalog_id, pruefpos_id
@@ -53,6 +54,16 @@ struct RangeReads {
     std::map<StepKey, KeptStep> kept;
 };
 
+// Whether the gauge's stored ident is the staged one as the back-end
+// compares them, known without asking it: the same text, or the same but for
+// letter case where neither has blanks or decomposed letters the back-end
+// might count. Any other pair goes alone, whose booking asks the back-end.
+bool surelySameIdent(const QString& stored, const QString& staged) {
+    if (stored == staged) return true;
+    return trvdb::labText(stored) == stored && trvdb::labText(staged) == staged &&
+           identKey(core().netdb, stored) == identKey(core().netdb, staged);
+}
+
 RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
     RangeReads r;
     const QString station = core().stationkey;
@@ -66,14 +77,14 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
     const QString gaugesIn = trvdb::valueMarks(gaugeIds.size()), dataIn = trvdb::valueMarks(dataIds.size());
     trvdb::Cursor g =
         queryRows(QStringLiteral("select artikel_id, vorgang_id, vorgangart_id, status_id, nextkal,"
-                                 " kalib_vorgangid, kalib_schein from artikel"
+                                 " kalib_vorgangid, kalib_schein, ident_nr from artikel"
                                  " where artikel_id in (%1)")
                           .arg(gaugesIn) +
                       lockRow(),
                   paramsOf(gaugeIds));
     for (; !g.eof(); g.moveNext())
-        r.gauges.insert(g.integer(1),
-                        {g.integer(2), g.integer(3), g.integer(4), g.integer(6), g.text(5), g.text(7)});
+        r.gauges.insert(g.integer(1), {g.integer(2), g.integer(3), g.integer(4), g.integer(6), g.text(5),
+                                       g.text(7), g.text(8)});
     trvdb::Params dataParams = paramsOf(dataIds);
     trvdb::Cursor res = queryRows(
         QStringLiteral("select data_id, pruefkatalog_id, pruefpos_id, einheiten_id, sollwert, istwert,"
@@ -171,9 +182,13 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
     int taken = 0;
     for (; taken < all; ++taken) {
         const StagedRow& row = rows[std::size_t(taken)];
-        // A gauge gone, not external, or booked by a row before: the row's own booking says so.
+        // A gauge gone, another under its id, not external, or booked by a
+        // row before: the row's own booking says so.
         const auto gauge = reads.gauges.constFind(row.pm_id);
-        if (gauge == reads.gauges.cend() || gauge->state != 5 || gauges.contains(row.pm_id)) break;
+        GaugeFound found;
+        if (gauge != reads.gauges.cend())
+            found = {true, surelySameIdent(gauge->ident, row.pmidentnr), gauge->state, gauge->ident};
+        if (!gaugeRefusal(found).isEmpty() || gauges.contains(row.pm_id)) break;
         const std::vector<StagedResult> results = reads.results.value(row.data_id);
         bool verdictFailed = false;
         const ResultHeader h =

@@ -5,6 +5,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
+#include "core/Schema.h"
 #include "core/TextFit.h"
 #include "db/LabText.h"
 #include "db/NilObject.h"
@@ -147,6 +148,23 @@ QString nextCalibration(const ResultHeader& h, int interval) {
     return h.befund_id == 3 ? transactions::dateText(h.pruefdatum)
                             : CalcNextCal(h.pruefdatum.day(), h.pruefdatum.month(), h.pruefdatum.year(),
                                           interval, 1961, false);
+}
+
+QString gaugeRefusal(const GaugeFound& found) {
+    if (!found.there) return deEn("Das Prüfmittel ist nicht mehr vorhanden.", "The gage is gone.");
+    if (!found.sameIdent)
+        return QString::fromUtf8(
+                   core().sprachversion == 0
+                       ? "Das Prüfmittel ist nicht mehr das der Datei: unter seiner Nummer steht "
+                         "inzwischen „%1“ (gelöscht und ersetzt oder umbenannt). Nichts wurde "
+                         "gebucht; „Prüfen“ sucht das Prüfmittel erneut."
+                       : "The gage is no longer the file's: its number now holds \"%1\" "
+                         "(deleted and replaced, or renamed). Nothing was booked; \"Prüfen\" "
+                         "looks the gage up again.")
+            .arg(found.ident);
+    if (found.state != 5)
+        return deEn("Das Prüfmittel ist nicht mehr im Status Extern.", "The gage is no longer external.");
+    return QString();
 }
 
 bool commitGroup(trvdb::TransactionGuard& guard, bool beside) {
@@ -332,19 +350,19 @@ bool RowBooking::attempt(trvdb::TransactionGuard& row) {
         before.altKalibschein = QString();
         before.altKalibvorgangid = 0;
     } else {
+        // The id alone may name another gauge by now: its ident is compared
+        // with the staged one as the check matched them, under the lock.
         trvdb::Cursor c =
-            queryRows(QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal,"
-                                     " kalib_vorgangid, kalib_schein from artikel where artikel_id = ?") +
+            queryRows(QStringLiteral("select vorgang_id, vorgangart_id, status_id, nextkal, kalib_vorgangid,"
+                                     " kalib_schein, ident_nr, case when %1 then 1 else 0 end"
+                                     " from artikel where artikel_id = ?")
+                              .arg(schema::identEquals(core().netdb)) +
                           lockRow(),
-                      {gauge});
-        if (c.eof()) {
-            why_ = deEn("Das Prüfmittel ist nicht mehr vorhanden.", "The gage is gone.");
-            return false;
-        }
-        if (c.integer(3) != 5) {
-            why_ = deEn("Das Prüfmittel ist nicht mehr im Status Extern.", "The gage is no longer external.");
-            return false;
-        }
+                      {row_.pmidentnr, gauge});
+        GaugeFound found;
+        if (!c.eof()) found = {true, c.integer(8) == 1, c.integer(3), c.text(7)};
+        why_ = gaugeRefusal(found);
+        if (!why_.isEmpty()) return false;
         before.altVorgangId = c.integer(1);
         before.altVorgangartId = c.integer(2);
         before.altStatusId = c.integer(3);

@@ -107,6 +107,19 @@ QString checkNotes(const ResultHeader& h, bool folder);
 // The gauge's next due date after the calibration.
 QString nextCalibration(const ResultHeader& h, int interval);
 
+// What a booking's locked read found under the gauge id a staged row names.
+struct GaugeFound {
+    bool there = false;
+    // Its ident is the staged row's, by the rule the check matched them.
+    bool sameIdent = false;
+    int state = 0;
+    QString ident; // as stored, for the words
+};
+// Why a booking refuses the row for the gauge found under its id: gone,
+// another gauge under that id (deleted and replaced, or renamed), no longer
+// external; empty when it books the row. A range and a row alone decide by it.
+QString gaugeRefusal(const GaugeFound& found);
+
 // Commits a booking's group. The commit waits for the disk (the file's or
 // the server's), at times for long: it runs beside the event loop, the
 // connection held by it meanwhile, unless the whole booking runs beside it
