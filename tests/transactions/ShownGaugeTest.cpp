@@ -70,7 +70,18 @@ TARVELO_ON_ALL_BACKENDS(ShownGauge);
 } // namespace
 
 TEST_P(ShownGauge, AWindowOnAGaugeReplacedUnderItsIdBooksNothingOnTheNewOne) {
-    enum Opener { Lock, Unlock, Issue, MenuItem, SendOut, CostCentre, Extension, Repair, Check, IntervalCheck };
+    enum Opener {
+        Lock,
+        Unlock,
+        Issue,
+        MenuItem,
+        SendOut,
+        CostCentre,
+        Extension,
+        Repair,
+        Check,
+        IntervalCheck
+    };
     const struct Case {
         const char* name;
         Opener opener;

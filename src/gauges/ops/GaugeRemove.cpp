@@ -151,11 +151,13 @@ bool DeleteArchiv(int artikelId, const std::optional<QString>& identShown) {
                 releaseLocks();
                 return false;
             }
-            trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"),
-                                               core().netdb, {artikelId});
+            trvdb::Cursor c =
+                core().SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"),
+                                 core().netdb, {artikelId});
             if (c.isNil()) {
                 releaseLocks();
-                showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error DeleteArchiv: Nil cursor"));
+                showStop(QStringLiteral("Error NIL Cursor"),
+                         QStringLiteral("Error DeleteArchiv: Nil cursor"));
                 return false;
             }
             StatementGroup group(core().netdb);
