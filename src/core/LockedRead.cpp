@@ -30,11 +30,8 @@ void holdTheFile() {
     throw trvdb::NilObjectException(QStringLiteral("the file's write lock: ") + e.message);
 }
 
-} // namespace
-
-std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& params) {
-    holdTheFile();
-    trvdb::Cursor c = core().SQLSELEKT(select + lockClause(), core().netdb, params);
+std::vector<QStringList> rowsOf(const QString& select, const trvdb::Params& params) {
+    trvdb::Cursor c = core().SQLSELEKT(select, core().netdb, params);
     if (c.isNil()) {
         newids::throwIfQueryClashed();
         throw trvdb::NilObjectException(QStringLiteral("locking read without a cursor"));
@@ -49,6 +46,25 @@ std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& 
     }
     c.close();
     return rows;
+}
+
+} // namespace
+
+std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& params) {
+    holdTheFile();
+    return rowsOf(select + lockClause(), params);
+}
+
+std::vector<QStringList> sharedRows(const QString& select, const trvdb::Params& params) {
+    holdTheFile();
+    const bool server = core().netdb == 1 || core().netdb == 2;
+    return rowsOf(server ? select + QStringLiteral(" lock in share mode") : select, params);
+}
+
+bool gaugeAsShown(int artikelId, const QString& identRead) {
+    const std::optional<QStringList> row =
+        lockedRow(QStringLiteral("select ident_nr from artikel where artikel_id = ?"), {artikelId});
+    return row && row->value(0) == identRead;
 }
 
 std::optional<QStringList> lockedRow(const QString& select, const trvdb::Params& params) {

@@ -22,6 +22,16 @@ std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& 
 // The first row of such a read; nothing when the record is gone.
 std::optional<QStringList> lockedRow(const QString& select, const trvdb::Params& params);
 
+// The rows of select read with a shared lock until the group ends (on the
+// file under its write lock, as lockedRows): for an entry a save names but
+// does not write, so that no desk deletes it before the commit.
+std::vector<QStringList> sharedRows(const QString& select, const trvdb::Params& params);
+
+// The gauge's row read again with the lock of lockedRows: true while that id
+// still carries the ident the window read. An id may have gone to another
+// desk's new gauge meanwhile; that one is not the gauge the window shows.
+bool gaugeAsShown(int artikelId, const QString& identRead);
+
 // The subject of a refusal about a gauge: "Das Prüfmittel DC-0003" / "The
 // gage DC-0003"; ident may be empty.
 QString gaugeSubjectDe(const QString& ident);

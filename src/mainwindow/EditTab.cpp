@@ -11,6 +11,8 @@
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLookups.h"
 
+#include <QSignalBlocker>
+
 void Window1::PushButtonModify_Action() {
     if (showingGauge_ > 0) {
         newAfterShow_ = true;
@@ -43,6 +45,14 @@ void Window1::PushButtonModify_Action() {
              EditierenEditField5, EditierenEditField6, EditierenEditField7, EditierenEditField8,
              EditierenEditField9, EditFieldKosten, LittleArrows1})
         w->setEnabled(true);
+    {
+        // A new gauge is offered the entries as the database holds them now;
+        // the choice of the first row below runs the handlers.
+        const QSignalBlocker type(PopupMenuArtikelart), maker(PopupMenuHersteller), kst(PopupMenuKST);
+        LoadPMTypPopup();
+        LoadHerstellerPopup();
+        LoadKSTPopup();
+    }
     for (controls::PopupMenu* p : {PopupMenuArtikelart, PopupMenuHersteller, PopupMenuKST}) {
         p->setEnabled(false);
         removeInactiveEntries(p);
@@ -162,6 +172,8 @@ void Window1::PushButtonDuplicate_Action() {
     StaticText40->setText(QString());
     StaticText45->setText(QString());
     EditFieldKosten->setEnabled(true);
+    // The copy is offered the entries as the database holds them now.
+    reloadEditPopups();
     for (controls::PopupMenu* p :
          {PopupMenuArtikelart, PopupMenuHersteller, PopupMenuKST, PopupMenuPruefkatalog})
         p->setEnabled(true);

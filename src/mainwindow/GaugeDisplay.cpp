@@ -5,6 +5,8 @@
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Window1.h"
 
+#include <utility>
+
 #include <QAction>
 
 void Window1::statusLoading() {
@@ -84,10 +86,16 @@ void Window1::listReset(ResetKind kind, bool selectFirst) {
 
 void Window1::selectAfterLoad() {
     controls::ListBox* list = ListeListBox1;
-    int row = 0;
-    for (int r = 0, n = list->listCount(); gaugeToSelectAfterLoad != 0 && r < n; ++r)
-        if (list->cell(r, gaugelist::Id).toInt() == gaugeToSelectAfterLoad) row = r;
-    gaugeToSelectAfterLoad = 0;
+    const int wish = std::exchange(gaugeToSelectAfterLoad, 0);
+    const bool evenUnlisted = std::exchange(showGaugeUnlistedAfterLoad, false);
+    int row = -1;
+    for (int r = 0, n = list->listCount(); wish != 0 && r < n; ++r)
+        if (list->cell(r, gaugelist::Id).toInt() == wish) row = r;
+    if (row < 0 && evenUnlisted && wish != 0) {
+        showGaugeAsItStands(wish);
+        return;
+    }
+    if (row < 0) row = 0;
     if (list->listCount() == 0) return;
     // The selection handler decides what the shown gauge allows; when the
     // row is selected already, selecting it again would not run it.

@@ -10,6 +10,7 @@
 #include "mainwindow/GlobalSearch.h"
 #include "mainwindow/HistoryLists.h"
 #include "mainwindow/ListLoader.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/RefreshListbox.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ops/NumberMask.h"
@@ -89,7 +90,11 @@ bool AddPM() {
     const AddedGauge added =
         AddPM(editTabFields(Window1::get()), App.editbutton, App.index, App.pref_waehrung);
     if (added.katalogChanged) App.katalogchanged = *added.katalogChanged;
-    if (!added.stood) return false;
+    if (!added.stood) {
+        // The popups offer what the database holds now.
+        if (added.entryGone) reloadEditPopups();
+        return false;
+    }
     App.newmaxhistorie = added.vorgangId;
     // The gauge is stored: a failed reload is reported but does not make
     // the add look refused, which would leave the tab offering it again.
@@ -145,6 +150,7 @@ void EditPM(int katalogChanged, const std::optional<ValuesAtSave>& asked) {
             if (!reloadBySearch(w)) RefreshListbox(App.selecttype);
             return;
         }
+        if (edited.entryGone) reloadEditPopups();
         // Refused for the entries themselves: they stay for the user to mend.
         if (!edited.stood && !edited.changedElsewhere && !edited.nothingToSave) return;
         if (edited.stood) LoadListboxMainAfterSave(false);
@@ -194,7 +200,10 @@ void LoadListboxMainAfterSave(bool addForm, int savedId) {
         return;
     }
     const int view = App.selecttype;
-    if (view >= 0 && view <= 9) w->gaugeToSelectAfterLoad = savedId;
+    if ((view >= 0 && view <= 9) || view >= 11) w->gaugeToSelectAfterLoad = savedId;
+    // The view need not list the new gauge (a stored search, another type):
+    // it is shown all the same, never the view's first gauge.
+    w->showGaugeUnlistedAfterLoad = savedId != 0;
     if (view == 0) {
         reloadTypeList();
     } else if (view >= 1 && view <= 9) {
@@ -285,7 +294,7 @@ void EditBetrag(const QString& amountCents, int kostenId, int vorgangId, int art
             return;
         }
     }
-    if (!StoreBetrag(amountCents, kostenId, vorgangId, artikelId)) return;
+    if (!StoreBetrag(amountCents, kostenId, vorgangId, artikelId, App.toolid)) return;
     try {
         LoadKostenListbox(App.index);
     } catch (const trvdb::NilObjectException&) {

@@ -140,6 +140,16 @@ void reloadKeepingChoice(controls::PopupMenu* Window1::*popup, void (*load)()) {
 
 } // namespace
 
+void reloadEditPopups() {
+    reloadKeepingChoice(&Window1::PopupMenuHersteller, LoadHerstellerPopup);
+    reloadKeepingChoice(&Window1::PopupMenuKST, LoadKSTPopup);
+    reloadKeepingChoice(&Window1::PopupMenuArtikelart, LoadPMTypPopup);
+    // Filled again, not chosen again: the tab's catalogue flag stays.
+    const bool katalogChanged = App.katalogchanged;
+    reloadKeepingChoice(&Window1::PopupMenuPruefkatalog, [] { LoadKatalogPopup(App.testintern); });
+    App.katalogchanged = katalogChanged;
+}
+
 void installMasterDataHooks() {
     core().hooks.reloadPopup = [](const char* loader) {
         static const struct {

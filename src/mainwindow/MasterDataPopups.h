@@ -38,5 +38,9 @@ void DisplayHerstellerPopup(int position);
 void DisplayKSTPopup(int position);
 void DisplayPruefkatalogPopup(int position);
 
+// The Edit tab's manufacturer, cost-centre, type and catalogue popups filled
+// again from the database, each keeping the entry chosen where it is still there.
+void reloadEditPopups();
+
 // Lets the master-data windows have these popups loaded again after a change.
 void installMasterDataHooks();

@@ -103,14 +103,14 @@ void LoadArtikelMerkmaleV(int artikelId) {
     });
 }
 
-void addMerkmalV(int artikelId, int merkmalId, int typ) {
-    masterdata::insertMerkmalV(artikelId, merkmalId, typ);
+void addMerkmalV(int artikelId, const QString& ident, int merkmalId, int typ, const QString& name) {
+    masterdata::insertMerkmalV(artikelId, ident, merkmalId, typ, name);
     // The list shows the selected gauge.
     LoadArtikelMerkmaleV(App.index);
 }
 
 void DeleteMerkmalV(int artikelId, int merkmalId) {
-    masterdata::deleteMerkmalV(artikelId, merkmalId);
+    masterdata::deleteMerkmalV(artikelId, App.toolid, merkmalId);
     LoadArtikelMerkmaleV(artikelId);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 
 // Characteristics of single gauges: the Properties tab's fixed and variable
@@ -14,6 +15,6 @@ void EditPMMerkmale(int artikelId);
 
 // Variable list (status 1).
 void LoadArtikelMerkmaleV(int artikelId);
-void addMerkmalV(int artikelId, int merkmalId, int typ);
+void addMerkmalV(int artikelId, const QString& ident, int merkmalId, int typ, const QString& name);
 void DeleteMerkmalV(int artikelId, int merkmalId);
 void EditPMMerkmaleV(int artikelId);

@@ -415,6 +415,9 @@ class Window1 : public QMainWindow {
     // A gauge just saved or changed by a transaction: the next list load
     // selects its row, when the list has one, in place of the first row.
     int gaugeToSelectAfterLoad = 0;
+    // Set beside it for a gauge just added: shown even where the view does
+    // not list it, never the view's first row in its place.
+    bool showGaugeUnlistedAfterLoad = false;
     // The selected gauge as the Edit tab read it, for its save to tell this
     // desk's changes from another desk's: taken by the tab's read alone, once
     // every field shows the gauge (the save reads the gauge again for it).

@@ -57,6 +57,7 @@ void DialogMerkmaleV::Event_Open() {
     setWindowTitle(App.sprachversion == 0 ? QString::fromUtf8("Verfügbare Merkmale")
                                           : QStringLiteral("Available Properties"));
     artikelId = App.index;
+    ident = App.toolid;
     LoadMerkmaleDialogV(artikelId);
 }
 
@@ -68,7 +69,8 @@ void DialogMerkmaleV::addSelected() {
     const int row = ListBox1->listIndex();
     if (row < 0) return;
     if (onAdd)
-        onAdd(artikelId, trvdb::textToInt(ListBox1->cell(row, 0)), trvdb::textToInt(ListBox1->cell(row, 2)));
+        onAdd(artikelId, ident, trvdb::textToInt(ListBox1->cell(row, 0)),
+              trvdb::textToInt(ListBox1->cell(row, 2)), ListBox1->cell(row, 1));
     close();
 }
 

@@ -13,7 +13,8 @@ class DialogMerkmaleV : public QDialog {
     Q_OBJECT
   public:
     // Adds the chosen characteristic to the gauge (and shows it).
-    using AddHandler = std::function<void(int artikelId, int merkmalId, int typ)>;
+    using AddHandler =
+        std::function<void(int artikelId, const QString& ident, int merkmalId, int typ, const QString& name)>;
 
     // The open dialog; a new one is built over parent.
     static DialogMerkmaleV* get(QWidget* parent = nullptr);
@@ -23,6 +24,8 @@ class DialogMerkmaleV : public QDialog {
     // The gauge the dialog was opened for: the one it adds to, even when a
     // background list load selects another gauge meanwhile.
     int artikelId = 0;
+    // The gauge's ident as the window showed it when the dialog opened.
+    QString ident;
 
     controls::ListBox* ListBox1 = nullptr; // cells: id (hidden), name, kind (kept)
     controls::PushButton* PushButton2 = nullptr;

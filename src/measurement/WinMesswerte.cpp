@@ -316,7 +316,7 @@ void WinMesswerte::PushButtonReset_Action() {
                : QStringList{QStringLiteral("Reset"), QStringLiteral("Cancel")},
         0, 1);
     if (answer != 0) return;
-    ResetratingVorgangPos(App.vorgangid);
+    ResetratingVorgangPos(App.vorgangid, App.index, App.toolid);
     reload();
 }
 

@@ -111,8 +111,25 @@ void DialogKSTWechsel::ButtonOK_Action() {
     // stands, and the change is offered no more.
     if (AddVorgangKSTChange1({artikelId, ident, kostenstelleId, {}}))
         close();
-    else if (transactions::refusedForAnotherDesk())
+    else if (transactions::refusedForAnotherDesk()) {
         ButtonOK->setEnabled(false);
+        // The dialog shows where the gauge stands now.
+        showStoredCostCentre();
+    }
+}
+
+void DialogKSTWechsel::showStoredCostCentre() {
+    try {
+        trvdb::Cursor c = App.SQLSELEKT(
+            QStringLiteral("select kostenstelle_id, ident_nr from artikel where artikel_id = ?"), App.netdb,
+            {artikelId});
+        // Another gauge under the id: the dialog keeps what it showed of its own.
+        const bool same = !c.eof() && c.text(2) == ident;
+        const int stored = same ? c.integer(1) : 0;
+        c.close();
+        if (same) Statickst->setText(KSTvonPM(stored));
+    } catch (const std::exception&) {
+    }
 }
 
 void DialogKSTWechsel::PushButton2_Action() {

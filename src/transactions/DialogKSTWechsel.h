@@ -41,6 +41,8 @@ class DialogKSTWechsel : public QDialog {
     void PopupMenuKST_Change();
     void ButtonOK_Action();
     void PushButton2_Action();
+    // After a refusal for another desk: the cost centre the gauge stands on.
+    void showStoredCostCentre();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

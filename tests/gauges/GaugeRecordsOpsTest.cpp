@@ -72,8 +72,10 @@ TEST_P(GaugeOps, AddStoresTheRecordItIsGivenAndNamesTheNewIds) {
 
     // A chosen row's tag decides over its name; without default values asked
     // for (editbutton 0) the gauge gets none.
+    // Two manufacturers named M1: the row's tag names the one it shows.
+    exec("insert into hersteller (hersteller_id, benennung1, status_id) values (2, 'M1', '1')");
     GaugeFields tagged = fields("OPS-2");
-    tagged.hersteller.tag = 3;
+    tagged.hersteller = {u("M1"), 3};
     const AddedGauge second = AddPM(tagged, 0, 0, QStringLiteral("EUR"));
     ASSERT_TRUE(second.stood);
     EXPECT_EQ(row("select hersteller_id from artikel where artikel_id = ?", {second.gaugeId}), "3");

@@ -392,7 +392,7 @@ TEST_P(OtherDeskValues, AnAmountChangedOrGoneMeanwhileIsNotWrittenOver) {
     };
 
     open();
-    atOtherDesk([&] { EXPECT_TRUE(StoreBetrag(QStringLiteral("700"), 3, 5, 2)); });
+    atOtherDesk([&] { EXPECT_TRUE(StoreBetrag(QStringLiteral("700"), 3, 5, 2, u("PM-002"))); });
     w->PushButtonEditBetrag->click();
     EXPECT_EQ(boxes(),
               (std::vector<std::pair<QString, QString>>{{u("Kosten"), changed(u("Der Kosteneintrag"))}}));
@@ -423,7 +423,7 @@ TEST_P(OtherDeskValues, AnAmountChangedOrGoneMeanwhileIsNotWrittenOver) {
     responder.shown.clear();
     w->PushButtonEditBetrag->click();
     EXPECT_EQ(boxes(),
-              (std::vector<std::pair<QString, QString>>{{u("Kosten"), deleted(u("Der Kosteneintrag"))}}));
+              (std::vector<std::pair<QString, QString>>{{u("Kosten"), deleted(u("Das Prüfmittel PM-002"))}}));
     EXPECT_EQ(count("kosten", QStringLiteral("kosten_id = 3")), 0);
     EXPECT_EQ(joined(QStringLiteral("select count(*) from artikel where artikel_id = 2")),
               QStringLiteral("0"));
@@ -495,4 +495,121 @@ TEST_P(OtherDeskValues, APropertyAnotherDeskRespeltIsNoLongerTheOneShown) {
     EXPECT_EQ(
         joined(QStringLiteral("select wert from artikelmerkmale where artikel_id = 2 and merkmal_id = 1")),
         QStringLiteral("150.0"));
+}
+
+// Another desk deletes gauge 2 and adds NEU-002 under the same id, as an
+// older program that gives an id again does; its rows of characteristics,
+// default values and costs keep the same keys. Each of the tabs' saves,
+// pressed on PM-002 as shown, is refused and writes nothing onto NEU-002.
+TEST_P(OtherDeskValues, ASaveOnAGaugeWhoseIdWentToAnotherGaugeWritesNothing) {
+    exec(QStringLiteral("update kosten set kostenstelle_id = 2 where kosten_id = 3"));
+    exec(QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (3, 'Farbe', 0)"));
+    exec(QStringLiteral("insert into artikelmerkmale (artikel_id, merkmal_id, typ, status, wert)"
+                        " values (2, 3, 0, 1, 'rot')"));
+    // Catalogue 1 has gained step 4: "Aktualisieren" is offered.
+    exec(QStringLiteral("insert into pruefkatalogpos (pruefkatalog_id, pruefpos_id, pos) values (1, 4, 20)"));
+    const QString columns = QStringLiteral(
+        "benennung1, benennung2, hersteller_id, kostenstelle_id, artikelart_id, pruefkatalog_id,"
+        " status_id, intern, intervall, nextkal, betrag, waehrung, vorgang_id, datum_erstellt, mastergage");
+    const auto replaceGauge = [&] {
+        // NEU-002 carries what PM-002 carried but its ident.
+        trvdb::Params values{2, u("NEU-002")};
+        for (const QString& c : columns.split(','))
+            values << [&]() -> QVariant {
+                const QString v =
+                    column(QStringLiteral("select %1 from artikel where artikel_id = 2").arg(c)).value(0);
+                return v.isEmpty() ? QVariant() : QVariant(v);
+            }();
+        atOtherDesk([&] {
+            exec(QStringLiteral("delete from artikel where artikel_id = 2"));
+            exec(QStringLiteral("insert into artikel (artikel_id, ident_nr, %1) values (?, ?%2)")
+                     .arg(columns, QStringLiteral(", ?").repeated(int(values.size()) - 2)),
+                 values);
+        });
+    };
+    const auto rowsOfGauge2 = [&] {
+        return joined(QStringLiteral("select ident_nr, betrag from artikel where artikel_id = 2")) + "#" +
+               joined(QStringLiteral("select merkmal_id, status, wert from artikelmerkmale"
+                                     " where artikel_id = 2 order by merkmal_id, status")) +
+               "#" +
+               joined(QStringLiteral("select pruefpos_id, sollwert from vorgabewerte where artikel_id = 2"
+                                     " order by pruefpos_id")) +
+               "#" + joined(QStringLiteral("select betrag, status from kosten where kosten_id = 3"));
+    };
+    const auto propertyRow = [&](controls::ListBox* l, const char* name) {
+        const int r = rowWith(l, 1, u(name));
+        EXPECT_GE(r, 0) << name;
+        return r;
+    };
+    const struct {
+        const char* what;
+        const char* title;
+        std::function<void()> typeAndPress;
+    } cases[] = {
+        {"the fixed characteristics' Speichern", "Merkmale",
+         [&] {
+             w->ListBoxprop1->setCell(propertyRow(w->ListBoxprop1, "Länge"), 2, u("0-150 mm"));
+             replaceGauge();
+             w->pushsaveMerkmale->click();
+         }},
+        {"the variable characteristics' Speichern", "Merkmale",
+         [&] {
+             w->ListBoxprop2->setCell(propertyRow(w->ListBoxprop2, "Farbe"), 2, u("blau"));
+             replaceGauge();
+             w->PushSaveMerkmale1->click();
+         }},
+        {"the variable characteristics' Löschen", "Merkmale",
+         [&] {
+             w->ListBoxprop2->setListIndex(propertyRow(w->ListBoxprop2, "Farbe"));
+             replaceGauge();
+             w->PushButton6->click();
+         }},
+        {"the default values' Speichern", "Vorgabewerte",
+         [&] {
+             controls::ListBox* l = w->VorgabewerteListBox1;
+             l->setListIndex(rowWith(l, 8, QStringLiteral("1")));
+             ASSERT_GE(l->listIndex(), 0);
+             w->VorgabeEditField1->setText(QStringLiteral("0,00900"));
+             replaceGauge();
+             w->VorgabePushButton1->click();
+         }},
+        {"the costs' Ändern", "Kosten",
+         [&] {
+             controls::waitForAllJobs(20000);
+             const int r = rowWith(w->KostenListBox, 8, QStringLiteral("3"));
+             ASSERT_GE(r, 0);
+             w->KostenListBox->setListIndex(r);
+             ASSERT_TRUE(w->PushButtonEditBetrag->isEnabled());
+             w->EditFieldBetrag->setText(QStringLiteral("125.50"));
+             replaceGauge();
+             w->PushButtonEditBetrag->click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // PM-002 again under id 2, as before each case.
+        exec(QStringLiteral("update artikel set ident_nr = 'PM-002' where artikel_id = 2"));
+        select(2, "PM-002");
+        const QString before = rowsOfGauge2();
+        responder.shown.clear();
+        c.typeAndPress();
+        ASSERT_FALSE(responder.shown.empty());
+        EXPECT_EQ(boxes().back(), (std::pair{u(c.title), deleted(u("Das Prüfmittel PM-002"))}))
+            << shownTexts().join('|').toStdString();
+        EXPECT_EQ(rowsOfGauge2(), QString(before).replace(u("PM-002"), u("NEU-002")));
+    }
+
+    // "Aktualisieren" on PM-002 as shown: no step is added to NEU-002.
+    exec(QStringLiteral("update artikel set ident_nr = 'PM-002' where artikel_id = 2"));
+    select(2, "PM-002");
+    ASSERT_TRUE(w->VorgabePushButton11->isEnabled());
+    const QString before = rowsOfGauge2();
+    replaceGauge();
+    responder.shown.clear();
+    responder.queueAnswer(0);
+    w->VorgabePushButton11->click();
+    ASSERT_FALSE(responder.shown.empty());
+    EXPECT_EQ(boxes().back(),
+              (std::pair{u("Prüfpositionen aktualisieren"), deleted(u("Das Prüfmittel PM-002"))}));
+    EXPECT_EQ(rowsOfGauge2(), QString(before).replace(u("PM-002"), u("NEU-002")));
 }

@@ -41,28 +41,35 @@ class ReviewEditTab : public gtest_gauges::EditTabDb {
 };
 TARVELO_ON_ALL_BACKENDS(ReviewEditTab);
 
-// Another desk renamed the gauge while this desk's question stood; this
-// desk's note stands. The tab must show the gauge as it stands: its ident too.
-TEST_P(ReviewEditTab, AfterAStoodSaveTheTabShowsTheIdentAnotherDeskGave) {
+// Another desk renamed the gauge while this desk's question stood: under
+// that id the save no longer finds the ident the tab read, as when the gauge
+// was deleted and its id given again. Nothing is written, the user is told.
+TEST_P(ReviewEditTab, AGaugeRenamedWhileTheQuestionStoodIsNoLongerTheOneShown) {
     selectGauge(1);
     w->EditierenEditField3->setText(u("Zweitname A"));
     EXPECT_EQ(save([&] { elsewhere(u("update artikel set ident_nr = 'PM-001X' where artikel_id = 1")); }),
-              QStringList{u(kSaveQuestion)});
-    EXPECT_EQ(gaugeRow(1, "ident_nr, benennung2"), u("PM-001X|Zweitname A"));
-    EXPECT_EQ(w->EditierenEditField1->text(), u("PM-001X"));
-    EXPECT_EQ(App.toolid, u("PM-001X"));
+              (QStringList{u(kSaveQuestion),
+                           u("Das Prüfmittel PM-001 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. "
+                             "Die Änderungen wurden nicht gespeichert.")}));
+    EXPECT_EQ(gaugeRow(1, "ident_nr, benennung2"), u("PM-001X|"));
 }
 
-// The same after a refusal: B renamed it and changed the note A changed.
+// Once the list shows it so, the renamed gauge is the tab's, and its save
+// stands; a refusal then shows its values as they stand.
 TEST_P(ReviewEditTab, AfterARefusalTheTabShowsTheIdentAnotherDeskGave) {
+    elsewhere(u("update artikel set ident_nr = 'PM-001X' where artikel_id = 1"));
+    selectGauge(2);
     selectGauge(1);
+    ASSERT_EQ(w->EditierenEditField1->text(), u("PM-001X"));
     w->EditierenEditField4->setText(u("Notiz A"));
-    const QStringList boxes = save([&] {
-        elsewhere(u("update artikel set ident_nr = 'PM-001X', notes = 'Notiz B' where artikel_id = 1"));
-    });
+    const QStringList boxes =
+        save([&] { elsewhere(u("update artikel set notes = 'Notiz B' where artikel_id = 1")); });
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(w->EditierenEditField4->text(), u("Notiz B"));
     EXPECT_EQ(w->EditierenEditField1->text(), u("PM-001X"));
+    w->EditierenEditField3->setText(u("Zweitname A"));
+    save();
+    EXPECT_EQ(gaugeRow(1, "ident_nr, benennung2, notes"), u("PM-001X|Zweitname A|Notiz B"));
 }
 
 // Nothing to save, twice in a row, then a change: each judged on its own.

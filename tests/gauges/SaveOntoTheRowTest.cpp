@@ -201,7 +201,7 @@ TEST_P(SaveOntoTheRow, ADeleteWhoseGaugesIdWentToAnotherDesksNewGaugeDeletesNoth
     EXPECT_NE(w->EditierenEditField1->text(), ident);
 }
 
-TEST_P(SaveOntoTheRow, ACostCentreChangeNotesWhereTheCommitMovedTheGaugeFrom) {
+TEST_P(SaveOntoTheRow, ACostCentreChangeOverAColleaguesMoveIsRefusedAndTheDialogShowsWhereTheGaugeStands) {
     selectGauge(1);
     showDialogKSTWechsel();
     DialogKSTWechsel* d = DialogKSTWechsel::get();
@@ -210,13 +210,20 @@ TEST_P(SaveOntoTheRow, ACostCentreChangeNotesWhereTheCommitMovedTheGaugeFrom) {
     ASSERT_TRUE(d->PopupMenuKST->setText(u("Lager Süd")));
     // Moved to Qualitätssicherung at another desk while the dialog is open.
     otherDesk("move", 1);
+    const QString moved = rows("select kostenstelle_id from artikel where artikel_id = 1").value(0);
+    responder.shown.clear();
     d->ButtonOK->click();
-    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-001 steht inzwischen auf der Kostenstelle "
+                                          "\"Qualitätssicherung\". Der Vorgang wurde nicht gespeichert.")});
+    // The colleague's move stands; nothing of this desk's is booked.
     EXPECT_EQ(
         rows("select notes from vorgang where artikel_id = 1 and vorgangart_id = 6 order by vorgang_id"),
-        (QStringList{u("Von Dreherei nach Qualitätssicherung - "),
-                     u("Von Qualitätssicherung nach Lager Süd - ")}));
-    EXPECT_EQ(rows("select kostenstelle_id from artikel where artikel_id = 1"), QStringList{"3"});
+        (QStringList{u("Von Dreherei nach Qualitätssicherung - ")}));
+    EXPECT_EQ(rows("select kostenstelle_id from artikel where artikel_id = 1"), QStringList{moved});
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(d->Statickst->text(), u("Qualitätssicherung"));
+    EXPECT_FALSE(d->ButtonOK->isEnabled());
+    d->close();
 }
 
 TEST_P(SaveOntoTheRow, TheExtensionOfAGaugeDeletedMeanwhileSaysSo) {

@@ -226,7 +226,7 @@ TEST_P(MasterDataOps, AGaugeFollowsItsTypesCharacteristics) {
         text(QStringLiteral("select wert from artikelmerkmale where artikel_id = 1 and merkmal_id = 1")),
         u("wert ä"));
 
-    masterdata::deleteMerkmalV(1, 1);
+    masterdata::deleteMerkmalV(1, u("PM-001"), 1);
     EXPECT_EQ(statusOf(1), "") << "no such row";
 }
 
@@ -303,7 +303,7 @@ TEST_P(MasterDataOps, CharacteristicListsReturnTheirRows) {
               (masterdata::ListRows{{"Breite", "2", "0", "n"}, {u("Länge"), "1", "0", "n"}}));
     EXPECT_EQ(split.assigned, (masterdata::ListRows{{"Farbe", "3", "0", "n"}}));
 
-    masterdata::insertMerkmalV(1, 1, 0);
+    ASSERT_TRUE(masterdata::insertMerkmalV(1, u("PM-001"), 1, 0, u("Länge")));
     masterdata::alignMerkmale(1, 1); // gives gauge 1 the type's Farbe as a fixed row
     EXPECT_EQ(masterdata::merkmaleNotOnGauge(1), (masterdata::ListRows{{"2", "Breite", "0"}}));
 

@@ -55,6 +55,7 @@ class MerkmaleTest : public mdtest::MasterDataDb {
             exec("insert into merkmale (merkmal_id, benennung1, art) values (?,?,?)", {id, u(name), art});
         exec("insert into artikelartmm (artikelart_id, merkmal_id) values (2, 3)");
         App.index = 1;
+        App.toolid = u("PM-001");
         App.artikelartpm = 1;
         w = Window1::get();
     }

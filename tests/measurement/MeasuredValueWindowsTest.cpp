@@ -37,6 +37,7 @@ class MeasuredValueWindows : public testenv::AppDatabaseTest {
         exec(QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1) values (1, ?)"),
              {QString::fromUtf8("Außenmaß")});
         App.index = 1;
+        App.toolid = QStringLiteral("PM-001");
         App.sprachversion = 0;
         App.pref_listboxcolor = false;
     }

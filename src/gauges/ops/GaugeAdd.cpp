@@ -144,6 +144,18 @@ AddedGauge AddPM(const GaugeFields& f, int editbutton, int sourceId, const QStri
             newId = newids::largestPlusOne("select max(artikel_id) from artikel");
             vorgangId = newids::largestPlusOne("select max(vorgang_id) from vorgang");
             const int kostenId = newids::largestPlusOne("select max(kosten_id) from kosten");
+            // The popups were filled before: each entry is read again here,
+            // kept until the commit, and must still be the one shown.
+            std::vector<gauges::ChosenEntry> entries{
+                {QStringLiteral("hersteller_id"), herstellerId, f.hersteller.name},
+                {QStringLiteral("kostenstelle_id"), kstId, f.kostenstelle.name},
+                {QStringLiteral("artikelart_id"), typId, f.artikelart.name}};
+            if (withKatalog)
+                entries.push_back({QStringLiteral("pruefkatalog_id"), katalogId, f.katalog.name, intern});
+            if (!gauges::chosenEntriesStand(title, entries)) {
+                result.entryGone = true;
+                return false;
+            }
 
             StatementGroup group(core().netdb);
             group.add(QStringLiteral(

@@ -124,6 +124,15 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     std::map<QString, QVariant> stored;
     for (int i = 0; i < columns.size(); ++i)
         stored[columns[i]] = now->value(i);
+    // The id alone may have gone to another desk's new gauge since the tab
+    // read it: that one is not the gauge shown, and the one shown is gone.
+    if (read.reading.known && stored[QStringLiteral("ident_nr")].toString() !=
+                                  read.reading.stored(QStringLiteral("ident_nr")).toString()) {
+        result.gone = true;
+        otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(shownIdent),
+                                 otherdesk::gaugeSubjectEn(shownIdent));
+        return;
+    }
     auto storedOf = [&](const QString& column) { return stored[column]; };
     // Without a reading of the tab, the row as it stands is what it read.
     if (!read.reading.known)
@@ -138,8 +147,23 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     if (plan.changedElsewhere) return refuseChanged();
 
     bool writesIdent = false;
-    for (const auto& [column, value] : plan.writes)
+    std::vector<gauges::ChosenEntry> entries;
+    for (const auto& [column, value] : plan.writes) {
         writesIdent = writesIdent || column == QLatin1String("ident_nr");
+        const auto entry = [&](const char* name, const PopupChoice& c, bool katalogIntern = false) {
+            if (column == QLatin1String(name))
+                entries.push_back({column, value.toInt(), c.name, katalogIntern});
+        };
+        entry("hersteller_id", f.hersteller);
+        entry("kostenstelle_id", f.kostenstelle);
+        entry("artikelart_id", f.artikelart);
+        if (withKatalog) entry("pruefkatalog_id", f.katalog, intern);
+    }
+    // An entry the save writes onto the gauge is read again and kept to the commit.
+    if (!gauges::chosenEntriesStand(title, entries)) {
+        result.entryGone = true;
+        return;
+    }
     if (writesIdent) {
         trvdb::Cursor count =
             core().SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +

@@ -46,6 +46,8 @@ struct AddedGauge {
     int gaugeId = 0;
     int vorgangId = 0;
     std::optional<bool> katalogChanged;
+    // Refused for a popup's entry another desk deleted or replaced.
+    bool entryGone = false;
 };
 
 // Saves the fields as a new gauge: its row, its creation transaction (kind
@@ -95,6 +97,8 @@ struct EditedGauge {
     bool valuesRebuilt = false;
     bool changedElsewhere = false;
     bool gone = false;
+    // Refused for a popup's entry another desk deleted or replaced.
+    bool entryGone = false;
     // Nothing this desk changed: nothing was written and the user was told.
     bool nothingToSave = false;
     std::optional<int> katalogId;
@@ -127,14 +131,20 @@ bool InUseArtikel(int artikelId);
 // (another desk's new gauge may have taken the id of a deleted one): it is
 // refused as gone too.
 bool DeletePM(int artikelId, bool* goneMeanwhile = nullptr, const std::optional<QString>& identShown = {});
-// Deletes an archived gauge with every row that belongs to it.
-void DeleteArchiv(int artikelId);
+// Deletes an archived gauge with every row that belongs to it; true when it
+// stood. A gauge that is no longer archived, or whose row holds another
+// ident than the one shown, is refused as deleted meanwhile.
+bool DeleteArchiv(int artikelId, const std::optional<QString>& identShown = {});
 
 // True when a gauge with exactly this ident number exists.
 bool ArtikelVorhanden(const QString& identNr);
 // Scraps the gauge: a deletion transaction (kind 2), state 3, its undo rows
-// removed; then core().hooks.gaugeScrapped. True once it is stored.
-bool ArchiviereArtikel(int artikelId, const QString& remark);
+// removed; then core().hooks.gaugeScrapped. True once it is stored. A gauge
+// already scrapped is not scrapped again; one that is gone, or whose row
+// holds another ident than the one shown, is refused in words (then
+// goneMeanwhile is set).
+bool ArchiviereArtikel(int artikelId, const QString& remark, const std::optional<QString>& identShown = {},
+                       bool* goneMeanwhile = nullptr);
 // True when the archived gauge may be deleted for good: archiving is off,
 // or the archive period since its deletion transaction has passed.
 bool Archivdauer(int artikelId);
@@ -152,8 +162,10 @@ bool EditVorgabewerte(int artikelId, int pruefposId, const std::vector<otherdesk
 // Stores a changed cost amount (whole cents as decimal text) of a cost entry;
 // for the entry of the gauge's creation also the gauge's purchase price. True
 // once it was tried; false for an amount that is no whole number or a failed
-// query (reported).
-bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId);
+// query (reported). ident is the gauge as the tab read it: another gauge
+// under that id is refused as the shown one deleted.
+bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId,
+                 const QString& ident);
 
 // The default interval in months of a gauge type. A failed query throws
 // trvdb::NilObjectException to the caller.

@@ -2,6 +2,8 @@
 
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/LockedRead.h"
+#include "core/OtherDesk.h"
 #include "core/TextFit.h"
 #include "gauges/ops/GaugeRecords.h"
 #include "masterdata/ops/Lookups.h"
@@ -86,6 +88,43 @@ int chosenPMTyp(const PopupChoice& c) {
 
 int chosenKatalog(const PopupChoice& c, bool intern) {
     return ReadPopupKatalog(c, intern);
+}
+
+bool chosenEntriesStand(const QString& title, const std::vector<ChosenEntry>& entries) {
+    struct Kind {
+        const char* column;
+        const char* select;
+        const char* goneDe;
+        const char* goneEn;
+    };
+    static const Kind kinds[] = {
+        {"hersteller_id", "select benennung1 from hersteller where hersteller_id = ?",
+         "Den gewählten Hersteller gibt es nicht mehr", "The chosen manufacturer no longer exists"},
+        {"kostenstelle_id", "select benennung1 from kostenstelle where kostenstelle_id = ?",
+         "Die gewählte Kostenstelle gibt es nicht mehr", "The chosen location/cost centre no longer exists"},
+        {"artikelart_id", "select benennung1 from artikelart where artikelart_id = ?",
+         "Den gewählten Prüfmitteltyp gibt es nicht mehr", "The chosen gage type no longer exists"},
+        {"pruefkatalog_id", "select benennung1, intern from pruefkatalog where pruefkatalog_id = ?",
+         "Den gewählten Prüfkatalog gibt es nicht mehr", "The chosen test catalog no longer exists"},
+    };
+    for (const ChosenEntry& e : entries) {
+        for (const Kind& k : kinds) {
+            if (e.column != QLatin1String(k.column)) continue;
+            const std::vector<QStringList> rows =
+                e.id > 0 ? otherdesk::sharedRows(QString::fromLatin1(k.select), {e.id})
+                         : std::vector<QStringList>{};
+            const bool katalog = e.column == QLatin1String("pruefkatalog_id");
+            const bool stands =
+                !rows.empty() && rows.front().value(0) == e.name &&
+                (!katalog || (rows.front().value(1).trimmed() == QLatin1String("1")) == e.intern);
+            if (!stands) {
+                otherdesk::releaseLocks();
+                showStop(title, deEn(k.goneDe, k.goneEn));
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace gauges

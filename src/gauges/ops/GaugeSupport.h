@@ -50,4 +50,19 @@ int chosenKST(const PopupChoice& c);
 int chosenPMTyp(const PopupChoice& c);
 int chosenKatalog(const PopupChoice& c, bool intern);
 
+// The master-data entry a popup's choice names: the column that keeps it on
+// the gauge row, its id and the name the popup showed.
+struct ChosenEntry {
+    QString column;
+    int id = 0;
+    QString name;
+    bool intern = false; // a catalogue's kind
+};
+
+// Reads each entry again in the save's group, with a lock that keeps it
+// until the commit: false after a stop box (the locks released) when one is
+// gone or no longer carries the name its popup showed, as when another desk
+// deleted it and its id went to a new entry.
+bool chosenEntriesStand(const QString& title, const std::vector<ChosenEntry>& entries);
+
 } // namespace gauges

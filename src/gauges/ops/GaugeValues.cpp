@@ -24,8 +24,7 @@ bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fiel
     }
     try {
         return newids::retryClashes(title, [&] {
-            if (!otherdesk::lockedRow(QStringLiteral("select artikel_id from artikel where artikel_id = ?"),
-                                      {g})) {
+            if (!otherdesk::gaugeAsShown(g, ident)) {
                 otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
                                          otherdesk::gaugeSubjectEn(ident));
                 return false;
@@ -69,7 +68,8 @@ bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fiel
     }
 }
 
-bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId) {
+bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int artikelId,
+                 const QString& ident) {
     bool whole = false;
     const qint64 cents = amountCents.trimmed().toLongLong(&whole);
     if (!whole) return false; // the tab hands whole cents only
@@ -78,6 +78,12 @@ bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int ar
                   subjectEn = QStringLiteral("The cost entry");
     try {
         newids::retryClashes(title, [&] {
+            // The entry's ids may have gone to another desk's new gauge.
+            if (!otherdesk::gaugeAsShown(artikelId, ident)) {
+                otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
+                                         otherdesk::gaugeSubjectEn(ident));
+                return false;
+            }
             // The tab offers only an entry whose amount was never changed:
             // read again, locked to the commit, it must still be one.
             const std::optional<QStringList> entry = otherdesk::lockedRow(

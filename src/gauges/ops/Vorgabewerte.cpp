@@ -61,8 +61,10 @@ std::optional<bool> AlignVorgabewerte(int artikelId, int katalogRead, bool inter
     const bool stood = newids::retryClashes(title, [&] {
         outcome.reset();
         const std::optional<QStringList> g = otherdesk::lockedRow(
-            QStringLiteral("select intern, pruefkatalog_id from artikel where artikel_id = ?"), {artikelId});
-        if (!g) {
+            QStringLiteral("select intern, pruefkatalog_id, ident_nr from artikel where artikel_id = ?"),
+            {artikelId});
+        // Under another ident the id is another desk's new gauge.
+        if (!g || g->value(2) != ident) {
             otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
                                      otherdesk::gaugeSubjectEn(ident));
             outcome = false;

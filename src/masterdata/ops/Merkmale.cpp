@@ -155,8 +155,7 @@ bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<Me
                   : QStringLiteral("The property %1 of the gage %2").arg(v.name, ident);
     };
     return newids::retryClashes(title, [&] {
-        if (!otherdesk::lockedRow(QStringLiteral("select artikel_id from artikel where artikel_id = ?"),
-                                  {artikelId})) {
+        if (!otherdesk::gaugeAsShown(artikelId, ident)) {
             otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
                                      otherdesk::gaugeSubjectEn(ident));
             return false;
@@ -193,19 +192,55 @@ bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<Me
     });
 }
 
-void insertMerkmalV(int artikelId, int merkmalId, int typ) {
-    core().SQLEXE(
-        core().netdb,
-        QStringLiteral(
-            "insert into artikelmerkmale (artikel_id, merkmal_id, typ, status) values (?, ?, ?, 1)"),
-        1, {artikelId, merkmalId, typ});
+namespace {
+
+// One change of the gauge's variable characteristics, in a group whose
+// locked re-read finds the gauge the tab showed (by its ident); else nothing
+// is written and the stop box says the gauge is gone.
+bool onShownGauge(int artikelId, const QString& ident, const std::function<bool(StatementGroup&)>& build) {
+    const QString title =
+        core().sprachversion == 0 ? QStringLiteral("Merkmale") : QStringLiteral("Properties");
+    return newids::retryClashes(title, [&] {
+        if (!otherdesk::gaugeAsShown(artikelId, ident)) {
+            otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
+                                     otherdesk::gaugeSubjectEn(ident));
+            return false;
+        }
+        StatementGroup group(core().netdb);
+        if (!build(group)) return false;
+        return group.run();
+    });
 }
 
-void deleteMerkmalV(int artikelId, int merkmalId) {
-    core().SQLEXE(
-        core().netdb,
-        QStringLiteral("delete from artikelmerkmale where merkmal_id = ? and artikel_id = ? and status = 1"),
-        1, {merkmalId, artikelId});
+} // namespace
+
+bool insertMerkmalV(int artikelId, const QString& ident, int merkmalId, int typ, const QString& name) {
+    return onShownGauge(artikelId, ident, [&](StatementGroup& group) {
+        // The characteristic the dialog offered, kept until the commit.
+        const std::vector<QStringList> merkmal = otherdesk::sharedRows(
+            QStringLiteral("select benennung1 from merkmale where merkmal_id = ?"), {merkmalId});
+        if (merkmal.empty() || (!name.isEmpty() && merkmal.front().value(0) != name)) {
+            const QString title =
+                core().sprachversion == 0 ? QStringLiteral("Merkmale") : QStringLiteral("Properties");
+            otherdesk::refuseDeleted(title, QStringLiteral("Das Merkmal %1").arg(name),
+                                     QStringLiteral("The property %1").arg(name));
+            return false;
+        }
+        group.add(
+            QStringLiteral(
+                "insert into artikelmerkmale (artikel_id, merkmal_id, typ, status) values (?, ?, ?, 1)"),
+            {artikelId, merkmalId, typ});
+        return true;
+    });
+}
+
+bool deleteMerkmalV(int artikelId, const QString& ident, int merkmalId) {
+    return onShownGauge(artikelId, ident, [&](StatementGroup& group) {
+        group.add(QStringLiteral(
+                      "delete from artikelmerkmale where merkmal_id = ? and artikel_id = ? and status = 1"),
+                  {merkmalId, artikelId});
+        return true;
+    });
 }
 
 ListRows merkmalRows() {

@@ -44,9 +44,13 @@ struct MerkmalValue {
 // written (or nothing was changed).
 bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<MerkmalValue>& values);
 
-// A variable characteristic of the gauge: add, delete.
-void insertMerkmalV(int artikelId, int merkmalId, int typ);
-void deleteMerkmalV(int artikelId, int merkmalId);
+// A variable characteristic of the gauge: add, delete. Each reads the gauge
+// again in its group: under another ident (the tab's gauge deleted, its id
+// given again) or gone, nothing is written and the stop box says so; an add
+// whose characteristic (name, as the dialog showed it) is gone is refused so
+// too. True when written.
+bool insertMerkmalV(int artikelId, const QString& ident, int merkmalId, int typ, const QString& name);
+bool deleteMerkmalV(int artikelId, const QString& ident, int merkmalId);
 
 // The rows of the characteristic lists, every cell as text, ordered by name.
 

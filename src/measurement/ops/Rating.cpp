@@ -7,8 +7,10 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/KeyedUpdate.h"
+#include "core/LockedRead.h"
 #include "core/LostConnection.h"
 #include "core/NewIds.h"
+#include "core/OtherDesk.h"
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
 #include "search/ops/GiveWay.h"
@@ -378,6 +380,33 @@ void UpdateRatingVorgangPos(int vorgangId, int pruefposId, int flag) {
 void ResetratingVorgangPos(int vorgangId) {
     core().SQLEXE(core().netdb, QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"), 1,
                   {vorgangId});
+}
+
+bool ResetratingVorgangPos(int vorgangId, int artikelId, const QString& ident) {
+    const QString title = deEn("Messwerte", "Measured values");
+    try {
+        return newids::retryClashes(title, [&] {
+            const bool shown =
+                otherdesk::gaugeAsShown(artikelId, ident) &&
+                !otherdesk::sharedRows(
+                     QStringLiteral("select vorgang_id from vorgang where vorgang_id = ? and artikel_id = ?"),
+                     {vorgangId, artikelId})
+                     .empty();
+            if (!shown) {
+                otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
+                                         otherdesk::gaugeSubjectEn(ident));
+                return false;
+            }
+            StatementGroup group(core().netdb);
+            group.add(QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"),
+                      {vorgangId});
+            return group.run();
+        });
+    } catch (const trvdb::NilObjectException&) {
+        otherdesk::releaseLocks();
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:ResetratingVorgangPos"));
+        return false;
+    }
 }
 
 void ResetratingExceptions() {

@@ -17,6 +17,11 @@
 // Rating flags of the test-step results (each one committed statement).
 void UpdateRatingVorgangPos(int vorgangId, int pruefposId, int flag);
 void ResetratingVorgangPos(int vorgangId);
+// The same from the measured-values window, which shows the check of the
+// gauge artikelId (ident as it read it): under a lock the gauge must still
+// carry that ident and the check be its own, else nothing is written and the
+// stop box says the gauge is gone. True when written.
+bool ResetratingVorgangPos(int vorgangId, int artikelId, const QString& ident);
 void ResetratingExceptions();
 
 // Rates one gauge again in the mode core().ratingtype: its checks, its rating
