@@ -110,7 +110,7 @@ void UndoVorgang::PushButton2_Action() {
     }
     // The undo reads the journal row again itself, so a row undone or
     // overtaken meanwhile is not taken back from these stale cells.
-    RunUndoVorgang(pm_undoid, {pm_artikelid, pm_identnr, {}, {}});
+    RunUndoVorgang(pm_undoid, {pm_artikelid, pm_identnr, {}, {}}, pm_neuvorgangid);
     LoadUndoVorgangListbox();
 }
 

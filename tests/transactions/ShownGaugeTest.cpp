@@ -3,10 +3,14 @@
 // user: OK books nothing onto the record the window did not show.
 #include "TransactionTestSupport.h"
 
+#include "controls/JobTestHelper.h"
 #include "mainwindow/Menu.h"
+#include "support/ShownGauges.h"
 #include "transactions/Archiv.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/UndoVorgang.h"
+#include "transactions/ops/Everyday.h"
+#include "transactions/ops/RunUndo.h"
 #include "transactions/wizzard14.h"
 #include "transactions/wizzardSchrott.h"
 
@@ -340,5 +344,50 @@ TEST_P(ShownGauge, AnUndoOfAGaugeReplacedUnderItsIdUndoesNothingOnTheNewOne) {
     EXPECT_EQ(gauge(3, kRow), before);
     EXPECT_EQ(count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3")), 1);
     EXPECT_EQ(undoRows(3, "undo_id"), journal);
+    undo->close();
+}
+
+// The undo window shows PM-ÄÖ's lock; another desk undoes it and locks the
+// gauge again, and its journal row takes the same number. "Rückgängig" must
+// not take back the other desk's lock, which the window never showed.
+TEST_P(ShownGauge, AnUndoTakesBackOnlyTheTransactionItsRowShowed) {
+    selectGauge(1, 10);
+    w->Toolbar11_Action(w->Toolbar11->TBLock);
+    OneStepDialog* lock = openOneStep();
+    ASSERT_NE(lock, nullptr);
+    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(gauge(3, "ident_nr, status_id"), u("PM-ÄÖ|2"));
+    UndoVorgang* undo = UndoVorgang::get();
+    undo->show();
+    QTreeView* view = undo->ListBox1->treeWidget();
+    int row = -1;
+    for (int r = 0; r < undo->ListBox1->listCount(); ++r)
+        if (undo->ListBox1->cell(r, 0) == u("PM-ÄÖ")) row = r;
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(row, 0)).center());
+    ASSERT_TRUE(undo->PushButton2->isEnabled());
+    const QStringList shownRow = undoRows(3, "undo_id");
+    ASSERT_EQ(shownRow.size(), 1);
+
+    atOtherDesk([&] {
+        ASSERT_TRUE(RunUndoVorgang(shownRow.first().toInt(), shownNow(3)));
+        ASSERT_TRUE(AddVorgangSperre(shownNow(3), u("Vom anderen Platz")));
+    });
+    ASSERT_TRUE(controls::waitForAllJobs());
+    responder.shown.clear();
+    ASSERT_EQ(undoRows(3, "undo_id"), shownRow) << "the journal row's number is not given again here";
+    const QString before = gauge(3, kRow);
+    const int transactions = count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3"));
+
+    responder.shown.clear();
+    responder.queueAnswer(0);
+    QTest::mouseClick(undo->PushButton2, Qt::LeftButton);
+    EXPECT_EQ(shownTexts().mid(1), QStringList{u("Dieser Vorgang steht nicht mehr im Journal und kann nicht "
+                                                 "rückgängig gemacht werden.")});
+    EXPECT_EQ(gauge(3, kRow), before);
+    EXPECT_EQ(count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3")), transactions);
+    EXPECT_EQ(undoRows(3, "undo_id"), shownRow);
     undo->close();
 }

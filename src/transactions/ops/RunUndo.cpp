@@ -149,7 +149,7 @@ void addRestore(StatementGroup& group, const JournalRow& r) {
 
 } // namespace
 
-bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown) {
+bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown, std::optional<int> vorgangShown) {
     int artikelId = 0;
     const bool undone = transactions::guarded(QStringLiteral("RunUndoVorgang"), [&] {
         // The window's copy of the row may be old: what counts is the journal
@@ -159,7 +159,9 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown) {
             refuseGone();
             return false;
         }
-        if (seen->artikelId != shown.artikelId) {
+        // The journal row's number may have gone to another desk's later
+        // transaction on the gauge; only the transaction shown is undone.
+        if (seen->artikelId != shown.artikelId || (vorgangShown && seen->neuVorgangId != *vorgangShown)) {
             refuseGone();
             return false;
         }
@@ -178,7 +180,8 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown) {
             refuseGone();
             return false;
         }
-        if (row->artikelId != seen->artikelId || gauge->vorgangId != expectedLast(*row)) {
+        if (row->artikelId != seen->artikelId || row->neuVorgangId != seen->neuVorgangId ||
+            gauge->vorgangId != expectedLast(*row)) {
             refuseChanged(gauge->ident);
             return false;
         }
