@@ -847,6 +847,9 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
                 if (alive.count(open->id) && alive[open->id].deletable && random.bounded(3) != 0) {
                     target = open->id;
                     if (!otherDeskDeletes(desk, target)) break;
+                    // Often at once a new gauge of an older version, under the same id.
+                    int added = 0;
+                    if (newestDeleted && random.bounded(3) != 0 && !otherDeskAdds(desk, true, added)) break;
                 } else if (!otherDeskDeletesOne(desk, random, target)) {
                     break;
                 }
