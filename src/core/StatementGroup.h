@@ -19,12 +19,7 @@ class StatementGroup {
   public:
     explicit StatementGroup(int kind) : kind_(kind) {}
 
-    void add(const QString& sql, const trvdb::Params& params = {}) {
-        // A deleted record's id is remembered with the delete, never given again.
-        if (auto retire = newids::retireStatementFor(sql, params))
-            statements_.emplace_back(std::move(retire->sql), std::move(retire->params));
-        statements_.emplace_back(sql, params);
-    }
+    void add(const QString& sql, const trvdb::Params& params = {}) { statements_.emplace_back(sql, params); }
     bool empty() const { return statements_.empty(); }
 
     // True when every statement stood and the commit went through.
@@ -63,8 +58,13 @@ class StatementGroup {
                 return fail(*refused);
             }
         }
-        for (const auto& [sql, params] : statements_)
+        for (const auto& [sql, params] : statements_) {
+            // A deleted record's id is remembered with the delete, as SQLEXE
+            // does for run()'s statements: it is never given again.
+            if (const auto retire = newids::retireStatementFor(sql, params))
+                if (!guard.execute(retire->sql, retire->params)) return fail(guard.error());
             if (!guard.execute(sql, params)) return fail(guard.error());
+        }
         if (!guard.commit()) return fail(guard.error());
         statements_.clear();
         return true;

@@ -573,7 +573,7 @@ bool Window1::_pmmobilepm_Action() {
     if (confirmed({"", "Möchten Sie wirklich das ausgewählte Prüfmittel auf <mobil> setzen?", mobileHintDe,
                    "Mobil setzen"},
                   {"", "Do you want to set the selected items to <mobile>?", mobileHintEn, "Set mobile"}))
-        MobileAddItem(App.index);
+        MobileAddItem(App.index, App.toolid);
     return false;
 }
 
@@ -582,10 +582,10 @@ bool Window1::_pmmobilelist_Action() {
                    "Mobil setzen"},
                   {"", "Do you want to set the listed items to <mobile>?", mobileHintEn, "Set mobile"})) {
         // Taken now: a list load that ends while the job runs must not change them.
-        QList<int> ids;
+        QList<mobile::Listed> listed;
         for (int row = 0; row < ListeListBox1->listCount(); ++row)
-            ids << ListeListBox1->cell(row, 0).toInt();
-        startClassMobileAddList(ids);
+            listed.append({ListeListBox1->cell(row, 0).toInt(), ListeListBox1->cell(row, 1)});
+        startClassMobileAddList(listed);
     }
     return false;
 }

@@ -62,6 +62,10 @@ void forgetKatalog(WindowKataloge* w) {
 
 } // namespace
 
+void ForgetKatalog() {
+    forgetKatalog(WindowKataloge::get());
+}
+
 // ---- Catalogues ------------------------------------------------------------------
 
 void AddKatalog() {
@@ -89,11 +93,12 @@ void EditKatalog() {
         const masterdata::EditStep step =
             masterdata::editEntry(Kind::Katalog, read, katalogEntry(w), w->pruefkatalog_id);
         if (step == masterdata::EditStep::Stop) return;
+        const int id = w->pruefkatalog_id;
         LoadKatalogListbox();
         masterdata::reloadMainPopup("LoadKatalogPopup");
-        // Overtaken by another desk: the catalogue as it stands, if it still is.
-        if (step != masterdata::EditStep::Reload) return;
-        masterdata::chooseRowWithId(w->ListBoxKatalog, w->pruefkatalog_id);
+        // Saved or overtaken by another desk: the catalogue as it stands
+        // (another desk's notes beside this desk's name), if it still is.
+        masterdata::chooseRowWithId(w->ListBoxKatalog, id);
         if (w->ListBoxKatalog->listIndex() < 0) forgetKatalog(w);
     });
 }

@@ -15,6 +15,9 @@ void AddKatalog();
 void EditKatalog();
 void DeleteKatalog();
 
+// The chosen catalogue is gone: the window shows none and adds no step.
+void ForgetKatalog();
+
 // Steps of the catalogue WindowKataloge.pruefkatalog_id. Add takes the step
 // chosen in the step popup (by its row tag) at the next free position
 // (App.newmaxkatalogpos + 1); Edit writes hint and reference into the chosen

@@ -3,12 +3,14 @@
 #include "app/Application.h"
 #include "controls/Buttons.h"
 #include "controls/ListBox.h"
+#include "masterdata/Maintenance.h"
 #include "masterdata/PopupFill.h"
 #include "masterdata/WindowKataloge.h"
 #include "masterdata/WindowPref.h"
 #include "masterdata/WindowPref1.h"
 #include "masterdata/ops/LoaderSupport.h"
 #include "masterdata/ops/MaintenanceSupport.h"
+#include "masterdata/ops/MasterData.h"
 
 #include <functional>
 
@@ -67,22 +69,87 @@ void loadList(const ListQuery& q, const std::function<controls::ListBox*()>& lis
 
 // Test steps: the stored evaluation 0, 1, 2 shows as "S", "NF", "PF", and
 // only then is the stored text kept in cell 4.
+void testposRowCells(controls::ListBox* list, int row, const QStringList& r) {
+    list->setCell(row, 1, r.value(1));
+    list->setCell(row, 2, r.value(2));
+    list->setCell(row, 3, QString());
+    list->setCell(row, 4, QString());
+    const QString evaluation = r.value(3);
+    static const char* const codes[] = {"S", "NF", "PF"};
+    const double code = masterdata::numberOf(evaluation);
+    for (int i = 0; i < 3; ++i) {
+        if (code == i) {
+            list->setCell(row, 3, QString::fromLatin1(codes[i]));
+            list->setCell(row, 4, evaluation);
+        }
+    }
+}
+
 void testposCells(controls::ListBox* list, const masterdata::ListRows& rows) {
     for (const QStringList& r : rows) {
         list->addRow(QStringList{r.value(0)});
-        const int row = list->lastIndex();
-        list->setCell(row, 1, r.value(1));
-        list->setCell(row, 2, r.value(2));
-        const QString evaluation = r.value(3);
-        static const char* const codes[] = {"S", "NF", "PF"};
-        const double code = masterdata::numberOf(evaluation);
-        for (int i = 0; i < 3; ++i) {
-            if (code == i) {
-                list->setCell(row, 3, QString::fromLatin1(codes[i]));
-                list->setCell(row, 4, evaluation);
-            }
-        }
+        testposRowCells(list, list->lastIndex(), r);
     }
+}
+
+// Cell k holds column k+1, as addListRows fills a new row.
+void plainRowCells(controls::ListBox* list, int row, const QStringList& r) {
+    for (int k = 1; k < r.size(); ++k)
+        list->setCell(row, k, r[k]);
+}
+
+// A list's one entry read again: its columns as its loader reads them.
+struct ChosenQuery {
+    const char* messageName;
+    const char* statement; // the entry of the id
+    controls::ListBox* (*list)();
+    void (*cells)(controls::ListBox*, int row, const QStringList&);
+    void (*reload)();
+};
+
+ChosenQuery chosenQueryOf(masterdata::Kind kind) {
+    using masterdata::Kind;
+    switch (kind) {
+    case Kind::User:
+        return {"LoadUserListbox",
+                "select user_id, name1, notes, status_id, emailaddress, score from user"
+                " where user_id = ? and user_id <> 0",
+                [] { return WindowPref::get()->UserListBox1; }, plainRowCells, LoadUserListbox};
+    case Kind::Hersteller:
+        return {"LoadHerstellerListbox",
+                "select hersteller_id, benennung1, notes, status_id from hersteller where hersteller_id = ?",
+                [] { return WindowPref::get()->HerstellerListBox1; }, plainRowCells, LoadHerstellerListbox};
+    case Kind::KST:
+        return {"LoadKSTListbox",
+                "select kostenstelle_id, benennung1, benennung2, notes, status_id, score from kostenstelle"
+                " where kostenstelle_id = ?",
+                [] { return WindowPref::get()->KSTListBox1; }, plainRowCells, LoadKSTListbox};
+    case Kind::PMTyp:
+        return {
+            "LoadPMListbox",
+            "select artikelart_id, benennung1, benennung2, intervall from artikelart where artikelart_id = ?",
+            [] { return WindowPref::get()->PMTypListBox1; }, plainRowCells, LoadPMTypListbox};
+    case Kind::Pruefer:
+        return {"LoadPrueferListbox",
+                "select pruefer_id, name1, notes, status_id, intern from pruefer"
+                " where pruefer_id = ? and pruefer_id > 0",
+                [] { return WindowPref1::get()->PrueferListBox1; }, plainRowCells, LoadPrueferListbox};
+    case Kind::Testpos:
+        return {"LoadTestposListbox",
+                "select pruefpos_id, benennung1, pruefposart, evaluation from pruefpos"
+                " where pruefpos_id = ? and intern = 1",
+                [] { return WindowPref1::get()->TestposListBox1; }, testposRowCells, LoadTestposListbox};
+    case Kind::Merkmal:
+        return {"LoadMerkmaleListbox",
+                "select merkmal_id, benennung1, art, notes from merkmale where merkmal_id = ?",
+                [] { return WindowPref::get()->MerkmaleListBox1; }, plainRowCells, LoadMerkmaleListbox};
+    case Kind::Katalog:
+        break;
+    }
+    return {"LoadKatalogListbox",
+            "select pruefkatalog_id, benennung1, notes, intern from pruefkatalog"
+            " where pruefkatalog_id = ? and intern = 1",
+            [] { return WindowKataloge::get()->ListBoxKatalog; }, plainRowCells, LoadKatalogListbox};
 }
 
 } // namespace
@@ -191,4 +258,32 @@ void LoadKatalogPosListbox(int pruefkatalogId) {
             masterdata::queryText("select max(pos) from pruefkatalogpos where pruefkatalog_id = ?",
                                   {pruefkatalogId}));
     });
+}
+
+bool ReadChosenEntry(masterdata::Kind kind) {
+    const ChosenQuery q = chosenQueryOf(kind);
+    bool stands = true;
+    masterdata::runLoader(q.messageName, [&] {
+        controls::ListBox* list = require(q.list(), q.messageName);
+        const int row = list->listIndex();
+        if (row < 0) return;
+        const int id = masterdata::intOf(list->cell(row, 0));
+        const QString shownName = list->cell(row, 1);
+        const masterdata::ListRows rows = masterdata::listRows(q.statement, {id});
+        // The read gives way to the loop: a reload meanwhile chose anew, and
+        // that change shows its own entry.
+        list = require(q.list(), q.messageName);
+        if (list->listIndex() != row || masterdata::intOf(list->cell(row, 0)) != id) {
+            stands = false;
+            return;
+        }
+        if (rows.empty()) {
+            stands = false;
+            masterdata::tellEntryGone(kind, shownName);
+            q.reload();
+            return;
+        }
+        q.cells(list, row, rows.front());
+    });
+    return stands;
 }

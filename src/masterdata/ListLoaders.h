@@ -8,6 +8,10 @@
 // "Keine Daten gefunden:" and its message name. The id counters (App.newmax*)
 // are only ever raised: the add operations number new rows from them.
 
+namespace masterdata {
+enum class Kind;
+}
+
 // WindowPref.UserListBox1: users but the guard user 0 (id, name, notes,
 // status, e-mail address, score); counter App.newmaxuser.
 void LoadUserListbox();
@@ -40,3 +44,10 @@ void LoadKatalogListbox();
 // which also covers positions whose test step is gone, so the next number
 // is always free in that catalogue.
 void LoadKatalogPosListbox(int pruefkatalogId);
+
+// The kind's list in its window: its chosen row's entry read again by its id
+// and put into the row's cells as the loader fills them, so that the fields
+// show the entry as stored and a later save or delete compares with that.
+// False when no entry is to be shown: another desk deleted it (the stop box
+// says so and the list is loaded again), or the list changed meanwhile.
+bool ReadChosenEntry(masterdata::Kind kind);

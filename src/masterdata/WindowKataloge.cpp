@@ -10,6 +10,7 @@
 #include "masterdata/PopupLoaders.h"
 #include "masterdata/WindowLayout.h"
 #include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/MasterData.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -161,6 +162,11 @@ void WindowKataloge::ListBoxKatalog_Change() {
     if (i < 0) {
         PushEditKatalog->setEnabled(false);
         PushDeleteKatalog->setEnabled(false);
+        return;
+    }
+    if (!ReadChosenEntry(masterdata::Kind::Katalog)) {
+        // Gone: its steps are not shown beside another catalogue's fields.
+        if (ListBoxKatalog->listIndex() < 0) ForgetKatalog();
         return;
     }
     EditField1Katalogname->setText(ListBoxKatalog->cell(i, 1));

@@ -9,6 +9,7 @@
 #include "masterdata/WindowLayout.h"
 #include "masterdata/WindowMerkmale.h"
 #include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/MasterData.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -255,6 +256,7 @@ void WindowPref::UserListBox1_Change() {
         Slider1->setValue(0);
         return;
     }
+    if (!ReadChosenEntry(masterdata::Kind::User)) return;
     EditField1User->setText(UserListBox1->cell(i, 1));
     EditField2User->setText(UserListBox1->cell(i, 2));
     EditField3user->setText(UserListBox1->cell(i, 4));
@@ -297,6 +299,7 @@ void WindowPref::HerstellerListBox1_Change() {
         CheckBoxHersteller->setValue(false);
         return;
     }
+    if (!ReadChosenEntry(masterdata::Kind::Hersteller)) return;
     EditField1Hersteller->setText(HerstellerListBox1->cell(i, 1));
     EditField2Hersteller->setText(HerstellerListBox1->cell(i, 2));
     const int status = intOf(HerstellerListBox1->cell(i, 3));
@@ -335,6 +338,7 @@ void WindowPref::KSTListBox1_Change() {
         Slider2->setValue(0);
         return;
     }
+    if (!ReadChosenEntry(masterdata::Kind::KST)) return;
     EditField1KST->setText(KSTListBox1->cell(i, 1));
     EditField2Kst->setText(KSTListBox1->cell(i, 2));
     EditField3Kst->setText(KSTListBox1->cell(i, 3));
@@ -398,6 +402,7 @@ void WindowPref::PMTypListBox1_Change() {
         BevelButton1->setEnabled(false);
         return;
     }
+    if (!ReadChosenEntry(masterdata::Kind::PMTyp)) return;
     EditField1PMTyp->setText(PMTypListBox1->cell(i, 1));
     EditField2PMTyp->setText(PMTypListBox1->cell(i, 2));
     EditField3PMTyp->setText(PMTypListBox1->cell(i, 3));
@@ -463,6 +468,7 @@ void WindowPref::MerkmaleListBox1_Change() {
         EditField2Merkmale->setText(QString());
         return;
     }
+    if (!ReadChosenEntry(masterdata::Kind::Merkmal)) return;
     EditField1Merkmale->setText(MerkmaleListBox1->cell(i, 1));
     // A kind the popup does not offer leaves it as it was.
     const int kind = intOf(MerkmaleListBox1->cell(i, 2));

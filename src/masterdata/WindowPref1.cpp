@@ -5,6 +5,7 @@
 #include "masterdata/Maintenance.h"
 #include "masterdata/WindowLayout.h"
 #include "masterdata/ops/LoaderSupport.h"
+#include "masterdata/ops/MasterData.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -141,6 +142,7 @@ void WindowPref1::PrueferListBox1_Change() {
         CheckBoxPruefer->setValue(false);
         return;
     }
+    if (!ReadChosenEntry(masterdata::Kind::Pruefer)) return;
     EditField1Pruefer->setText(PrueferListBox1->cell(i, 1));
     EditField2Pruefer->setText(PrueferListBox1->cell(i, 2));
     pruefer_id = intOf(PrueferListBox1->cell(i, 0));
@@ -175,6 +177,7 @@ void WindowPref1::TestposListBox1_Change() {
         TestposEditField1->setText(QString());
         return;
     }
+    if (!ReadChosenEntry(masterdata::Kind::Testpos)) return;
     TestposEditField1->setText(TestposListBox1->cell(i, 1));
     TestposEditField2->setText(TestposListBox1->cell(i, 2));
     testpos_id = intOf(TestposListBox1->cell(i, 0));

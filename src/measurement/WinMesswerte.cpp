@@ -301,8 +301,10 @@ void WinMesswerte::PushButtonSave_Action() {
             : QStringList{QStringLiteral("Update"), QStringLiteral("Don't update"), QStringLiteral("Cancel")},
         0, 2);
     if (answer != 0 && answer != 1) return;
-    UpdateRatingVorgangPos(vorgangid, pruefposid, CheckBox1->value() ? 1 : 0);
-    if (answer == 0) startratingitem(App.index);
+    // Refused in words when the check's gauge is gone or another; then nothing is rated either.
+    if (UpdateRatingVorgangPos(vorgangid, pruefposid, CheckBox1->value() ? 1 : 0, App.index, App.toolid) &&
+        answer == 0)
+        startratingitem(App.index);
     reload();
 }
 

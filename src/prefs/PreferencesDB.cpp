@@ -70,6 +70,32 @@ void takeRows(bool tell) {
 
 } // namespace
 
+std::optional<prefs::FolderNote> prefs::folderNote(const QString& folder) {
+    if (folder.isEmpty()) return std::nullopt;
+    const QString path = posixFolderPath(folder);
+    const bool absolute = QDir::isAbsolutePath(path);
+    const QFileInfo info(path);
+    const bool german = App.sprachversion == 0;
+    const QString shown = absolute ? path : folder;
+    // As the start decides: a folder that is there is taken, readable or not.
+    if (absolute && info.isDir()) {
+        if (info.isReadable()) return std::nullopt;
+        return FolderNote{shown, german ? QString::fromUtf8("An diesem Arbeitsplatz nicht lesbar.")
+                                        : QStringLiteral("Not readable at this workstation.")};
+    }
+    const QString inUse = App.pref_kspath;
+    if (inUse.isEmpty())
+        return FolderNote{shown, german ? QString::fromUtf8("An diesem Arbeitsplatz nicht erreichbar; hier "
+                                                            "wird kein KS-Ordner verwendet.")
+                                        : QStringLiteral("Not reachable at this workstation; no certificate "
+                                                         "folder is used here.")};
+    return FolderNote{
+        shown, german ? QString::fromUtf8("An diesem Arbeitsplatz nicht erreichbar; verwendet "
+                                          "wird %1")
+                            .arg(inUse)
+                      : QStringLiteral("Not reachable at this workstation; in use here: %1").arg(inUse)};
+}
+
 void LoadPreferencesDB() {
     takeRows(true);
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Reads Tarvelo.preferences into App at start-up; without a file, writes the
 // default file for the start mode (0 ordinary start, anything else the first
@@ -79,6 +80,18 @@ void ReloadPreferencesDB();
 
 // Writes rows 1-4 of trv_prefs from App, in one group.
 void SavePreferencesDB();
+
+namespace prefs {
+// Row 4, the shared certificate folder, as stored, when this desk cannot
+// use it: the row as the window shows it and a word why, naming the folder
+// this desk uses instead (App.pref_kspath, as the start left it). nullopt
+// for an empty row or a folder that is there to use.
+struct FolderNote {
+    QString shown;
+    QString why;
+};
+std::optional<FolderNote> folderNote(const QString& stored);
+} // namespace prefs
 
 namespace prefs {
 

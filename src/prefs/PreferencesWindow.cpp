@@ -319,6 +319,7 @@ void Preferences::Event_Open() {
             popupmenuKST->setEnabled(false);
 
         reading_ = prefs::readingOf(shownValues());
+        showSharedFolder();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:Preferences"));
     } catch (const std::exception&) {
@@ -332,6 +333,7 @@ void Preferences::PushButton1_Action() {
     // what the file lacks.
     auto fields = savedFields();
     const auto before = copyOf(fields);
+    const QString folderInUse = App.pref_kspath;
     takeControls();
     // A window whose opening failed has nothing to compare with: it writes its whole copy.
     const PreferencesSaved end =
@@ -339,6 +341,9 @@ void Preferences::PushButton1_Action() {
             ? (SavePreferences() ? PreferencesSaved::Stood : PreferencesSaved::NotSaved)
             : SavePreferences(reading_);
     if (end == PreferencesSaved::Stood) {
+        // A shared folder shown as stored but not used here stays unused here.
+        if (!unusedFolderShown_.isEmpty() && EditField9->text() == unusedFolderShown_)
+            App.pref_kspath = folderInUse;
         close();
         return;
     }
@@ -387,6 +392,15 @@ void Preferences::showRowsAsRead() {
     const QString folder = row(4);
     const QString path = prefs::posixFolderPath(folder);
     EditField9->setText(QDir::isAbsolutePath(path) ? path : folder);
+    showSharedFolder();
+}
+
+void Preferences::showSharedFolder() {
+    const std::optional<prefs::FolderNote> note =
+        prefs::folderNote(reading_.rows.stored(prefs::rowColumn(4)).toString());
+    unusedFolderShown_ = note ? note->shown : QString();
+    if (note) EditField9->setText(note->shown);
+    showFolderNote(note ? note->why : QString());
     // These rows as they show now are what the next save is judged against;
     // the window's other settings keep what the user changed.
     const QStringList shownRows = shownValues().rows;

@@ -123,6 +123,8 @@ class Preferences : public QDialog {
     controls::PushButton* PushButton1 = nullptr;
     controls::PushButton* PushButton2 = nullptr;
     controls::StaticText* StaticText5 = nullptr;
+    // Under the certificate folder: why this desk does not use the shared one.
+    controls::StaticText* StaticKSNote = nullptr;
 
     void Layout();
     void CreateControls();
@@ -165,6 +167,8 @@ class Preferences : public QDialog {
     template <class W> W* onPage(int page, W* w, int left, int top, int width, int height);
     template <class W> W* onWindow(W* w, int left, int top, int width, int height);
     void placeOnPages();
+    // The note under the certificate folder; empty: none, the folder's area whole.
+    void showFolderNote(const QString& why);
     void connectHandlers();
     bool swatchPressed(int n);
     void applyBackendRow(int row);
@@ -180,6 +184,11 @@ class Preferences : public QDialog {
     void showCurrency(const QString& currency);
     // After a save refused for another desk's change: the rows as they stand.
     void showRowsAsRead();
+    // The shared certificate folder as stored where this desk cannot use it,
+    // with the word why; the rows as they show now are what a save compares.
+    void showSharedFolder();
+    // The folder shown as stored that this desk does not use; empty: none.
+    QString unusedFolderShown_;
 
     // The list-colour state when the window opened, put back by "Abbrechen".
     bool listboxcolor = false;

@@ -139,6 +139,16 @@ template <class W> W* Preferences::onWindow(W* w, int left, int top, int width, 
 
 // Positions are given in window coordinates; the pages' origin is known once
 // the tab panel has laid itself out.
+void Preferences::showFolderNote(const QString& why) {
+    // The folder's area makes room for the note beneath it.
+    for (Placement& p : placements_) {
+        if (p.widget == EditField9) p.rect.setHeight(why.isEmpty() ? 65 : 38);
+    }
+    StaticKSNote->setText(why);
+    StaticKSNote->setVisible(!why.isEmpty());
+    placeOnPages();
+}
+
 void Preferences::placeOnPages() {
     for (const Placement& p : placements_) {
         const QPoint origin = TabPanel1->page(p.page)->mapTo(this, QPoint(0, 0));
@@ -275,6 +285,10 @@ void Preferences::_CreateControls1() {
     EditField9 = onPage(Allgemein, new prefs::FolderDropArea(nullptr), 125, 193, 278, 65);
     EditField9->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EditField9->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StaticKSNote = onPage(Allgemein, label(QString(), 10), 125, 233, 278, 26);
+    StaticKSNote->setWordWrap(true);
+    StaticKSNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StaticKSNote->setVisible(false);
     CheckBoxOption21 = onPage(Anzeige, new CheckBox(QStringLiteral("Fällige Prüfmittel farbig hervorheben")),
                               53, 237, 357, 20);
 

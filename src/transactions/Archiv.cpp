@@ -60,11 +60,13 @@ void Archiv::ListBox1_Change() {
         return;
     }
     archivartikelid = masterdata::intOf(ListBox1->cell(r, 0));
+    archivident = ListBox1->cell(r, 1);
     PushDeleteArchiv->setEnabled(Archivdauer(archivartikelid, transactions::now().date()));
 }
 
 void Archiv::PushDeleteArchiv_Action() {
-    DeleteArchiv(archivartikelid);
+    // The row's gauge as listed: gone or replaced meanwhile, nothing is deleted.
+    DeleteArchiv(archivartikelid, archivident);
     PushDeleteArchiv->setEnabled(false);
     LoadArchivListbox();
 }

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QGroupBox>
+#include <QString>
 #include <functional>
 
 // The archive: the scrapped gauges; one whose archive period has passed can
@@ -17,6 +18,7 @@ class Archiv : public QDialog {
     static Archiv* get();
 
     int archivartikelid = 0;
+    QString archivident; // the selected row's ident as listed
 
     // "-" (the gauge id, not shown), "Ident-Nr.", "Prüfmitteltyp", "Status".
     controls::ListBox* ListBox1 = nullptr;

@@ -151,7 +151,11 @@ const OneStepDialog::Kind kVonExtern{
     350,
     113,
     [](const transactions::ShownGauge& g, const QString&) {
-        if (!AddVorgangVonExtern(g) && !stillExternal(g))
+        if (AddVorgangVonExtern(g)) return true;
+        // Gone or another gauge under the id: told so already; the dialog
+        // stays, no longer offering its button, as every transaction's does.
+        if (transactions::refusedAsGone()) return false;
+        if (!stillExternal(g))
             // Taken back or changed on another desk meanwhile: say that nothing was saved.
             transactions::showStop(
                 transactions::deEn("Extern zurücksetzen", "Reset external"),

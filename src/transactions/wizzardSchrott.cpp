@@ -185,15 +185,19 @@ void wizzardSchrott2::closeEvent(QCloseEvent* event) {
 void wizzardSchrott2::ButtonWeiter_Action() {
     const int id = StaticText4->text().toInt();
     // A gauge scrapped meanwhile (from another window or desk) is not
-    // scrapped a second time.
-    const std::optional<wizardparts::Gauge> g = wizardparts::readGauge(id, QStringLiteral("wizzardSchrott2"));
+    // scrapped a second time; another gauge under the id is not this one.
     bool scrapped = false;
-    if (g && g->statusId != 3) {
-        try {
-            scrapped = ArchiviereArtikel(id, App.schrotttext);
-        } catch (const std::exception&) {
-            scrapped = false;
-        }
+    bool gone = false;
+    try {
+        scrapped = ArchiviereArtikel(id, App.schrotttext, StaticToolId->text(), &gone);
+    } catch (const std::exception&) {
+        scrapped = false;
+    }
+    if (gone) {
+        // Told in the transactions' words; the gauge named here is no more.
+        ButtonWeiter->setEnabled(false);
+        if (App.hooks.reloadList) App.hooks.reloadList();
+        return;
     }
     if (!scrapped)
         return stop(

@@ -59,7 +59,7 @@ TARVELO_ON_ALL_BACKENDS(MobileStatus);
 
 TEST_P(MobileStatus, OneGaugeInUseBecomesMobileAndLosesItsUndo) {
     const int transactions = count(QStringLiteral("select count(*) from vorgang"));
-    MobileAddItem(10);
+    MobileAddItem(10, QStringLiteral("A-100"));
     EXPECT_EQ(gauge(10), QString::fromUtf8("7|2008-11-09|Jürgen"));
     EXPECT_EQ(indexRow(10, 10), "7");
     EXPECT_EQ(indexRow(10, 9), "2008-11-09");
@@ -69,13 +69,42 @@ TEST_P(MobileStatus, OneGaugeInUseBecomesMobileAndLosesItsUndo) {
     // A locked gauge keeps its state and its undo, but its index rows are written.
     const QString locked = gauge(11);
     exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id) values (4, 11)"));
-    MobileAddItem(11);
+    MobileAddItem(11, QStringLiteral("A-101"));
     EXPECT_EQ(gauge(11), locked);
     EXPECT_EQ(indexRow(11, 10), "2");
     EXPECT_EQ(count(QStringLiteral("select count(*) from vorgangundo where artikel_id=11")), 1);
     EXPECT_EQ(reloads, 2);
     EXPECT_EQ(stateReads, 2);
     EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+// Another desk deleted A-100 and, as an older version gives ids, its new
+// gauge NEU-100 took id 10 while the question stood.
+TEST_P(MobileStatus, AGaugeReplacedUnderItsIdIsNotSetMobile) {
+    const auto replace = [this] {
+        ASSERT_TRUE(
+            otherDesk().execute(QStringLiteral("update artikel set ident_nr='NEU-100' where artikel_id=10")));
+    };
+    replace();
+    const QString stored = gauge(10);
+    MobileAddItem(10, QStringLiteral("A-100"));
+    EXPECT_EQ(gauge(10), stored);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from vorgangundo where artikel_id=10")), 1);
+    EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8("Das Prüfmittel wurde inzwischen an einem anderen "
+                                                          "Arbeitsplatz gelöscht. Der Vorgang wurde nicht "
+                                                          "gespeichert.")});
+
+    // The list job leaves it too, names it once at its end, and sets the rest.
+    responder.shown.clear();
+    exec(QStringLiteral("update artikel set status_id=1 where artikel_id=19"));
+    startClassMobileAddList({{10, QStringLiteral("A-100")}, {19, QStringLiteral("C-300")}});
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(gauge(10), stored);
+    EXPECT_EQ(gauge(19), QString::fromUtf8("7|2008-11-09|Jürgen"));
+    EXPECT_EQ(shownTexts(),
+              QStringList{QString::fromUtf8("Diese Prüfmittel wurden inzwischen an einem anderen "
+                                            "Arbeitsplatz gelöscht und nicht auf mobil gesetzt: "
+                                            "A-100")});
 }
 
 TEST_P(MobileStatus, OnlyAMobileGaugeIsPutBackInUse) {
@@ -99,7 +128,8 @@ TEST_P(MobileStatus, SyncStatusSeesStateEight) {
 
 TEST_P(MobileStatus, TheListJobTakesTheIdsItWasGiven) {
     const QString locked = gauge(11);
-    startClassMobileAddList({10, 11, 17, 999});
+    startClassMobileAddList(
+        {{10, QStringLiteral("A-100")}, {11, QStringLiteral("A-101")}, {17, QStringLiteral("B-203")}});
     ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_EQ(gauge(10), QString::fromUtf8("7|2008-11-09|Jürgen"));
     EXPECT_EQ(gauge(11), locked);

@@ -77,6 +77,7 @@ TEST_P(RemoveGauge, AFailedDeleteKeepsEveryRowAndSaysNoSuccess) {
 }
 
 TEST_P(RemoveGauge, ArchiveDeletionTakesMeasuredValuesAndCosts) {
+    exec(QStringLiteral("update artikel set status_id = 3 where artikel_id = 1"));
     DeleteArchiv(1);
     EXPECT_EQ(rowsOf(1), (std::vector<int>{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(count("vorgangpos"), 0);

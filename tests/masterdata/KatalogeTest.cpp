@@ -7,6 +7,7 @@
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/KatalogMaintenance.h"
+#include "masterdata/ListLoaders.h"
 #include "masterdata/WindowKataloge.h"
 
 #include <QApplication>
@@ -126,21 +127,22 @@ TEST_P(CatalogueWindow, EnablingFollowsTheChosenCatalogueAndStep) {
         {"own catalogue in use", 0, nullptr, true, false, true},
         {"own catalogue not in use", 1, nullptr, true, true, true},
         {"no catalogue chosen", -1, nullptr, false, false, true}, // the step group stays on the last one
+        // Another desk made the listed catalogue an external one meanwhile:
+        // the choice reads it as stored, and an own one it no longer is.
         {"intern not 1", 1, "0", false, false, false},
         {"intern empty", 1, "", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.flag) {
-            w->ListBoxKatalog->setListIndex(-1);
-            w->ListBoxKatalog->setCell(1, 3, QString::fromLatin1(c.flag));
-        }
         // A step chosen before, so that the catalogue choice shows what it
         // does to the step buttons.
         w->ListBoxKatalog->setListIndex(1);
         w->ListBoxKatalogpos->setListIndex(0);
         ASSERT_TRUE(w->PushEditKatalogpos->isEnabled());
         w->ListBoxKatalog->setListIndex(-1);
+        if (c.flag)
+            exec(QStringLiteral("update pruefkatalog set intern = ? where pruefkatalog_id = 1"),
+                 {*c.flag ? QVariant(QString::fromLatin1(c.flag).toInt()) : QVariant()});
         w->ListBoxKatalog->setListIndex(c.row);
         EXPECT_EQ(w->PushEditKatalog->isEnabled(), c.edit);
         EXPECT_EQ(w->PushDeleteKatalog->isEnabled(), c.del);
@@ -152,7 +154,14 @@ TEST_P(CatalogueWindow, EnablingFollowsTheChosenCatalogueAndStep) {
             EXPECT_FALSE(w->EditFieldHints->isEnabled());
             EXPECT_FALSE(w->EditFieldref->isEnabled());
         }
-        if (c.flag) w->ListBoxKatalog->setCell(1, 3, QStringLiteral("1"));
+        if (c.flag) {
+            ASSERT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Prüfkatalogdaten ändern"),
+                                                  u("Der Prüfkatalog Katalog Ä wurde inzwischen an einem "
+                                                    "anderen Arbeitsplatz gelöscht.")}}));
+            responder.shown.clear();
+            exec(QStringLiteral("update pruefkatalog set intern = 1 where pruefkatalog_id = 1"));
+            LoadKatalogListbox();
+        }
     }
 
     // Steps: chosen or not.
@@ -291,15 +300,16 @@ TEST_P(CatalogueWindow, ChangingACatalogue) {
         EXPECT_EQ(boxes(), c.box ? std::vector<Box>{*c.box} : std::vector<Box>{});
         EXPECT_EQ(queryText(QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = 1")),
                   c.box ? stored : u(c.name));
-        EXPECT_EQ(w->EditField1Katalogname->text(), u(c.name)) << "the fields keep what was typed";
+        EXPECT_EQ(w->EditField1Katalogname->text(), u(c.name)) << "the fields show the catalogue as stored";
         if (!c.box) {
             EXPECT_EQ(queryText(QStringLiteral("select notes from pruefkatalog where pruefkatalog_id = 1")),
                       "neu");
             EXPECT_EQ(queryText(QStringLiteral("select intern from pruefkatalog where pruefkatalog_id = 1")),
                       "1");
+            // The catalogue stays chosen, as stored.
             EXPECT_GE(rowWithName(w->ListBoxKatalog, u(c.name)), 0);
-            EXPECT_EQ(w->ListBoxKatalog->listIndex(), -1);
-            EXPECT_FALSE(w->PushEditKatalog->isEnabled());
+            EXPECT_EQ(w->ListBoxKatalog->listIndex(), rowWithName(w->ListBoxKatalog, u(c.name)));
+            EXPECT_TRUE(w->PushEditKatalog->isEnabled());
             controls::PopupMenu* popup = Window1::get()->PopupMenuPruefkatalog;
             ASSERT_TRUE(popup->setListIndexByTag(1.0));
             EXPECT_EQ(popup->text(), u(c.name));

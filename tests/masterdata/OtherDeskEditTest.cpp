@@ -14,7 +14,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QTabWidget>
+#include <QTest>
 #include <QThread>
+#include <QTreeView>
 #include <functional>
 #include <future>
 #include <thread>
@@ -586,4 +589,208 @@ TEST_P(ServerOtherDeskEdit, ASaveWaitsForAnotherDesksSaveInFlightAndSeesIt) {
                                           changed("Der Hersteller Größ AG")}}));
     EXPECT_EQ(row(QStringLiteral("select notes from hersteller where hersteller_id = 9")), u("von dort"));
     EXPECT_EQ(w->EditField2Hersteller->text(), u("von dort"));
+}
+
+namespace {
+
+// A click on the list row, as the user picks it, on the tab that shows it.
+void clickRow(controls::ListBox* list, int id) {
+    QWidget* window = list->window();
+    window->show();
+    for (QWidget* w = list; w && w != window; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            tabs->setCurrentIndex(tabs->indexOf(list->parentWidget()));
+    QApplication::setActiveWindow(window);
+    int row = -1;
+    for (int r = 0; r < list->listCount(); ++r)
+        if (list->cell(r, 0).toInt() == id) row = r;
+    ASSERT_GE(row, 0) << "no row with id " << id;
+    QTreeView* view = list->treeWidget();
+    view->scrollTo(list->rowIndex(row));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(list->rowIndex(row)).center());
+}
+
+bool listed(const controls::ListBox* list, int id) {
+    for (int r = 0; r < list->listCount(); ++r)
+        if (list->cell(r, 0).toInt() == id) return true;
+    return false;
+}
+
+} // namespace
+
+// The list was read when the window opened; another desk changed or deleted
+// the entry since. A click on it shows it as stored, and "Ändern" on what it
+// shows is judged against that: no refusal, nothing typed twice. An entry
+// gone is said to be gone and leaves the list.
+TEST_P(OtherDeskEdit, AClickOnAnEntryShowsItAsStored) {
+    const auto pref = [] { return WindowPref::get(); };
+    const auto pref1 = [] { return WindowPref1::get(); };
+    const auto kat = [] { return WindowKataloge::get(); };
+    const struct {
+        const char* what;
+        int id;
+        const char* table;
+        const char* idColumn;
+        const char* column; // the other desk changes it, this desk's field shows it
+        std::function<controls::ListBox*()> list;
+        std::function<QWidget*()> field;
+        std::function<controls::PushButton*()> button;
+        const char* title;
+        const char* subject;
+    } tabs[] = {
+        {"user", 1, "user", "user_id", "notes", [=] { return pref()->UserListBox1; },
+         [=] { return pref()->EditField2User; }, [=] { return pref()->PushEditUser; }, "Benutzerdaten ändern",
+         "Der Benutzer Müller"},
+        {"manufacturer", 9, "hersteller", "hersteller_id", "notes",
+         [=] { return pref()->HerstellerListBox1; }, [=] { return pref()->EditField2Hersteller; },
+         [=] { return pref()->PushEditHersteller; }, "Herstellerdaten ändern", "Der Hersteller Größ AG"},
+        {"cost centre", 4, "kostenstelle", "kostenstelle_id", "benennung2",
+         [=] { return pref()->KSTListBox1; }, [=] { return pref()->EditField2Kst; },
+         [=] { return pref()->PushEditKst; }, "Kostenstellendaten ändern", "Die Kostenstelle Alt-Werk"},
+        {"gauge type", 8, "artikelart", "artikelart_id", "benennung2", [=] { return pref()->PMTypListBox1; },
+         [=] { return pref()->EditField2PMTyp; }, [=] { return pref()->PushEditPMTyp; },
+         "Prüfmitteltypdatenändern", "Der Prüfmitteltyp Ohne"},
+        {"characteristic", 5, "merkmale", "merkmal_id", "notes", [=] { return pref()->MerkmaleListBox1; },
+         [=] { return pref()->EditField2Merkmale; }, [=] { return pref()->PushEditMerkmale; },
+         "Merkmale ändern", "Das Merkmal Farbe"},
+        {"inspector", 4, "pruefer", "pruefer_id", "notes", [=] { return pref1()->PrueferListBox1; },
+         [=] { return pref1()->EditField2Pruefer; }, [=] { return pref1()->PushEditPruefer; },
+         "Prüferdaten ändern", "Der Prüfer Bähr"},
+        {"calibration step", 4, "pruefpos", "pruefpos_id", "benennung1",
+         [=] { return pref1()->TestposListBox1; }, [=] { return pref1()->TestposEditField1; },
+         [=] { return pref1()->PushEditTestpos; }, "Prüfposionsdaten ändern", "Die Prüfposition von hier"},
+        {"calibration catalog", 2, "pruefkatalog", "pruefkatalog_id", "notes",
+         [=] { return kat()->ListBoxKatalog; }, [=] { return kat()->EditField1KatalogNotes; },
+         [=] { return kat()->PushEditKatalog; }, "Prüfkatalogdaten ändern", "Der Prüfkatalog Bügel"},
+    };
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.what);
+        const QString table = QString::fromLatin1(t.table), idColumn = QString::fromLatin1(t.idColumn);
+        const QString stored =
+            QStringLiteral("select %1 from %2 where %3 = ?").arg(QLatin1String(t.column), table, idColumn);
+
+        // Changed: shown as stored, and this desk's change of it stands.
+        reopen();
+        ASSERT_TRUE(listed(t.list(), t.id));
+        atOtherDesk([&] {
+            exec(QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                     .arg(table, QLatin1String(t.column), idColumn),
+                 {u("von dort"), t.id});
+        });
+        responder.shown.clear();
+        clickRow(t.list(), t.id);
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(textOf(t.field()), u("von dort"));
+        setTextOf(t.field(), u("von hier"));
+        clickButton(t.button());
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(row(stored, {t.id}), u("von hier"));
+
+        // Gone: said so, the list holds it no more and nothing can be saved onto it.
+        reopen();
+        ASSERT_TRUE(listed(t.list(), t.id));
+        otherDeskDeletes(t.table, t.idColumn, t.id);
+        responder.shown.clear();
+        clickRow(t.list(), t.id);
+        EXPECT_EQ(boxes(),
+                  (std::vector<Box>{
+                      {controls::DialogKind::Stop, u(t.title),
+                       u(t.subject) + u(" wurde inzwischen an einem anderen Arbeitsplatz gelöscht.")}}));
+        EXPECT_FALSE(listed(t.list(), t.id));
+        EXPECT_EQ(t.list()->listIndex(), -1);
+        EXPECT_FALSE(t.button()->isEnabled());
+        EXPECT_EQ(textOf(t.field()), QString());
+    }
+}
+
+// "Ändern" in "Prüfkataloge": the fields then show the catalogue as stored,
+// this desk's name beside the notes another desk stored meanwhile.
+TEST_P(OtherDeskEdit, ACatalogueSavedShowsTheOtherDesksNotesBesideItsOwnName) {
+    WindowKataloge* w = WindowKataloge::get();
+    clickRow(w->ListBoxKatalog, 1);
+    ASSERT_EQ(w->EditField1KatalogNotes->text(), u("eigener"));
+    w->EditField1Katalogname->setText(u("Katalog B"));
+    otherDeskEdits(Kind::Katalog, 1, Entry{.second = u("eigener")}, Entry{.second = u("von dort")},
+                   QStringLiteral("select benennung1 from pruefkatalog where pruefkatalog_id = ?"));
+    responder.shown.clear();
+    clickButton(w->PushEditKatalog);
+    EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(row(QStringLiteral("select benennung1, notes from pruefkatalog where pruefkatalog_id = 1")),
+              u("Katalog B|von dort"));
+    EXPECT_EQ(w->EditField1Katalogname->text(), u("Katalog B"));
+    EXPECT_EQ(w->EditField1KatalogNotes->text(), u("von dort"));
+    ASSERT_GE(w->ListBoxKatalog->listIndex(), 0);
+    EXPECT_EQ(w->ListBoxKatalog->cell(w->ListBoxKatalog->listIndex(), 0), QStringLiteral("1"));
+}
+
+// A delete while another desk's new gauge naming the entry is not yet
+// committed: the delete's read of "in use" waits for it, so that no gauge is
+// left naming a deleted manufacturer; rolled back, the delete goes through.
+TEST_P(ServerOtherDeskEdit, ADeleteWaitsForAnotherDesksGaugeNamingTheEntry) {
+    otherConnection = db->backend->connect();
+    std::unique_ptr<trvdb::Connection> watch = testenv::odbcTo(db->backend->name());
+    ASSERT_TRUE(watch);
+    const struct {
+        const char* what;
+        bool commits;
+        std::vector<Box> boxes;
+        const char* maker; // hersteller 5 afterwards
+    } cases[] = {
+        {"committed",
+         true,
+         {{controls::DialogKind::Stop, u("Löschen"),
+           u("Dieser Eintrag kann nicht gelöscht werden, da noch in "
+             "Benutzung")}},
+         "M3"},
+        {"rolled back", false, {}, "<none>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopen();
+        WindowPref* w = WindowPref::get();
+        clickRow(w->HerstellerListBox1, 5);
+        ASSERT_TRUE(w->PushDeleteHersteller->isEnabled());
+
+        std::promise<void> inFlight;
+        std::future<void> added = inFlight.get_future();
+        bool inserted = false;
+        std::thread desk([&] {
+            trvdb::TransactionGuard g(*otherConnection);
+            inserted = g.execute(QStringLiteral("insert into artikel (artikel_id, ident_nr, artikelart_id,"
+                                                " hersteller_id, kostenstelle_id, status_id)"
+                                                " values (50, 'NEU-50', 1, 5, 2, 1)"));
+            inFlight.set_value();
+            if (!inserted) return;
+            // It ends once this desk waits for the row, or after a moment in
+            // which this desk has surely met it.
+            const QDeadlineTimer deadline(3000);
+            while (!deadline.hasExpired()) {
+                trvdb::Cursor q = watch->query(QStringLiteral(
+                    "select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'"));
+                const int waiting = q.isNil() ? 0 : q.integer(1);
+                q.close();
+                watch->endIdleReads();
+                if (waiting > 0) break;
+                QThread::msleep(20);
+            }
+            if (c.commits)
+                EXPECT_TRUE(g.commit()) << g.error().message.toStdString();
+            else
+                g.rollback();
+        });
+        added.wait();
+        if (!inserted) desk.join();
+        ASSERT_TRUE(inserted);
+        responder.shown.clear();
+        clickButton(w->PushDeleteHersteller);
+        desk.join();
+        EXPECT_EQ(boxes(), c.boxes);
+        EXPECT_EQ(row(QStringLiteral("select benennung1 from hersteller where hersteller_id = 5")),
+                  u(c.maker));
+        // No gauge names a manufacturer that is gone.
+        EXPECT_EQ(row(QStringLiteral("select count(*) from artikel where hersteller_id not in"
+                                     " (select hersteller_id from hersteller)")),
+                  QStringLiteral("0"));
+        atOtherDesk([&] { exec(QStringLiteral("delete from artikel where artikel_id = 50")); });
+    }
 }

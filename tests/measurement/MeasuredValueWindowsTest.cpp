@@ -284,6 +284,58 @@ TEST_P(MeasuredValueWindows, SaveAndResetChangeTheFlagsAndRatingsAsAnswered) {
     EXPECT_EQ(w->ListBox1->cell(1, 12), QStringLiteral("1"));
 }
 
+// The window shows PM-001's check 20; another desk deletes both, and (as an
+// older version gives ids) a new gauge NEU-1 takes id 1 and a check of its
+// own id 20. Neither button writes onto NEU-1's check or rates it.
+TEST_P(MeasuredValueWindows, SaveAndResetOnACheckWhoseGaugeWasReplacedWriteNothing) {
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "Speichern" : "Zurücksetzen");
+        exec(QStringLiteral("delete from vorgangpos"));
+        exec(QStringLiteral("delete from vorgang where vorgang_id = 20"));
+        exec(QStringLiteral("update artikel set ident_nr = 'PM-001' where artikel_id = 1"));
+        addTransaction(
+            20, 1, 9, "1", "2024-02-01",
+            {{1, 1, 1000, 1060, "", 100, -100, 0, 1, 1}, {2, 2, 1000, 1300, "", 100, -100, 0, 1, 1}}, 77);
+        App.vorgangid = 20;
+        App.index = 1;
+        App.toolid = QStringLiteral("PM-001");
+        WinMesswerte* w = WinMesswerte::get();
+        w->ListBox1->setListIndex(1);
+        w->CheckBox1->setValue(false);
+
+        for (const char* sql :
+             {"delete from vorgangpos where vorgang_id = 20", "delete from vorgang where vorgang_id = 20",
+              "update artikel set ident_nr = 'NEU-1' where artikel_id = 1",
+              "insert into vorgang (vorgang_id, vorgangdatum, vorgangart_id, artikel_id, intern, rating)"
+              " values (20, '2024-03-01', 9, 1, '1', 55)",
+              "insert into vorgangpos (vorgang_id, vorgangpos_id, pruefpos_id, sollwert, istwert, mark, ot, "
+              "ut,"
+              " mu, einheiten_id, notes, befund_id, rating_yn, ezone, evaluation) values"
+              " (20, 1, 1, 1000, 1000, '', 100, -100, 0, 1, 'x', 1, 0, 1, 2),"
+              " (20, 2, 2, 1000, 1000, '', 100, -100, 0, 1, 'x', 1, 1, 1, 2)"})
+            ASSERT_TRUE(otherDesk().execute(QString::fromLatin1(sql))) << sql;
+
+        responder.shown.clear();
+        responder.queueAnswer(0); // "Bewerten" or "Zurücksetzen"
+        controls::PushButton* button = save ? w->PushButtonSave : w->PushButtonReset;
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        ASSERT_EQ(responder.shown.size(), 2u);
+        EXPECT_EQ(responder.shown[1].text,
+                  QString::fromUtf8("Das Prüfmittel PM-001 wurde inzwischen an einem anderen Arbeitsplatz "
+                                    "gelöscht. Die Änderungen wurden nicht gespeichert."));
+        // NEU-1's check as the other desk stored it.
+        EXPECT_EQ(value(QStringLiteral(
+                      "select rating_yn from vorgangpos where vorgang_id = 20 and vorgangpos_id = 1")) +
+                      value(QStringLiteral(
+                          "select rating_yn from vorgangpos where vorgang_id = 20 and vorgangpos_id = 2")),
+                  QStringLiteral("01"));
+        EXPECT_EQ(value(QStringLiteral("select rating from vorgang where vorgang_id = 20")),
+                  QStringLiteral("55"));
+        delete w;
+    }
+}
+
 TEST_P(MeasuredValueWindows, TheLastCalibrationWindowShowsTheLatestCheck) {
     addTransaction(30, 1, 9, "1", "2024-01-01", {{1, 1, 0, 0, "", 10, -10, 3, 1, 1}});
     addTransaction(31, 1, 8, "1", "2024-02-01",

@@ -571,6 +571,46 @@ TEST_P(PreferenceSaves, ARowChangedBeforeTheWindowOpenedIsNotWrittenOverUnseen) 
     if (w) click(w->PushButton2);
 }
 
+// The shared certificate folder names a folder this desk cannot see: the
+// window shows it as stored, says under it why this desk does not use it and
+// what it uses instead, and a save that leaves it keeps the row and the
+// folder this desk uses.
+TEST_P(PreferenceSaves, ASharedFolderThisDeskCannotSeeIsShownAsStoredWithWhy) {
+    const QString mine = App.pref_kspath;
+    const QString there = testenv::freshDir("sharedks") + "/";
+    const struct {
+        const char* what;
+        QString row;
+        QString inUse; // this desk's folder when the start took the rows
+        QString note;  // empty: none shown
+    } cases[] = {
+        {"not there, this desk keeps its own", QStringLiteral("/nowhere/desk-b/KS/"), mine,
+         QString::fromUtf8("An diesem Arbeitsplatz nicht erreichbar; verwendet wird ") + mine},
+        {"not there, this desk has none", QStringLiteral("/nowhere/desk-b/KS/"), QString(),
+         QString::fromUtf8("An diesem Arbeitsplatz nicht erreichbar; hier wird kein KS-Ordner verwendet.")},
+        {"there", there, there, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        responder.shown.clear();
+        otherDeskStores(4, c.row);
+        const QStringList before = rowsWithNotes();
+        App.pref_kspath = c.inUse.isEmpty() ? QString() : mine;
+        LoadPreferencesDB();
+        ASSERT_EQ(App.pref_kspath, c.inUse);
+        QPointer<Preferences> w = Preferences::get();
+        w->TabPanel1->setValue(0);
+        EXPECT_EQ(w->EditField9->text(), c.row);
+        // The note as the user sees it: none where it is hidden.
+        EXPECT_EQ(w->StaticKSNote->isVisible() ? w->StaticKSNote->text() : QString(), c.note);
+        click(w->PushButton1);
+        EXPECT_FALSE(w);
+        EXPECT_TRUE(responder.shown.empty()) << shownTexts().join('|').toStdString();
+        EXPECT_EQ(rowsWithNotes(), before);
+        EXPECT_EQ(App.pref_kspath, c.inUse);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PreferenceSaves,
                          ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
                          [](const auto& info) { return std::string(testenv::kindName(info.param)); });

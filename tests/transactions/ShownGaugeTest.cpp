@@ -4,11 +4,16 @@
 #include "TransactionTestSupport.h"
 
 #include "mainwindow/Menu.h"
+#include "transactions/Archiv.h"
 #include "transactions/OneStepDialogWindows.h"
+#include "transactions/UndoVorgang.h"
 #include "transactions/wizzard14.h"
+#include "transactions/wizzardSchrott.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
+#include <QTreeView>
 
 using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
@@ -65,17 +70,37 @@ TARVELO_ON_ALL_BACKENDS(ShownGauge);
 } // namespace
 
 TEST_P(ShownGauge, AWindowOnAGaugeReplacedUnderItsIdBooksNothingOnTheNewOne) {
-    enum Opener { Lock, Unlock, Issue, Store, SendOut, CostCentre, Extension, Repair, Check, IntervalCheck };
+    enum Opener {
+        Lock,
+        Unlock,
+        Issue,
+        MenuItem,
+        SendOut,
+        CostCentre,
+        Extension,
+        Repair,
+        Check,
+        IntervalCheck
+    };
     const struct Case {
         const char* name;
         Opener opener;
         int status, kind;
+        const char* menuItem = nullptr;
     } cases[] = {
-        {"Sperren", Lock, 1, 10},           {"Entsperren", Unlock, 2, 5},
-        {"Ausgabe", Issue, 1, 10},          {"Auslagern", Store, 1, 10},
-        {"Extern", SendOut, 1, 10},         {"KS-Wechsel", CostCentre, 1, 10},
-        {"Verlängerung", Extension, 1, 10}, {"Reparatur", Repair, 1, 10},
-        {"Prüfung", Check, 1, 10},          {"Intervallprüfung", IntervalCheck, 1, 10},
+        {"Sperren", Lock, 1, 10},
+        {"Entsperren", Unlock, 2, 5},
+        {"Ausgabe", Issue, 1, 10},
+        {"Auslagern", MenuItem, 1, 10, "PMauslagern"},
+        {"Einlagern", MenuItem, 6, 11, "PMauslagern"},
+        {"Extern", SendOut, 1, 10},
+        {"Extern zurücksetzen", MenuItem, 5, 10, "PruefmittelExternePruefung"},
+        {"KS-Wechsel", CostCentre, 1, 10},
+        {"Verlängerung", Extension, 1, 10},
+        {"Reparatur", Repair, 1, 10},
+        {"Prüfung", Check, 1, 10},
+        {"Intervallprüfung", IntervalCheck, 1, 10},
+        {"Verschrotten", MenuItem, 1, 10, "PruefmittelVerschrotten"},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -89,11 +114,13 @@ TEST_P(ShownGauge, AWindowOnAGaugeReplacedUnderItsIdBooksNothingOnTheNewOne) {
             w->Toolbar11_Action(w->Toolbar11->TBChange);
         else if (tc.opener == SendOut)
             w->ContextualMenu1_Action(QStringLiteral("Extern"));
-        else if (tc.opener == Store) {
+        else if (tc.opener == MenuItem) {
             w->Event_EnableMenuItems();
-            QAction* item = Menu::get()->item(QStringLiteral("PMauslagern"));
+            QAction* item = Menu::get()->item(QString::fromLatin1(tc.menuItem));
             ASSERT_TRUE(item && item->isEnabled());
             item->trigger();
+            // The scrapping's first step names the gauge; its second scraps it.
+            if (wizzardSchrott* scrap = wizzardSchrott::current()) scrap->PushButton1->click();
         } else if (tc.opener == Extension) {
             wizzard14* x = wizzard14::openFor(3, u("PM-ÄÖ"));
             x->PopupMenuExtendInterval->deleteAllRows();
@@ -125,6 +152,10 @@ TEST_P(ShownGauge, AWindowOnAGaugeReplacedUnderItsIdBooksNothingOnTheNewOne) {
             d->ButtonOK->click();
             EXPECT_FALSE(d->ButtonOK->isEnabled());
             d->close();
+        } else if (wizzardSchrott2* scrap = wizzardSchrott2::current()) {
+            scrap->ButtonWeiter->click();
+            EXPECT_FALSE(scrap->ButtonWeiter->isEnabled());
+            scrap->close();
         } else if (extension) {
             extension->ButtonOK->click();
             ASSERT_TRUE(extension);
@@ -214,4 +245,100 @@ TEST_P(ShownGauge, AReturnAfterTheGaugeWentToAnotherUserIsRefused) {
     EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
     EXPECT_EQ(undoRows(3, "undo_id"), journal);
     EXPECT_FALSE(d->PushRuecknahme->isEnabled());
+}
+
+TEST_P(ShownGauge, TheArchivesDeleteOfAGaugeGoneOrReplacedMeanwhileDeletesNothing) {
+    const struct Case {
+        const char* name;
+        bool replaced;
+    } cases[] = {{"deleted", false}, {"replaced", true}};
+    App.pref_Archive = false;
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        exec(QStringLiteral("update artikel set status_id = 3, vorgangart_id = 2 where artikel_id = 3"));
+        Archiv* archive = Archiv::get();
+        LoadArchivListbox();
+        ASSERT_EQ(archive->ListBox1->listCount(), 1);
+        ASSERT_EQ(archive->ListBox1->cell(0, 1), u("PM-ÄÖ"));
+        archive->ListBox1->setListIndex(0);
+        ASSERT_TRUE(archive->PushDeleteArchiv->isEnabled());
+
+        // Another desk deletes it from the archive; an older program then
+        // stores a scrapped gauge of its own under the id.
+        otherDesk(QStringLiteral("delete from artikel where artikel_id = 3"));
+        if (tc.replaced) {
+            otherDesk(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id,"
+                                     " hersteller_id, kostenstelle_id, intervall, status_id, vorgangart_id,"
+                                     " vorgang_id) values (3, 'NEU-3', 'Neu', 2, 9, 6, 3, 3, 2, 0)"));
+            otherDesk(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id,"
+                                     " pruefer_id, vorgangdatum) values (90, 3, 2, 0, 0, '2024-05-07')"));
+        }
+        const QString before = gauge(3, kRow);
+        const int transactions = count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3"));
+        responder.shown.clear();
+        archive->PushDeleteArchiv->click();
+
+        EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz "
+                                              "gelöscht. Der Vorgang wurde nicht gespeichert.")});
+        EXPECT_EQ(gauge(3, kRow), before);
+        EXPECT_EQ(count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3")), transactions);
+        // The list shows the archive as it stands.
+        EXPECT_EQ(archive->ListBox1->listCount(), tc.replaced ? 1 : 0);
+        EXPECT_FALSE(archive->PushDeleteArchiv->isEnabled());
+        archive->close();
+        if (!tc.replaced)
+            otherDesk(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id,"
+                                     " hersteller_id, kostenstelle_id, intervall, status_id, vorgangart_id,"
+                                     " vorgang_id) values (3, ?, 'Alt', 2, 9, 6, 3, 3, 2, 0)"),
+                      {u("PM-ÄÖ")});
+    }
+}
+
+TEST_P(ShownGauge, AnUndoOfAGaugeReplacedUnderItsIdUndoesNothingOnTheNewOne) {
+    // The user locks PM-ÄÖ, then picks the lock's row in the undo window.
+    selectGauge(1, 10);
+    w->Toolbar11_Action(w->Toolbar11->TBLock);
+    OneStepDialog* lock = openOneStep();
+    ASSERT_NE(lock, nullptr);
+    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(gauge(3, "ident_nr, status_id"), u("PM-ÄÖ|2"));
+    const QString locking = gauge(3, "vorgang_id");
+    UndoVorgang* undo = UndoVorgang::get();
+    undo->show();
+    QTreeView* view = undo->ListBox1->treeWidget();
+    int row = -1;
+    for (int r = 0; r < undo->ListBox1->listCount(); ++r)
+        if (undo->ListBox1->cell(r, 0) == u("PM-ÄÖ")) row = r;
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(row, 0)).center());
+    ASSERT_TRUE(undo->PushButton2->isEnabled());
+
+    // An older program at another desk deletes PM-ÄÖ with its transactions
+    // (its journal row stays) and gives both ids to a new gauge.
+    otherDesk(QStringLiteral("delete from vorgang where artikel_id = 3"));
+    otherDesk(QStringLiteral("delete from artikel where artikel_id = 3"));
+    otherDesk(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id,"
+                             " hersteller_id, kostenstelle_id, intervall, status_id, vorgangart_id,"
+                             " vorgang_id, nextkal) values (3, 'NEU-3', 'Neu', 2, 9, 6, 3, 1, 10, ?,"
+                             " '2026-01-01')"),
+              {locking.toInt()});
+    otherDesk(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id,"
+                             " pruefer_id, vorgangdatum) values (?, 3, 10, 0, 0, '2024-05-07')"),
+              {locking.toInt()});
+    const QString before = gauge(3, kRow);
+    const QStringList journal = undoRows(3, "undo_id");
+    ASSERT_FALSE(journal.isEmpty());
+
+    responder.shown.clear();
+    responder.queueAnswer(0);
+    QTest::mouseClick(undo->PushButton2, Qt::LeftButton);
+    EXPECT_EQ(shownTexts().mid(1),
+              QStringList{u("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Der "
+                            "Vorgang wurde nicht gespeichert.")});
+    EXPECT_EQ(gauge(3, kRow), before);
+    EXPECT_EQ(count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3")), 1);
+    EXPECT_EQ(undoRows(3, "undo_id"), journal);
+    undo->close();
 }

@@ -2,15 +2,19 @@
 
 #include "certificates/ops/SameDatabase.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
+#include "core/OtherDesk.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/Journal.h"
 
 #include <QScopeGuard>
+#include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace {
 
@@ -20,24 +24,29 @@ QString changeDate() {
     return mobile::today().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// The gauge's state, or -1 when it is not found.
-int stateOf(int id) {
-    trvdb::Cursor c = core().SQLSELEKT(QStringLiteral("select status_id from artikel where artikel_id=?"),
-                                       core().netdb, {id});
-    const int state = c.eof() ? -1 : c.integer(1);
+// The gauge's state, or -1 when it is not found (or, with an ident, when
+// the id now holds another gauge).
+int stateOf(int id, const std::optional<QString>& ident = {}) {
+    trvdb::Cursor c = core().SQLSELEKT(
+        QStringLiteral("select status_id, ident_nr from artikel where artikel_id=?"), core().netdb, {id});
+    const int state = c.eof() || (ident && c.text(2) != *ident) ? -1 : c.integer(1);
     c.close();
     return state;
 }
 
 // One gauge from a state in `from` to `to`, with its journal rows dropped;
-// index rows as the caller adds them. True when the gauge changed.
+// index rows as the caller adds them. With an ident, only while the id still
+// holds that gauge. True when the group stood.
 bool changeState(int id, const QString& from, int to, const QString& date,
-                 const std::function<void(StatementGroup&)>& index) {
+                 const std::function<void(StatementGroup&)>& index,
+                 const std::optional<QString>& ident = {}) {
     StatementGroup group(core().netdb);
+    trvdb::Params params{to, date, core().pref_databaseuser, id};
+    if (ident) params << *ident;
     group.add(QStringLiteral("update artikel set status_id=?, datum_geaendert=?, user_geaendert=?"
-                             " where artikel_id=? and status_id in (%1)")
-                  .arg(from),
-              {to, date, core().pref_databaseuser, id});
+                             " where artikel_id=? and status_id in (%1)%2")
+                  .arg(from, ident ? QStringLiteral(" and ident_nr=?") : QString()),
+              params);
     journal::addDropGauge(group, id);
     if (index) return group.runWith(index);
     trvdb::DbError error;
@@ -46,12 +55,17 @@ bool changeState(int id, const QString& from, int to, const QString& date,
 }
 
 // Sets one gauge to 7 when it is in use; the index rows are written anew in
-// any case, as the list shows them.
-void toMobile(int id, const QString& date) {
-    if (stateOf(id) == 1)
-        changeState(id, QStringLiteral("1"), 7, date, {});
+// any case, as the list shows them. A gauge the list showed under another
+// ident is another desk's new gauge under a deleted one's id: not touched,
+// false.
+bool toMobile(int id, const QString& ident, const QString& date) {
+    const int state = stateOf(id, ident);
+    if (state < 0) return false;
+    if (state == 1)
+        changeState(id, QStringLiteral("1"), 7, date, {}, ident);
     else if (core().metasearchtab)
         CreateMetasearchDataItem(id);
+    return true;
 }
 
 void afterChange(int id) {
@@ -66,9 +80,9 @@ void mobileProgress(bool open) {
 
 } // namespace
 
-void MobileAddItem(int artikelId) {
+void MobileAddItem(int artikelId, const QString& identShown) {
     try {
-        toMobile(artikelId, changeDate());
+        if (!toMobile(artikelId, identShown, changeDate())) otherdesk::refuseGaugeGone();
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:MobileAddItem"));
     }
@@ -107,16 +121,25 @@ void classMobileAddList::Event_Run() {
     mobileProgress(true);
     const auto close = qScopeGuard([] { mobileProgress(false); });
     const SameDatabase database;
+    QStringList gone;
     try {
-        for (int id : ids_) {
+        for (const mobile::Listed& g : listed_) {
             if (!database.holds()) return;
-            toMobile(id, date);
+            if (!toMobile(g.artikelId, g.ident, date)) gone << g.ident;
             giveWay();
         }
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:classMobileAddList"));
     }
     afterChange(0);
+    if (!gone.isEmpty())
+        showNote(
+            deEn("Liste auf den Status mobil setzen", "Set the list to mobile"),
+            deEn("Diese Prüfmittel wurden inzwischen an einem anderen Arbeitsplatz gelöscht und nicht auf "
+                 "mobil gesetzt: %1",
+                 "These gages have meanwhile been deleted at another workstation and were not set to "
+                 "mobile: %1")
+                .arg(gone.join(QStringLiteral(", "))));
 }
 
 void classMobileResetAll::Event_Run() {
@@ -152,8 +175,8 @@ void startClassMobileResetAll() {
     (new classMobileResetAll())->Run();
 }
 
-void startClassMobileAddList(const QList<int>& ids) {
-    (new classMobileAddList(ids))->Run();
+void startClassMobileAddList(const QList<mobile::Listed>& listed) {
+    (new classMobileAddList(listed))->Run();
 }
 
 namespace mobile {

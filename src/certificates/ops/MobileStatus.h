@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QString>
 #include <functional>
 
 // The mobile states of the gauges: 7 "Mobil" and 8 "Mobil Sync". Only gauges
@@ -13,7 +14,9 @@
 // list reloads afterwards and the selected gauge's state is read anew.
 
 // Sets the gauge to 7 when it is in use; its index rows are written anew.
-void MobileAddItem(int artikelId);
+// The id must still hold the gauge shown (identShown), else nothing is
+// written and the stop box says it was deleted at another desk.
+void MobileAddItem(int artikelId, const QString& identShown);
 // Puts a gauge in state 7 or 8 back to 1.
 void MobileReset(int artikelId);
 // Whether some gauge is in state 8.
@@ -21,17 +24,26 @@ bool SyncStatus();
 // Does nothing: the listed gauges are the job's work.
 void MobileAddList();
 
-// Sets the listed gauges (ids taken from the list when the job is started)
-// to 7, behind the mobile progress window.
+namespace mobile {
+// A gauge as the list showed it: its id and its ident.
+struct Listed {
+    int artikelId = 0;
+    QString ident;
+};
+} // namespace mobile
+
+// Sets the listed gauges (taken from the list when the job is started) to 7,
+// behind the mobile progress window; one the list showed under an id that
+// now holds another gauge is left alone and named in a note at the end.
 class classMobileAddList : public controls::Job {
     Q_OBJECT
   public:
-    explicit classMobileAddList(QList<int> ids, QObject* parent = nullptr)
-        : controls::Job(parent), ids_(std::move(ids)) {}
+    explicit classMobileAddList(QList<mobile::Listed> listed, QObject* parent = nullptr)
+        : controls::Job(parent), listed_(std::move(listed)) {}
     void Event_Run() override;
 
   private:
-    QList<int> ids_;
+    QList<mobile::Listed> listed_;
 };
 
 // Puts every gauge in state 7 or 8 back to 1, behind the mobile progress window.
@@ -43,7 +55,7 @@ class classMobileResetAll : public controls::Job {
 };
 
 void startClassMobileResetAll();
-void startClassMobileAddList(const QList<int>& ids);
+void startClassMobileAddList(const QList<mobile::Listed>& listed);
 
 namespace mobile {
 // The change date written (today unless a test sets another clock).

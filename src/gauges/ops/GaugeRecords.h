@@ -131,14 +131,20 @@ bool InUseArtikel(int artikelId);
 // (another desk's new gauge may have taken the id of a deleted one): it is
 // refused as gone too.
 bool DeletePM(int artikelId, bool* goneMeanwhile = nullptr, const std::optional<QString>& identShown = {});
-// Deletes an archived gauge with every row that belongs to it.
-void DeleteArchiv(int artikelId);
+// Deletes an archived gauge with every row that belongs to it; true when it
+// stood. A gauge that is no longer archived, or whose row holds another
+// ident than the one shown, is refused as deleted meanwhile.
+bool DeleteArchiv(int artikelId, const std::optional<QString>& identShown = {});
 
 // True when a gauge with exactly this ident number exists.
 bool ArtikelVorhanden(const QString& identNr);
 // Scraps the gauge: a deletion transaction (kind 2), state 3, its undo rows
-// removed; then core().hooks.gaugeScrapped. True once it is stored.
-bool ArchiviereArtikel(int artikelId, const QString& remark);
+// removed; then core().hooks.gaugeScrapped. True once it is stored. A gauge
+// already scrapped is not scrapped again; one that is gone, or whose row
+// holds another ident than the one shown, is refused in words (then
+// goneMeanwhile is set).
+bool ArchiviereArtikel(int artikelId, const QString& remark, const std::optional<QString>& identShown = {},
+                       bool* goneMeanwhile = nullptr);
 // True when the archived gauge may be deleted for good: archiving is off,
 // or the archive period since its deletion transaction has passed.
 bool Archivdauer(int artikelId);

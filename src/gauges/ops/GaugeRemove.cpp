@@ -137,22 +137,43 @@ bool DeletePM(int g, bool* goneMeanwhile, const std::optional<QString>& identSho
     }
 }
 
-void DeleteArchiv(int artikelId) {
+bool DeleteArchiv(int artikelId, const std::optional<QString>& identShown) {
     try {
-        trvdb::Cursor c = core().SQLSELEKT(
-            QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"), core().netdb, {artikelId});
-        if (c.isNil()) {
-            showStop(QStringLiteral("Error NIL Cursor"), QStringLiteral("Error DeleteArchiv: Nil cursor"));
-            return;
-        }
-        StatementGroup group(core().netdb);
-        addGaugeDeletes(group, artikelId, transactionIds(c));
-        if (!group.run()) return;
+        bool gone = false;
+        const bool stood = newids::retryClashes(deEn("Prüfmittel löschen", "Delete gage"), [&] {
+            // The archived gauge the window listed, locked until the commit:
+            // another desk may have deleted it, and an older program given
+            // its id to a new gauge, meanwhile.
+            const std::optional<QStringList> g = otherdesk::lockedRow(
+                QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?"), {artikelId});
+            gone = !g || g->value(0).toInt() != 3 || (identShown && g->value(1) != *identShown);
+            if (gone) {
+                releaseLocks();
+                return false;
+            }
+            trvdb::Cursor c =
+                core().SQLSELEKT(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"),
+                                 core().netdb, {artikelId});
+            if (c.isNil()) {
+                releaseLocks();
+                showStop(QStringLiteral("Error NIL Cursor"),
+                         QStringLiteral("Error DeleteArchiv: Nil cursor"));
+                return false;
+            }
+            StatementGroup group(core().netdb);
+            addGaugeDeletes(group, artikelId, transactionIds(c));
+            return group.run();
+        });
+        if (gone) otherdesk::refuseGaugeGone();
+        if (!stood) return false;
         note(deEn("Lösche Prüfmittel aus dem Archiv", "Delete gage from archive"),
              deEn("Alle Daten des Prüfmittels wurden entgültig gelöscht",
                   "Selected gage completely removed from database"));
+        return true;
     } catch (const trvdb::NilObjectException&) {
+        releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:DeleteArchiv"));
+        return false;
     }
 }
 
@@ -169,17 +190,25 @@ bool ArtikelVorhanden(const QString& identNr) {
     }
 }
 
-bool ArchiviereArtikel(int artikelId, const QString& remark) {
+bool ArchiviereArtikel(int artikelId, const QString& remark, const std::optional<QString>& identShown,
+                       bool* goneMeanwhile) {
+    if (goneMeanwhile) *goneMeanwhile = false;
     try {
-        trvdb::Cursor exists = core().SQLSELEKT(
-            QStringLiteral("select count(*) from artikel where artikel_id = ?"), core().netdb, {artikelId});
-        const bool found = exists.integer(1) > 0;
-        exists.close();
-        if (!found) return false;
-
         const QString d = gauges::todayText();
         int n = 0;
+        bool gone = false;
         const bool stood = newids::retryClashes(deEn("Prüfmittel archivieren", "Archive gage"), [&] {
+            // The gauge as it stands, locked until the commit: a gauge
+            // scrapped meanwhile is not scrapped again, and another gauge
+            // under the id is not the one the wizard named.
+            const std::optional<QStringList> g = otherdesk::lockedRow(
+                QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?"), {artikelId});
+            gone = !g || (identShown && g->value(1) != *identShown);
+            const bool scrapped = g && g->value(0).toInt() == 3;
+            if (gone || scrapped) {
+                releaseLocks();
+                return false;
+            }
             // The largest id as the table holds it now, not as a list load last saw it.
             n = newids::largestPlusOne("select max(vorgang_id) from vorgang");
             StatementGroup group(core().netdb);
@@ -200,10 +229,15 @@ bool ArchiviereArtikel(int artikelId, const QString& remark) {
                 if (core().metasearchtab) addMetasearchRows(index, artikelId);
             });
         });
+        if (gone) {
+            otherdesk::refuseGaugeGone();
+            if (goneMeanwhile) *goneMeanwhile = true;
+        }
         if (!stood) return false;
         if (core().hooks.gaugeScrapped) core().hooks.gaugeScrapped(artikelId, n);
         return true;
     } catch (const trvdb::NilObjectException&) {
+        releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:ArchiviereArtikel"));
         return false;
     }

@@ -618,6 +618,17 @@ bool deleteEntry(Kind kind, int id, const Entry& read) {
     return deleted;
 }
 
+void tellEntryGone(Kind kind, const QString& shownName) {
+    const KindRow& k = rowOf(kind);
+    const auto text = [&](bool german) {
+        return german ? QString::fromUtf8("%1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht.")
+                            .arg(subjectOf(k, Entry{.name = shownName}, true))
+                      : QStringLiteral("%1 has meanwhile been deleted at another workstation.")
+                            .arg(subjectOf(k, Entry{.name = shownName}, false));
+    };
+    stopBox(k.editTitle, text(true), text(false));
+}
+
 } // namespace masterdata
 
 bool CheckCustomPMAValid(int kostenstelleId) {

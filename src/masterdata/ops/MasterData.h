@@ -75,6 +75,10 @@ EditStep editEntry(Kind kind, const Entry& read, const Entry& typed, std::option
 // it is gone.
 bool deleteEntry(Kind kind, int id, const Entry& read);
 
+// The stop box for an entry a window chose that another desk deleted
+// meanwhile; shownName is its name as the list showed it.
+void tellEntryGone(Kind kind, const QString& shownName);
+
 } // namespace masterdata
 
 // True when the cost centre exists with status 3 (an issue point).

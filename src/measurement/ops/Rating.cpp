@@ -382,7 +382,14 @@ void ResetratingVorgangPos(int vorgangId) {
                   {vorgangId});
 }
 
-bool ResetratingVorgangPos(int vorgangId, int artikelId, const QString& ident) {
+namespace {
+
+// A change of a check's step ratings from the measured values' window: only
+// while the check still belongs to the gauge the window showed, under its
+// id with the ident it read (another desk may have deleted both and given
+// the ids to others).
+bool onTheCheckShown(int vorgangId, int artikelId, const QString& ident, const QString& sql,
+                     const trvdb::Params& params, const char* operation) {
     const QString title = deEn("Messwerte", "Measured values");
     try {
         return newids::retryClashes(title, [&] {
@@ -398,15 +405,29 @@ bool ResetratingVorgangPos(int vorgangId, int artikelId, const QString& ident) {
                 return false;
             }
             StatementGroup group(core().netdb);
-            group.add(QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"),
-                      {vorgangId});
+            group.add(sql, params);
             return group.run();
         });
     } catch (const trvdb::NilObjectException&) {
         otherdesk::releaseLocks();
-        controls::msgBox(QStringLiteral("Keine Daten gefunden:ResetratingVorgangPos"));
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:") + QLatin1String(operation));
         return false;
     }
+}
+
+} // namespace
+
+bool ResetratingVorgangPos(int vorgangId, int artikelId, const QString& ident) {
+    return onTheCheckShown(vorgangId, artikelId, ident,
+                           QStringLiteral("update vorgangpos set rating_yn = 1 where vorgang_id = ?"),
+                           {vorgangId}, "ResetratingVorgangPos");
+}
+
+bool UpdateRatingVorgangPos(int vorgangId, int pruefposId, int flag, int artikelId, const QString& ident) {
+    return onTheCheckShown(
+        vorgangId, artikelId, ident,
+        QStringLiteral("update vorgangpos set rating_yn = ? where vorgang_id = ? and pruefpos_id = ?"),
+        {flag, vorgangId, pruefposId}, "UpdateRatingVorgangPos");
 }
 
 void ResetratingExceptions() {

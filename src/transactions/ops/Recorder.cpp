@@ -256,6 +256,10 @@ bool refusedForAnotherDesk() {
     return g_refusedGauge != 0;
 }
 
+bool refusedAsGone() {
+    return g_refusedGauge == -1;
+}
+
 namespace {
 
 // The list shows the gauge as the other desk left it, the next command acting on it.

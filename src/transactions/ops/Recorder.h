@@ -154,6 +154,9 @@ class GaugeChanged : public std::runtime_error {
 // list has then been reloaded to show the gauge as it stands; the window
 // that asked keeps what was typed but no longer offers its OK.
 bool refusedForAnotherDesk();
+// The same where the gauge was gone or another gauge held its id (the stop
+// box has told it then).
+bool refusedAsGone();
 
 // The stop box of a transaction whose gauge another desk deleted meanwhile.
 void refuseGone();

@@ -159,11 +159,14 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown) {
             refuseGone();
             return false;
         }
-        const std::optional<GaugeNow> gauge = lockGauge(seen->artikelId);
-        if (!gauge || seen->artikelId != shown.artikelId || gauge->ident != shown.ident) {
+        if (seen->artikelId != shown.artikelId) {
             refuseGone();
             return false;
         }
+        // Deleted meanwhile, or another gauge under its id: told as every
+        // transaction tells it.
+        const std::optional<GaugeNow> gauge = lockGauge(seen->artikelId);
+        if (!gauge || gauge->ident != shown.ident) throw transactions::GaugeGone(shown.artikelId);
         // Another desk's transaction on the gauge, committed before the lock
         // was ours, has overtaken the journalled one.
         if (gauge->vorgangId != expectedLast(*seen)) {
