@@ -19,7 +19,10 @@
 // stays up and reads one command a line from its input: "note <gauge>
 // <text>", "name2 <gauge> <text>", "interval <gauge> <n>" (the gauge
 // selected afresh in the main list, the field typed, "Speichern"), "delete
-// <gauge>" ("Löschen") and "quit"; answers each with one line: "stood",
+// <gauge>" ("Löschen"), "add <ident>" ("Neu", the ident, M1, Dreherei,
+// Messschieber, "Katalog Ä", "Speichern"), "addold <ident>" (the gauge stored as an older
+// version stores it: the largest id + 1, whatever ids were given before) and
+// "quit"; answers each with one line: "stood",
 // "nothing" (the save said there was nothing to save), "refused" (a stop
 // box), "disabled" (no "Löschen" offered) or "unlisted"; then, each after a
 // tab, the Notizen, Benennung2 and Intervall the tab showed when the gauge
@@ -267,9 +270,50 @@ bool selectAfresh(Window1* w, int gauge) {
     return App.index == gauge;
 }
 
-QString serveCommand(Window1* w, controls::RecordingResponder& responder, const QString& line,
-                     QStringList& shown) {
+// "Neu" and "Speichern" on the Edit tab, as a user adds a gauge.
+QString addGauge(Window1* w, controls::RecordingResponder& responder, const QString& ident) {
+    controls::waitForAllJobs(20000);
+    w->PushButtonModify->click();
+    w->EditierenEditField1->setText(ident);
+    if (!w->PopupMenuHersteller->setText(QStringLiteral("M1")) ||
+        !w->PopupMenuKST->setText(QStringLiteral("Dreherei")) ||
+        !w->PopupMenuArtikelart->setText(QStringLiteral("Messschieber")))
+        return QStringLiteral("unknown");
+    // Its own catalogue, so that it can be checked.
+    w->CheckBoxIntern->setValue(true);
+    LoadKatalogPopup(1);
+    if (!w->PopupMenuPruefkatalog->setText(QString::fromUtf8("Katalog Ä"))) return QStringLiteral("unknown");
+    responder.shown.clear();
+    w->PushButtonAdd->click();
+    controls::waitForAllJobs(20000);
+    return !ArtikelVorhanden(ident) || stopShown(responder) ? QStringLiteral("refused")
+                                                            : QStringLiteral("stood");
+}
+
+// An older version's add: the next id is the largest one stored + 1.
+QString addAsOlderVersion(trvdb::Connection& c, const QString& ident) {
+    trvdb::Cursor largest = c.query(QStringLiteral("select max(artikel_id) from artikel"));
+    if (largest.isNil()) return QStringLiteral("refused");
+    const int id = (largest.eof() ? 0 : largest.integer(1)) + 1;
+    largest.close();
+    trvdb::DbError error;
+    if (!trvdb::executeAlone(
+            c,
+            QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id,"
+                           " hersteller_id, kostenstelle_id, intervall, status_id, vorgangart_id,"
+                           " vorgang_id) values (?, ?, 'Alt', 1, 3, 2, 12, 1, 10, 0)"),
+            {id, ident}, &error)) {
+        std::fprintf(stderr, "addold: %s\n", error.message.toUtf8().constData());
+        return QStringLiteral("refused");
+    }
+    return QStringLiteral("stood");
+}
+
+QString serveCommand(Window1* w, trvdb::Connection& c, controls::RecordingResponder& responder,
+                     const QString& line, QStringList& shown) {
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
+    if (verb == QLatin1String("add")) return addGauge(w, responder, line.section(QLatin1Char(' '), 1));
+    if (verb == QLatin1String("addold")) return addAsOlderVersion(c, line.section(QLatin1Char(' '), 1));
     const int gauge = line.section(QLatin1Char(' '), 1, 1).toInt();
     const QString text = line.section(QLatin1Char(' '), 2);
     controls::EditField* edit = verb == QLatin1String("name2")      ? w->EditierenEditField3
@@ -304,14 +348,14 @@ QString serveCommand(Window1* w, controls::RecordingResponder& responder, const 
     return status;
 }
 
-int serve(Window1* w, controls::RecordingResponder& responder) {
+int serve(Window1* w, trvdb::Connection& c, controls::RecordingResponder& responder) {
     std::string line;
     while (std::getline(std::cin, line)) {
         const QString command = QString::fromUtf8(line.data(), qsizetype(line.size()));
         if (command == QLatin1String("quit")) break;
         responder.shown.clear();
         QStringList shown{QString(), QString(), QString()};
-        const QString status = serveCommand(w, responder, command, shown);
+        const QString status = serveCommand(w, c, responder, command, shown);
         QStringList boxes;
         for (const auto& r : responder.shown)
             if (r.kind != controls::DialogKind::Question)
@@ -355,7 +399,7 @@ int main(int argc, char** argv) {
     LoadPMTypPopup();
     controls::RecordingResponder responder;
     controls::ScopedResponder scope(&responder);
-    if (prefix == QLatin1String("serve")) return serve(w, responder);
+    if (prefix == QLatin1String("serve")) return serve(w, *c, responder);
     if (prefix == QLatin1String("turns")) {
         std::printf("refused %d\n", turns(w, responder, count));
         return 0;

@@ -1,13 +1,24 @@
 // Two desks on the Edit tab of the same gauges, in random steps from a
 // seed: this desk through its own window (the main list, the fields, the
-// arrows, "Speichern" and its question), the other desk a program of its own
-// that stays up for the run. A model of what each desk was shown and what is
-// stored decides what every save must do; after each step the rows (read as
-// another desk reads them), the boxes and the tab are held against it.
+// arrows, "Speichern" and its question, and the lock, cost centre and check
+// dialogs left open while the other desk goes on), the other desk a program
+// of its own that stays up for the run, which also deletes gauges and adds
+// new ones, now and then as an older version adds them (the largest id + 1,
+// so that the id of a gauge deleted is given again). A model of what each
+// desk was shown and what is stored decides what every save and booking must
+// do; after each step the rows (read as another desk reads them), the boxes
+// and the tab are held against it.
 //   TARVELO_MODEL_SEED repeats a run, TARVELO_MODEL_STEPS makes it longer.
 #include "GaugeTestSupport.h"
 
 #include "mainwindow/GaugeList.h"
+#include "mainwindow/Menu.h"
+#include "transactions/DialogKSTWechsel.h"
+#include "transactions/OneStepDialogWindows.h"
+#include "transactions/wizzard1.h"
+#include "transactions/wizzard12.h"
+
+#include <QApplication>
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -31,6 +42,8 @@ const char* const kChanged = "Das Prüfmittel %1 wurde inzwischen an einem ander
 const char* const kDeleted = "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die "
                              "Änderungen wurden nicht gespeichert.";
 const char* const kNothing = "Es wurde nichts geändert. Es gibt nichts zu speichern.";
+const char* const kBookingGone = "Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. "
+                                 "Der Vorgang wurde nicht gespeichert.";
 
 // The fields both desks change: Notizen, Benennung2, Intervall.
 enum Field { Notes, Name2, Interval };
@@ -96,7 +109,22 @@ struct Gauge {
     QString ident;
     Values stored;
     bool deletable = false; // no transaction but its creation
+    int status = 0;
+    int costCentre = 0;
 };
+
+// The transaction windows this desk leaves open across the other desk's steps.
+enum class Booking { Lock, Unlock, Move, Check };
+const char* const kBookingNames[] = {"Sperren", "Entsperren", "KS-Wechsel", "Prüfung"};
+
+OneStepDialog* openOneStep() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<OneStepDialog*>(top); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+// The cost centres a gauge is moved between.
+const std::map<int, const char*> kCostCentres = {{2, "Dreherei"}, {6, "Qualitätssicherung"}};
 
 class EditTabModel : public GaugeDb {
   protected:
@@ -107,8 +135,8 @@ class EditTabModel : public GaugeDb {
         // delete some and enough stay; added as a user adds them.
         for (int i = 1; i <= 6; ++i) {
             w->PushButtonModify->click();
-            fillTab(QStringLiteral("M-%1").arg(i), u("M1"), u("Dreherei"), u("Messschieber"), QString(),
-                    true);
+            fillTab(QStringLiteral("M-%1").arg(i), u("M1"), u("Dreherei"), u("Messschieber"),
+                    i % 2 == 0 ? u("Katalog Ä") : QString(), true);
             responder.shown.clear();
             w->PushButtonAdd->click();
             for (const auto& r : responder.shown)
@@ -121,9 +149,11 @@ class EditTabModel : public GaugeDb {
     // ---- the model ---------------------------------------------------------
     std::map<int, Gauge> alive;
     std::set<int> gone;
-    int current = 0; // the gauge this desk's tab shows
-    Values shown;    // what the tab showed at its last read or save
-    Values typed;    // what its fields hold now
+    std::set<int> given; // every id a gauge had in the run
+    int current = 0;     // the gauge this desk's tab shows
+    Values shown;        // what the tab showed at its last read or save
+    QString shownIdent;  // and the ident it showed
+    Values typed;        // what its fields hold now
     QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 
     // ---- findings ----------------------------------------------------------
@@ -166,6 +196,11 @@ class EditTabModel : public GaugeDb {
         add("select artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot, ut from vorgabewerte"
             " order by artikel_id, pruefpos_id");
         add("select artikel_id, vorgang_id, vorgangart_id from vorgang order by artikel_id, vorgang_id");
+        add("select artikel_id, undo_id, neu_vorgang_id from vorgangundo order by artikel_id, undo_id");
+        add("select v.artikel_id, k.kosten_id, k.vorgang_id from kosten k join vorgang v"
+            " on v.vorgang_id = k.vorgang_id order by v.artikel_id, k.kosten_id");
+        add("select v.artikel_id, p.vorgang_id, p.pruefpos_id from vorgangpos p join vorgang v"
+            " on v.vorgang_id = p.vorgang_id order by v.artikel_id, p.vorgang_id, p.pruefpos_id");
         return s;
     }
     // The rows a step took away (-) and wrote (+).
@@ -238,6 +273,7 @@ class EditTabModel : public GaugeDb {
     }
     // What this desk reads from now on: the tab as it shows the gauge.
     void takeTab() {
+        shownIdent = w->EditierenEditField1->text();
         shown = tabValues();
         typed = shown;
     }
@@ -287,7 +323,8 @@ class EditTabModel : public GaugeDb {
     // What this desk's save must do, from what the tab showed, what it holds
     // and what is stored.
     Outcome expectedSave(std::set<int>& changedFields) const {
-        if (!alive.count(current)) return Outcome::Deleted;
+        // Deleted, or another gauge stored under its id since.
+        if (!alive.count(current) || alive.at(current).ident != shownIdent) return Outcome::Deleted;
         const Values& stored = alive.at(current).stored;
         bool allStored = true;
         for (int f = 0; f < kFields; ++f) {
@@ -304,14 +341,17 @@ class EditTabModel : public GaugeDb {
     void save(const std::map<int, QStringList>& before) {
         std::set<int> changedFields;
         const Outcome expected = expectedSave(changedFields);
-        const QString ident = alive.count(current) ? alive[current].ident : w->EditierenEditField1->text();
+        const QString ident = shownIdent;
         const char* const names[] = {"stands", "is refused", "is refused as deleted", "has nothing to save",
                                      "stands or has nothing to save"};
         note(QStringLiteral("A saves %1 (shown %2; typed %3; stored %4): it %5")
                  .arg(ident, describe(shown), describe(typed),
-                      alive.count(current) ? describe(alive[current].stored) : QStringLiteral("gone"),
+                      expected == Outcome::Deleted ? QStringLiteral("gone") : describe(alive[current].stored),
                       QString::fromLatin1(names[int(expected)])));
-        ++tally[QStringLiteral("A's saves: it ") + QString::fromLatin1(names[int(expected)])];
+        ++tally[QStringLiteral("A's saves: it ") + QString::fromLatin1(names[int(expected)]) +
+                (expected == Outcome::Deleted && alive.count(current)
+                     ? QStringLiteral(", another gauge under its id")
+                     : QString())];
         responder.shown.clear();
         if (!w->PushButtonAdd->isEnabled()) return stop(QStringLiteral("\"Speichern\" is not offered"));
         w->PushButtonAdd->click();
@@ -443,6 +483,23 @@ class EditTabModel : public GaugeDb {
         return true;
     }
 
+    // Sparingly, and so that gauges stay: often the one this desk shows.
+    bool otherDeskDeletesOne(OtherDeskProcess& desk, QRandomGenerator& random, int& target) {
+        std::vector<int> deletable;
+        for (const auto& [id, gauge] : alive)
+            if (gauge.deletable) deletable.push_back(id);
+        if (deletable.empty() || alive.size() <= 4) return true;
+        // Or the newest, whose id an older version gives again.
+        const int newest = aliveIds().back();
+        const int how = random.bounded(3);
+        const int g = how == 0 && alive.count(current) && alive[current].deletable ? current
+                      : how == 1 && alive[newest].deletable
+                          ? newest
+                          : deletable[random.bounded(int(deletable.size()))];
+        target = g;
+        return otherDeskDeletes(desk, g);
+    }
+
     bool otherDeskDeletes(OtherDeskProcess& desk, int g) {
         note(QStringLiteral("B deletes %1").arg(alive[g].ident));
         const std::optional<QString> answer = desk.ask(QStringLiteral("delete %1").arg(g));
@@ -456,8 +513,242 @@ class EditTabModel : public GaugeDb {
             return true;
         }
         ++tally[QStringLiteral("B's deletes")];
+        newestDeleted = g == aliveIds().back();
         alive.erase(g);
         gone.insert(g);
+        return true;
+    }
+
+    // ---- the transaction windows -------------------------------------------
+    // What the open window showed when it opened.
+    struct Open {
+        Booking kind;
+        int id = 0;
+        QString ident;
+        int moveTo = 0; // the cost centre chosen
+    };
+    std::optional<Open> open;
+    int added = 0;
+    bool newestDeleted = false; // the last delete took the largest id
+
+    void gaugeFromRow(int id) {
+        const QStringList r = rows(
+            QStringLiteral("select ident_nr, status_id, kostenstelle_id from artikel where artikel_id = ?"),
+            {id});
+        if (r.size() != 1) return stop(QStringLiteral("gauge %1 cannot be read").arg(id));
+        alive[id] = Gauge{r[0].section('|', 0, 0), storedValues(id),
+                          count(QStringLiteral("vorgang"),
+                                QStringLiteral("artikel_id = ? and vorgangart_id <> 10"), {id}) == 0,
+                          r[0].section('|', 1, 1).toInt(), r[0].section('|', 2, 2).toInt()};
+        given.insert(id);
+    }
+
+    QAction* menuItem(const char* name) {
+        w->Event_EnableMenuItems();
+        QAction* item = Menu::get()->item(QString::fromLatin1(name));
+        return item && item->isEnabled() ? item : nullptr;
+    }
+
+    // The gauge's menu opens a window on the gauge the tab shows; it stays
+    // open across the other desk's steps.
+    void openBooking(QRandomGenerator& random) {
+        const Gauge& g = alive.at(current);
+        // The window opens on the gauge the tab shows, which may be gone by
+        // now with another gauge under its id.
+        Open o{Booking::Lock, current, shownIdent, 0};
+        const bool replaced = g.ident != shownIdent;
+        const int choice = random.bounded(3);
+        if (choice == 0 || g.status != 1) {
+            o.kind = g.status == 2 ? Booking::Unlock : Booking::Lock;
+            QAction* item = menuItem("PruefmittelSperrung");
+            if (!item) return stop(QStringLiteral("\"Sperren/Entsperren\" is not offered"));
+            item->trigger();
+            OneStepDialog* d = openOneStep();
+            if (!d) return stop(QStringLiteral("\"Sperren/Entsperren\" opened no dialog"));
+            const QString asked = d->StaticText2->text();
+            if (!asked.contains(QLatin1Char('<') + shownIdent + QLatin1Char('>')) ||
+                (!replaced &&
+                 d->PushButton1->text() != u(o.kind == Booking::Lock ? "Sperren" : "Entsperren")))
+                report(QStringLiteral("dialog"), QStringLiteral("the dialog on %1 asks [%2] with [%3]")
+                                                     .arg(shownIdent, asked, d->PushButton1->text()));
+        } else if (choice == 1) {
+            o.kind = Booking::Move;
+            QAction* item = menuItem("PruefmittelKSTWechsel");
+            if (!item) return stop(QStringLiteral("\"Kostenstellenwechsel\" is not offered"));
+            item->trigger();
+            DialogKSTWechsel* d = DialogKSTWechsel::get();
+            if (!d->isVisible()) return stop(QStringLiteral("\"Kostenstellenwechsel\" opened no dialog"));
+            o.moveTo = g.costCentre == 2 ? 6 : 2;
+            if (!d->PopupMenuKST->setText(u(kCostCentres.at(o.moveTo))))
+                return stop(QStringLiteral("the cost centre is not offered"));
+        } else {
+            o.kind = Booking::Check;
+            QAction* item = menuItem("PruefmittelBearbeiten");
+            if (!item) return stop(QStringLiteral("\"Wizard...\" is not offered"));
+            item->trigger();
+            wizzard1* first = wizzard1::current();
+            if (!first) return stop(QStringLiteral("\"Wizard...\" opened no wizard"));
+            if (!first->RadioTest->isEnabled()) {
+                // No check for this gauge (no catalogue of its own): the wizard is left.
+                first->ButtonAbbruch->click();
+                note(QStringLiteral("A's wizard offers no check for %1").arg(shownIdent));
+                ++tally[QStringLiteral("A's wizards without a check")];
+                return;
+            }
+            first->RadioTest->click();
+            first->ButtonWeiter->click();
+            wizzard12* check = wizzard12::current();
+            if (!check) return stop(QStringLiteral("\"Weiter >\" opened no check step"));
+            if (check->statictoolid->text() != shownIdent)
+                report(QStringLiteral("dialog"), QStringLiteral("the check step of %1 names [%2]")
+                                                     .arg(shownIdent, check->statictoolid->text()));
+            // Every measured step given a value, the finding and the inspector
+            // chosen, the pages looked through.
+            for (int r = 0; r < check->TestIntListBox1->listCount(); ++r) {
+                check->TestIntListBox1->setListIndex(r);
+                check->EditField4->setText(QStringLiteral("0"));
+                check->PushButton1->click();
+            }
+            for (int page = 1; page < 3; ++page)
+                check->TabPanel1->setValue(page);
+            if (!check->PopupMenu1->setText(u("Einsatzfähig")) ||
+                !check->PopupMenu2->setText(u("Prüfer Weiß")))
+                return stop(QStringLiteral("the check step lacks its finding or inspector"));
+        }
+        note(QStringLiteral("A opens %1 on %2")
+                 .arg(QString::fromUtf8(kBookingNames[int(o.kind)]), shownIdent));
+        open = o;
+    }
+
+    // "Sperren", "OK" or the check's "OK" pressed on the window left open.
+    void confirmBooking(const std::map<int, QStringList>& before) {
+        const Open o = *std::exchange(open, std::nullopt);
+        // The gauge the window showed is still the record under its id.
+        const bool same = alive.count(o.id) && alive.at(o.id).ident == o.ident;
+        const QString name = QString::fromUtf8(kBookingNames[int(o.kind)]);
+        note(QStringLiteral("A confirms %1 on %2: it %3")
+                 .arg(name, o.ident, same ? QStringLiteral("lands") : QStringLiteral("is refused")));
+        ++tally[QStringLiteral("A's bookings (%1): it %2")
+                    .arg(name, same                ? "lands"
+                               : alive.count(o.id) ? "is refused, another gauge under its id"
+                                                   : "is refused, deleted")];
+        const int transactions = count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = ?"), {o.id});
+        responder.shown.clear();
+        bool closed = false;
+        if (o.kind == Booking::Check) {
+            wizzard12* check = wizzard12::current();
+            if (!check) return stop(QStringLiteral("the check step is gone"));
+            check->ButtonOK->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            closed = wizzard12::current() == nullptr;
+            if (!closed) wizzard12::current()->PushButton2->click();
+        } else if (o.kind == Booking::Move) {
+            DialogKSTWechsel* d = DialogKSTWechsel::get();
+            d->ButtonOK->click();
+            closed = !d->isVisible();
+            if (!closed) d->PushButton2->click();
+        } else {
+            OneStepDialog* d = openOneStep();
+            if (!d) return stop(QStringLiteral("the dialog is gone"));
+            d->PushButton1->click();
+            closed = !d->isVisible();
+            if (!closed) d->PushButton2->click();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        controls::waitForAllJobs(20000);
+        QStringList stops;
+        for (const auto& r : responder.shown)
+            if (r.kind == controls::DialogKind::Stop) stops << r.text;
+        const std::map<int, QStringList> after = snapshot();
+        if (!same) {
+            if (stops.value(0) != u(kBookingGone))
+                report(QStringLiteral("boxes"), QStringLiteral("%1 on %2 replaced or deleted showed [%3]")
+                                                    .arg(name, o.ident, stops.join(QStringLiteral(" / "))));
+            if (closed) report(QStringLiteral("dialog"), QStringLiteral("the refused %1 closed").arg(name));
+            if (const QString wrote = changes(before, after); !wrote.isEmpty())
+                report(QStringLiteral("refusal wrote"),
+                       QStringLiteral("the refused %1 on %2 wrote:").arg(name, o.ident) + wrote);
+        } else {
+            if (!stops.isEmpty() || !closed)
+                report(QStringLiteral("boxes"),
+                       QStringLiteral("%1 on %2 showed [%3]%4")
+                           .arg(name, o.ident, stops.join(QStringLiteral(" / ")),
+                                closed ? QString() : QStringLiteral(" and stayed open")));
+            const int kind = o.kind == Booking::Lock     ? 5
+                             : o.kind == Booking::Unlock ? 7
+                             : o.kind == Booking::Move   ? 6
+                                                         : 9;
+            Gauge& g = alive[o.id];
+            const int status = o.kind == Booking::Lock ? 2 : o.kind == Booking::Unlock ? 1 : g.status;
+            const int costCentre = o.kind == Booking::Move ? o.moveTo : g.costCentre;
+            const QStringList wrote =
+                rows(QStringLiteral("select v.vorgangart_id, a.ident_nr, a.status_id, a.kostenstelle_id"
+                                    " from vorgang v join artikel a on a.artikel_id = v.artikel_id"
+                                    " where a.artikel_id = ? and a.vorgang_id = v.vorgang_id"),
+                     {o.id});
+            const QString wanted =
+                QStringLiteral("%1|%2|%3|%4").arg(kind).arg(o.ident).arg(status).arg(costCentre);
+            if (wrote != QStringList{wanted})
+                report(QStringLiteral("booking"), QStringLiteral("%1 on %2 left [%3], not [%4]")
+                                                      .arg(name, o.ident, wrote.join('/'), wanted));
+            if (const int n = count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = ?"), {o.id});
+                n != transactions + 1)
+                report(QStringLiteral("booking"), QStringLiteral("%1 on %2 left %3 transactions, not %4")
+                                                      .arg(name, o.ident)
+                                                      .arg(n)
+                                                      .arg(transactions + 1));
+            g.status = status;
+            g.costCentre = costCentre;
+            g.deletable = false;
+        }
+        // The list may have been loaded again; the tab shows the gauge it selects.
+        if (w->EditierenEditField1->text().isEmpty()) {
+            current = 0;
+            return;
+        }
+        current = App.index;
+        if (!alive.count(current))
+            return report(QStringLiteral("tab"),
+                          QStringLiteral("after %1 the tab shows a deleted gauge").arg(name));
+        expectTabShowsRow(QStringLiteral("a booking"));
+        takeTab();
+    }
+
+    bool otherDeskAdds(OtherDeskProcess& desk, bool asOlderVersion, int& target) {
+        const QString ident = QStringLiteral("NEU-%1").arg(++added);
+        const std::vector<int> ids = aliveIds();
+        const QStringList largest = rows(QStringLiteral("select max(artikel_id) from artikel"));
+        note(QStringLiteral("B adds %1%2").arg(ident, asOlderVersion ? " as an older version" : ""));
+        const std::optional<QString> answer =
+            desk.ask(QStringLiteral("%1 %2").arg(asOlderVersion ? "addold" : "add", ident));
+        if (!answer) {
+            stop(QStringLiteral("the other desk gave no answer: %1").arg(desk.errors()));
+            return false;
+        }
+        if (answer->section('\t', 0, 0) != QLatin1String("stood")) {
+            stop(QStringLiteral("the other desk's add answered '%1': %2").arg(*answer, desk.errors()));
+            return false;
+        }
+        const QStringList id =
+            rows(QStringLiteral("select artikel_id from artikel where ident_nr = ?"), {ident});
+        if (id.size() != 1) {
+            stop(QStringLiteral("%1 is stored %2 times").arg(ident).arg(id.size()));
+            return false;
+        }
+        target = id[0].toInt();
+        const bool again = given.count(target) > 0;
+        ++tally[asOlderVersion ? (again ? QStringLiteral("B's adds as an older version: an id given again")
+                                        : QStringLiteral("B's adds as an older version: a new id"))
+                               : QStringLiteral("B's adds")];
+        if (asOlderVersion && target != largest.value(0).toInt() + 1)
+            report(QStringLiteral("add"), QStringLiteral("the older version's add took id %1").arg(target));
+        if (!asOlderVersion && again)
+            report(QStringLiteral("id given again"),
+                   QStringLiteral("%1 was given id %2, which a deleted gauge had").arg(ident).arg(target));
+        newestDeleted = false;
+        gone.erase(target);
+        gaugeFromRow(target);
+        note(QStringLiteral("%1 is gauge %2%3").arg(ident).arg(target).arg(again ? " (given again)" : ""));
         return true;
     }
 
@@ -510,19 +801,14 @@ INSTANTIATE_TEST_SUITE_P(Servers, EditTabModel,
 
 TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown) {
     seed = unsigned(setting("TARVELO_MODEL_SEED", 111));
-    const int steps = setting("TARVELO_MODEL_STEPS", 2000);
+    const int steps = setting("TARVELO_MODEL_STEPS", 1200);
     std::cout << "model seed " << seed << " (TARVELO_MODEL_SEED repeats it), " << steps
               << " steps (TARVELO_MODEL_STEPS)" << std::endl;
     RecordProperty("seed", std::to_string(seed));
     QRandomGenerator random(seed);
 
-    for (const QString& r :
-         rows(QStringLiteral("select artikel_id, ident_nr from artikel order by artikel_id"))) {
-        const int id = r.section('|', 0, 0).toInt();
-        alive[id] = Gauge{r.section('|', 1), storedValues(id),
-                          count(QStringLiteral("vorgang"),
-                                QStringLiteral("artikel_id = ? and vorgangart_id <> 10"), {id}) == 0};
-    }
+    for (const QString& id : column(QStringLiteral("select artikel_id from artikel order by artikel_id")))
+        gaugeFromRow(id.toInt());
     ASSERT_GE(alive.size(), 8u);
 
     // The list selects its first gauge when it loads.
@@ -545,37 +831,72 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
         const std::map<int, QStringList> before = snapshot();
         int target = 0;
         int turn = random.bounded(100);
+        if (open) {
+            // The window is modal: this desk only confirms it, the other
+            // desk goes on, often on the gauge it shows.
+            if (turn < 25) {
+                target = open->id;
+                confirmBooking(before);
+            } else if (newestDeleted && turn < 60) {
+                // Often a new gauge right after, which an older version
+                // stores under the id just deleted.
+                if (!otherDeskAdds(desk, random.bounded(5) < 4, target)) break;
+            } else if (turn < 70) {
+                if (!otherDeskSaves(desk, random, target, before)) break;
+            } else if (turn < 85) {
+                if (alive.count(open->id) && alive[open->id].deletable && random.bounded(3) != 0) {
+                    target = open->id;
+                    if (!otherDeskDeletes(desk, target)) break;
+                    // Often at once a new gauge of an older version, under the same id.
+                    int added = 0;
+                    if (newestDeleted && random.bounded(3) != 0 && !otherDeskAdds(desk, true, added)) break;
+                } else if (!otherDeskDeletesOne(desk, random, target)) {
+                    break;
+                }
+            } else if (!otherDeskAdds(desk, random.bounded(5) < (newestDeleted ? 4 : 2), target)) {
+                break;
+            }
+            checkRows(before, snapshot(), target);
+            continue;
+        }
         // Nothing to type into or save without a gauge shown.
         if (current == 0 && turn < 64) turn = 0;
         if (turn < 8) {
-            const int g = ids[random.bounded(int(ids.size()))];
+            // Often the newest gauge, whose id an older version gives again.
+            const int g = random.bounded(2) == 0 ? ids.back() : ids[random.bounded(int(ids.size()))];
             select(g, g == current, random);
         } else if (turn < 14) {
             if (alive.count(current))
                 select(current, true, random);
             else
                 select(ids[random.bounded(int(ids.size()))], false, random);
-        } else if (turn < 46) {
+        } else if (turn < 40) {
             change(random);
-        } else if (turn < 64) {
+        } else if (turn < 56) {
             target = current;
             save(before);
-        } else if (turn < 97) {
+        } else if (turn < 64) {
+            // A window on the gauge the tab shows, with nothing typed that
+            // it would not hold.
+            // Often on the newest gauge, clicked first.
+            if (random.bounded(2) == 0 && ids.back() != current) select(ids.back(), false, random);
+            if (!fatal && alive.count(current) && typed == shown)
+                openBooking(random);
+            else
+                change(random);
+        } else if (turn < 92) {
             if (!otherDeskSaves(desk, random, target, before)) break;
+        } else if (turn < 96) {
+            if (!otherDeskDeletesOne(desk, random, target)) break;
         } else {
-            // Sparingly, and so that gauges stay: often the one this desk shows.
-            std::vector<int> deletable;
-            for (const auto& [id, gauge] : alive)
-                if (gauge.deletable) deletable.push_back(id);
-            if (deletable.empty() || alive.size() <= 4) continue;
-            const int g = alive.count(current) && alive[current].deletable && random.bounded(2) == 0
-                              ? current
-                              : deletable[random.bounded(int(deletable.size()))];
-            target = g;
-            if (!otherDeskDeletes(desk, g)) break;
+            if (!otherDeskAdds(desk, random.bounded(5) < (newestDeleted ? 4 : 2), target)) break;
         }
         checkRows(before, snapshot(), target);
     }
+    // A window still open is left as a user leaves it.
+    if (OneStepDialog* d = openOneStep()) d->PushButton2->click();
+    if (DialogKSTWechsel::get()->isVisible()) DialogKSTWechsel::get()->PushButton2->click();
+    if (wizzard12* check = wizzard12::current()) check->PushButton2->click();
     watch.stop();
     std::cout << step - 1 << " steps in " << clock.elapsed() / 1000.0 << " s on "
               << testenv::kindName(GetParam()) << std::endl;
