@@ -35,6 +35,7 @@ class WrittenTexts : public TransactionDb {
         exec(QStringLiteral("update artikel set status_id = 1, vorgangart_id = 10 where artikel_id = 3"));
         App.index = 3;
         App.toolid = u("PM-ÄÖ");
+        App.pmidentnr = App.toolid;
         App.statuspm = 1;
         w->indextext->setText(QStringLiteral("3"));
     }
