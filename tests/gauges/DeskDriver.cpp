@@ -1,5 +1,6 @@
 // One desk for the two-desk tests, run as its own process against a server
-// database.
+// database, or as another program on the same single-user file ("sqlite" and
+// the file's path in place of the database).
 //   tarvelo-desk-driver <odbc|mysql> <database> <ident prefix> <count>
 // saves gauges through the Edit tab's add road and prints "stored N",
 // "exists N" and every other box text on its own line.
@@ -375,17 +376,21 @@ int main(int argc, char** argv) {
     if (argc != 5) return 2;
     testenv::isolateUserFolders();
     QApplication app(argc, argv);
-    const bool odbc = qstrcmp(argv[1], "odbc") == 0;
+    const trvdb::BackendKind kind = qstrcmp(argv[1], "odbc") == 0     ? trvdb::BackendKind::Odbc
+                                    : qstrcmp(argv[1], "sqlite") == 0 ? trvdb::BackendKind::SqliteFile
+                                                                      : trvdb::BackendKind::Mysql;
     const QString database = QString::fromLocal8Bit(argv[2]);
     const QString prefix = QString::fromLocal8Bit(argv[3]);
     const int count = QByteArray(argv[4]).toInt();
 
     std::shared_ptr<trvdb::Connection> c;
-    if (odbc)
+    if (kind == trvdb::BackendKind::Odbc)
         c = testenv::odbcTo(database);
+    else if (kind == trvdb::BackendKind::SqliteFile)
+        c = testenv::sqliteAt(database, false);
     else
         c = testenv::mysqlTo(database);
-    testenv::installAsAppConnection(c, odbc ? trvdb::BackendKind::Odbc : trvdb::BackendKind::Mysql);
+    testenv::installAsAppConnection(c, kind);
     App.metasearchtab = true;
     App.pref_databaseuser = QStringLiteral("desk");
     App.pref_waehrung = QStringLiteral("EUR");

@@ -71,7 +71,10 @@ class OtherDeskProcess {
         errors_ = testenv::freshDir(QStringLiteral("model-desk")) + QStringLiteral("/stderr.txt");
         p_.setStandardErrorFile(errors_);
         p_.start(QStringLiteral(TARVELO_DESK_DRIVER),
-                 {kind == trvdb::BackendKind::Odbc ? "odbc" : "mysql", database, "serve", "0"});
+                 {kind == trvdb::BackendKind::Odbc         ? "odbc"
+                  : kind == trvdb::BackendKind::SqliteFile ? "sqlite"
+                                                           : "mysql",
+                  database, "serve", "0"});
         return p_.waitForStarted(30000);
     }
     ~OtherDeskProcess() {
@@ -795,6 +798,9 @@ class EditTabModel : public GaugeDb {
 };
 INSTANTIATE_TEST_SUITE_P(Servers, EditTabModel,
                          ::testing::Values(trvdb::BackendKind::Odbc, trvdb::BackendKind::Mysql),
+                         testenv::backendName);
+// On the single-user file the other desk is another program on the same file.
+INSTANTIATE_TEST_SUITE_P(File, EditTabModel, ::testing::Values(trvdb::BackendKind::SqliteFile),
                          testenv::backendName);
 
 } // namespace
