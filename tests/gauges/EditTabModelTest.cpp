@@ -70,11 +70,10 @@ class OtherDeskProcess {
         p_.setProcessEnvironment(env);
         errors_ = testenv::freshDir(QStringLiteral("model-desk")) + QStringLiteral("/stderr.txt");
         p_.setStandardErrorFile(errors_);
-        p_.start(QStringLiteral(TARVELO_DESK_DRIVER),
-                 {kind == trvdb::BackendKind::Odbc         ? "odbc"
-                  : kind == trvdb::BackendKind::SqliteFile ? "sqlite"
-                                                           : "mysql",
-                  database, "serve", "0"});
+        p_.start(QStringLiteral(TARVELO_DESK_DRIVER), {kind == trvdb::BackendKind::Odbc         ? "odbc"
+                                                       : kind == trvdb::BackendKind::SqliteFile ? "sqlite"
+                                                                                                : "mysql",
+                                                       database, "serve", "0"});
         return p_.waitForStarted(30000);
     }
     ~OtherDeskProcess() {
