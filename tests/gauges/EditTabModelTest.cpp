@@ -201,7 +201,8 @@ class EditTabModel : public GaugeDb {
         add("select artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot, ut from vorgabewerte"
             " order by artikel_id, pruefpos_id");
         add("select artikel_id, vorgang_id, vorgangart_id from vorgang order by artikel_id, vorgang_id");
-        add("select artikel_id, undo_id, neu_vorgang_id from vorgangundo order by artikel_id, undo_id");
+        add("select artikel_id, undo_id, neu_vorgang_id, 'undo' from vorgangundo order by artikel_id, "
+            "undo_id");
         add("select v.artikel_id, k.kosten_id, k.vorgang_id from kosten k join vorgang v"
             " on v.vorgang_id = k.vorgang_id order by v.artikel_id, k.kosten_id");
         add("select v.artikel_id, p.vorgang_id, p.pruefpos_id from vorgangpos p join vorgang v"
@@ -853,11 +854,25 @@ class EditTabModel : public GaugeDb {
     // no other gauge changed, and no row names a gauge that is gone.
     void checkRows(const std::map<int, QStringList>& before, const std::map<int, QStringList>& after,
                    int target) {
-        for (const auto& [id, rowsBefore] : before) {
+        // The undo journal keeps its last rows: a booking over them takes
+        // the oldest away, whichever gauge it names.
+        std::map<int, QString> journal;
+        for (const auto& [id, rs] : before)
+            for (const QString& r : rs)
+                if (r.endsWith(QLatin1String("|undo"))) journal[r.section('|', 1, 1).toInt()] = r;
+        const QString oldest = journal.size() > 50 ? journal.begin()->second : QString();
+        for (auto [id, rowsBefore] : before) {
             if (id == target) continue;
             const auto it = after.find(id);
+            if (!oldest.isEmpty() && (it == after.end() || !it->second.contains(oldest)))
+                rowsBefore.removeOne(oldest);
+            if (rowsBefore.isEmpty() && it == after.end()) continue;
             if (it == after.end() || it->second != rowsBefore)
-                report(QStringLiteral("other rows"), QStringLiteral("the rows of gauge %1 changed").arg(id));
+                report(QStringLiteral("other rows"),
+                       QStringLiteral("the rows of gauge %1 changed:").arg(id) +
+                           changes({{id, rowsBefore}}, it == after.end()
+                                                           ? std::map<int, QStringList>{}
+                                                           : std::map<int, QStringList>{{id, it->second}}));
         }
         for (auto& [id, gauge] : alive) {
             const Values stored = storedValues(id);
