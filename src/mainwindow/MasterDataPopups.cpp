@@ -140,6 +140,25 @@ void reloadKeepingChoice(controls::PopupMenu* Window1::*popup, void (*load)()) {
 
 } // namespace
 
+bool reloadEditPopup(controls::PopupMenu* popup) {
+    Window1* w = Window1::get();
+    void (*load)() = popup == w->PopupMenuHersteller   ? LoadHerstellerPopup
+                     : popup == w->PopupMenuKST        ? LoadKSTPopup
+                     : popup == w->PopupMenuArtikelart ? LoadPMTypPopup
+                                                       : nullptr;
+    // Quiet: the type's change handler would copy its interval into the gauge shown.
+    const QSignalBlocker quiet(popup);
+    if (load) {
+        load();
+        return true;
+    }
+    if (popup != w->PopupMenuPruefkatalog) return false;
+    const bool katalogChanged = App.katalogchanged;
+    LoadKatalogPopup(App.testintern);
+    App.katalogchanged = katalogChanged;
+    return true;
+}
+
 void reloadEditPopups() {
     reloadKeepingChoice(&Window1::PopupMenuHersteller, LoadHerstellerPopup);
     reloadKeepingChoice(&Window1::PopupMenuKST, LoadKSTPopup);

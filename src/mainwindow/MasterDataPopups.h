@@ -1,5 +1,9 @@
 #pragma once
 
+namespace controls {
+class PopupMenu;
+}
+
 // The main window's master-data popups, filled from the master-data loaders.
 // Each empties its popup and adds one row per loaded row; a failed query
 // ends it with "Keine Daten gefunden:" and its message name.
@@ -41,6 +45,9 @@ void DisplayPruefkatalogPopup(int position);
 // The Edit tab's manufacturer, cost-centre, type and catalogue popups filled
 // again from the database, each keeping the entry chosen where it is still there.
 void reloadEditPopups();
+// One of them filled again from the database, nothing chosen; false for
+// another popup.
+bool reloadEditPopup(controls::PopupMenu* popup);
 
 // Lets the master-data windows have these popups loaded again after a change.
 void installMasterDataHooks();

@@ -11,6 +11,7 @@
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/HistoryLists.h"
+#include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/PropertiesTab.h"
 #include "mainwindow/Window1.h"
 
@@ -127,13 +128,18 @@ QString Window1::chosenName(const controls::PopupMenu& popup) {
 
 void Window1::positionPopup(controls::PopupMenu* popup, int id, const QString& name) {
     removeInactiveEntries(popup);
-    const int count = popup->listCount();
-    for (int i = 0; i < count; ++i) {
-        if (popup->rowTag(i).toInt() == id) {
-            popup->setListIndex(i);
-            return;
+    const auto choose = [&] {
+        for (int i = 0; i < popup->listCount(); ++i) {
+            if (popup->rowTag(i).toInt() == id) {
+                popup->setListIndex(i);
+                return true;
+            }
         }
-    }
+        return false;
+    };
+    if (choose()) return;
+    // Filled at an earlier moment: another desk may have added the entry since.
+    if (reloadEditPopup(popup) && choose()) return;
     // The gauge refers to a row the popup does not offer (inactive, or of the
     // other catalogue kind): show it as the gauge's own choice, so that a save
     // keeps it instead of taking the previous gauge's.

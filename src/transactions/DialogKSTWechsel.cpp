@@ -121,13 +121,21 @@ void DialogKSTWechsel::ButtonOK_Action() {
 void DialogKSTWechsel::showStoredCostCentre() {
     try {
         trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select kostenstelle_id, ident_nr from artikel where artikel_id = ?"), App.netdb,
-            {artikelId});
+            QStringLiteral("select kostenstelle_id, ident_nr, status_id from artikel where artikel_id = ?"),
+            App.netdb, {artikelId});
         // Another gauge under the id: the dialog keeps what it showed of its own.
         const bool same = !c.eof() && c.text(2) == ident;
         const int stored = same ? c.integer(1) : 0;
+        const bool inUse = same && c.integer(3) == 1;
         c.close();
-        if (same) Statickst->setText(KSTvonPM(stored));
+        if (!same) return;
+        // The dialog's reading is the gauge as it stands: the next OK is
+        // judged against what it shows now.
+        kostenstelleId = stored;
+        Statickst->setText(KSTvonPM(stored));
+        const int row = PopupMenuKST->listIndex();
+        if (row > 0 && PopupMenuKST->rowTag(row).toInt() == stored) PopupMenuKST->setListIndex(0);
+        ButtonOK->setEnabled(inUse);
     } catch (const std::exception&) {
     }
 }

@@ -41,7 +41,8 @@ class DialogKSTWechsel : public QDialog {
     void PopupMenuKST_Change();
     void ButtonOK_Action();
     void PushButton2_Action();
-    // After a refusal for another desk: the cost centre the gauge stands on.
+    // After a refusal for another desk: the gauge as it stands (its cost
+    // centre shown and compared from now on; OK while it is still in use).
     void showStoredCostCentre();
 
   protected:

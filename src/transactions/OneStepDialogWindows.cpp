@@ -178,7 +178,8 @@ OneStepDialog::OneStepDialog(const Kind& kind) : kind_(kind) {
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(480, kind.height);
     artikelId = App.index;
-    ident = App.toolid;
+    // The ident its question names.
+    ident = App.pmidentnr;
 
     Canvas1 = new controls::Canvas(this);
     Canvas1->setGeometry(kind.canvasX, kind.canvasY, 48, 48);
@@ -232,7 +233,7 @@ void OneStepDialog::PushButton1_Action() {
     // asked of the state it had is answered no more.
     if (kind_.gaugeAtAction) {
         artikelId = App.index;
-        ident = App.toolid;
+        ident = App.pmidentnr;
     }
     if (!kind_.operation({artikelId, ident, {}, {}}, TextArea1 ? TextArea1->text() : QString())) {
         if (transactions::refusedForAnotherDesk()) PushButton1->setEnabled(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "gauges/ops/GaugeRecords.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
 #include "support/TestEnv.h"
@@ -12,6 +13,20 @@ namespace gtest_gauges {
 
 inline QString u(const char* s) {
     return QString::fromUtf8(s);
+}
+
+// A new gauge as the Edit tab would hand it over, chosen by the fixture's names.
+inline GaugeFields newGaugeFields(const char* ident) {
+    GaugeFields f;
+    f.ident = u(ident);
+    f.benennung1 = u("Bügel");
+    f.hersteller = {u("M2"), -1};
+    f.kostenstelle = {u("Dreherei"), -1};
+    f.artikelart = {u("Messschieber"), -1};
+    f.katalog = {u("Katalog Ä"), -1};
+    f.intervall = QStringLiteral("12");
+    f.price = QStringLiteral("12,50");
+    return f;
 }
 
 // A fresh fixture database with the gauge history on one back-end, opened as

@@ -1,5 +1,6 @@
 // The gauge records called with values, as a program without the main window
 // calls them: no window is built.
+#include "GaugeOpsSupport.h"
 #include "app/Application.h"
 #include "gauges/ops/GaugeRecords.h"
 #include "support/AppDatabase.h"
@@ -37,19 +38,7 @@ class GaugeOps : public testenv::AppDatabaseTest {
             cells << c.text(k);
         return cells.join(QLatin1Char('|'));
     }
-    // A new gauge as the Edit tab would hand it over, chosen by names.
-    static GaugeFields fields(const char* ident) {
-        GaugeFields f;
-        f.ident = u(ident);
-        f.benennung1 = u("Bügel");
-        f.hersteller = {u("M2"), -1};
-        f.kostenstelle = {u("Dreherei"), -1};
-        f.artikelart = {u("Messschieber"), -1};
-        f.katalog = {u("Katalog Ä"), -1};
-        f.intervall = QStringLiteral("12");
-        f.price = QStringLiteral("12,50");
-        return f;
-    }
+    static GaugeFields fields(const char* ident) { return gtest_gauges::newGaugeFields(ident); }
 };
 TARVELO_ON_ALL_BACKENDS(GaugeOps);
 

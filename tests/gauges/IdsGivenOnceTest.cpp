@@ -1,5 +1,6 @@
 // A window may still show a record another desk deleted; a new record must
 // never take its id, or the window's next action lands on the new one.
+#include "GaugeOpsSupport.h"
 #include "app/Application.h"
 #include "core/CompanionTables.h"
 #include "gauges/ops/GaugeRecords.h"
@@ -11,40 +12,17 @@
 
 namespace {
 
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
+using gtest_gauges::u;
 
-class IdsGivenOnce : public testenv::AppDatabaseTest {
+class IdsGivenOnce : public gtest_gauges::GaugeDbWithoutWindows {
   protected:
-    void SetUp() override {
-        openDatabase(QStringLiteral("ids"));
-        fixtures::addGaugeHistory(*conn);
-        App.metasearchtab = true;
-        App.pref_databaseuser = QStringLiteral("tester");
-        responder.shown.clear();
-    }
     // One value as another desk reads it.
     int number(const QString& sql, const trvdb::Params& params = {}) {
-        trvdb::Cursor c = otherDesk().query(sql, params);
-        EXPECT_FALSE(c.isNil()) << sql.toStdString() << otherDesk().lastError().message.toStdString();
-        if (c.isNil() || c.eof()) return -1;
-        return c.integer(1);
-    }
-    static GaugeFields fields(const char* ident) {
-        GaugeFields f;
-        f.ident = u(ident);
-        f.benennung1 = u("Bügel");
-        f.hersteller = {u("M2"), -1};
-        f.kostenstelle = {u("Dreherei"), -1};
-        f.artikelart = {u("Messschieber"), -1};
-        f.katalog = {u("Katalog Ä"), -1};
-        f.intervall = QStringLiteral("12");
-        f.price = QStringLiteral("12,50");
-        return f;
+        const QStringList v = column(sql, params);
+        return v.isEmpty() ? -1 : v.first().toInt();
     }
     AddedGauge add(const char* ident) {
-        const AddedGauge added = AddPM(fields(ident), 2, 0, QStringLiteral("EUR"));
+        const AddedGauge added = AddPM(gtest_gauges::newGaugeFields(ident), 2, 0, QStringLiteral("EUR"));
         EXPECT_TRUE(added.stood) << shownTexts().join("; ").toStdString();
         return added;
     }

@@ -222,8 +222,18 @@ TEST_P(SaveOntoTheRow, ACostCentreChangeOverAColleaguesMoveIsRefusedAndTheDialog
     EXPECT_EQ(rows("select kostenstelle_id from artikel where artikel_id = 1"), QStringList{moved});
     ASSERT_TRUE(d->isVisible());
     EXPECT_EQ(d->Statickst->text(), u("Qualitätssicherung"));
-    EXPECT_FALSE(d->ButtonOK->isEnabled());
-    d->close();
+
+    // The dialog now judges from where the gauge stands: Lager Süd books
+    // from Qualitätssicherung.
+    ASSERT_TRUE(d->ButtonOK->isEnabled());
+    responder.shown.clear();
+    ASSERT_TRUE(d->PopupMenuKST->setText(u("Lager Süd")));
+    d->ButtonOK->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(
+        rows("select notes from vorgang where artikel_id = 1 and vorgangart_id = 6 order by vorgang_id"),
+        (QStringList{u("Von Dreherei nach Qualitätssicherung - "),
+                     u("Von Qualitätssicherung nach Lager Süd - ")}));
 }
 
 TEST_P(SaveOntoTheRow, TheExtensionOfAGaugeDeletedMeanwhileSaysSo) {

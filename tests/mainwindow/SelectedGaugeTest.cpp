@@ -279,6 +279,20 @@ TEST_P(SelectedGaugeTest, AnInactiveManufacturerIsShownAndKeptOnSave) {
         EXPECT_FALSE(w->PopupMenuHersteller->list(r).contains("inaktiv"));
 }
 
+// The popups were filled before another desk added a manufacturer and gave
+// it to a gauge: the gauge shows it as the active entry it is.
+TEST_P(SelectedGaugeTest, AnEntryAddedAtAnotherDeskSinceThePopupWasFilledIsNotShownInactive) {
+    exec(QStringLiteral("insert into hersteller (hersteller_id, benennung1, status_id)"
+                        " values (50, 'Neu Messtechnik', 1)"));
+    exec(QStringLiteral("update artikel set hersteller_id = 50 where artikel_id = 10"));
+    select("A-101");
+    select("A-100");
+    EXPECT_EQ(w->PopupMenuHersteller->text(), "Neu Messtechnik");
+    EXPECT_EQ(ReadPopupHersteller(*w->PopupMenuHersteller), 50);
+    for (int r = 0; r < w->PopupMenuHersteller->listCount(); ++r)
+        EXPECT_FALSE(w->PopupMenuHersteller->list(r).contains("inaktiv"));
+}
+
 // A save after the catalogue choice changed deletes the gauge's default
 // values, as ever; the question says so first, and how many.
 TEST_P(SelectedGaugeTest, TheSaveQuestionNamesTheDefaultValuesItDeletes) {

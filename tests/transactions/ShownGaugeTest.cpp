@@ -57,6 +57,27 @@ class ShownGauge : public TransactionDb {
         ASSERT_TRUE(trvdb::executeAlone(*other, sql, params, &error)) << error.message.toStdString();
     }
     // As an older program version would: the gauge deleted, a new one under its id.
+    // The user locks PM-ÄÖ from the toolbar, then picks the lock's row in
+    // the undo window, its "Rückgängig" offered.
+    void lockAndPickInUndoWindow(UndoVorgang*& undo) {
+        selectGauge(1, 10);
+        w->Toolbar11_Action(w->Toolbar11->TBLock);
+        OneStepDialog* lock = openOneStep();
+        ASSERT_NE(lock, nullptr);
+        QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(gauge(3, "ident_nr, status_id"), u("PM-ÄÖ|2"));
+        undo = UndoVorgang::get();
+        undo->show();
+        QTreeView* view = undo->ListBox1->treeWidget();
+        int row = -1;
+        for (int r = 0; r < undo->ListBox1->listCount(); ++r)
+            if (undo->ListBox1->cell(r, 0) == u("PM-ÄÖ")) row = r;
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
+        ASSERT_TRUE(undo->PushButton2->isEnabled());
+    }
     void replaceGauge(int status, int kind) {
         otherDesk(QStringLiteral("delete from artikel where artikel_id = 3"));
         otherDesk(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id,"
@@ -213,7 +234,9 @@ TEST_P(ShownGauge, ACostCentreChangeAfterAColleaguesMoveIsRefusedAndKeepsTheMove
     EXPECT_EQ(gauge(3, kRow), before);
     EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
     EXPECT_TRUE(undoRows(3, "undo_id").isEmpty());
-    EXPECT_FALSE(d->ButtonOK->isEnabled());
+    // The dialog shows where the gauge stands now and judges the next OK from there.
+    EXPECT_EQ(d->Statickst->text(), u("Dreherei"));
+    EXPECT_TRUE(d->ButtonOK->isEnabled());
 }
 
 TEST_P(ShownGauge, AReturnAfterTheGaugeWentToAnotherUserIsRefused) {
@@ -299,25 +322,9 @@ TEST_P(ShownGauge, TheArchivesDeleteOfAGaugeGoneOrReplacedMeanwhileDeletesNothin
 }
 
 TEST_P(ShownGauge, AnUndoOfAGaugeReplacedUnderItsIdUndoesNothingOnTheNewOne) {
-    // The user locks PM-ÄÖ, then picks the lock's row in the undo window.
-    selectGauge(1, 10);
-    w->Toolbar11_Action(w->Toolbar11->TBLock);
-    OneStepDialog* lock = openOneStep();
-    ASSERT_NE(lock, nullptr);
-    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(gauge(3, "ident_nr, status_id"), u("PM-ÄÖ|2"));
+    UndoVorgang* undo = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lockAndPickInUndoWindow(undo));
     const QString locking = gauge(3, "vorgang_id");
-    UndoVorgang* undo = UndoVorgang::get();
-    undo->show();
-    QTreeView* view = undo->ListBox1->treeWidget();
-    int row = -1;
-    for (int r = 0; r < undo->ListBox1->listCount(); ++r)
-        if (undo->ListBox1->cell(r, 0) == u("PM-ÄÖ")) row = r;
-    ASSERT_GE(row, 0);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(view->model()->index(row, 0)).center());
-    ASSERT_TRUE(undo->PushButton2->isEnabled());
 
     // An older program at another desk deletes PM-ÄÖ with its transactions
     // (its journal row stays) and gives both ids to a new gauge.
@@ -351,23 +358,8 @@ TEST_P(ShownGauge, AnUndoOfAGaugeReplacedUnderItsIdUndoesNothingOnTheNewOne) {
 // gauge again, and its journal row takes the same number. "Rückgängig" must
 // not take back the other desk's lock, which the window never showed.
 TEST_P(ShownGauge, AnUndoTakesBackOnlyTheTransactionItsRowShowed) {
-    selectGauge(1, 10);
-    w->Toolbar11_Action(w->Toolbar11->TBLock);
-    OneStepDialog* lock = openOneStep();
-    ASSERT_NE(lock, nullptr);
-    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(gauge(3, "ident_nr, status_id"), u("PM-ÄÖ|2"));
-    UndoVorgang* undo = UndoVorgang::get();
-    undo->show();
-    QTreeView* view = undo->ListBox1->treeWidget();
-    int row = -1;
-    for (int r = 0; r < undo->ListBox1->listCount(); ++r)
-        if (undo->ListBox1->cell(r, 0) == u("PM-ÄÖ")) row = r;
-    ASSERT_GE(row, 0);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(view->model()->index(row, 0)).center());
-    ASSERT_TRUE(undo->PushButton2->isEnabled());
+    UndoVorgang* undo = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lockAndPickInUndoWindow(undo));
     const QStringList shownRow = undoRows(3, "undo_id");
     ASSERT_EQ(shownRow.size(), 1);
 

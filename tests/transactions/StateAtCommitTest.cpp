@@ -54,6 +54,7 @@ class StateAtCommit : public TransactionDb {
     void select(int status) {
         App.index = 3;
         App.toolid = u("PM-ÄÖ");
+        App.pmidentnr = App.toolid;
         App.statuspm = status;
         App.nextkal = QStringLiteral("2025-01-01");
         w->indextext->setText(QStringLiteral("3"));
