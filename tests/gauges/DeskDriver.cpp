@@ -73,6 +73,7 @@ const char* const kIdents[] = {"PM-001", "PM-002", "PM-ÄÖ"};
 void select(Window1* w, int gauge) {
     App.index = gauge;
     App.toolid = QString::fromUtf8(kIdents[gauge - 1]);
+    App.pmidentnr = App.toolid;
     w->indextext->setText(QString::number(gauge));
 }
 
