@@ -1,5 +1,6 @@
 // One desk for the two-desk tests, run as its own process against a server
-// database.
+// database, or as another program on the same single-user file ("sqlite" and
+// the file's path in place of the database).
 //   tarvelo-desk-driver <odbc|mysql> <database> <ident prefix> <count>
 // saves gauges through the Edit tab's add road and prints "stored N",
 // "exists N" and every other box text on its own line.
@@ -21,8 +22,9 @@
 // selected afresh in the main list, the field typed, "Speichern"), "delete
 // <gauge>" ("Löschen"), "add <ident>" ("Neu", the ident, M1, Dreherei,
 // Messschieber, "Katalog Ä", "Speichern"), "addold <ident>" (the gauge stored as an older
-// version stores it: the largest id + 1, whatever ids were given before) and
-// "quit"; answers each with one line: "stood",
+// version stores it: the largest id + 1, whatever ids were given before),
+// "move <gauge> <cost centre>" ("KS-Wechsel" from the gauge's menu, the cost
+// centre chosen, "OK") and "quit"; answers each with one line: "stood",
 // "nothing" (the save said there was nothing to save), "refused" (a stop
 // box), "disabled" (no "Löschen" offered) or "unlisted"; then, each after a
 // tab, the Notizen, Benennung2 and Intervall the tab showed when the gauge
@@ -35,6 +37,7 @@
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/MasterDataPopups.h"
+#include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
 #include "support/ShownGauges.h"
@@ -310,6 +313,25 @@ QString addAsOlderVersion(trvdb::Connection& c, const QString& ident) {
     return QStringLiteral("stood");
 }
 
+// "KS-Wechsel" from the gauge's menu to the cost centre, "OK".
+QString moveGauge(Window1* w, controls::RecordingResponder& responder, const QString& costCentre) {
+    w->Event_EnableMenuItems();
+    QAction* item = Menu::get()->item(QStringLiteral("PruefmittelKSTWechsel"));
+    if (!item || !item->isEnabled()) return QStringLiteral("disabled");
+    item->trigger();
+    DialogKSTWechsel* d = DialogKSTWechsel::get();
+    if (!d->isVisible()) return QStringLiteral("disabled");
+    if (!d->PopupMenuKST->setText(costCentre)) {
+        d->PushButton2->click();
+        return QStringLiteral("unknown");
+    }
+    d->ButtonOK->click();
+    controls::waitForAllJobs(20000);
+    const bool closed = !d->isVisible();
+    if (!closed) d->PushButton2->click();
+    return closed && !stopShown(responder) ? QStringLiteral("stood") : QStringLiteral("refused");
+}
+
 QString serveCommand(Window1* w, trvdb::Connection& c, controls::RecordingResponder& responder,
                      const QString& line, QStringList& shown) {
     const QString verb = line.section(QLatin1Char(' '), 0, 0);
@@ -320,7 +342,8 @@ QString serveCommand(Window1* w, trvdb::Connection& c, controls::RecordingRespon
     controls::EditField* edit = verb == QLatin1String("name2")      ? w->EditierenEditField3
                                 : verb == QLatin1String("interval") ? w->EditierenEditField8
                                                                     : nullptr;
-    if (!edit && verb != QLatin1String("note") && verb != QLatin1String("delete"))
+    if (!edit && verb != QLatin1String("note") && verb != QLatin1String("delete") &&
+        verb != QLatin1String("move"))
         return QStringLiteral("unknown");
     if (!selectAfresh(w, gauge)) return QStringLiteral("unlisted");
     shown = {w->EditierenEditField4->text(), w->EditierenEditField3->text(), w->EditierenEditField8->text()};
@@ -333,6 +356,7 @@ QString serveCommand(Window1* w, trvdb::Connection& c, controls::RecordingRespon
         return ArtikelVorhanden(ident) || stopShown(responder) ? QStringLiteral("refused")
                                                                : QStringLiteral("stood");
     }
+    if (verb == QLatin1String("move")) return moveGauge(w, responder, text);
     if (edit)
         edit->setText(text);
     else
@@ -376,17 +400,21 @@ int main(int argc, char** argv) {
     if (argc != 5) return 2;
     testenv::isolateUserFolders();
     QApplication app(argc, argv);
-    const bool odbc = qstrcmp(argv[1], "odbc") == 0;
+    const trvdb::BackendKind kind = qstrcmp(argv[1], "odbc") == 0     ? trvdb::BackendKind::Odbc
+                                    : qstrcmp(argv[1], "sqlite") == 0 ? trvdb::BackendKind::SqliteFile
+                                                                      : trvdb::BackendKind::Mysql;
     const QString database = QString::fromLocal8Bit(argv[2]);
     const QString prefix = QString::fromLocal8Bit(argv[3]);
     const int count = QByteArray(argv[4]).toInt();
 
     std::shared_ptr<trvdb::Connection> c;
-    if (odbc)
+    if (kind == trvdb::BackendKind::Odbc)
         c = testenv::odbcTo(database);
+    else if (kind == trvdb::BackendKind::SqliteFile)
+        c = testenv::sqliteAt(database, false);
     else
         c = testenv::mysqlTo(database);
-    testenv::installAsAppConnection(c, odbc ? trvdb::BackendKind::Odbc : trvdb::BackendKind::Mysql);
+    testenv::installAsAppConnection(c, kind);
     App.metasearchtab = true;
     App.pref_databaseuser = QStringLiteral("desk");
     App.pref_waehrung = QStringLiteral("EUR");

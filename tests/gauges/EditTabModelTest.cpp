@@ -2,12 +2,13 @@
 // seed: this desk through its own window (the main list, the fields, the
 // arrows, "Speichern" and its question, and the lock, cost centre and check
 // dialogs left open while the other desk goes on), the other desk a program
-// of its own that stays up for the run, which also deletes gauges and adds
-// new ones, now and then as an older version adds them (the largest id + 1,
-// so that the id of a gauge deleted is given again). A model of what each
-// desk was shown and what is stored decides what every save and booking must
-// do; after each step the rows (read as another desk reads them), the boxes
-// and the tab are held against it.
+// of its own that stays up for the run, which also moves gauges to another
+// cost centre, deletes gauges and adds new ones, now and then as an older
+// version adds them (the largest id + 1, so that the id of a gauge deleted is
+// given again). On the single-user file the other desk is another program on
+// the same file. A model of what each desk was shown and what is stored
+// decides what every save and booking must do; after each step the rows (read
+// as another desk reads them), the boxes and the tab are held against it.
 //   TARVELO_MODEL_SEED repeats a run, TARVELO_MODEL_STEPS makes it longer.
 #include "GaugeTestSupport.h"
 
@@ -44,6 +45,10 @@ const char* const kDeleted = "Das Prüfmittel %1 wurde inzwischen an einem ander
 const char* const kNothing = "Es wurde nichts geändert. Es gibt nichts zu speichern.";
 const char* const kBookingGone = "Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. "
                                  "Der Vorgang wurde nicht gespeichert.";
+const char* const kMovedMeanwhile =
+    "Das Prüfmittel %1 steht inzwischen auf der Kostenstelle \"%2\". Der Vorgang "
+    "wurde nicht gespeichert.";
+const char* const kMoved = "Prüfmittel erfolgreich umgebucht";
 
 // The fields both desks change: Notizen, Benennung2, Intervall.
 enum Field { Notes, Name2, Interval };
@@ -70,8 +75,10 @@ class OtherDeskProcess {
         p_.setProcessEnvironment(env);
         errors_ = testenv::freshDir(QStringLiteral("model-desk")) + QStringLiteral("/stderr.txt");
         p_.setStandardErrorFile(errors_);
-        p_.start(QStringLiteral(TARVELO_DESK_DRIVER),
-                 {kind == trvdb::BackendKind::Odbc ? "odbc" : "mysql", database, "serve", "0"});
+        p_.start(QStringLiteral(TARVELO_DESK_DRIVER), {kind == trvdb::BackendKind::Odbc         ? "odbc"
+                                                       : kind == trvdb::BackendKind::SqliteFile ? "sqlite"
+                                                                                                : "mysql",
+                                                       database, "serve", "0"});
         return p_.waitForStarted(30000);
     }
     ~OtherDeskProcess() {
@@ -123,9 +130,6 @@ OneStepDialog* openOneStep() {
     return nullptr;
 }
 
-// The cost centres a gauge is moved between.
-const std::map<int, const char*> kCostCentres = {{2, "Dreherei"}, {6, "Qualitätssicherung"}};
-
 class EditTabModel : public GaugeDb {
   protected:
     void SetUp() override {
@@ -153,7 +157,8 @@ class EditTabModel : public GaugeDb {
     int current = 0;     // the gauge this desk's tab shows
     Values shown;        // what the tab showed at its last read or save
     QString shownIdent;  // and the ident it showed
-    Values typed;        // what its fields hold now
+    int shownCostCentre = 0;
+    Values typed; // what its fields hold now
     QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 
     // ---- findings ----------------------------------------------------------
@@ -196,7 +201,8 @@ class EditTabModel : public GaugeDb {
         add("select artikel_id, pruefkatalog_id, pruefpos_id, sollwert, ot, ut from vorgabewerte"
             " order by artikel_id, pruefpos_id");
         add("select artikel_id, vorgang_id, vorgangart_id from vorgang order by artikel_id, vorgang_id");
-        add("select artikel_id, undo_id, neu_vorgang_id from vorgangundo order by artikel_id, undo_id");
+        add("select artikel_id, undo_id, neu_vorgang_id, 'undo' from vorgangundo order by artikel_id, "
+            "undo_id");
         add("select v.artikel_id, k.kosten_id, k.vorgang_id from kosten k join vorgang v"
             " on v.vorgang_id = k.vorgang_id order by v.artikel_id, k.kosten_id");
         add("select v.artikel_id, p.vorgang_id, p.pruefpos_id from vorgangpos p join vorgang v"
@@ -258,14 +264,15 @@ class EditTabModel : public GaugeDb {
     // The tab against the gauge's row as it stands.
     void expectTabShowsRow(const QString& after) {
         const QStringList row =
-            rows(QStringLiteral("select ident_nr, benennung1, benennung2, notes, intervall,"
-                                " datum_geaendert, user_geaendert from artikel"
-                                " where artikel_id = ?"),
+            rows(QStringLiteral("select a.ident_nr, a.benennung1, a.benennung2, a.notes, a.intervall,"
+                                " a.datum_geaendert, a.user_geaendert, k.benennung1 from artikel a"
+                                " join kostenstelle k on k.kostenstelle_id = a.kostenstelle_id"
+                                " where a.artikel_id = ?"),
                  {current});
         const QString tab = QStringList{w->EditierenEditField1->text(), w->EditierenEditField2->text(),
                                         w->EditierenEditField3->text(), w->EditierenEditField4->text(),
                                         w->EditierenEditField8->text(), w->EditierenEditField6->text(),
-                                        w->EditierenEditUser->text()}
+                                        w->EditierenEditUser->text(),   w->PopupMenuKST->text()}
                                 .join('|');
         if (row != QStringList{tab})
             report(QStringLiteral("tab"), QStringLiteral("after %1 the tab shows [%2], the row is [%3]")
@@ -274,6 +281,7 @@ class EditTabModel : public GaugeDb {
     // What this desk reads from now on: the tab as it shows the gauge.
     void takeTab() {
         shownIdent = w->EditierenEditField1->text();
+        shownCostCentre = w->PopupMenuKST->rowTag(w->PopupMenuKST->listIndex()).toInt();
         shown = tabValues();
         typed = shown;
     }
@@ -325,6 +333,9 @@ class EditTabModel : public GaugeDb {
     Outcome expectedSave(std::set<int>& changedFields) const {
         // Deleted, or another gauge stored under its id since.
         if (!alive.count(current) || alive.at(current).ident != shownIdent) return Outcome::Deleted;
+        // The cost centre moves only by its transaction: a move since the tab
+        // read the gauge refuses the save, whatever it changes.
+        if (alive.at(current).costCentre != shownCostCentre) return Outcome::Refused;
         const Values& stored = alive.at(current).stored;
         bool allStored = true;
         for (int f = 0; f < kFields; ++f) {
@@ -351,6 +362,8 @@ class EditTabModel : public GaugeDb {
         ++tally[QStringLiteral("A's saves: it ") + QString::fromLatin1(names[int(expected)]) +
                 (expected == Outcome::Deleted && alive.count(current)
                      ? QStringLiteral(", another gauge under its id")
+                 : expected == Outcome::Refused && alive.at(current).costCentre != shownCostCentre
+                     ? QStringLiteral(", moved meanwhile")
                      : QString())];
         responder.shown.clear();
         if (!w->PushButtonAdd->isEnabled()) return stop(QStringLiteral("\"Speichern\" is not offered"));
@@ -519,13 +532,62 @@ class EditTabModel : public GaugeDb {
         return true;
     }
 
+    // "KS-Wechsel" at the other desk, often of the gauge whose change this
+    // desk has left open; only a gauge in use can be moved.
+    bool otherDeskMoves(OtherDeskProcess& desk, QRandomGenerator& random, int& target) {
+        std::vector<int> inUse;
+        for (const auto& [id, gauge] : alive)
+            if (gauge.status == 1) inUse.push_back(id);
+        if (inUse.empty()) return true;
+        const auto movable = [&](int id) { return alive.count(id) && alive.at(id).status == 1; };
+        const int how = random.bounded(3);
+        const int g = open && how != 0 && movable(open->id) ? open->id
+                      : how == 0 && movable(current)        ? current
+                                                            : inUse[random.bounded(int(inUse.size()))];
+        target = g;
+        Gauge& gauge = alive[g];
+        const int to = otherCostCentre(gauge.costCentre);
+        note(QStringLiteral("B moves %1 to %2").arg(gauge.ident, costCentreName(to)));
+        const int transactions = count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = ?"), {g});
+        const std::optional<QString> answer =
+            desk.ask(QStringLiteral("move %1 %2").arg(g).arg(costCentreName(to)));
+        if (!answer) {
+            stop(QStringLiteral("the other desk gave no answer: %1").arg(desk.errors()));
+            return false;
+        }
+        ++tally[QStringLiteral("B's cost centre changes")];
+        if (answer->section('\t', 0, 0) != QLatin1String("stood") || answer->section('\t', 4) != u(kMoved))
+            report(QStringLiteral("move"),
+                   QStringLiteral("the other desk's change of %1 answered '%2'").arg(gauge.ident, *answer));
+        const QStringList wrote = rows(
+            QStringLiteral(
+                "select v.vorgangart_id, a.kostenstelle_id from vorgang v join artikel a"
+                " on a.artikel_id = v.artikel_id where a.artikel_id = ? and a.vorgang_id = v.vorgang_id"),
+            {g});
+        if (wrote != QStringList{QStringLiteral("6|%1").arg(to)} ||
+            count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = ?"), {g}) != transactions + 1)
+            report(
+                QStringLiteral("move"),
+                QStringLiteral("the other desk's change of %1 left [%2]").arg(gauge.ident, wrote.join('/')));
+        gauge.costCentre = to;
+        gauge.deletable = false;
+        return true;
+    }
+
+    static int otherCostCentre(int id) { return id == 2 ? 6 : 2; }
+    QString costCentreName(int id) {
+        return rows(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = ?"), {id})
+            .value(0);
+    }
+
     // ---- the transaction windows -------------------------------------------
     // What the open window showed when it opened.
     struct Open {
         Booking kind;
         int id = 0;
         QString ident;
-        int moveTo = 0; // the cost centre chosen
+        int moveTo = 0;   // the cost centre chosen
+        int moveFrom = 0; // and the one it showed the gauge on
     };
     std::optional<Open> open;
     int added = 0;
@@ -578,8 +640,15 @@ class EditTabModel : public GaugeDb {
             item->trigger();
             DialogKSTWechsel* d = DialogKSTWechsel::get();
             if (!d->isVisible()) return stop(QStringLiteral("\"Kostenstellenwechsel\" opened no dialog"));
-            o.moveTo = g.costCentre == 2 ? 6 : 2;
-            if (!d->PopupMenuKST->setText(u(kCostCentres.at(o.moveTo))))
+            // From the cost centre the tab showed, which another desk may
+            // have changed since.
+            o.moveFrom = shownCostCentre;
+            o.moveTo = otherCostCentre(shownCostCentre);
+            if (!replaced && d->Statickst->text() != costCentreName(shownCostCentre))
+                report(QStringLiteral("dialog"),
+                       QStringLiteral("the cost centre change of %1 shows it on [%2]")
+                           .arg(shownIdent, d->Statickst->text()));
+            if (!d->PopupMenuKST->setText(costCentreName(o.moveTo)))
                 return stop(QStringLiteral("the cost centre is not offered"));
         } else {
             o.kind = Booking::Check;
@@ -625,16 +694,23 @@ class EditTabModel : public GaugeDb {
         const Open o = *std::exchange(open, std::nullopt);
         // The gauge the window showed is still the record under its id.
         const bool same = alive.count(o.id) && alive.at(o.id).ident == o.ident;
+        // A change from a cost centre the gauge is no longer on.
+        const bool moved = same && o.kind == Booking::Move && alive.at(o.id).costCentre != o.moveFrom;
         const QString name = QString::fromUtf8(kBookingNames[int(o.kind)]);
         note(QStringLiteral("A confirms %1 on %2: it %3")
-                 .arg(name, o.ident, same ? QStringLiteral("lands") : QStringLiteral("is refused")));
+                 .arg(name, o.ident,
+                      same && !moved ? QStringLiteral("lands")
+                      : moved        ? QStringLiteral("is refused, moved meanwhile")
+                                     : QStringLiteral("is refused")));
         ++tally[QStringLiteral("A's bookings (%1): it %2")
-                    .arg(name, same                ? "lands"
+                    .arg(name, moved               ? "is refused, moved meanwhile"
+                               : same              ? "lands"
                                : alive.count(o.id) ? "is refused, another gauge under its id"
                                                    : "is refused, deleted")];
         const int transactions = count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = ?"), {o.id});
         responder.shown.clear();
         bool closed = false;
+        QString movedFrom;
         if (o.kind == Booking::Check) {
             wizzard12* check = wizzard12::current();
             if (!check) return stop(QStringLiteral("the check step is gone"));
@@ -646,6 +722,7 @@ class EditTabModel : public GaugeDb {
             DialogKSTWechsel* d = DialogKSTWechsel::get();
             d->ButtonOK->click();
             closed = !d->isVisible();
+            movedFrom = d->Statickst->text();
             if (!closed) d->PushButton2->click();
         } else {
             OneStepDialog* d = openOneStep();
@@ -660,7 +737,21 @@ class EditTabModel : public GaugeDb {
         for (const auto& r : responder.shown)
             if (r.kind == controls::DialogKind::Stop) stops << r.text;
         const std::map<int, QStringList> after = snapshot();
-        if (!same) {
+        if (moved) {
+            const QString where = costCentreName(alive.at(o.id).costCentre);
+            if (stops != QStringList{u(kMovedMeanwhile).arg(o.ident, where)})
+                report(QStringLiteral("boxes"), QStringLiteral("%1 on %2 moved meanwhile showed [%3]")
+                                                    .arg(name, o.ident, stops.join(QStringLiteral(" / "))));
+            if (closed) report(QStringLiteral("dialog"), QStringLiteral("the refused %1 closed").arg(name));
+            // Before "Abbrechen": the dialog shows where the gauge stands now.
+            if (const QString from = movedFrom; from != where)
+                report(QStringLiteral("dialog"),
+                       QStringLiteral("the refused %1 on %2 shows it on [%3], it stands on [%4]")
+                           .arg(name, o.ident, from, where));
+            if (const QString wrote = changes(before, after); !wrote.isEmpty())
+                report(QStringLiteral("refusal wrote"),
+                       QStringLiteral("the refused %1 on %2 wrote:").arg(name, o.ident) + wrote);
+        } else if (!same) {
             if (stops.value(0) != u(kBookingGone))
                 report(QStringLiteral("boxes"), QStringLiteral("%1 on %2 replaced or deleted showed [%3]")
                                                     .arg(name, o.ident, stops.join(QStringLiteral(" / "))));
@@ -763,11 +854,25 @@ class EditTabModel : public GaugeDb {
     // no other gauge changed, and no row names a gauge that is gone.
     void checkRows(const std::map<int, QStringList>& before, const std::map<int, QStringList>& after,
                    int target) {
-        for (const auto& [id, rowsBefore] : before) {
+        // The undo journal keeps its last rows: a booking over them takes
+        // the oldest away, whichever gauge it names.
+        std::map<int, QString> journal;
+        for (const auto& [id, rs] : before)
+            for (const QString& r : rs)
+                if (r.endsWith(QLatin1String("|undo"))) journal[r.section('|', 1, 1).toInt()] = r;
+        const QString oldest = journal.size() > 50 ? journal.begin()->second : QString();
+        for (auto [id, rowsBefore] : before) {
             if (id == target) continue;
             const auto it = after.find(id);
+            if (!oldest.isEmpty() && (it == after.end() || !it->second.contains(oldest)))
+                rowsBefore.removeOne(oldest);
+            if (rowsBefore.isEmpty() && it == after.end()) continue;
             if (it == after.end() || it->second != rowsBefore)
-                report(QStringLiteral("other rows"), QStringLiteral("the rows of gauge %1 changed").arg(id));
+                report(QStringLiteral("other rows"),
+                       QStringLiteral("the rows of gauge %1 changed:").arg(id) +
+                           changes({{id, rowsBefore}}, it == after.end()
+                                                           ? std::map<int, QStringList>{}
+                                                           : std::map<int, QStringList>{{id, it->second}}));
         }
         for (auto& [id, gauge] : alive) {
             const Values stored = storedValues(id);
@@ -776,6 +881,16 @@ class EditTabModel : public GaugeDb {
                        QStringLiteral("%1 holds %2, the model %3")
                            .arg(gauge.ident, describe(stored), describe(gauge.stored)));
                 gauge.stored = stored; // go on from what is stored
+            }
+            const QString standing = QStringLiteral("%1|%2").arg(gauge.status).arg(gauge.costCentre);
+            const QStringList row = rows(
+                QStringLiteral("select status_id, kostenstelle_id from artikel where artikel_id = ?"), {id});
+            if (row != QStringList{standing}) {
+                report(QStringLiteral("stored values"),
+                       QStringLiteral("%1 stands as [%2] (status|cost centre), the model [%3]")
+                           .arg(gauge.ident, row.join('/'), standing));
+                gauge.status = row.value(0).section('|', 0, 0).toInt();
+                gauge.costCentre = row.value(0).section('|', 1, 1).toInt();
             }
         }
         for (int g : gone)
@@ -795,6 +910,9 @@ class EditTabModel : public GaugeDb {
 };
 INSTANTIATE_TEST_SUITE_P(Servers, EditTabModel,
                          ::testing::Values(trvdb::BackendKind::Odbc, trvdb::BackendKind::Mysql),
+                         testenv::backendName);
+// On the single-user file the other desk is another program on the same file.
+INSTANTIATE_TEST_SUITE_P(File, EditTabModel, ::testing::Values(trvdb::BackendKind::SqliteFile),
                          testenv::backendName);
 
 } // namespace
@@ -841,8 +959,10 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
                 // Often a new gauge right after, which an older version
                 // stores under the id just deleted.
                 if (!otherDeskAdds(desk, random.bounded(5) < 4, target)) break;
-            } else if (turn < 70) {
+            } else if (turn < 62) {
                 if (!otherDeskSaves(desk, random, target, before)) break;
+            } else if (turn < 70) {
+                if (!otherDeskMoves(desk, random, target)) break;
             } else if (turn < 85) {
                 if (alive.count(open->id) && alive[open->id].deletable && random.bounded(3) != 0) {
                     target = open->id;
@@ -884,8 +1004,10 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
                 openBooking(random);
             else
                 change(random);
-        } else if (turn < 92) {
+        } else if (turn < 89) {
             if (!otherDeskSaves(desk, random, target, before)) break;
+        } else if (turn < 92) {
+            if (!otherDeskMoves(desk, random, target)) break;
         } else if (turn < 96) {
             if (!otherDeskDeletesOne(desk, random, target)) break;
         } else {
