@@ -52,6 +52,7 @@
 #include "transactions/wizzard12.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QThread>
 #include <cstdio>
@@ -319,7 +320,8 @@ QString moveGauge(Window1* w, controls::RecordingResponder& responder, const QSt
     QAction* item = Menu::get()->item(QStringLiteral("PruefmittelKSTWechsel"));
     if (!item || !item->isEnabled()) return QStringLiteral("disabled");
     item->trigger();
-    DialogKSTWechsel* d = DialogKSTWechsel::get();
+    // The dialog deletes itself once it closes.
+    const QPointer<DialogKSTWechsel> d = DialogKSTWechsel::get();
     if (!d->isVisible()) return QStringLiteral("disabled");
     if (!d->PopupMenuKST->setText(costCentre)) {
         d->PushButton2->click();
@@ -327,7 +329,7 @@ QString moveGauge(Window1* w, controls::RecordingResponder& responder, const QSt
     }
     d->ButtonOK->click();
     controls::waitForAllJobs(20000);
-    const bool closed = !d->isVisible();
+    const bool closed = !d || !d->isVisible();
     if (!closed) d->PushButton2->click();
     return closed && !stopShown(responder) ? QStringLiteral("stood") : QStringLiteral("refused");
 }
