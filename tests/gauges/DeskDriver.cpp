@@ -40,6 +40,7 @@
 #include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
+#include "support/OneStepDialogs.h"
 #include "support/ShownGauges.h"
 #include "support/TestEnv.h"
 #include "transactions/DialogKSTWechsel.h"
@@ -60,13 +61,6 @@
 #include <string>
 
 namespace {
-
-// The one-step dialog the toolbar has just opened, if any.
-OneStepDialog* openOneStep() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<OneStepDialog*>(top); d && d->isVisible()) return d;
-    return nullptr;
-}
 
 const char* const kIdents[] = {"PM-001", "PM-002", "PM-ÄÖ"};
 

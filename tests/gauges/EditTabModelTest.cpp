@@ -11,6 +11,7 @@
 // as another desk reads them), the boxes and the tab are held against it.
 //   TARVELO_MODEL_SEED repeats a run, TARVELO_MODEL_STEPS makes it longer.
 #include "GaugeTestSupport.h"
+#include "support/OneStepDialogs.h"
 
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/Menu.h"
@@ -123,12 +124,6 @@ struct Gauge {
 // The transaction windows this desk leaves open across the other desk's steps.
 enum class Booking { Lock, Unlock, Move, Check };
 const char* const kBookingNames[] = {"Sperren", "Entsperren", "KS-Wechsel", "Prüfung"};
-
-OneStepDialog* openOneStep() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<OneStepDialog*>(top); d && d->isVisible()) return d;
-    return nullptr;
-}
 
 class EditTabModel : public GaugeDb {
   protected:

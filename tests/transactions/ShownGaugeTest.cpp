@@ -2,6 +2,7 @@
 // stores a new one under the same id, or moves it or issues it to another
 // user: OK books nothing onto the record the window did not show.
 #include "TransactionTestSupport.h"
+#include "support/OneStepDialogs.h"
 
 #include "controls/JobTestHelper.h"
 #include "mainwindow/Menu.h"
@@ -23,12 +24,6 @@ using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
 
 namespace {
-
-OneStepDialog* openOneStep() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<OneStepDialog*>(top); d && d->isVisible()) return d;
-    return nullptr;
-}
 
 class ShownGauge : public TransactionDb {
   protected:

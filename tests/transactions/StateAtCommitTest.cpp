@@ -2,6 +2,7 @@
 // tests the gauge's state again and refuses what that state forbids, naming
 // the gauge and its present state and writing nothing.
 #include "TransactionTestSupport.h"
+#include "support/OneStepDialogs.h"
 #include "support/ShownGauges.h"
 
 #include "controls/JobTestHelper.h"
@@ -20,12 +21,6 @@ using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
 
 namespace {
-
-OneStepDialog* openOneStep() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<OneStepDialog*>(top); d && d->isVisible()) return d;
-    return nullptr;
-}
 
 class StateAtCommit : public TransactionDb {
   protected:

@@ -3,6 +3,7 @@
 // refused in our words naming the field, and nothing of the transaction is
 // written.
 #include "TransactionTestSupport.h"
+#include "support/OneStepDialogs.h"
 
 #include "core/KeyedUpdate.h"
 #include "core/StatementGroup.h"
@@ -17,12 +18,6 @@ using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
 
 namespace {
-
-OneStepDialog* openOneStep() {
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<OneStepDialog*>(top); d && d->isVisible()) return d;
-    return nullptr;
-}
 
 class WrittenTexts : public TransactionDb {
   protected:
