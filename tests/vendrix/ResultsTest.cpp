@@ -17,6 +17,22 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
+// A step's texts as the builder hands them on; the step's unit unknown
+// unless named.
+vendrix::CodedResult coded(const char* mark, const char* code, const char* S, const char* I, const char* O,
+                           const char* U, const char* M, const char* unit = "") {
+    CodedInput in;
+    in.mark = u(mark);
+    in.code = u(code);
+    in.S = u(S);
+    in.I = u(I);
+    in.O = u(O);
+    in.U = u(U);
+    in.M = u(M);
+    in.unit = u(unit);
+    return vendrix::codePosition(in);
+}
+
 // A result as "sollwert istwert ot ut mu", or "attr X", or "flag".
 QString shown(const vendrix::CodedResult& r) {
     if (r.attribute) return QStringLiteral("attr ") + r.attributeText;
@@ -89,7 +105,7 @@ TEST(VendrixCodes, EveryCodeMarkAndMissingValue) {
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(std::string(c.mark) + "|" + c.code + "|" + c.S + "|" + c.I + "|" + c.O + "|" + c.U +
                      "|" + c.M);
-        const auto r = vendrix::codePosition({u(c.mark), u(c.code), u(c.S), u(c.I), u(c.O), u(c.U), u(c.M)});
+        const auto r = coded(c.mark, c.code, c.S, c.I, c.O, c.U, c.M);
         EXPECT_EQ(shown(r), u(c.result));
         EXPECT_EQ(r.flag.isEmpty(), r.ok);
     }
@@ -97,16 +113,16 @@ TEST(VendrixCodes, EveryCodeMarkAndMissingValue) {
 
 TEST(VendrixCodes, FlagsSayWhatIsMissingInTheProgramsLanguage) {
     App.sprachversion = 0;
-    EXPECT_EQ(vendrix::codePosition({"", "a+-", "", "No data", "0,01", "0,02", ""}).flag,
+    EXPECT_EQ(coded("", "a+-", "", "No data", "0,01", "0,02", "").flag,
               u("Kein Zahlenwert für Sollwert, Istwert"));
-    EXPECT_EQ(vendrix::codePosition({"", "zzz", "1", "1", "1", "1", ""}).flag,
+    EXPECT_EQ(coded("", "zzz", "1", "1", "1", "1", "").flag,
               u("Unbekannter Toleranzcode \"zzz\""));
-    EXPECT_EQ(vendrix::codePosition({"", "x+-", "99999999,99", "99999999,99", "0,03", "0,03", ""}).flag,
+    EXPECT_EQ(coded("", "x+-", "99999999,99", "99999999,99", "0,03", "0,03", "").flag,
               u("Zahlenwert zu groß für Sollwert, Istwert"));
     EXPECT_EQ(vendrix::missingValueText(u("Maß"), u("Zahlenwert zu groß für Sollwert, Istwert")),
               u("Wert zu groß im Prüfschritt „Maß“ (Zahlenwert zu groß für Sollwert, Istwert)"));
     App.sprachversion = 1;
-    EXPECT_EQ(vendrix::codePosition({"", "", "1", "1", "1", "1", ""}).flag, u("No tolerance code"));
+    EXPECT_EQ(coded("", "", "1", "1", "1", "1", "").flag, u("No tolerance code"));
     App.sprachversion = 0;
 }
 

@@ -1081,7 +1081,7 @@ TEST_P(TrvXmlImport, ExportReadinessAndTheExportLeavesStagedResultsAlone) {
 }
 
 TEST_P(TrvXmlImport, DecabaseRowsExportTheirPositionsByTheToleranceCodes) {
-    if (!vendrix::codePosition({"", "x+-", "10", "10,004", "0,01", "0,02", ""}).ok)
+    if (!vendrix::codePosition({"", "x+-", "10", "10,004", "0,01", "0,02", "", {}, {}}).ok)
         GTEST_SKIP() << "the staged-result rules are not built in this tree";
     db->exec(
         "insert into vendrixdaten (data_id, pmidentnr, pmtyp_id, kst_id, extern, befund_id, pruefkatalog_id, "

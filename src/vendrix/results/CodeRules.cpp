@@ -1,10 +1,13 @@
 #include "vendrix/results/StagedResults.h"
 
 #include "core/Boxes.h"
+#include "db/LabPlaceholder.h"
+#include "db/LabText.h"
 #include "measurement/ops/NumberText.h"
 
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -20,16 +23,67 @@ bool missing(const QString& text) {
     return text.trimmed().isEmpty() || text == QLatin1String("No data");
 }
 
-// A staged text in 1/100000 units, read as the main program reads a typed
-// number, also with a unit behind it ("0,02 mm"); nothing for a text that
-// holds no number, so no value is ever made up.
-std::optional<qint64> units(const QString& text) {
-    if (missing(text)) return std::nullopt;
-    if (auto v = decimaltext::fixedPoint5(text)) return v;
-    static const QRegularExpression withUnit(QStringLiteral(R"(^\s*([+-]?[0-9][0-9.,]*)\s*[^\d\s.,+-]\D*$)"));
-    const QRegularExpressionMatch m = withUnit.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    return decimaltext::fixedPoint5(m.captured(1));
+// The powers of ten of the length units a lab writes beside a number, as
+// micrometres; 0 for any other text.
+int lengthPower(const QString& unit, bool stepsOwn) {
+    const QString u = trvdb::labText(unit).toCaseFolded();
+    if (u == QString::fromUtf8("µm") || u == QString::fromUtf8("μm") || u == QLatin1String("um")) return 1;
+    // The database's own name of the micrometre.
+    if (stepsOwn && u == QLatin1String("ym")) return 1;
+    if (u == QLatin1String("mm")) return 4;
+    if (u == QLatin1String("m")) return 7;
+    return 0;
+}
+
+// A staged text read as a number in 1/100000 of the step's unit: a number
+// alone or with the step's unit behind it, or with another length unit,
+// converted. Nothing for a text without a number; with `problem` set for a
+// number beside which the lab wrote something it cannot be booked without.
+struct Reading {
+    std::optional<qint64> value;
+    QString problem;
+};
+
+Reading units(const QString& text, const QString& stepUnit, const QString& line) {
+    if (missing(text)) return {};
+    if (auto v = decimaltext::fixedPoint5(text)) return {v, {}};
+    static const QRegularExpression withTail(QStringLiteral(R"(^\s*([+-]?[0-9][0-9.,]*)(.*)$)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = withTail.match(text);
+    if (!m.hasMatch()) return {};
+    const std::optional<qint64> v = decimaltext::fixedPoint5(m.captured(1));
+    if (!v) return {};
+    const QString tail = trvdb::labText(m.captured(2));
+    if (!stepUnit.trimmed().isEmpty() && trvdb::sameLabKey(tail, stepUnit)) return {v, {}};
+    const int from = lengthPower(tail, false);
+    if (from == 0)
+        return {std::nullopt, deEn("Text neben der Zahl in „%1“", "Text beside the number in \"%1\"").arg(line)};
+    const int to = lengthPower(stepUnit, true);
+    const QString unfit = deEn("Einheit „%1“ in „%2“ passt nicht zur Einheit „%3“ des Prüfschritts",
+                               "Unit \"%1\" in \"%2\" does not fit the step's unit \"%3\"")
+                              .arg(tail, line, trvdb::labText(stepUnit));
+    if (to == 0) return {std::nullopt, unfit};
+    qint64 scaled = *v;
+    for (int k = to; k < from; ++k) {
+        if (std::abs(scaled) > std::numeric_limits<qint64>::max() / 10) return {std::nullopt, unfit};
+        scaled *= 10;
+    }
+    for (int k = from; k < to; ++k) {
+        // Finer than 1/100000 of the step's unit: not a number the lab wrote.
+        if (scaled % 10 != 0) return {std::nullopt, unfit};
+        scaled /= 10;
+    }
+    return {scaled, {}};
+}
+
+bool signed_(const QString& text) {
+    const QString t = trvdb::labText(text);
+    return t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'));
+}
+
+// A tolerance as the code's sign makes it, unless the lab wrote its own.
+double withSign(double v, const QString& text, bool minus) {
+    return minus && !signed_(text) ? -v : v;
 }
 
 // The eleven codes, in the order they are tried.
@@ -95,41 +149,55 @@ CodedResult codePosition(const CodedInput& in) {
         return r;
     }
     // cxy takes its nominal from the limits; every other code needs all four.
-    const std::optional<qint64> S = code == Cxy ? std::optional<qint64>(0) : units(in.S);
-    const std::optional<qint64> I = units(in.I), O = units(in.O), U = units(in.U);
-    const std::optional<qint64> M = missing(in.M) ? std::optional<qint64>(0) : units(in.M);
-    QStringList lacking;
-    if (!S) lacking << fieldName('S');
-    if (!I) lacking << fieldName('I');
-    if (!O) lacking << fieldName('O');
-    if (!U) lacking << fieldName('U');
-    if (!M) lacking << fieldName('M');
-    if (!lacking.isEmpty()) {
-        r.flag = deEn("Kein Zahlenwert für %1", "No number for %1").arg(lacking.join(QStringLiteral(", ")));
+    const QString* texts[5] = {&in.S, &in.I, &in.O, &in.U, &in.M};
+    const char fields[5] = {'S', 'I', 'O', 'U', 'M'};
+    std::optional<qint64> got[5];
+    QStringList lacking, unreadable;
+    for (int k = 0; k < 5; ++k) {
+        if (k == 0 && code == Cxy) {
+            got[k] = 0;
+            continue;
+        }
+        // An uncertainty the file does not give is none, not a measured 0.
+        if (k == 4 && trvdb::labPlaceholder(*texts[k])) continue;
+        const QString name = in.names[k].isEmpty() ? fieldName(fields[k]) : in.names[k];
+        const Reading read = units(*texts[k], in.unit, name + QLatin1Char('=') + *texts[k]);
+        got[k] = read.value;
+        if (!read.problem.isEmpty())
+            unreadable << read.problem;
+        else if (!read.value)
+            lacking << fieldName(fields[k]);
+    }
+    if (!lacking.isEmpty())
+        unreadable.prepend(
+            deEn("Kein Zahlenwert für %1", "No number for %1").arg(lacking.join(QStringLiteral(", "))));
+    if (!unreadable.isEmpty()) {
+        r.flag = unreadable.join(QStringLiteral("; "));
         return r;
     }
+    const std::optional<qint64>&S = got[0], &I = got[1], &O = got[2], &U = got[3], &M = got[4];
     const double s = double(*S), i = double(*I), o = double(*O), u = double(*U);
     r.sollwert = s;
     r.istwert = i;
-    // The code's signs apply to the numbers, so a tolerance staged with its
-    // own sign keeps its meaning.
+    // The code's sign applies to a tolerance the lab wrote without one; a
+    // sign the lab wrote is booked as written.
     switch (code) {
     case Xpm:
         r.ot = o;
-        r.ut = -u;
+        r.ut = withSign(u, in.U, true);
         break;
     case Xpp:
         r.ot = o;
         r.ut = u;
         break;
     case Xmm:
-        r.ot = -o;
-        r.ut = -u;
+        r.ot = withSign(o, in.O, true);
+        r.ut = withSign(u, in.U, true);
         break;
     case Apm:
         r.istwert = s + i;
         r.ot = o;
-        r.ut = -u;
+        r.ut = withSign(u, in.U, true);
         break;
     case App_:
         r.istwert = s + i;
@@ -138,8 +206,8 @@ CodedResult codePosition(const CodedInput& in) {
         break;
     case Amm:
         r.istwert = s + i;
-        r.ot = -o;
-        r.ut = -u;
+        r.ot = withSign(o, in.O, true);
+        r.ut = withSign(u, in.U, true);
         break;
     case Bxx:
         r.ot = o;
@@ -147,7 +215,7 @@ CodedResult codePosition(const CodedInput& in) {
         break;
     case Byy:
         r.ot = o - s;
-        r.ut = -u;
+        r.ut = withSign(u, in.U, true);
         break;
     case Bxy:
         r.ot = o - s;
@@ -172,7 +240,8 @@ CodedResult codePosition(const CodedInput& in) {
     r.istwert = plain(r.istwert);
     r.ot = plain(r.ot);
     r.ut = plain(r.ut);
-    r.mu = plain(double(*M));
+    r.muGiven = M.has_value();
+    r.mu = M ? plain(double(*M)) : 0.0;
     // The measured-value columns hold 32-bit whole units on every back-end:
     // a larger value waits for a correction instead of being cut or refused
     // by one back-end and stored by another.

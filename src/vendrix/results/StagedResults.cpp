@@ -546,6 +546,17 @@ class Builder {
         return &positions_.insert(catalogueId, list).value();
     }
 
+    // The name of a step's unit, read once per build; empty when unknown.
+    QString unitName(int id) {
+        const auto known = units_.constFind(id);
+        if (known != units_.cend()) return *known;
+        trvdb::Cursor cur = core().SQLSELEKT(
+            QStringLiteral("select benennung1 from einheiten where einheiten_id = ?"), core().netdb, {id});
+        const QString name = cur.isNil() || cur.eof() ? QString() : cur.text(1);
+        units_.insert(id, name);
+        return name;
+    }
+
     void addInserts(std::vector<trvdb::Params>& rows, const StagedRow& row,
                     const std::vector<Position>& positions, int& flagged,
                     const std::optional<Verdict>& verdict) {
@@ -553,10 +564,12 @@ class Builder {
             CodedInput in;
             in.mark = p.mark;
             in.code = p.code;
+            in.unit = unitName(p.unit);
             QString* texts[5] = {&in.S, &in.I, &in.O, &in.U, &in.M};
             for (int k = 0; k < 5; ++k) {
                 const auto& [name, section] = p.refs[k];
                 *texts[k] = resolve(values_, name, section, spec_.lookup, spec_.noneText);
+                in.names[k] = name;
             }
             const CodedResult r = codePosition(in);
             QVariant unit, soll, ist, ot, ut, mark, mu, ezone, evaluation, hint;
@@ -580,7 +593,7 @@ class Builder {
                     ist = number(r.istwert);
                     ot = number(r.ot);
                     ut = number(r.ut);
-                    if (spec_.writeMu) mu = number(r.mu);
+                    if (spec_.writeMu && r.muGiven) mu = number(r.mu);
                 } else {
                     ++flagged;
                     hint = r.flag;
@@ -604,6 +617,7 @@ class Builder {
     std::optional<GenericCatalogue> generic_;
     QHash<QString, int> verdicts_;
     QHash<int, std::vector<Position>> positions_;
+    QHash<int, QString> units_;
     RowValues values_;
     QHash<int, StoredMu> stored_;
     std::vector<Pending> pending_;

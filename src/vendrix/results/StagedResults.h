@@ -28,9 +28,13 @@ QString ReadValuesinSections(int dataId, const QString& name, const QString& sec
 
 // One measured or attribute position, the texts as read from the staged
 // values: mark and tolerance code from the catalogue position, S nominal,
-// I actual, O upper, U lower, M uncertainty.
+// I actual, O upper, U lower, M uncertainty; the step's unit (its name, to
+// read a unit the lab wrote beside a number) and the staged names of S, I,
+// O, U and M (to name a value that cannot be read).
 struct CodedInput {
     QString mark, code, S, I, O, U, M;
+    QString unit;
+    QString names[5];
 };
 // Its staged result in 1/100000 units (cxy gives halves: stored rounded
 // half away from zero by the caller). ok false: the step is flagged (a
@@ -41,6 +45,7 @@ struct CodedResult {
     bool attribute = false;
     QString attributeText; // "X" or "-" for an attribute row
     double sollwert = 0, istwert = 0, ot = 0, ut = 0, mu = 0;
+    bool muGiven = false; // false: the file gives no uncertainty (mu is none)
     QString flag;
 };
 CodedResult codePosition(const CodedInput& in);

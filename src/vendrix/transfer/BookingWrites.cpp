@@ -19,14 +19,14 @@ void BookingWrites::calibration(const BookedCheck& b, const std::vector<StagedRe
     const StagedRow& row = b.row;
     const ResultHeader& h = b.header;
     const bool folder = !core().pref_kspath.isEmpty();
-    const QString certificate = folder ? row.kalib_schein : QString();
+    const QString certificate = folder && !placeholder(row.kalib_schein) ? row.kalib_schein : QString();
     check(checkNotes(h, folder), transactions::dateText(h.pruefdatum), b.inspector, b.gauge, b.check,
           row.kst_id, h.befund_id, b.today, b.user, certificate);
     for (StagedResult r : results) {
         // A TRVXML file's steps belong to the row's catalogue.
         if (r.pruefkatalog_id <= 0) r.pruefkatalog_id = row.pruefkatalog_id;
         // The gauge's own uncertainty where it keeps one; the lab's otherwise.
-        qint64 mu = whole(r.mu);
+        QVariant mu = r.muGiven ? QVariant(whole(r.mu)) : QVariant();
         const std::optional<KeptStep> step = kept(r.pruefkatalog_id, r.pruefpos_id);
         if (step && step->mu > 0) {
             mu = step->mu;
@@ -38,7 +38,7 @@ void BookingWrites::calibration(const BookedCheck& b, const std::vector<StagedRe
     }
     cost(row.kst_id, b.check, b.cost);
     gauge(b.gauge, b.check, certificate, nextCalibration(h, row.intervall));
-    order(b.order, row.auftrag.isEmpty() ? b.input.orderNumber : row.auftrag, b.check, b.gauge, b.today);
+    order(b.order, placeholder(row.auftrag) ? b.input.orderNumber : row.auftrag, b.check, b.gauge, b.today);
 }
 
 BookingWrites::BookingWrites()
@@ -85,7 +85,7 @@ void BookingWrites::keptUncertainty(int mu, int ezone, int evaluation, int dataI
                             trvdb::Params{mu, ezone, evaluation, dataId, step, core().stationkey});
 }
 
-void BookingWrites::position(const StagedResult& r, int check, qint64 mu, int verdict) {
+void BookingWrites::position(const StagedResult& r, int check, const QVariant& mu, int verdict) {
     positions_.add({whole(r.sollwert), whole(r.ot), whole(r.ut), whole(r.istwert), r.einheiten_id, r.notes,
                     r.pruefpos_id, check, 1, mu, 0, 0, verdict, r.mark});
 }

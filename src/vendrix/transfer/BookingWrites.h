@@ -57,7 +57,7 @@ class BookingWrites {
     // A staged step of the row's staged results keeps the gauge's own uncertainty, zone and evaluation.
     void keptUncertainty(int mu, int ezone, int evaluation, int dataId, int step);
     // A result's position of the transaction (r's catalogue set), with the uncertainty booked.
-    void position(const StagedResult& r, int check, qint64 mu, int verdict);
+    void position(const StagedResult& r, int check, const QVariant& mu, int verdict);
     // The gauge's own step of that catalogue takes the result's values (the
     // last result of a step wins, as updates one after the other would).
     void nominal(int gauge, const StagedResult& r, int verdict);

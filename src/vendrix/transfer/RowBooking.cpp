@@ -7,6 +7,7 @@
 #include "core/NewIds.h"
 #include "core/Schema.h"
 #include "core/TextFit.h"
+#include "db/LabPlaceholder.h"
 #include "db/LabText.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
@@ -27,7 +28,6 @@
 
 namespace vendrix::transferdetail {
 
-// A lab file's "not available" ("NA") or an empty leaf: no value at all.
 namespace {
 
 // The generic position's mark: a Decabase or Prokal row tells a verdict the
@@ -39,8 +39,7 @@ QString genericMarkOf(const ResultHeader& h, int format) {
 } // namespace
 
 bool placeholder(const QString& text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;
+    return trvdb::labPlaceholder(text);
 }
 
 // On a server the row stays locked until the row's group ends, so a second
@@ -105,6 +104,7 @@ StagedResult resultAt(const trvdb::Cursor& c, int first) {
     r.ut = numberAt(c, first + 6);
     r.mark = c.text(first + 7);
     r.mu = numberAt(c, first + 8);
+    r.muGiven = !c.isNull(first + 8);
     r.notes = c.text(first + 9);
     r.hint = c.text(first + 10);
     r.flagged = c.isNull(first + 7) && c.isNull(first + 3);

@@ -19,6 +19,7 @@ namespace vendrix::transferdetail {
 struct StagedResult {
     int pruefkatalog_id = 0, pruefpos_id = 0, einheiten_id = 0;
     double sollwert = 0, istwert = 0, ot = 0, ut = 0, mu = 0;
+    bool muGiven = false; // a staged uncertainty of none is booked as none
     QString mark, notes, hint;
     // A step the builder could not form: it waits for a correction.
     bool flagged = false;
@@ -78,7 +79,7 @@ class RowBooking {
     QString boxTitle_;
 };
 
-// A lab file's "not available" ("NA") or an empty leaf: no value at all.
+// A lab's "no value" (trvdb::labPlaceholder): no inspector, certificate or order.
 bool placeholder(const QString& text);
 // On a server the gauge rows a booking reads stay locked until its group
 // ends, so a second desk books a gauge only after this one, and then finds it booked.

@@ -28,6 +28,16 @@ namespace {
 
 // The certificate beside the transfer file, when the file names one that is
 // there; a name with a folder in it never leads out of that folder.
+// Why a step is not booked: the leaves the file does not give, by name. A
+// step with no number leaf at all had no mark either.
+QString notGivenText(QStringList leaves) {
+    if (leaves.size() == 4) leaves.prepend(QStringLiteral("MARK"));
+    for (QString& name : leaves)
+        name = QString::fromUtf8("„%1“").arg(name);
+    return deEn("Die Datei gibt keinen Wert für %1", "The file gives no value for %1")
+        .arg(leaves.join(QStringLiteral(", ")));
+}
+
 QString certificatePath(const QString& transferFile, const QString& certificate) {
     if (certificate.isEmpty() || certificate.contains(QLatin1Char('/')) ||
         certificate.contains(QLatin1Char('\\')) || certificate == u"." || certificate == u"..")
@@ -300,9 +310,16 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
                     r.pruefkatalogtext, r.kst_id, r.pmtyp_id, r.intervall, r.status_id, r.extern_,
                     g.certificateId, certificatePath(path, g.certificateId), g.inspector, g.result, key});
         for (const trvxml::Part& p : g.parts)
-            for (const trvxml::Step& s : p.steps)
-                steps.add({r.dataId, stepGauge[i], positions.value(nameKey(s.inspstep)), s.unit, s.target,
-                           s.value, s.ht, s.lt, s.mark, g.result, s.remark, key});
+            for (const trvxml::Step& s : p.steps) {
+                const int step = positions.value(nameKey(s.inspstep));
+                if (s.mark.isEmpty() && !s.notGiven.isEmpty())
+                    // Neither a mark nor all its numbers: the step waits, named, for a correction.
+                    steps.add({r.dataId, stepGauge[i], step, s.unit, QVariant(), QVariant(), QVariant(),
+                               QVariant(), QVariant(), g.result, notGivenText(s.notGiven), key});
+                else
+                    steps.add({r.dataId, stepGauge[i], step, s.unit, s.target, s.value, s.ht, s.lt, s.mark,
+                               g.result, s.remark, key});
+            }
         if (giveWay) (*giveWay)();
     }
     for (const ManyRows* table : {&gauges, &steps})

@@ -1,5 +1,6 @@
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
 
+#include "db/LabPlaceholder.h"
 #include "db/LabText.h"
 
 #include <QFile>
@@ -411,13 +412,20 @@ Step readStep(const Element& e, Place at, Mode mode) {
     if (const QString* t = leaf(s.leaves, "MARK"))
         s.mark = isNA(*t) ? QString() : trvdb::labText(correctuml(*t));
     if (const QString* t = leaf(s.leaves, "REMARK")) s.remark = trvdb::composed(correctuml(*t));
-    s.target = numberLeaf(s.leaves, "TARGET", at, mode);
-    s.ht = numberLeaf(s.leaves, "HT", at, mode);
-    s.lt = numberLeaf(s.leaves, "LT", at, mode);
-    // A measured step without its value would be booked as measured 0.
-    if (mode == Mode::Import && s.mark.isEmpty() && !leaf(s.leaves, "VALUE"))
-        at.fail(QStringLiteral("„VALUE“ fehlt"), QStringLiteral("\"VALUE\" is missing"));
-    s.value = numberLeaf(s.leaves, "VALUE", at, mode);
+    // A number the file does not give (no leaf, "NA", empty) is no number:
+    // the step names it rather than holding a measured 0.
+    const auto measured = [&](const char* name) {
+        const QString* t = leaf(s.leaves, name);
+        if (!t || isNA(*t) || trvdb::labText(*t).isEmpty()) {
+            s.notGiven << QLatin1String(name);
+            return 0;
+        }
+        return numberLeaf(s.leaves, name, at, mode);
+    };
+    s.target = measured("TARGET");
+    s.ht = measured("HT");
+    s.lt = measured("LT");
+    s.value = measured("VALUE");
     // The export writes an empty unit for a step without one.
     s.unit = numberLeaf(s.leaves, "UNIT", at, mode, true);
     return s;
@@ -446,7 +454,7 @@ Gauge readGauge(const Element& g, int position, Mode mode) {
     }
     if (const QString* t = leaf(out.leaves, "INSPCATALOG")) out.catalog = lab(*t);
     if (const QString* t = leaf(out.leaves, "CERTIFICATEID"))
-        out.certificateId = isNA(*t) ? QString() : lab(*t);
+        out.certificateId = trvdb::labPlaceholder(*t) ? QString() : lab(*t);
     if (const QString* t = leaf(out.leaves, "INSPECTOR")) out.inspector = lab(*t);
     out.result = numberLeaf(out.leaves, "RESULT", at, mode);
 

@@ -42,6 +42,8 @@ struct Step {
     QString inspstep;
     QString mark; // "NA"/"na" read as ""
     int target = 0, ht = 0, lt = 0, value = 0, unit = 0;
+    // The number leaves (TARGET, HT, LT, VALUE) the file does not give.
+    QStringList notGiven;
     QString remark;
     std::vector<Leaf> leaves;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "db/LabPlaceholder.h"
 #include "db/LabText.h"
 
 #include <QSet>
@@ -93,8 +94,7 @@ std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read) 
 }
 
 bool placeholderValue(const QString& text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() || t.compare(QLatin1String("NA"), Qt::CaseInsensitive) == 0;
+    return trvdb::labPlaceholder(text);
 }
 
 const char* const UnknownManufacturerSql =

@@ -63,7 +63,7 @@ QString unreadLineCause(const QString& line, const QString& text);
 // in the order of the lines; nothing when the query failed.
 std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read);
 
-// A lab file's "not available" ("NA") or an empty leaf: no value at all.
+// A lab's "no value" (trvdb::labPlaceholder).
 bool placeholderValue(const QString& text);
 
 // The manufacturer the database keeps for "unknown": the one a gauge takes
