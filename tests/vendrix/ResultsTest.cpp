@@ -63,10 +63,10 @@ TEST(VendrixCodes, EveryCodeMarkAndMissingValue) {
         {"", "x+-", "10", "10,004", "0,01", "0,02", "", "1000000 1000400 1000 -2000 0"},
         {"", "x++", "10", "10,004", "0,01", "0,02", "", "1000000 1000400 1000 2000 0"},
         {"", "x--", "10", "10,004", "0,01", "0,02", "", "1000000 1000400 -1000 -2000 0"},
-        {"", "x+-", "10", "10,004", "-0,01", "-0,02", "", "1000000 1000400 -1000 2000 0"},
+        {"", "x+-", "10", "10,004", "-0,01", "-0,02", "", "1000000 1000400 -1000 -2000 0"},
         {"", "a+-", "10", "0,004", "0,01", "0,02", "", "1000000 1000400 1000 -2000 0"},
         {"", "a++", "10", "-0,004", "0,01", "0,02", "", "1000000 999600 1000 2000 0"},
-        {"", "a--", "10", "0,004", "0,01", "-0,02", "", "1000000 1000400 -1000 2000 0"},
+        {"", "a--", "10", "0,004", "0,01", "-0,02", "", "1000000 1000400 -1000 -2000 0"},
         {"", "bxx", "10", "10,004", "0,02", "9,98", "", "1000000 1000400 2000 -2000 0"},
         {"", "byy", "10", "10,004", "10,02", "0,02", "", "1000000 1000400 2000 -2000 0"},
         {"", "bxy", "10", "10,004", "10,02", "10,01", "", "1000000 1000400 2000 1000 0"},
@@ -75,7 +75,8 @@ TEST(VendrixCodes, EveryCodeMarkAndMissingValue) {
         {"", "cxy", "", "10,004", "9,98", "10,02", "", "1000000 1000400 -2000 2000 0"},
         // Letter case of code and mark, a unit behind a number, the uncertainty.
         {"-", "BXY", "10", "10.004", "10.02", "9.98", "0,002", "1000000 1000400 2000 -2000 200"},
-        {"", "x+-", "10", "10,004 mm", "0,01mm", "0,02", "No data", "1000000 1000400 1000 -2000 0"},
+        // A unit beside a number where the step's unit is not known.
+        {"", "x+-", "10", "10,004 mm", "0,01mm", "0,02", "No data", "flag"},
         {"", "bxx", "10", "10", "0,02", "10", "", "1000000 1000000 2000 0 0"},
         // Attribute rows: the code is not looked at.
         {"X", "x+-", "", "wahr", "", "", "", "attr X"},
@@ -94,7 +95,7 @@ TEST(VendrixCodes, EveryCodeMarkAndMissingValue) {
         {"", "bxy", "10", "10", "10,02", "No data", "", "flag"},
         {"", "byx", "10", "10", "abc", "9,98", "", "flag"},
         {"", "cxy", "10", "No data", "10,02", "9,98", "", "flag"},
-        {"", "x+-", "10", "10", "0,01", "0,02", "n/a", "flag"},
+        {"", "x+-", "10", "10", "0,01", "0,02", "n/a", "1000000 1000000 1000 -2000 0"},
         {"", "x+-", "10", "1e-3", "0,01", "0,02", "", "flag"},
         // Beyond the 32-bit measured-value columns; the largest that fits.
         {"", "x+-", "99999999,99", "99999999,99", "0,03", "0,03", "", "flag"},
@@ -111,12 +112,89 @@ TEST(VendrixCodes, EveryCodeMarkAndMissingValue) {
     }
 }
 
+struct ValueCase {
+    const char* code;
+    const char* S;
+    const char* I;
+    const char* O;
+    const char* U;
+    const char* M;
+    const char* unit;   // the step's unit
+    const char* result; // "sollwert istwert ot ut mu" (mu "none": not given), or the flag
+};
+
+// How a lab's value text becomes a number in the step's unit, or a flag
+// naming what the lab wrote: the step's own unit, another length unit, a
+// word, a placeholder, a sign of the lab's own.
+TEST(VendrixCodes, ValueTextsTheStepsUnitOtherUnitsWordsAndSigns) {
+    App.sprachversion = 0;
+    const ValueCase cases[] = {
+        // The step's own unit, in any case and with or without a blank.
+        {"x+-", "150 mm", "150,01mm", "0,03 MM", "0,03\tmm", "0,002 mm", "mm",
+         "15000000 15001000 3000 -3000 200"},
+        {"x+-", "25", "25,001 ym", "2 µm", "2µm", "0,5", "ym", "2500000 2500100 200000 -200000 50000"},
+        // Another length unit: converted to the step's, value and tolerance alike.
+        {"x+-", "150", "150,01", "30µm", "30 um", "2 UM", "mm", "15000000 15001000 3000 -3000 200"},
+        {"x+-", "0,15 m", "150010 µm", "0,03", "0,03", "", "mm", "15000000 15001000 3000 -3000 none"},
+        {"x+-", "25", "25,001", "0,002 mm", "0,002mm", "0,0005 mm", "ym",
+         "2500000 2500100 200000 -200000 50000"},
+        {"x+-", "150", "150,01", "0,00001 µm", "0,03", "", "mm",
+         "Einheit „µm“ in „OT=0,00001 µm“ passt nicht zur Einheit „mm“ des Prüfschritts"},
+        // A length unit where the step's unit is not a length, or unknown.
+        {"x+-", "90", "90,1", "0,5 mm", "0,5", "", "Grad",
+         "Einheit „mm“ in „OT=0,5 mm“ passt nicht zur Einheit „Grad“ des Prüfschritts"},
+        {"x+-", "90", "90,1", "0,5 mm", "0,5", "", "",
+         "Einheit „mm“ in „OT=0,5 mm“, der Prüfschritt hat keine Einheit"},
+        // A word, a sign or a bracket beside the number: never booked as measured.
+        {"x+-", "150", "150,01 nicht messbar", "0,03", "0,03", "", "mm",
+         "Text neben der Zahl in „Istwert=150,01 nicht messbar“"},
+        {"x+-", "150", "150,01?", "0,03", "0,03", "", "mm", "Text neben der Zahl in „Istwert=150,01?“"},
+        {"x+-", "150", "150,01*", "0,03", "0,03", "", "mm", "Text neben der Zahl in „Istwert=150,01*“"},
+        {"a+-", "25", "0,001 (n.m.)", "0,03", "0,03", "", "mm",
+         "Text neben der Zahl in „Istwert=0,001 (n.m.)“"},
+        {"x+-", "150", "150,01", "0,03", "0,03", "0,002 k=2", "mm",
+         "Text neben der Zahl in „Messunsicherheit=0,002 k=2“"},
+        // No number: "NA", a placeholder, nothing staged.
+        {"x+-", "NA", "150,01", "-", "", "", "mm", "Kein Zahlenwert für Sollwert, OT, UT"},
+        {"x+-", "150", "n/a", "0,03", "?", "", "mm", "Kein Zahlenwert für Istwert, UT"},
+        // An uncertainty the file does not give is none, not a measured 0.
+        {"x+-", "150", "150,01", "0,03", "0,03", "NA", "mm", "15000000 15001000 3000 -3000 none"},
+        {"x+-", "150", "150,01", "0,03", "0,03", " --- ", "mm", "15000000 15001000 3000 -3000 none"},
+        {"x+-", "150", "150,01", "0,03", "0,03", "No data", "mm", "15000000 15001000 3000 -3000 none"},
+        {"x+-", "150", "150,01", "0,03", "0,03", "0", "mm", "15000000 15001000 3000 -3000 0"},
+        // A sign the lab wrote is booked as written; the code's sign goes
+        // to a tolerance written without one.
+        {"x+-", "150", "149,98", "+0,03", "-0,03", "", "mm", "15000000 14998000 3000 -3000 none"},
+        {"x--", "150", "149,98", "-0,01", "-0,03", "", "mm", "15000000 14998000 -1000 -3000 none"},
+        {"x--", "150", "149,98", "0,01", "0,03", "", "mm", "15000000 14998000 -1000 -3000 none"},
+        {"a+-", "150", "-0,02", "0,03", "-0,03", "", "mm", "15000000 14998000 3000 -3000 none"},
+        {"a--", "150", "-0,02", "-0,01", "-0,03", "", "mm", "15000000 14998000 -1000 -3000 none"},
+        {"byy", "150", "149,98", "150,03", "-0,03", "", "mm", "15000000 14998000 3000 -3000 none"},
+        {"byy", "150", "149,98", "150,03", "0,03", "", "mm", "15000000 14998000 3000 -3000 none"},
+        // Limits keep their own sign: a limit below zero is a limit.
+        {"bxy", "-1", "-1", "-0,97", "-1,03", "", "mm", "-100000 -100000 3000 -3000 none"},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + "|" + c.S + "|" + c.I + "|" + c.O + "|" + c.U + "|" + c.M + "|" +
+                     c.unit);
+        const auto r = coded("", c.code, c.S, c.I, c.O, c.U, c.M, c.unit);
+        const QString got =
+            r.ok ? QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(r.sollwert, 0, 'g', 12)
+                       .arg(r.istwert, 0, 'g', 12)
+                       .arg(r.ot, 0, 'g', 12)
+                       .arg(r.ut, 0, 'g', 12)
+                       .arg(r.muGiven ? QString::number(r.mu, 'g', 12) : QStringLiteral("none"))
+                 : r.flag;
+        EXPECT_EQ(got, u(c.result));
+    }
+}
+
 TEST(VendrixCodes, FlagsSayWhatIsMissingInTheProgramsLanguage) {
     App.sprachversion = 0;
     EXPECT_EQ(coded("", "a+-", "", "No data", "0,01", "0,02", "").flag,
               u("Kein Zahlenwert für Sollwert, Istwert"));
-    EXPECT_EQ(coded("", "zzz", "1", "1", "1", "1", "").flag,
-              u("Unbekannter Toleranzcode \"zzz\""));
+    EXPECT_EQ(coded("", "zzz", "1", "1", "1", "1", "").flag, u("Unbekannter Toleranzcode \"zzz\""));
     EXPECT_EQ(coded("", "x+-", "99999999,99", "99999999,99", "0,03", "0,03", "").flag,
               u("Zahlenwert zu groß für Sollwert, Istwert"));
     EXPECT_EQ(vendrix::missingValueText(u("Maß"), u("Zahlenwert zu groß für Sollwert, Istwert")),

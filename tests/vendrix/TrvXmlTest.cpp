@@ -269,7 +269,6 @@ std::vector<BadCase> badCases() {
         {"GAGETYPE beyond 32 bits", rep("<GAGETYPE>2</GAGETYPE>", "<GAGETYPE>3000000000</GAGETYPE>"),
          "„GAGETYPE“ ist zu groß für eine ganze Zahl: „3000000000“"},
         {"result not a number", rep("<RESULT>2</RESULT>", "<RESULT>gut</RESULT>"), "„RESULT“"},
-        {"measured step without value", rep("<VALUE>150200</VALUE>", ""), "Prüfschritt 1: „VALUE“ fehlt"},
         {"missing INSPSTEP", rep("<INSPSTEP>Extern Schritt</INSPSTEP><MARK>NA", "<MARK>NA"),
          "„INSPSTEP“ fehlt"},
         {"missing INSPDATA", rep("<INSPDATA></INSPDATA>", ""), "„INSPDATA“ fehlt"},
@@ -568,6 +567,62 @@ TEST_P(TrvXmlImport, ATrvXmlLoadIsCheckedAndBooked) {
     for (const QStringList& row : historyrows::history(1, false).rows)
         if (row.join('|').contains(u("Externe Kalibrierung"))) listed = true;
     EXPECT_TRUE(listed);
+}
+
+// A number the file does not give ("NA", no leaf, an empty leaf) is no
+// measured 0: "Prüfen" names the gauge's step and the leaf, "Übertragen"
+// books nothing of the gauge; a placeholder inspector is no inspector.
+TEST_P(TrvXmlImport, ANumberTheFileDoesNotGiveIsNamedAndNotBooked) {
+    vendrix::importCheck() = vendrix::startImportCheck;
+    vendrix::importWritesCheckedRows() = true;
+    db->exec("update artikel set status_id = 5, pruefkatalog_id = 3, intern = 0 where artikel_id = 1");
+    db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, imptype_id) values (3, "
+             "7, 1, 1)");
+    App.waehrungsymbol = "EUR";
+    App.pref_kspath.clear();
+    const QByteArray good = fileText({"A-77", "K-5", "2024-03-05"}, fixtureGauges(), false);
+    const struct {
+        const char* from;
+        const char* to;
+        const char* leaves;
+    } cases[] = {
+        {"<VALUE>150200</VALUE>", "<VALUE>NA</VALUE>", "„VALUE“"},
+        {"<VALUE>150200</VALUE>", "", "„VALUE“"},
+        {"<VALUE>150200</VALUE>", "<VALUE> </VALUE>", "„VALUE“"},
+        {"<HT>1000</HT>", "<HT>na</HT>", "„HT“"},
+        {"<LT>-1000</LT>", "", "„LT“"},
+        {"<TARGET>150000</TARGET>", "<TARGET>\tNA </TARGET>", "„TARGET“"},
+        {"<TARGET>150000</TARGET><HT>1000</HT><LT>-1000</LT><VALUE>150200</VALUE>",
+         "<TARGET>NA</TARGET><HT>NA</HT><LT>NA</LT><VALUE>NA</VALUE>",
+         "„MARK“, „TARGET“, „HT“, „LT“, „VALUE“"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        QByteArray bytes = good;
+        ASSERT_TRUE(bytes.contains(c.from));
+        bytes.replace(c.from, c.to);
+        bytes.replace(QByteArray("<INSPECTOR>") + u("M&uuml;ller").toUtf8(), "<INSPECTOR>-");
+        const QString before = db->field("select vorgang_id from artikel where artikel_id = 1");
+        ASSERT_TRUE(vendrix::OpenTRVXMLdrop(write(QStringLiteral("na%1.xml").arg(++n), bytes)))
+            << vtest::texts(responder).join('\n').toStdString();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        responder.shown.clear();
+        vendrix::startClassCheckForErrors1([](bool) {});
+        ASSERT_TRUE(controls::waitForAllJobs());
+        const QString words =
+            u("Wert fehlt im Prüfschritt „Extern Schritt“ (Die Datei gibt keinen Wert für ") + u(c.leaves) +
+            u(")");
+        // The row's red words, as the list shows them.
+        QString red;
+        for (int r = 0; r < face->ListBox1->listCount(); ++r)
+            if (face->ListBox1->cell(r, 0) == "PM-001") red = face->ListBox1->cellTag(r, 0).toString();
+        EXPECT_TRUE(red.contains(words)) << red.toStdString();
+        vendrix::startClassTransferData([](bool) {});
+        ASSERT_TRUE(controls::waitForAllJobs());
+        EXPECT_EQ(db->field("select vorgang_id from artikel where artikel_id = 1"), before);
+        EXPECT_EQ(db->field("select count(*) from pruefer where name1 = '-'"), "0");
+    }
 }
 
 // A new gauge whose GAGETYPE names no type of the database is counted

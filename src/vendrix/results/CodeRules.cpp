@@ -57,8 +57,13 @@ Reading units(const QString& text, const QString& stepUnit, const QString& line)
     if (!stepUnit.trimmed().isEmpty() && trvdb::sameLabKey(tail, stepUnit)) return {v, {}};
     const int from = lengthPower(tail, false);
     if (from == 0)
-        return {std::nullopt, deEn("Text neben der Zahl in „%1“", "Text beside the number in \"%1\"").arg(line)};
+        return {std::nullopt,
+                deEn("Text neben der Zahl in „%1“", "Text beside the number in \"%1\"").arg(line)};
     const int to = lengthPower(stepUnit, true);
+    if (stepUnit.trimmed().isEmpty())
+        return {std::nullopt, deEn("Einheit „%1“ in „%2“, der Prüfschritt hat keine Einheit",
+                                   "Unit \"%1\" in \"%2\", the step has no unit")
+                                  .arg(tail, line)};
     const QString unfit = deEn("Einheit „%1“ in „%2“ passt nicht zur Einheit „%3“ des Prüfschritts",
                                "Unit \"%1\" in \"%2\" does not fit the step's unit \"%3\"")
                               .arg(tail, line, trvdb::labText(stepUnit));
@@ -159,7 +164,7 @@ CodedResult codePosition(const CodedInput& in) {
             continue;
         }
         // An uncertainty the file does not give is none, not a measured 0.
-        if (k == 4 && trvdb::labPlaceholder(*texts[k])) continue;
+        if (k == 4 && (missing(*texts[k]) || trvdb::labPlaceholder(*texts[k]))) continue;
         const QString name = in.names[k].isEmpty() ? fieldName(fields[k]) : in.names[k];
         const Reading read = units(*texts[k], in.unit, name + QLatin1Char('=') + *texts[k]);
         got[k] = read.value;
