@@ -360,7 +360,8 @@ TEST_P(VendrixResults, TheLoadersBuildsAndTheEnglishReport) {
     out = vendrix::CreatePreVorgang({2, 0, SectionLookup::MarkerFallback, "No data", true, true});
     EXPECT_TRUE(out.completed);
     EXPECT_EQ(out.message, QString());
-    EXPECT_EQ(results(1), QStringList{"7 8 1 1000000 1000400 1000000 1000000 . 0 . ."});
+    // The position names no uncertainty: none, not a measured 0.
+    EXPECT_EQ(results(1), QStringList{"7 8 1 1000000 1000400 1000000 1000000 . . . ."});
     EXPECT_EQ(results(4), QStringList{});
     App.sprachversion = 0;
 }
