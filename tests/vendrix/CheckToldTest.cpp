@@ -226,14 +226,23 @@ class ProkalTold : public CheckTold {
 };
 
 TEST_P(ProkalTold, AGaugeWithoutVerdictIsToldAndBooked) {
+    const QString english =
+        u("The file gives no verdict for this gage: unless you correct the file and read it again, it is "
+          "booked "
+          "without a verdict and then stands in the state \"In use\", due after its test interval.");
     const struct {
         const char* name;
         const char* verdict; // the second gauge's verdict line
-    } cases[] = {{"no verdict line", ""}, {"NA", "Pruefentscheid=NA\r\n"}, {"empty", "Pruefentscheid=\r\n"}};
+        bool inEnglish = false;
+    } cases[] = {{"no verdict line", ""},
+                 {"NA", "Pruefentscheid=NA\r\n"},
+                 {"empty", "Pruefentscheid=\r\n"},
+                 {"no verdict line, in English", "", true}};
     int round = 0;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         ++round;
+        vendrix::App.sprachversion = k.inEnglish ? 1 : 0;
         QByteArray file = fixture("data/prokal/umlauts-utf8.pmv");
         file.replace("\r\n", "\n");
         file.replace("\n", "\r\n");
@@ -244,16 +253,22 @@ TEST_P(ProkalTold, AGaugeWithoutVerdictIsToldAndBooked) {
         ASSERT_EQ(boxes(), QStringList());
         const Checked c = check();
         const QString second = QStringLiteral("PK-%1%2").arg(round).arg(2);
+        const QString words = k.inEnglish ? english : kNoVerdict;
         EXPECT_EQ(c.red, (QMap<int, QString>{}));
-        EXPECT_EQ(c.told, (QMap<QString, QString>{{second, kNoVerdict}}));
-        EXPECT_EQ(c.report, (QStringList{u("1 Prüfmittel (orange in der Liste) werden übertragen, wie hier "
-                                           "gesagt, wenn Sie nichts korrigieren:"),
-                                         second + QStringLiteral(": ") + kNoVerdict}));
+        EXPECT_EQ(c.told, (QMap<QString, QString>{{second, words}}));
+        EXPECT_EQ(
+            c.report,
+            (QStringList{k.inEnglish ? u("1 gages (orange in the list) are transferred as said here unless "
+                                         "you correct them:")
+                                     : u("1 Prüfmittel (orange in der Liste) werden übertragen, wie hier "
+                                         "gesagt, wenn Sie nichts korrigieren:"),
+                         second + QStringLiteral(": ") + words}));
         EXPECT_EQ(transfer(), QStringList());
         EXPECT_EQ(booked(QStringLiteral("PK-%1%2").arg(round).arg(1)), u("3|Renée Weiß"));
         EXPECT_EQ(booked(second), u("0|Renée Weiß"));
         EXPECT_EQ(field("select status_id from artikel where ident_nr = ?", {second}), "1");
     }
+    vendrix::App.sprachversion = 0;
 }
 
 VENDRIX_ON_ALL_BACKENDS(ProkalTold);
