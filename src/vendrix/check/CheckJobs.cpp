@@ -275,11 +275,21 @@ std::vector<std::pair<QString, QString>> markNotReady() {
     } else {
         logLine(QStringLiteral("check: the rows the transfer refuses could not be read"));
     }
+    // The rows it books of which the user is told first: named too, but not refused.
+    QHash<int, QString> notices;
+    if (decided)
+        for (const auto& [dataId, words] : decided->noticed)
+            notices.insert(dataId, words);
+    DialogStatus::noticed.clear();
     controls::ListBox* list = f->ListBox1;
     for (int row = 0; row < list->listCount(); ++row) {
-        const QString cause = causes.value(trvdb::textToInt(list->cell(row, 4)));
+        const int dataId = trvdb::textToInt(list->cell(row, 4));
+        const QString cause = causes.value(dataId);
         list->setCellTag(row, 0, cause.isEmpty() ? QVariant() : QVariant(cause));
         if (!cause.isEmpty()) named.emplace_back(list->cell(row, 0), cause);
+        const QString notice = notices.value(dataId);
+        list->setCellTag(row, NoticeColumn, notice.isEmpty() ? QVariant() : QVariant(notice));
+        if (!notice.isEmpty()) DialogStatus::noticed.emplace_back(list->cell(row, 0), notice);
     }
     list->treeWidget()->viewport()->update();
     return named;
@@ -289,12 +299,14 @@ void sayCheckedCause(int row) {
     Fenster1Face* f = fenster1();
     if (!f || !f->ListBox1 || !f->StaticText13 || row < 0 || row >= f->ListBox1->listCount()) return;
     const QVariant cause = f->ListBox1->cellTag(row, 0);
-    if (!cause.isValid()) return;
+    const QVariant notice = f->ListBox1->cellTag(row, NoticeColumn);
+    if (!cause.isValid() && !notice.isValid()) return;
+    const QString words = cause.isValid() ? cause.toString() : notice.toString();
     controls::StaticText* label = f->StaticText13;
-    label->setText(cause.toString());
-    label->setToolTip(cause.toString());
+    label->setText(words);
+    label->setToolTip(words);
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    p.setColor(QPalette::WindowText, cause.isValid() ? QColor(255, 0, 0) : noticeColour());
     label->setPalette(p);
 }
 

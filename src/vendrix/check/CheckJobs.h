@@ -37,11 +37,16 @@ TransferInput transferInputNow();
 
 // Marks the rows of the transfer list that the transfer would refuse, as the
 // transfer decides it (the ident shows red, the transfer's own words in its
-// cell's tag), and answers them, ident and cause, for the report.
+// cell's tag), and answers them, ident and cause, for the report. A row it
+// books of which the user is told first (its file gives no verdict) keeps
+// the words in the tag of NoticeColumn (the ident shows in noticeColour())
+// and in DialogStatus::noticed.
 std::vector<std::pair<QString, QString>> markNotReady();
+// The cell of a transfer-list row whose tag holds such a notice.
+constexpr int NoticeColumn = 1;
 
 // The status line of the selected row `row` when the check marked it: its
-// cause in red, in place of what the row's own data would promise.
+// cause in red, or its notice, in place of what the row's own data would promise.
 void sayCheckedCause(int row);
 
 // Reloads the transfer list keeping each row's marks; the row changedDataId

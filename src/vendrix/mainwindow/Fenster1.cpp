@@ -312,9 +312,14 @@ void Fenster1::CreateControls() {
         l->setCellBackgroundPaintHook(
             [](QPainter& g, int row, int, const QSize& cell) { return paintRowBackground(g, row, cell); });
 
-    // A row that waits for a correction of its measured values shows its ident in red.
+    // A row that waits for a correction of its measured values shows its ident
+    // in red; one booked with a notice (no verdict in its file) in the notice's colour.
     ListBox1->setCellTextPaintHook([this](QPainter& g, int row, int column, int, int) {
-        if (column == 0 && ListBox1->cellTag(row, 0).isValid()) g.setPen(QColor(255, 0, 0));
+        if (column != 0) return false;
+        if (ListBox1->cellTag(row, 0).isValid())
+            g.setPen(QColor(255, 0, 0));
+        else if (ListBox1->cellTag(row, NoticeColumn).isValid())
+            g.setPen(noticeColour());
         return false;
     });
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPainter>
 #include <QSet>
 
 #include <algorithm>
@@ -133,6 +134,10 @@ const QColor Green(0, 199, 0);
 
 } // namespace
 
+QColor noticeColour() {
+    return QColor(204, 102, 0);
+}
+
 DialogStatus* DialogStatus::get() {
     if (!instance_) instance_ = new DialogStatus;
     return instance_;
@@ -173,25 +178,43 @@ DialogStatus::DialogStatus() {
     ListBox1->setHeading(1, deEn("Grund", "Cause"));
     ListBox1->setColumnWidths(QStringLiteral("130,410"));
     ListBox1->setWrapsText(true);
+    // The rows booked with a notice, after those that wait, in the list's notice colour.
+    ListBox1->setCellTextPaintHook([this](QPainter& g, int row, int, int, int) {
+        if (row >= refusedRows_) g.setPen(noticeColour());
+        return false;
+    });
     Event_Open();
 }
 
 void DialogStatus::Event_Open(const NotReady& notReady) {
-    // The rows that wait for a correction below the counts, the button under them.
-    const bool named = !notReady.empty();
+    // The rows that wait for a correction below the counts, then those booked
+    // of which the user is told first, the button under them.
+    const bool named = !notReady.empty() || !noticed.empty();
     StaticText7->setVisible(named);
     ListBox1->setVisible(named);
     ListBox1->deleteAllRows();
     for (const auto& [ident, cause] : notReady)
         ListBox1->addRow(QStringList{ident, cause});
+    for (const auto& [ident, words] : noticed)
+        ListBox1->addRow(QStringList{ident, words});
+    refusedRows_ = static_cast<int>(notReady.size());
+    const bool de = core().sprachversion == 0;
     // Not every cause is a measured value (an ident twice in the file, a missing manufacturer).
-    StaticText7->setText((core().sprachversion == 0
-                              ? QString::fromUtf8("%1 Prüfmittel (rot in der Liste) werden erst übertragen, "
-                                                  "wenn ihr Grund behoben ist:")
-                              : QStringLiteral("%1 gages (red in the list) are transferred only once their "
-                                               "cause is dealt with:"))
-                             .arg(notReady.size()));
-    colour(StaticText7, Red);
+    const QString waiting =
+        (de ? QString::fromUtf8("%1 Prüfmittel (rot in der Liste) werden erst übertragen, "
+                                "wenn ihr Grund behoben ist")
+            : QStringLiteral("%1 gages (red in the list) are transferred only once their "
+                             "cause is dealt with"))
+            .arg(notReady.size());
+    const QString told = (de ? QString::fromUtf8("%1 Prüfmittel (orange in der Liste) werden übertragen, wie "
+                                                 "hier gesagt, wenn Sie nichts korrigieren")
+                             : QStringLiteral("%1 gages (orange in the list) are transferred as said here "
+                                              "unless you correct them"))
+                             .arg(noticed.size());
+    StaticText7->setText(noticed.empty()    ? waiting + QLatin1Char(':')
+                         : notReady.empty() ? told + QLatin1Char(':')
+                                            : waiting + QStringLiteral("; ") + told + QLatin1Char(':'));
+    colour(StaticText7, notReady.empty() ? noticeColour() : Red);
     setFixedSize(613, named ? 380 : 220);
     PushButton1->move(513, named ? 340 : 180);
 

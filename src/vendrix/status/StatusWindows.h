@@ -96,6 +96,9 @@ class DialogStatus : public QDialog {
         bool genericForAll = false;
     };
     static inline std::optional<Decided> decided;
+    // The rows the last check found the transfer books, but of which the
+    // user is told first (ident, words): named below the rows that wait.
+    static inline NotReady noticed;
 
     controls::StaticText* StaticText0 = nullptr;
     controls::StaticText* StaticText1 = nullptr;
@@ -115,7 +118,13 @@ class DialogStatus : public QDialog {
   private:
     DialogStatus();
     static inline QPointer<DialogStatus> instance_;
+    // The rows of ListBox1 that wait; those after them are booked with a notice.
+    int refusedRows_ = 0;
 };
+
+// The colour of a row the transfer books of which the user is told first:
+// neither the red of a refused row nor the list's own.
+QColor noticeColour();
 
 // "Ergebnis der Übertragung": the counts of the last transfer.
 class DialogStatusTransfer : public QDialog {

@@ -42,6 +42,10 @@ bool placeholder(const QString& text) {
     return trvdb::labPlaceholder(text);
 }
 
+bool givesNoVerdict(const ResultHeader& h, int format) {
+    return format == 1 || format == 2 ? placeholder(h.pruefentscheid) : h.befund_id <= 0;
+}
+
 // On a server the row stays locked until the row's group ends, so a second
 // desk books the gauge only after this one, and then finds it booked.
 QString lockRow() {
@@ -566,6 +570,34 @@ QString rowCauses(const StagedRow& row, const TransferInput& input, bool generic
     return why.isEmpty() ? QString() : joinedCauses(why);
 }
 
+QStringList stepsLeftOut(const StagedRow& row, int format, const std::vector<StagedResult>& results,
+                         const std::function<QString(int pruefposId)>& stepOf) {
+    QStringList why;
+    // Decabase and Prokal results are built from the catalogue itself, a
+    // step without its values flagged: only a TRVXML file can leave one out.
+    if (format != 3 || row.pruefkatalog_id <= 0) return why;
+    QSet<int> given;
+    for (const StagedResult& r : results)
+        given.insert(r.pruefpos_id);
+    trvdb::Cursor c = queryRows(QStringLiteral("select pruefpos_id from pruefkatalogpos_extern"
+                                               " where pruefkatalog_id = ? and imptype_id = ?"
+                                               " order by pos, pruefpos_id"),
+                                {row.pruefkatalog_id, format});
+    QSet<int> named;
+    for (; !c.eof(); c.moveNext()) {
+        const int step = c.integer(1);
+        if (step <= 0 || given.contains(step) || named.contains(step)) continue;
+        named.insert(step);
+        // Booked without it, the gauge would be rated as if it had passed the step.
+        why << deEn("Die Datei gibt für den Prüfschritt „%1“ des Prüfkatalogs kein Ergebnis an; ohne "
+                    "Ergebnis wird er nicht als bestanden gebucht.",
+                    "The file gives no result for the test step “%1” of the catalogue; without a result "
+                    "it is not booked as passed.")
+                   .arg(stepOf(step));
+    }
+    return why;
+}
+
 QString readRow(const StagedRow& row, const TransferInput& input, int genericPosition, bool beside,
                 std::optional<RowBooking>& booking) {
     const bool generic = genericPosition > 0;
@@ -573,7 +605,14 @@ QString readRow(const StagedRow& row, const TransferInput& input, int genericPos
     std::vector<StagedResult> results;
     if (!generic) results = readResults(row.data_id);
     const ResultHeader header = readHeader(row, input.importType, input.testDate);
-    const QString why = rowCauses(row, input, generic, results, header, exists, stepName);
+    QString why = rowCauses(row, input, generic, results, header, exists, stepName);
+    if (!generic) {
+        QStringList causes = stepsLeftOut(row, input.importType, results, stepName);
+        if (!causes.isEmpty()) {
+            if (!why.isEmpty()) causes.prepend(why);
+            why = joinedCauses(causes);
+        }
+    }
     if (!why.isEmpty()) return why;
     booking.emplace(row, input, genericPosition, header, std::move(results), beside);
     return QString();

@@ -39,6 +39,8 @@ class RowBooking {
     bool attempt(trvdb::TransactionGuard& row);
 
     int gauge() const { return gauge_; }
+    // The header it books, as read before the booking.
+    const ResultHeader& header() const { return h_; }
     const QString& why() const { return why_; }
     const QString& boxTitle() const { return boxTitle_; }
 
@@ -81,6 +83,10 @@ class RowBooking {
 
 // A lab's "no value" (trvdb::labPlaceholder): no inspector, certificate or order.
 bool placeholder(const QString& text);
+// Whether a row of a file of `format` is booked without a verdict because
+// its file gives none (a verdict the lab wrote that has no translation is
+// the row's refusal instead).
+bool givesNoVerdict(const ResultHeader& h, int format);
 // On a server the gauge rows a booking reads stay locked until its group
 // ends, so a second desk books a gauge only after this one, and then finds it booked.
 QString lockRow();
@@ -137,6 +143,12 @@ using Known = std::function<bool(const char* table, const char* idColumn, int id
 QString rowCauses(const StagedRow& row, const TransferInput& input, bool generic,
                   const std::vector<StagedResult>& results, const ResultHeader& header, const Known& known,
                   const std::function<QString(int pruefposId)>& stepOf);
+
+// Why the row is not booked for the steps of its catalogue that the file
+// does not give (a TRVXML file stages only the steps it names): one cause
+// per step, empty when it gives every step.
+QStringList stepsLeftOut(const StagedRow& row, int format, const std::vector<StagedResult>& results,
+                         const std::function<QString(int pruefposId)>& stepOf);
 
 // The row's staged results and header, read before its booking: the
 // booking made ready, or why the row is refused. genericPosition > 0: the

@@ -4,6 +4,7 @@
 
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "db/LabText.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
 #include "transactions/ops/Recorder.h"
@@ -214,8 +215,13 @@ QStringList RowDecider::ownCauses(const StagedRow& row) const {
     // Booked by an earlier press: said so, not taken for a gauge that left "Extern".
     if (App.bookedRows.contains({row.data_id, row.pmidentnr})) return {bookedRowText()};
     QStringList why;
+    // A row without its ident is not a doubled ident: its ident was not given, or its line not read.
+    const bool identless = trvdb::labText(row.pmidentnr).isEmpty();
+    const QStringList unread = unread_.value(row.data_id);
+    if (identless) why << noIdentText(!unread.isEmpty());
     // A gauge the file names twice is booked by none of its rows.
-    if (idents_.value(row.data_id) > 1) why << doubledIdentText(row.pmidentnr);
+    else if (idents_.value(row.data_id) > 1)
+        why << doubledIdentText(row.pmidentnr);
     const Road road = roadOf(row, input_.generic);
     const bool creates = input_.createMissing && input_.expertMode;
     if (road == Road::Neither)
@@ -231,7 +237,7 @@ QStringList RowDecider::ownCauses(const StagedRow& row) const {
     // A gauge to create takes the file's manufacturer, or the database's "unknown" one.
     if (row.pm_id == 0 && creates && makerless_.contains(row.data_id)) why << noManufacturerText();
     // A line of its file that holds its verdict, inspector, ident or date and was not read.
-    why << unread_.value(row.data_id);
+    why << unread;
     const bool rowGeneric = !input_.generic && genericKatalog_ > 0 && row.pruefkatalog_id == genericKatalog_;
     if (rowGeneric && genericPosition_ <= 0)
         why << deEn("Der allgemeine externe Prüfkatalog hat keine Prüfposition.",
@@ -242,7 +248,8 @@ QStringList RowDecider::ownCauses(const StagedRow& row) const {
     return why;
 }
 
-QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
+QString RowDecider::refusal(const StagedRow& row, bool withReads, QString* notice) const {
+    if (notice) notice->clear();
     QStringList why = ownCauses(row);
     // Its certificate is booked only where the folder's disk holds it.
     if (why.isEmpty())
@@ -256,8 +263,35 @@ QString RowDecider::refusal(const StagedRow& row, bool withReads) const {
     // transfer's start: the row is read as one it books on it.
     const bool generic = input_.generic || genericPosition(row) > 0;
     std::optional<transferdetail::RowBooking> booking;
-    return transferdetail::readRow(row, input_, generic ? std::max(genericPosition(row), 1) : 0, false,
-                                   booking);
+    QString read =
+        transferdetail::readRow(row, input_, generic ? std::max(genericPosition(row), 1) : 0, false, booking);
+    if (notice && read.isEmpty() && booking &&
+        transferdetail::givesNoVerdict(booking->header(), input_.importType))
+        *notice = noVerdictText();
+    return read;
+}
+
+QString noVerdictText() {
+    return (core().sprachversion == 0
+                ? QString::fromUtf8("Die Datei nennt für dieses Prüfmittel keinen Prüfentscheid: wenn Sie "
+                                    "die Datei nicht korrigieren und erneut einlesen, wird es ohne "
+                                    "Prüfentscheid gebucht und steht danach im Status „%1“, fällig nach "
+                                    "seinem Prüfintervall.")
+                : QStringLiteral("The file gives no verdict for this gage: unless you correct the file "
+                                 "and read it again, it is booked without a verdict and then stands in "
+                                 "the state \"%1\", due after its test interval."))
+        .arg(transactions::stateName(1));
+}
+
+QString noIdentText(bool unreadLines) {
+    if (unreadLines)
+        return deEn("Die Zeile mit der Identnummer dieses Prüfmittels konnte nicht gelesen werden; ohne "
+                    "Identnummer wird es nicht gebucht.",
+                    "The line holding this gage's ident number could not be read; without an ident "
+                    "number it is not booked.");
+    return deEn("Die Datei nennt für dieses Prüfmittel keine Identnummer; ohne Identnummer wird es nicht "
+                "gebucht.",
+                "The file gives no ident number for this gage; without an ident number it is not booked.");
 }
 
 std::optional<RowDecisions> decideRows(const TransferInput& input) {
@@ -269,9 +303,13 @@ std::optional<RowDecisions> decideRows(const TransferInput& input) {
     try {
         for (const StagedRow& row : *rows) {
             if (row.pm_id > 0 && row.extern_ > 0 && row.status_id != 5) ++out.notExternal;
-            if (QString why = decider.refusal(row, true); !why.isEmpty())
+            QString notice;
+            if (QString why = decider.refusal(row, true, &notice); !why.isEmpty()) {
                 out.refused.emplace_back(row.data_id, std::move(why));
-            else if (row.pm_id == 0)
+                continue;
+            }
+            if (!notice.isEmpty()) out.noticed.emplace_back(row.data_id, std::move(notice));
+            if (row.pm_id == 0)
                 ++out.created;
             else
                 ++out.booked;

@@ -33,8 +33,10 @@ class RowDecider {
     // language; empty for a row it books. A row the transfer takes on (empty
     // here without `withReads`) may still be refused by its staged results
     // and header, which the booking reads: `withReads` reads them here too.
-    // Throws the missing object when a query failed.
-    QString refusal(const StagedRow& row, bool withReads) const;
+    // Throws the missing object when a query failed. Given `notice`, a row
+    // it books leaves there what the user is told of it first (a row its
+    // file gives no verdict for); empty when there is nothing to tell.
+    QString refusal(const StagedRow& row, bool withReads, QString* notice = nullptr) const;
 
     // The generic catalogue's position the row is booked on; 0 for its own steps.
     int genericPosition(const StagedRow& row) const;
@@ -72,6 +74,8 @@ QString joinedCauses(const QStringList& causes);
 struct RowDecisions {
     // The rows it refuses, each data_id with its cause, in the order staged.
     std::vector<std::pair<int, QString>> refused;
+    // The rows it books of which the user is told first, each with the words.
+    std::vector<std::pair<int, QString>> noticed;
     int booked = 0;  // rows of gauges the database has, booked
     int created = 0; // rows of gauges it creates and books
     // Rows of gauges meant for outside calibration that are not in state Extern.
@@ -79,6 +83,12 @@ struct RowDecisions {
 };
 // Nothing when a query failed.
 std::optional<RowDecisions> decideRows(const TransferInput& input);
+
+// What a row whose file gives no verdict is told: how it is booked unless corrected.
+QString noVerdictText();
+// Why a row whose ident the file does not give is not booked; `unreadLines`
+// whether a line of its block was not read (the one that held the ident).
+QString noIdentText(bool unreadLines);
 
 // This installation's staged rows that a transfer of `input` would book and
 // that carry no certificate of their own: the rows the question before the
