@@ -5,6 +5,7 @@
 #include "core/FileErrors.h"
 #include "core/Schema.h"
 #include "db/LabText.h"
+#include "db/WatchedKeys.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,22 +75,15 @@ constexpr Watched kWatched[] = {{"Identnr", true, true},
                                 {"Prüfentscheid", false, true},
                                 {"Datum", false, false}};
 
-const Watched* watchedOf(const QString& key) {
-    static const QStringList keys = [] {
+// How a line's name stands to the watched keys: one pass over the line.
+trvdb::WatchedMatch watchedMatch(QStringView name) {
+    static const trvdb::WatchedKeys keys = [] {
         QStringList k;
         for (const Watched& w : kWatched)
-            k << trvdb::labKey(QString::fromUtf8(w.name));
-        return k;
+            k << QString::fromUtf8(w.name);
+        return trvdb::WatchedKeys(k);
     }();
-    const qsizetype at = keys.indexOf(key);
-    return at < 0 ? nullptr : &kWatched[at];
-}
-
-// Whether a name that is not a watched key still names one: its letters
-// those of the key, the rest only blanks and signs ("Prüfentscheid:",
-// "Prüf entscheid.").
-const Watched* namesWatched(const QString& key) {
-    return watchedOf(trvdb::wordAmidSigns(key));
+    return keys.match(name);
 }
 
 // A block id: a whole number, blanks around it allowed.
@@ -282,19 +276,25 @@ int DecabaseFile::blockMarkers() const {
 
 DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
     if (ended_ || !message_.isEmpty()) return message_.isEmpty() ? Next::End : Next::Error;
-    // Between blocks: anything but a block start or the closing line is skipped.
+    // Between blocks: anything but a block start or the closing line is
+    // skipped, but a line that names a watched key keeps the next block's row
+    // from a booking.
     QString l;
+    std::vector<DecabaseUnreadLine> between;
     while (true) {
         if (!readLine(l) || isClosingLine(l)) {
             ended_ = true;
             return Next::End;
         }
         if (startsWithMarker(l, StammMarker)) break;
+        if (watchedMatch(cutAtApostrophe(l)).how != trvdb::KeyMatch::None)
+            between.push_back({datapos_++, linesRead_, trvdb::composed(l).left(UnreadTextChars)});
     }
     l = trvdb::labText(l);
     const int markerLine = linesRead_;
     block = {};
     block.line = markerLine;
+    block.unread = std::move(between);
     bool tooLarge = false;
     if (!blockId(l, &block.id, &tooLarge)) {
         fail(tooLarge ? deEn("Zeile %1: die Nummer des Blocks ist zu groß (höchstens 2147483647).",
@@ -355,7 +355,7 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         // begins with a watched key ("Prüfentscheid: n.i.O.") keeps its row from a booking.
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) {
-            if (watchedOf(trvdb::leadingWord(trvdb::labKey(text)))) unread();
+            if (watchedMatch(text).how != trvdb::KeyMatch::None) unread();
             continue;
         }
         // A text no column holds is refused here, naming its line.
@@ -368,11 +368,16 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         }
         const QStringView whole(line);
         QString name = trvdb::labText(whole.left(eq));
+        const trvdb::WatchedMatch match = watchedMatch(name);
+        // A watched key however the lab spelt it ("Pruefentscheid", "*Prüfer")
+        // is read as the key; its word among others keeps the row from a booking.
+        const Watched* w = match.how == trvdb::KeyMatch::Certain ? &kWatched[match.key] : nullptr;
+        if (w) name = QString::fromUtf8(w->name);
         QString key = trvdb::labKey(name);
         if (const auto known = systemNames().constFind(key); known != systemNames().cend()) name = *known;
         DecabaseValue v{number, kept(name), kept(trvdb::composed(whole.mid(eq + 1).toString())), stammdaten,
                         kept(key)};
-        if (const Watched* w = watchedOf(key)) {
+        if (w) {
             // In the other section, or a second time with another value: which
             // one the lab meant is not known.
             if (w->stammdaten != stammdaten) {
@@ -383,8 +388,9 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
             } else if (!trvdb::sameLabKey(*was, v.value)) {
                 unread();
             }
-        } else if (namesWatched(key)) {
-            unread();
+        } else if (match.how == trvdb::KeyMatch::Uncertain) {
+            const Watched& maybe = kWatched[match.key];
+            if (maybe.stammdaten == stammdaten || maybe.elsewhereLost) unread();
         }
         block.values.push_back(std::move(v));
     }

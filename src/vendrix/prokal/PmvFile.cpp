@@ -6,6 +6,7 @@
 #include "core/Schema.h"
 #include "db/FileText.h"
 #include "db/LabText.h"
+#include "db/WatchedKeys.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -153,32 +154,24 @@ constexpr Watched kWatched[] = {{"PM_Ident", "KALDATEN1"},   {"Komm_Nr", "KALDAT
                                 {"Pruefstatus", "PMSTAMMM"}, {"Pruefentscheid", "KALDATEN1"},
                                 {"Pruefer", "KALDATEN1"},    {"Pruefdatum", "KALDATEN1"}};
 
-// `key` is a trvdb::labKey.
-const Watched* watchedOf(const QString& key) {
-    static const QStringList keys = [] {
+// How a line's name stands to the watched keys: one pass over the line.
+// The file writes its keys transliterated ("Pruefer"); "Prüfer" is the same
+// key, and '_' joins a compound ("Pruefer_Kuerzel" is another key).
+trvdb::WatchedMatch watchedMatch(QStringView name) {
+    static const trvdb::WatchedKeys keys = [] {
         QStringList k;
         for (const Watched& w : kWatched)
-            k << trvdb::labKey(QString::fromLatin1(w.name));
-        return k;
+            k << QString::fromLatin1(w.name);
+        return trvdb::WatchedKeys(k, QLatin1Char('_'));
     }();
-    const qsizetype at = keys.indexOf(key);
-    return at < 0 ? nullptr : &kWatched[at];
+    return keys.match(name);
 }
 
-// Whether a name that is not a watched key still names one: its letters
-// those of the key ('_' among them, as the file's keys hold it), the rest
-// only blanks and signs ("Pruefer:", "PM_Ident .").
-const Watched* namesWatched(const QString& key) {
-    return watchedOf(trvdb::wordAmidSigns(key, QLatin1Char('_')));
-}
-
-// A line (its comment cut off) that holds a watched key: as its name, or at
-// its start when it holds no '='.
+// A line (its comment cut off) that names a watched key in its name, or
+// anywhere when it holds no '='.
 bool holdsWatchedKey(const QString& cut) {
     const qsizetype eq = cut.indexOf(QLatin1Char('='));
-    if (eq < 0) return watchedOf(trvdb::leadingWord(trvdb::labKey(cut), QLatin1Char('_')));
-    const QString key = trvdb::labKey(QStringView(cut).left(eq));
-    return watchedOf(key) || namesWatched(key);
+    return watchedMatch(eq < 0 ? QStringView(cut) : QStringView(cut).left(eq)).how != trvdb::KeyMatch::None;
 }
 
 // The calibration data's values that name the gauge, its order and its
@@ -406,7 +399,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             // A line without '=' holds no value; one that begins with a
             // watched key ("Pruefer: Weiß") keeps its row from a booking.
             if (eq < 0) {
-                if (watchedOf(trvdb::leadingWord(trvdb::labKey(cut), QLatin1Char('_'))))
+                if (watchedMatch(cut).how != trvdb::KeyMatch::None)
                     gauge->unread.push_back(unreadLine(datapos, line, raw));
                 continue;
             }
@@ -419,12 +412,17 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             // blanks the lab's, but an ident, an order number and an
             // inspector by the rule for names too.
             const QStringView whole(cut);
-            const QString name = trvdb::labText(whole.left(eq));
+            QString name = trvdb::labText(whole.left(eq));
+            // A watched key however the lab spelt it ("Prüfer", "*Komm-Nr") is
+            // read as the key; its word among others keeps the row from a booking.
+            const trvdb::WatchedMatch match = watchedMatch(name);
+            const Watched* w = match.how == trvdb::KeyMatch::Certain ? &kWatched[match.key] : nullptr;
+            if (w) name = QString::fromLatin1(w->name);
             const QString value = sektion == kalDaten && namingValue(name)
                                       ? trvdb::labText(whole.mid(eq + 1))
                                       : trvdb::composed(whole.mid(eq + 1).toString());
-            const QString key = trvdb::labKey(name);
-            if (const Watched* w = watchedOf(key)) {
+            if (w) {
+                const QString key = trvdb::labKey(name);
                 // Another section, or a second value in its own: which the
                 // lab meant is not known.
                 if (sektion != QLatin1String(w->sektion))
@@ -433,7 +431,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                     watchedValues.insert(key, value);
                 else if (!trvdb::sameLabKey(*was, value))
                     gauge->unread.push_back(unreadLine(datapos, line, raw));
-            } else if (namesWatched(key)) {
+            } else if (match.how == trvdb::KeyMatch::Uncertain) {
                 gauge->unread.push_back(unreadLine(datapos, line, raw));
             }
             gauge->rows.push_back(PmvRow{datapos, line, shared(name), shared(value), sektion});
