@@ -86,6 +86,16 @@ trvdb::WatchedMatch watchedMatch(QStringView name) {
     return keys.match(name);
 }
 
+// Whether the line's first sign, white space and invisible marks aside, is
+// one a marker begins with.
+bool mayBeMarker(const QString& line) {
+    for (QChar c : line) {
+        if (c.isSpace() || c.category() == QChar::Other_Format) continue;
+        return c == u'[' || c == u'=';
+    }
+    return false;
+}
+
 // A block id: a whole number, blanks around it allowed.
 // tooLarge: a whole number, only beyond 32 bits.
 bool blockId(const QString& line, int* id, bool* tooLarge = nullptr) {
@@ -159,6 +169,7 @@ void DecabaseFile::setBytes(const QByteArray& bytes) {
     ended_ = false;
     seenIds_.clear();
     shared_.clear();
+    names_.clear();
     header_ = {};
     message_.clear();
 }
@@ -170,6 +181,24 @@ QString DecabaseFile::kept(QStringView text) {
     if (const auto at = shared_.constFind(key); at != shared_.cend()) return *at;
     if (shared_.size() < SharedMax) shared_.insert(key, key);
     return key;
+}
+
+const DecabaseFile::NameRead& DecabaseFile::nameRead(QStringView raw) {
+    // Names repeat from block to block: the rule is applied once to each.
+    const QString lookup = QString::fromRawData(raw.constData(), raw.size());
+    if (const auto at = names_.constFind(lookup); at != names_.cend()) return *at;
+    NameRead r;
+    QString name = trvdb::labText(raw);
+    r.match = watchedMatch(name);
+    // A watched key however the lab spelt it ("Pruefentscheid", "*Prüfer")
+    // is read as the key; its word among others keeps the row from a booking.
+    if (r.match.how == trvdb::KeyMatch::Certain) name = QString::fromUtf8(kWatched[r.match.key].name);
+    const QString key = trvdb::labKey(name);
+    if (const auto known = systemNames().constFind(key); known != systemNames().cend()) name = *known;
+    r.name = kept(name);
+    r.key = kept(key);
+    if (names_.size() >= SharedMax) names_.clear();
+    return *names_.insert(raw.toString(), r);
 }
 
 bool DecabaseFile::readLine(QString& line) {
@@ -327,7 +356,8 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         }
         const int lineNo = linesRead_;
         const QString line = cutAtApostrophe(l);
-        const QString text = trvdb::labText(line);
+        // Only a line that begins with a marker's sign may be a marker.
+        const QString text = mayBeMarker(line) ? trvdb::labText(line) : QString();
         const int number = datapos_++;
         // A line the row would be booked without is not dropped silently.
         auto unread = [&] {
@@ -355,7 +385,7 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         // begins with a watched key ("Prüfentscheid: n.i.O.") keeps its row from a booking.
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) {
-            if (watchedMatch(text).how != trvdb::KeyMatch::None) unread();
+            if (watchedMatch(line).how != trvdb::KeyMatch::None) unread();
             continue;
         }
         // A text no column holds is refused here, naming its line.
@@ -367,16 +397,11 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
             return Next::Error;
         }
         const QStringView whole(line);
-        QString name = trvdb::labText(whole.left(eq));
-        const trvdb::WatchedMatch match = watchedMatch(name);
-        // A watched key however the lab spelt it ("Pruefentscheid", "*Prüfer")
-        // is read as the key; its word among others keeps the row from a booking.
-        const Watched* w = match.how == trvdb::KeyMatch::Certain ? &kWatched[match.key] : nullptr;
-        if (w) name = QString::fromUtf8(w->name);
-        QString key = trvdb::labKey(name);
-        if (const auto known = systemNames().constFind(key); known != systemNames().cend()) name = *known;
-        DecabaseValue v{number, kept(name), kept(trvdb::composed(whole.mid(eq + 1).toString())), stammdaten,
-                        kept(key)};
+        const NameRead& read = nameRead(whole.left(eq));
+        const Watched* w = read.match.how == trvdb::KeyMatch::Certain ? &kWatched[read.match.key] : nullptr;
+        const QString& key = read.key;
+        DecabaseValue v{number, read.name, kept(trvdb::composed(whole.mid(eq + 1).toString())), stammdaten,
+                        read.key};
         if (w) {
             // In the other section, or a second time with another value: which
             // one the lab meant is not known.
@@ -388,8 +413,8 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
             } else if (!trvdb::sameLabKey(*was, v.value)) {
                 unread();
             }
-        } else if (match.how == trvdb::KeyMatch::Uncertain) {
-            const Watched& maybe = kWatched[match.key];
+        } else if (read.match.how == trvdb::KeyMatch::Uncertain) {
+            const Watched& maybe = kWatched[read.match.key];
             if (maybe.stammdaten == stammdaten || maybe.elsewhereLost) unread();
         }
         block.values.push_back(std::move(v));
