@@ -261,7 +261,30 @@ TEST_P(DecabaseSpelling, AWatchedKeyInEverySpellingIsReadAsTheKey) {
     open(bytes, "respelt.dat");
     EXPECT_EQ(boxes(), QStringList());
     EXPECT_EQ(vtest::stagedRows(*db), unchanged);
-    checkAndBookAll();
+    // One block more whose verdict's word stands among others: which key
+    // it is, is not certain. Only that row is refused, naming its line.
+    QList<QByteArray> uncertain = blockOf(999, "WS-999");
+    const qsizetype at = std::find_if(uncertain.begin(), uncertain.end(),
+                                      [](const QByteArray& l) { return l.startsWith("Prüfentscheid="); }) -
+                         uncertain.begin();
+    ASSERT_LT(at, uncertain.size());
+    uncertain[at] = utf8("\u2013Prüfentscheid (Labor)=geprüft");
+    respelt << uncertain;
+    open(trvdb::toCp1252(QString::fromUtf8(fileOf(respelt))), "uncertain.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QString cause = unreadCause(lineNumber(respelt, int(respelt.size()) - 1, int(at)),
+                                      "\u2013Prüfentscheid (Labor)=geprüft");
+    const QMap<int, QString> red = redRows();
+    EXPECT_EQ(red.keys(), QList<int>{999});
+    EXPECT_TRUE(red.value(999).contains(cause)) << red.value(999).toStdString();
+    press(w->PushButtonTransfer);
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    EXPECT_EQ(refused.size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(booked(QStringLiteral("WS-999")), "<none>");
     for (const QString& ident : idents) {
         SCOPED_TRACE(ident.toStdString());
         EXPECT_EQ(booked(ident), u("3|Renée Weiß"));
@@ -269,6 +292,7 @@ TEST_P(DecabaseSpelling, AWatchedKeyInEverySpellingIsReadAsTheKey) {
         EXPECT_EQ(field("select auftrag_id from vendrix where artikel_id = ?", {g}), "A-2026-17");
     }
     EXPECT_EQ(field("select count(*) from artikel"), QString::number(idents.size()));
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
 }
 
 // A line that holds a verdict, an inspector, an ident or a date but is not

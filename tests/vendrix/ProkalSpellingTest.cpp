@@ -371,12 +371,28 @@ TEST_P(ProkalSpelling, AWatchedKeyInEverySpellingIsReadAsTheKey) {
     EXPECT_EQ(daten(), gauges);
     EXPECT_EQ(werte(), values);
     EXPECT_EQ(vorgang(), results);
+    // One gauge more whose order number's word stands among others: which
+    // key it is, is not certain. Only that row is refused, naming its line.
+    const QString unsure = u("\u2013Komm_Nr (Labor)=A-2026-17");
+    for (QString l : source.mid(first, second - first)) {
+        l.replace(u("(101"), u("(999")).replace(u("PK-0001"), u("PK-999"));
+        respelt << (l.startsWith(u("Komm_Nr=")) ? unsure : l);
+    }
+    const int unsureLine = int(respelt.indexOf(unsure)) + 1;
+    open(write(QStringLiteral("uncertain.pmv"), trvdb::toCp1252(respelt.join(u("\r\n")))));
     press(w->PushButtonPruefen);
     vtest::closeResultWindows();
-    EXPECT_EQ(redRows(), (QMap<int, QString>{}));
+    const QString cause =
+        u("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(unsureLine).arg(unsure);
+    const QMap<int, QString> red = redRows();
+    EXPECT_EQ(red.keys(), QList<int>{999});
+    EXPECT_TRUE(red.value(999).contains(cause)) << red.value(999).toStdString();
     press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
-    EXPECT_EQ(vtest::notTransferred(), QStringList());
+    const QStringList refused = vtest::notTransferred();
     vtest::closeResultWindows();
+    EXPECT_EQ(refused.size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(booked(u("PK-999")), "<none>");
     for (const QString& ident : idents) {
         SCOPED_TRACE(ident.toStdString());
         EXPECT_EQ(booked(ident), u("3|Renée Weiß"));

@@ -134,6 +134,13 @@ const QLatin1String kMesswert("[Messwert(");
 // Any line a block of the file could begin with, also one this reader
 // passes over (a "[Kal_Daten2(" header of another gauge).
 bool looksLikeBlockHeader(const QString& line) {
+    // Only a line whose first sign, white space and invisible marks aside,
+    // is '[' may be one.
+    for (QChar c : line) {
+        if (c.isSpace() || c.category() == QChar::Other_Format) continue;
+        if (c != u'[') return false;
+        break;
+    }
     const QString mark = trvdb::labText(line);
     for (QLatin1String p : {kStamm, kStammM, kKal, kKal2, kMesswert})
         if (startsWith(mark, p)) return true;
@@ -285,6 +292,27 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
     int messwert = 0;
     QHash<int, int> firstLine; // data_id -> line of its header
     SharedTexts shared;
+    // Names repeat from gauge to gauge: the rule is applied once to each.
+    struct NameRead {
+        QString name;
+        trvdb::WatchedMatch match;
+        bool naming = false;
+    };
+    QHash<QString, NameRead> names;
+    const auto nameRead = [&](QStringView raw) -> const NameRead& {
+        const QString lookup = QString::fromRawData(raw.constData(), raw.size());
+        if (const auto at = names.constFind(lookup); at != names.cend()) return *at;
+        NameRead r;
+        QString name = trvdb::labText(raw);
+        // A watched key however the lab spelt it ("Prüfer", "*Komm-Nr") is
+        // read as the key; its word among others keeps the row from a booking.
+        r.match = watchedMatch(name);
+        if (r.match.how == trvdb::KeyMatch::Certain) name = QString::fromLatin1(kWatched[r.match.key].name);
+        r.naming = namingValue(name);
+        r.name = shared(name);
+        if (names.size() >= 4096) names.clear();
+        return *names.insert(raw.toString(), r);
+    };
     const qsizetype count = all.size();
     const QLatin1String kal2Ends[] = {
         QLatin1String(",1,1)]"), QLatin1String(",1,2)]"),  QLatin1String(",1,3)]"),
@@ -412,13 +440,11 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             // blanks the lab's, but an ident, an order number and an
             // inspector by the rule for names too.
             const QStringView whole(cut);
-            QString name = trvdb::labText(whole.left(eq));
-            // A watched key however the lab spelt it ("Prüfer", "*Komm-Nr") is
-            // read as the key; its word among others keeps the row from a booking.
-            const trvdb::WatchedMatch match = watchedMatch(name);
-            const Watched* w = match.how == trvdb::KeyMatch::Certain ? &kWatched[match.key] : nullptr;
-            if (w) name = QString::fromLatin1(w->name);
-            const QString value = sektion == kalDaten && namingValue(name)
+            const NameRead& read = nameRead(whole.left(eq));
+            const QString& name = read.name;
+            const Watched* w =
+                read.match.how == trvdb::KeyMatch::Certain ? &kWatched[read.match.key] : nullptr;
+            const QString value = sektion == kalDaten && read.naming
                                       ? trvdb::labText(whole.mid(eq + 1))
                                       : trvdb::composed(whole.mid(eq + 1).toString());
             if (w) {
@@ -431,10 +457,10 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                     watchedValues.insert(key, value);
                 else if (!trvdb::sameLabKey(*was, value))
                     gauge->unread.push_back(unreadLine(datapos, line, raw));
-            } else if (match.how == trvdb::KeyMatch::Uncertain) {
+            } else if (read.match.how == trvdb::KeyMatch::Uncertain) {
                 gauge->unread.push_back(unreadLine(datapos, line, raw));
             }
-            gauge->rows.push_back(PmvRow{datapos, line, shared(name), shared(value), sektion});
+            gauge->rows.push_back(PmvRow{datapos, line, name, shared(value), sektion});
             ++f.rowCount;
         }
         if (isMesswert) ++messwert;
