@@ -39,8 +39,19 @@ QString cutAtApostrophe(const QString& line) {
     return at < 0 ? line : line.left(at);
 }
 
+// Whether the line's first sign, white space and invisible marks aside, is
+// one a marker begins with.
+bool mayBeMarker(const QString& line) {
+    for (QChar c : line) {
+        if (c.isSpace() || c.category() == QChar::Other_Format) continue;
+        return c == u'[' || c == u'=';
+    }
+    return false;
+}
+
 bool isClosingLine(const QString& line) {
-    return trvdb::sameLabKey(line, u"[PMTYPEN]");
+    static const QString closing = trvdb::labKey(u"[PMTYPEN]");
+    return mayBeMarker(line) && trvdb::labKey(line) == closing;
 }
 
 // A line's text by the rule, begun with a marker.
@@ -86,16 +97,6 @@ trvdb::WatchedMatch watchedMatch(QStringView name) {
     return keys.match(name);
 }
 
-// Whether the line's first sign, white space and invisible marks aside, is
-// one a marker begins with.
-bool mayBeMarker(const QString& line) {
-    for (QChar c : line) {
-        if (c.isSpace() || c.category() == QChar::Other_Format) continue;
-        return c == u'[' || c == u'=';
-    }
-    return false;
-}
-
 // A block id: a whole number, blanks around it allowed.
 // tooLarge: a whole number, only beyond 32 bits.
 bool blockId(const QString& line, int* id, bool* tooLarge = nullptr) {
@@ -129,7 +130,7 @@ QString DecabaseBlock::first(bool stammdaten, const QString& name) const {
 }
 
 bool DecabaseFile::startsWithMarker(const QString& line, const char* marker) {
-    return begins(trvdb::labText(line), marker);
+    return mayBeMarker(line) && begins(trvdb::labText(line), marker);
 }
 
 QString DecabaseFile::from(const QString& line, int character) {
