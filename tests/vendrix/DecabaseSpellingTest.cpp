@@ -210,6 +210,91 @@ TEST_P(DecabaseSpelling, EveryKeyLineInEverySpellingStagesTheSameRows) {
     EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
 }
 
+// The ways a lab's system may write a watched key that can only be that key:
+// a sign before or around it, a sign inside it, ue and ss for ü and ß, capitals.
+const struct {
+    const char* name;
+    std::function<QString(const QString&)> key;
+} kWatchedSpellings[] = {
+    {"a dash before", [](const QString& k) { return u("\u2013") + k; }},
+    {"a star before", [](const QString& k) { return u("*") + k; }},
+    {"quotes around", [](const QString& k) { return u("\"") + k + u("\""); }},
+    {"brackets around", [](const QString& k) { return u("(") + k + u(")"); }},
+    {"a bullet before", [](const QString& k) { return u("\u2022 ") + k; }},
+    {"a hash before", [](const QString& k) { return u("# ") + k; }},
+    {"a sign after", [](const QString& k) { return k + u(":"); }},
+    {"a sign inside", [](const QString& k) { return k.left(4) + u("-") + k.mid(4); }},
+    {"transliterated", [](QString k) { return k.replace(u("ü"), u("ue")).replace(u("ß"), u("ss")); }},
+    {"transliterated capitals",
+     [](QString k) { return k.replace(u("ü"), u("ue")).replace(u("ß"), u("ss")).toUpper(); }},
+};
+
+// Every watched key (ident, inspector, verdict, date) in each of those
+// spellings, in a file wholly in Windows-1252 (the dash its byte 0x96): each
+// is read as the key, the rows staged are the plain file's, and the gauges
+// are booked with the lab's verdict and inspector and the file's order number.
+TEST_P(DecabaseSpelling, AWatchedKeyInEverySpellingIsReadAsTheKey) {
+    const char* const watched[] = {"Identnr", "Prüfer", "Prüfentscheid", "Datum"};
+    QList<QList<QByteArray>> plain, respelt;
+    QStringList idents;
+    for (int k = 0; k < int(std::size(watched)); ++k)
+        for (int s = 0; s < int(std::size(kWatchedSpellings)); ++s) {
+            const int id = 1 + k * 100 + s;
+            const QByteArray ident = "WS-" + QByteArray::number(id);
+            idents << QString::fromLatin1(ident);
+            QList<QByteArray> b = blockOf(id, ident);
+            // The failed verdict, so that a verdict not read books another.
+            for (QByteArray& l : b)
+                if (l.startsWith("Prüfentscheid=")) l = "Prüfentscheid=n.i.O.";
+            plain << b;
+            const QByteArray key = QByteArray(watched[k]) + '=';
+            for (QByteArray& l : b)
+                if (l.startsWith(key))
+                    l = kWatchedSpellings[s].key(u(watched[k])).toUtf8() + l.mid(key.size() - 1);
+            respelt << b;
+        }
+    open(trvdb::toCp1252(QString::fromUtf8(fileOf(plain))), "plain.dat");
+    ASSERT_EQ(boxes(), QStringList());
+    const QStringList unchanged = vtest::stagedRows(*db);
+    const QByteArray bytes = trvdb::toCp1252(QString::fromUtf8(fileOf(respelt)));
+    ASSERT_TRUE(bytes.contains("\x96Identnr=") && bytes.contains("\x95 Pr\xFC"));
+    open(bytes, "respelt.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_EQ(vtest::stagedRows(*db), unchanged);
+    // One block more whose verdict's word stands among others: which key
+    // it is, is not certain. Only that row is refused, naming its line.
+    QList<QByteArray> uncertain = blockOf(999, "WS-999");
+    const qsizetype at = std::find_if(uncertain.begin(), uncertain.end(),
+                                      [](const QByteArray& l) { return l.startsWith("Prüfentscheid="); }) -
+                         uncertain.begin();
+    ASSERT_LT(at, uncertain.size());
+    uncertain[at] = utf8("\u2013Prüfentscheid (Labor)=geprüft");
+    respelt << uncertain;
+    open(trvdb::toCp1252(QString::fromUtf8(fileOf(respelt))), "uncertain.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QString cause = unreadCause(lineNumber(respelt, int(respelt.size()) - 1, int(at)),
+                                      "\u2013Prüfentscheid (Labor)=geprüft");
+    const QMap<int, QString> red = redRows();
+    EXPECT_EQ(red.keys(), QList<int>{999});
+    EXPECT_TRUE(red.value(999).contains(cause)) << red.value(999).toStdString();
+    press(w->PushButtonTransfer);
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    EXPECT_EQ(refused.size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(booked(QStringLiteral("WS-999")), "<none>");
+    for (const QString& ident : idents) {
+        SCOPED_TRACE(ident.toStdString());
+        EXPECT_EQ(booked(ident), u("3|Renée Weiß"));
+        const QString g = field("select artikel_id from artikel where ident_nr = ?", {ident});
+        EXPECT_EQ(field("select auftrag_id from vendrix where artikel_id = ?", {g}), "A-2026-17");
+    }
+    EXPECT_EQ(field("select count(*) from artikel"), QString::number(idents.size()));
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+}
+
 // A line that holds a verdict, an inspector, an ident or a date but is not
 // read as one keeps its row from a booking: red at "Prüfen", naming the line,
 // refused at "Übertragen" in the same words. Lines the rule reads, and a row
@@ -223,7 +308,7 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         const char* booked; // verdict and inspector booked, "<none>" when refused
     } cases[] = {
         {"no '='", "Prüfentscheid=", {utf8("Prüfentscheid: geprüft")}, 0, "<none>"},
-        {"a sign after the key", "Prüfentscheid=", {utf8("Prüfentscheid:=geprüft")}, 0, "<none>"},
+
         {"a second verdict",
          "Prüfentscheid=",
          {utf8("Prüfentscheid=geprüft"), utf8("Prüfentscheid=n.i.O.")},
@@ -237,15 +322,31 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
          {utf8("Prüfentscheid=geprüft"), utf8("Identnr=RD-X")},
          1,
          "<none>"},
-        // Read by the rule, or no such line at all: booked.
         {"the same verdict twice",
          "Prüfentscheid=",
          {utf8("Prüfentscheid=geprüft"), utf8("prüfentscheid = GEPRÜFT")},
          -1,
          "1|Renée Weiß"},
-        {"other keys that begin alike",
+        // The key's word among other words or digits: which key it is, is not certain.
+        {"a word in brackets beside the verdict",
+         "Prüfentscheid=",
+         {utf8("Prüfentscheid (Labor)=geprüft")},
+         0,
+         "<none>"},
+        {"a digit beside the verdict", "Prüfentscheid=", {utf8("Prüfentscheid 1=geprüft")}, 0, "<none>"},
+        {"a digit beside the inspector", "Prüfer=", {utf8("Prüfer 2=Renée Weiß")}, 0, "<none>"},
+        {"a digit on the transliterated inspector", "Prüfer=", {utf8("PRUEFER2=Renée Weiß")}, 0, "<none>"},
+        {"a word beside the ident", "Identnr=", {utf8("Identnr alt=RD-X")}, 0, "<none>"},
+        {"a date among other words",
          "Datum=",
-         {utf8("Datum=30.11.2026"), utf8("Datum der Kalibrierung=1.12.2026"), utf8("Prüferkürzel=RW")},
+         {utf8("Datum=30.11.2026"), utf8("Datum der Kalibrierung=1.12.2026")},
+         1,
+         "<none>"},
+        // Read by the rule, or no such line at all: booked.
+        {"a sign after the key", "Prüfentscheid=", {utf8("Prüfentscheid:=geprüft")}, -1, "1|Renée Weiß"},
+        {"other keys that hold a key's word",
+         "Datum=",
+         {utf8("Datum=30.11.2026"), utf8("Kalibrierdatum=1.12.2026"), utf8("Prüferkürzel=RW")},
          -1,
          "1|Renée Weiß"},
         {"no verdict line", "Prüfentscheid=", {}, -1, "0|Renée Weiß"},
@@ -290,7 +391,7 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         const QString cause = unreadCause(lineNumber(blocks, i, named[i]), blocks[i][named[i]].constData());
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
     }
-    EXPECT_EQ(refused.size(), 7) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.size(), 12) << refused.join('\n').toStdString();
 }
 
 // Three blocks KN-00061..63 in UTF-8, each failed by the lab; one Windows-1252

@@ -188,6 +188,22 @@ TEST(DecabaseFileFormat, SectionsValuesAndNumbersAsTheFileHasThem) {
     EXPECT_EQ(p.blocks[0].first(false, QStringLiteral("A")), "");
 }
 
+// A line between blocks belongs to none, but one that names a watched key
+// (a block cut short) keeps the next block's row from a booking.
+TEST(DecabaseFileFormat, AWatchedKeyBetweenBlocksIsNotDropped) {
+    Parsed p;
+    parse(datFile({"[STAMMDATEN (1)]", "A=1", "[MESSDATEN (1)]", "==", u("*Prüfentscheid=n.i.O."), "zwischen",
+                   "[STAMMDATEN (2)]", "[MESSDATEN (2)]", "==", "[PMTYPEN]"}),
+          p);
+    ASSERT_TRUE(p.header);
+    ASSERT_FALSE(p.error) << p.message.toStdString();
+    ASSERT_EQ(p.blocks.size(), 2u);
+    EXPECT_TRUE(p.blocks[0].unread.empty());
+    ASSERT_EQ(p.blocks[1].unread.size(), 1u);
+    EXPECT_EQ(p.blocks[1].unread[0].line, 16);
+    EXPECT_EQ(p.blocks[1].unread[0].text, u("*Prüfentscheid=n.i.O."));
+}
+
 TEST(DecabaseFileFormat, TheHeaderValuesAndThePieceCount) {
     struct Case {
         const char* pieces;

@@ -316,6 +316,93 @@ TEST_P(ProkalSpelling, AGaugeWithoutAnOrderNumberIsBookedWithNone) {
 
 // One way of changing the first gauge of umlauts-utf8.pmv: the first line
 // beginning with `at` is replaced by `with`, or kept with `with` after it.
+// The ways a lab's system may write a watched key that can only be that key:
+// a sign before or around it, a sign inside it, ü for ue, capitals.
+const struct {
+    const char* name;
+    std::function<QString(const QString&)> key;
+} kWatchedSpellings[] = {
+    {"a dash before", [](const QString& k) { return u("\u2013") + k; }},
+    {"a star before", [](const QString& k) { return u("*") + k; }},
+    {"quotes around", [](const QString& k) { return u("\"") + k + u("\""); }},
+    {"brackets around", [](const QString& k) { return u("(") + k + u(")"); }},
+    {"a bullet before", [](const QString& k) { return u("\u2022 ") + k; }},
+    {"a hash before", [](const QString& k) { return u("# ") + k; }},
+    {"a sign inside",
+     [](QString k) {
+         return k.contains(u("_")) ? k.replace(u("_"), u("-")) : k.left(4) + u("-") + k.mid(4);
+     }},
+    {"umlauts", [](QString k) { return k.replace(u("ue"), u("ü")); }},
+    {"umlauts in capitals", [](QString k) { return k.replace(u("ue"), u("ü")).toUpper(); }},
+};
+
+// Every watched key (ident, order number, both verdicts, inspector, date) in
+// each of those spellings, in a file wholly in Windows-1252 (the dash its
+// byte 0x96): each is read as the key, the rows staged are the plain file's,
+// and the gauges are booked with the lab's verdict, inspector and order number.
+TEST_P(ProkalSpelling, AWatchedKeyInEverySpellingIsReadAsTheKey) {
+    const char* const watched[] = {"PM_Ident",       "Komm_Nr", "Pruefstatus",
+                                   "Pruefentscheid", "Pruefer", "Pruefdatum"};
+    const QStringList source = linesOf(kSources[1]);
+    const qsizetype first = source.indexOf(u("[PM_Stamm(101)]"));
+    const qsizetype second = source.indexOf(u("[PM_Stamm(102)]"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    QStringList plain = source.mid(0, first), respelt = plain;
+    QStringList idents;
+    for (int k = 0; k < int(std::size(watched)); ++k)
+        for (int s = 0; s < int(std::size(kWatchedSpellings)); ++s) {
+            const int id = 301 + k * 100 + s;
+            idents << QStringLiteral("PK-%1").arg(id);
+            const QString key = u(watched[k]) + QLatin1Char('=');
+            for (QString l : source.mid(first, second - first)) {
+                l.replace(u("(101"), QStringLiteral("(%1").arg(id)).replace(u("PK-0001"), idents.last());
+                plain << l;
+                if (l.startsWith(key)) l = kWatchedSpellings[s].key(u(watched[k])) + l.mid(key.size() - 1);
+                respelt << l;
+            }
+        }
+    open(write(QStringLiteral("plain.pmv"), trvdb::toCp1252(plain.join(u("\r\n")))));
+    const QStringList gauges = daten(), values = werte(), results = vorgang();
+    ASSERT_EQ(gauges.size(), idents.size());
+    const QByteArray bytes = trvdb::toCp1252(respelt.join(u("\r\n")));
+    ASSERT_TRUE(bytes.contains("\x96PM_Ident=") && bytes.contains("\x95 Pruefer="));
+    open(write(QStringLiteral("respelt.pmv"), bytes));
+    EXPECT_EQ(daten(), gauges);
+    EXPECT_EQ(werte(), values);
+    EXPECT_EQ(vorgang(), results);
+    // One gauge more whose order number's word stands among others: which
+    // key it is, is not certain. Only that row is refused, naming its line.
+    const QString unsure = u("\u2013Komm_Nr (Labor)=A-2026-17");
+    for (QString l : source.mid(first, second - first)) {
+        l.replace(u("(101"), u("(999")).replace(u("PK-0001"), u("PK-999"));
+        respelt << (l.startsWith(u("Komm_Nr=")) ? unsure : l);
+    }
+    const int unsureLine = int(respelt.indexOf(unsure)) + 1;
+    open(write(QStringLiteral("uncertain.pmv"), trvdb::toCp1252(respelt.join(u("\r\n")))));
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QString cause =
+        u("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(unsureLine).arg(unsure);
+    const QMap<int, QString> red = redRows();
+    EXPECT_EQ(red.keys(), QList<int>{999});
+    EXPECT_TRUE(red.value(999).contains(cause)) << red.value(999).toStdString();
+    press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    EXPECT_EQ(refused.size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(booked(u("PK-999")), "<none>");
+    for (const QString& ident : idents) {
+        SCOPED_TRACE(ident.toStdString());
+        EXPECT_EQ(booked(ident), u("3|Renée Weiß"));
+        const QString g = field("select artikel_id from artikel where ident_nr = ?", {ident});
+        EXPECT_EQ(field("select auftrag_id from vendrix where artikel_id = ?", {g}), "A-2026-17");
+    }
+    EXPECT_EQ(field("select count(*) from artikel"), QString::number(idents.size()));
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+}
+
 struct Edit {
     const char* at;
     QStringList with;
@@ -337,10 +424,6 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
         {"a verdict without '='",
          {{"Pruefentscheid=", {u("Pruefentscheid außer Toleranz")}}},
          "Pruefentscheid außer Toleranz",
-         "<none>"},
-        {"a sign after the verdict's key",
-         {{"Pruefentscheid=", {u("Pruefentscheid:=außer Toleranz")}}},
-         "Pruefentscheid:=außer Toleranz",
          "<none>"},
         {"a second verdict, another one",
          {{"Pruefentscheid=", {u("Pruefentscheid=außer Toleranz"), u("Pruefentscheid=i.O.")}}},
@@ -383,14 +466,43 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
          {{"Pruefentscheid=", {}}, {"Pruefer=", {u(""), u("Pruefentscheid=außer Toleranz")}, true}},
          "Pruefentscheid=außer Toleranz",
          "<none>"},
+        // The key's word among other words or digits: which key it is, is not certain.
+        {"a word in brackets beside the verdict",
+         {{"Pruefentscheid=", {u("Pruefentscheid (Labor)=außer Toleranz")}}},
+         "Pruefentscheid (Labor)=außer Toleranz",
+         "<none>"},
+        {"a digit beside the inspector",
+         {{"Pruefer=", {u("Prüfer 2=Renée Weiß")}}},
+         "Prüfer 2=Renée Weiß",
+         "<none>"},
+        {"a digit beside the order number",
+         {{"Komm_Nr=", {u("Komm_Nr 1=A-2026-17")}}},
+         "Komm_Nr 1=A-2026-17",
+         "<none>"},
+        {"a word beside the ident",
+         {{"PM_Ident=", {u("PM_Ident alt=PK-0001")}}},
+         "PM_Ident alt=PK-0001",
+         "<none>"},
+        {"a digit on the date",
+         {{"Pruefer=", {u("Pruefdatum2=2026-11-29")}, true}},
+         "Pruefdatum2=2026-11-29",
+         "<none>"},
+        {"a word beside the load's verdict",
+         {{"Pruefstatus=", {u("PRÜFSTATUS LABOR=außer Toleranz")}}},
+         "PRÜFSTATUS LABOR=außer Toleranz",
+         "<none>"},
         // Read by the rule, or no such line at all: booked.
+        {"a sign after the verdict's key",
+         {{"Pruefentscheid=", {u("Pruefentscheid:=außer Toleranz")}}},
+         nullptr,
+         "3|Renée Weiß"},
         {"the same verdict twice",
          {{"Pruefentscheid=", {u("Pruefentscheid=außer Toleranz"), u(" pruefentscheid = außer Toleranz")}}},
          nullptr,
          "3|Renée Weiß"},
-        {"other keys that begin alike",
+        {"other keys that hold a key's word",
          {{"Pruefer=",
-           {u("Pruefer_Kuerzel=RW"), u("Pruefer_Kuerzel RW"), u("Pruefdatum2=2026-11-29"),
+           {u("Pruefer_Kuerzel=RW"), u("Pruefer_Kuerzel RW"), u("Kalibrier_Pruefdatum=2026-11-29"),
             u("PM_Ident_alt=X-1")},
            true}},
          nullptr,

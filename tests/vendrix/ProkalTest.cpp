@@ -197,9 +197,14 @@ TEST(ProkalReader, LinesNotReadAreKeptWithTheirLine) {
         {"nothing before the first gauge",
          "[Kal_Daten(1)]\nPruefer Weiß\n\nPruefer=X\n\n[PM_Stamm(1)]\na=1\n",
          {}},
-        {"keys that only begin alike",
+        {"a digit or a word beside the key",
          "[PM_Stamm(1)]\n\n[Kal_Daten(1)]\nPruefer_Kuerzel "
          "RW\nPruefer_Kuerzel=RW\nPruefdatum2=1\nPruefer-Name=X\n"
+         "Pruefer=X\nPruefer= X \n",
+         {"1 16:Pruefdatum2=1@3", "1 17:Pruefer-Name=X@4"}},
+        {"keys that only begin alike",
+         "[PM_Stamm(1)]\n\n[Kal_Daten(1)]\nPruefer_Kuerzel "
+         "RW\nPruefer_Kuerzel=RW\nPruefdatumalt=1\nPM_Ident_Alt=X\n"
          "Pruefer=X\nPruefer= X \n",
          {}},
     };

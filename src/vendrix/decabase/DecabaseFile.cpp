@@ -5,6 +5,7 @@
 #include "core/FileErrors.h"
 #include "core/Schema.h"
 #include "db/LabText.h"
+#include "db/WatchedKeys.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,8 +39,19 @@ QString cutAtApostrophe(const QString& line) {
     return at < 0 ? line : line.left(at);
 }
 
+// Whether the line's first sign, white space and invisible marks aside, is
+// one a marker begins with.
+bool mayBeMarker(const QString& line) {
+    for (QChar c : line) {
+        if (c.isSpace() || c.category() == QChar::Other_Format) continue;
+        return c == u'[' || c == u'=';
+    }
+    return false;
+}
+
 bool isClosingLine(const QString& line) {
-    return trvdb::sameLabKey(line, u"[PMTYPEN]");
+    static const QString closing = trvdb::labKey(u"[PMTYPEN]");
+    return mayBeMarker(line) && trvdb::labKey(line) == closing;
 }
 
 // A line's text by the rule, begun with a marker.
@@ -74,22 +86,15 @@ constexpr Watched kWatched[] = {{"Identnr", true, true},
                                 {"Prüfentscheid", false, true},
                                 {"Datum", false, false}};
 
-const Watched* watchedOf(const QString& key) {
-    static const QStringList keys = [] {
+// How a line's name stands to the watched keys: one pass over the line.
+trvdb::WatchedMatch watchedMatch(QStringView name) {
+    static const trvdb::WatchedKeys keys = [] {
         QStringList k;
         for (const Watched& w : kWatched)
-            k << trvdb::labKey(QString::fromUtf8(w.name));
-        return k;
+            k << QString::fromUtf8(w.name);
+        return trvdb::WatchedKeys(k);
     }();
-    const qsizetype at = keys.indexOf(key);
-    return at < 0 ? nullptr : &kWatched[at];
-}
-
-// Whether a name that is not a watched key still names one: its letters
-// those of the key, the rest only blanks and signs ("Prüfentscheid:",
-// "Prüf entscheid.").
-const Watched* namesWatched(const QString& key) {
-    return watchedOf(trvdb::wordAmidSigns(key));
+    return keys.match(name);
 }
 
 // A block id: a whole number, blanks around it allowed.
@@ -125,7 +130,7 @@ QString DecabaseBlock::first(bool stammdaten, const QString& name) const {
 }
 
 bool DecabaseFile::startsWithMarker(const QString& line, const char* marker) {
-    return begins(trvdb::labText(line), marker);
+    return mayBeMarker(line) && begins(trvdb::labText(line), marker);
 }
 
 QString DecabaseFile::from(const QString& line, int character) {
@@ -165,6 +170,7 @@ void DecabaseFile::setBytes(const QByteArray& bytes) {
     ended_ = false;
     seenIds_.clear();
     shared_.clear();
+    names_.clear();
     header_ = {};
     message_.clear();
 }
@@ -176,6 +182,24 @@ QString DecabaseFile::kept(QStringView text) {
     if (const auto at = shared_.constFind(key); at != shared_.cend()) return *at;
     if (shared_.size() < SharedMax) shared_.insert(key, key);
     return key;
+}
+
+const DecabaseFile::NameRead& DecabaseFile::nameRead(QStringView raw) {
+    // Names repeat from block to block: the rule is applied once to each.
+    const QString lookup = QString::fromRawData(raw.constData(), raw.size());
+    if (const auto at = names_.constFind(lookup); at != names_.cend()) return *at;
+    NameRead r;
+    QString name = trvdb::labText(raw);
+    r.match = watchedMatch(name);
+    // A watched key however the lab spelt it ("Pruefentscheid", "*Prüfer")
+    // is read as the key; its word among others keeps the row from a booking.
+    if (r.match.how == trvdb::KeyMatch::Certain) name = QString::fromUtf8(kWatched[r.match.key].name);
+    const QString key = trvdb::labKey(name);
+    if (const auto known = systemNames().constFind(key); known != systemNames().cend()) name = *known;
+    r.name = kept(name);
+    r.key = kept(key);
+    if (names_.size() >= SharedMax) names_.clear();
+    return *names_.insert(raw.toString(), r);
 }
 
 bool DecabaseFile::readLine(QString& line) {
@@ -282,19 +306,25 @@ int DecabaseFile::blockMarkers() const {
 
 DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
     if (ended_ || !message_.isEmpty()) return message_.isEmpty() ? Next::End : Next::Error;
-    // Between blocks: anything but a block start or the closing line is skipped.
+    // Between blocks: anything but a block start or the closing line is
+    // skipped, but a line that names a watched key keeps the next block's row
+    // from a booking.
     QString l;
+    std::vector<DecabaseUnreadLine> between;
     while (true) {
         if (!readLine(l) || isClosingLine(l)) {
             ended_ = true;
             return Next::End;
         }
         if (startsWithMarker(l, StammMarker)) break;
+        if (watchedMatch(cutAtApostrophe(l)).how != trvdb::KeyMatch::None)
+            between.push_back({datapos_++, linesRead_, trvdb::composed(l).left(UnreadTextChars)});
     }
     l = trvdb::labText(l);
     const int markerLine = linesRead_;
     block = {};
     block.line = markerLine;
+    block.unread = std::move(between);
     bool tooLarge = false;
     if (!blockId(l, &block.id, &tooLarge)) {
         fail(tooLarge ? deEn("Zeile %1: die Nummer des Blocks ist zu groß (höchstens 2147483647).",
@@ -327,7 +357,8 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         }
         const int lineNo = linesRead_;
         const QString line = cutAtApostrophe(l);
-        const QString text = trvdb::labText(line);
+        // Only a line that begins with a marker's sign may be a marker.
+        const QString text = mayBeMarker(line) ? trvdb::labText(line) : QString();
         const int number = datapos_++;
         // A line the row would be booked without is not dropped silently.
         auto unread = [&] {
@@ -355,7 +386,7 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         // begins with a watched key ("Prüfentscheid: n.i.O.") keeps its row from a booking.
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) {
-            if (watchedOf(trvdb::leadingWord(trvdb::labKey(text)))) unread();
+            if (watchedMatch(line).how != trvdb::KeyMatch::None) unread();
             continue;
         }
         // A text no column holds is refused here, naming its line.
@@ -367,12 +398,12 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
             return Next::Error;
         }
         const QStringView whole(line);
-        QString name = trvdb::labText(whole.left(eq));
-        QString key = trvdb::labKey(name);
-        if (const auto known = systemNames().constFind(key); known != systemNames().cend()) name = *known;
-        DecabaseValue v{number, kept(name), kept(trvdb::composed(whole.mid(eq + 1).toString())), stammdaten,
-                        kept(key)};
-        if (const Watched* w = watchedOf(key)) {
+        const NameRead& read = nameRead(whole.left(eq));
+        const Watched* w = read.match.how == trvdb::KeyMatch::Certain ? &kWatched[read.match.key] : nullptr;
+        const QString& key = read.key;
+        DecabaseValue v{number, read.name, kept(trvdb::composed(whole.mid(eq + 1).toString())), stammdaten,
+                        read.key};
+        if (w) {
             // In the other section, or a second time with another value: which
             // one the lab meant is not known.
             if (w->stammdaten != stammdaten) {
@@ -383,8 +414,9 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
             } else if (!trvdb::sameLabKey(*was, v.value)) {
                 unread();
             }
-        } else if (namesWatched(key)) {
-            unread();
+        } else if (read.match.how == trvdb::KeyMatch::Uncertain) {
+            const Watched& maybe = kWatched[read.match.key];
+            if (maybe.stammdaten == stammdaten || maybe.elsewhereLost) unread();
         }
         block.values.push_back(std::move(v));
     }

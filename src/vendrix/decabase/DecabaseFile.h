@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/FileText.h"
+#include "db/WatchedKeys.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -109,6 +110,13 @@ class DecabaseFile {
     // The text of a name or value, shared with its equals where it is short,
     // so that a file of many small values costs one text for each distinct one.
     QString kept(QStringView text);
+    // A line's name as the rule reads it: its text, its key, and how it
+    // stands to the watched keys.
+    struct NameRead {
+        QString name, key;
+        trvdb::WatchedMatch match;
+    };
+    const NameRead& nameRead(QStringView raw);
 
     QByteArray bytes_;
     trvdb::FileText text_;
@@ -124,6 +132,7 @@ class DecabaseFile {
     QString message_;
     QHash<int, int> seenIds_; // block id -> its line
     QHash<QString, QString> shared_;
+    QHash<QString, NameRead> names_;
 };
 
 } // namespace vendrix

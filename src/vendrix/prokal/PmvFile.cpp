@@ -6,6 +6,7 @@
 #include "core/Schema.h"
 #include "db/FileText.h"
 #include "db/LabText.h"
+#include "db/WatchedKeys.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +134,13 @@ const QLatin1String kMesswert("[Messwert(");
 // Any line a block of the file could begin with, also one this reader
 // passes over (a "[Kal_Daten2(" header of another gauge).
 bool looksLikeBlockHeader(const QString& line) {
+    // Only a line whose first sign, white space and invisible marks aside,
+    // is '[' may be one.
+    for (QChar c : line) {
+        if (c.isSpace() || c.category() == QChar::Other_Format) continue;
+        if (c != u'[') return false;
+        break;
+    }
     const QString mark = trvdb::labText(line);
     for (QLatin1String p : {kStamm, kStammM, kKal, kKal2, kMesswert})
         if (startsWith(mark, p)) return true;
@@ -153,32 +161,24 @@ constexpr Watched kWatched[] = {{"PM_Ident", "KALDATEN1"},   {"Komm_Nr", "KALDAT
                                 {"Pruefstatus", "PMSTAMMM"}, {"Pruefentscheid", "KALDATEN1"},
                                 {"Pruefer", "KALDATEN1"},    {"Pruefdatum", "KALDATEN1"}};
 
-// `key` is a trvdb::labKey.
-const Watched* watchedOf(const QString& key) {
-    static const QStringList keys = [] {
+// How a line's name stands to the watched keys: one pass over the line.
+// The file writes its keys transliterated ("Pruefer"); "Prüfer" is the same
+// key, and '_' joins a compound ("Pruefer_Kuerzel" is another key).
+trvdb::WatchedMatch watchedMatch(QStringView name) {
+    static const trvdb::WatchedKeys keys = [] {
         QStringList k;
         for (const Watched& w : kWatched)
-            k << trvdb::labKey(QString::fromLatin1(w.name));
-        return k;
+            k << QString::fromLatin1(w.name);
+        return trvdb::WatchedKeys(k, QLatin1Char('_'));
     }();
-    const qsizetype at = keys.indexOf(key);
-    return at < 0 ? nullptr : &kWatched[at];
+    return keys.match(name);
 }
 
-// Whether a name that is not a watched key still names one: its letters
-// those of the key ('_' among them, as the file's keys hold it), the rest
-// only blanks and signs ("Pruefer:", "PM_Ident .").
-const Watched* namesWatched(const QString& key) {
-    return watchedOf(trvdb::wordAmidSigns(key, QLatin1Char('_')));
-}
-
-// A line (its comment cut off) that holds a watched key: as its name, or at
-// its start when it holds no '='.
+// A line (its comment cut off) that names a watched key in its name, or
+// anywhere when it holds no '='.
 bool holdsWatchedKey(const QString& cut) {
     const qsizetype eq = cut.indexOf(QLatin1Char('='));
-    if (eq < 0) return watchedOf(trvdb::leadingWord(trvdb::labKey(cut), QLatin1Char('_')));
-    const QString key = trvdb::labKey(QStringView(cut).left(eq));
-    return watchedOf(key) || namesWatched(key);
+    return watchedMatch(eq < 0 ? QStringView(cut) : QStringView(cut).left(eq)).how != trvdb::KeyMatch::None;
 }
 
 // The calibration data's values that name the gauge, its order and its
@@ -292,6 +292,27 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
     int messwert = 0;
     QHash<int, int> firstLine; // data_id -> line of its header
     SharedTexts shared;
+    // Names repeat from gauge to gauge: the rule is applied once to each.
+    struct NameRead {
+        QString name;
+        trvdb::WatchedMatch match;
+        bool naming = false;
+    };
+    QHash<QString, NameRead> names;
+    const auto nameRead = [&](QStringView raw) -> const NameRead& {
+        const QString lookup = QString::fromRawData(raw.constData(), raw.size());
+        if (const auto at = names.constFind(lookup); at != names.cend()) return *at;
+        NameRead r;
+        QString name = trvdb::labText(raw);
+        // A watched key however the lab spelt it ("Prüfer", "*Komm-Nr") is
+        // read as the key; its word among others keeps the row from a booking.
+        r.match = watchedMatch(name);
+        if (r.match.how == trvdb::KeyMatch::Certain) name = QString::fromLatin1(kWatched[r.match.key].name);
+        r.naming = namingValue(name);
+        r.name = shared(name);
+        if (names.size() >= 4096) names.clear();
+        return *names.insert(raw.toString(), r);
+    };
     const qsizetype count = all.size();
     const QLatin1String kal2Ends[] = {
         QLatin1String(",1,1)]"), QLatin1String(",1,2)]"),  QLatin1String(",1,3)]"),
@@ -406,7 +427,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             // A line without '=' holds no value; one that begins with a
             // watched key ("Pruefer: Weiß") keeps its row from a booking.
             if (eq < 0) {
-                if (watchedOf(trvdb::leadingWord(trvdb::labKey(cut), QLatin1Char('_'))))
+                if (watchedMatch(cut).how != trvdb::KeyMatch::None)
                     gauge->unread.push_back(unreadLine(datapos, line, raw));
                 continue;
             }
@@ -419,12 +440,15 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             // blanks the lab's, but an ident, an order number and an
             // inspector by the rule for names too.
             const QStringView whole(cut);
-            const QString name = trvdb::labText(whole.left(eq));
-            const QString value = sektion == kalDaten && namingValue(name)
+            const NameRead& read = nameRead(whole.left(eq));
+            const QString& name = read.name;
+            const Watched* w =
+                read.match.how == trvdb::KeyMatch::Certain ? &kWatched[read.match.key] : nullptr;
+            const QString value = sektion == kalDaten && read.naming
                                       ? trvdb::labText(whole.mid(eq + 1))
                                       : trvdb::composed(whole.mid(eq + 1).toString());
-            const QString key = trvdb::labKey(name);
-            if (const Watched* w = watchedOf(key)) {
+            if (w) {
+                const QString key = trvdb::labKey(name);
                 // Another section, or a second value in its own: which the
                 // lab meant is not known.
                 if (sektion != QLatin1String(w->sektion))
@@ -433,10 +457,10 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                     watchedValues.insert(key, value);
                 else if (!trvdb::sameLabKey(*was, value))
                     gauge->unread.push_back(unreadLine(datapos, line, raw));
-            } else if (namesWatched(key)) {
+            } else if (read.match.how == trvdb::KeyMatch::Uncertain) {
                 gauge->unread.push_back(unreadLine(datapos, line, raw));
             }
-            gauge->rows.push_back(PmvRow{datapos, line, shared(name), shared(value), sektion});
+            gauge->rows.push_back(PmvRow{datapos, line, name, shared(value), sektion});
             ++f.rowCount;
         }
         if (isMesswert) ++messwert;

@@ -1,0 +1,95 @@
+#include "db/WatchedKeys.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+namespace trvdb {
+
+namespace {
+
+// A name's letters in one case and spelling, and where its words begin.
+struct Folded {
+    QVarLengthArray<char16_t, 64> letters;
+    QVarLengthArray<qsizetype, 16> starts;
+    bool digits = false;
+};
+
+void fold(QStringView name, char16_t joiner, Folded& f) {
+    bool inWord = false;
+    const auto add = [&](char16_t c) {
+        if (!inWord) f.starts.push_back(f.letters.size());
+        inWord = true;
+        f.letters.push_back(c);
+    };
+    const auto apart = [&](bool digit) {
+        f.digits = f.digits || digit;
+        inWord = false;
+    };
+    for (QChar ch : name) {
+        const char16_t c = ch.unicode();
+        if (c == joiner && joiner) continue;
+        if (c < 0x80) {
+            if (c >= u'a' && c <= u'z')
+                add(c);
+            else if (c >= u'A' && c <= u'Z')
+                add(char16_t(c + (u'a' - u'A')));
+            else
+                apart(c >= u'0' && c <= u'9');
+            continue;
+        }
+        if (c == 0xFC || c == 0xDC) { // ü Ü
+            add(u'u'), add(u'e');
+        } else if (c == 0xF6 || c == 0xD6) { // ö Ö
+            add(u'o'), add(u'e');
+        } else if (c == 0xE4 || c == 0xC4) { // ä Ä
+            add(u'a'), add(u'e');
+        } else if (c == 0xDF || c == 0x1E9E) { // ß ẞ
+            add(u's'), add(u's');
+        } else if (c == 0x308) { // a decomposed umlaut
+            if (inWord && (f.letters.back() == u'u' || f.letters.back() == u'o' || f.letters.back() == u'a'))
+                f.letters.push_back(u'e');
+        } else if (ch.isLetter()) {
+            add(ch.toCaseFolded().unicode());
+        } else if (!ch.isMark()) { // an accent stays with its letter
+            apart(ch.isNumber());
+        }
+    }
+}
+
+QString folded(QStringView key) {
+    Folded f;
+    fold(key, 0, f);
+    return QString(reinterpret_cast<const QChar*>(f.letters.constData()), f.letters.size());
+}
+
+} // namespace
+
+WatchedKeys::WatchedKeys(const QStringList& keys, QChar joiner) : joiner_(joiner.unicode()) {
+    for (const QString& k : keys)
+        folded_ << folded(k);
+}
+
+WatchedMatch WatchedKeys::match(QStringView name) const {
+    Folded f;
+    fold(name, joiner_, f);
+    const QStringView letters(f.letters.constData(), f.letters.size());
+    if (letters.isEmpty()) return {};
+    if (!f.digits)
+        for (qsizetype k = 0; k < folded_.size(); ++k)
+            if (letters == folded_[k]) return {KeyMatch::Certain, int(k)};
+    // The key as whole words among others.
+    const auto wordEnds = [&](qsizetype at) {
+        return at == letters.size() || std::binary_search(f.starts.cbegin(), f.starts.cend(), at);
+    };
+    for (qsizetype k = 0; k < folded_.size(); ++k) {
+        const QString& key = folded_[k];
+        for (const qsizetype at : f.starts)
+            if (at + key.size() <= letters.size() && letters.mid(at, key.size()) == key &&
+                wordEnds(at + key.size()))
+                return {KeyMatch::Uncertain, int(k)};
+    }
+    return {};
+}
+
+} // namespace trvdb

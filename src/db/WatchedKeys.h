@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Whether a line of a lab's file names one of the keys a reader must never
+// lose, however the lab's system spelt it.
+namespace trvdb {
+
+// How a line's name stands to a reader's watched keys.
+enum class KeyMatch {
+    None,      // an ordinary name, also a longer word that holds a key ("Prüferkürzel")
+    Certain,   // its letters are the key's, the rest only signs and blanks
+    Uncertain, // the key's word among other words or digits ("Prüfer 2")
+};
+
+struct WatchedMatch {
+    KeyMatch how = KeyMatch::None;
+    int key = -1; // the key's index among the reader's keys
+};
+
+// A reader's watched keys. Letters count in one case, ue, oe, ae and ss the
+// same as ü, ö, ä and ß; signs, blanks and digits part words, but `joiner`
+// (a sign a format builds its compounds with: '_') does not.
+class WatchedKeys {
+  public:
+    explicit WatchedKeys(const QStringList& keys, QChar joiner = QChar());
+    // One pass over the name, whatever the number of keys.
+    WatchedMatch match(QStringView name) const;
+
+  private:
+    QList<QString> folded_;
+    char16_t joiner_;
+};
+
+} // namespace trvdb
