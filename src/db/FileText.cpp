@@ -70,18 +70,46 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes) {
 
 namespace {
 
-// Whether a sequence of more than one byte taken as UTF-8 is anywhere in the bytes.
-bool hasUtf8Sequence(QByteArrayView bytes) {
+// Whether a character belongs to the text a lab writes in a Latin script:
+// Latin letters and their marks (also decomposed), Greek (µ, Ω, Δ), the
+// typographic signs (quotes, dashes, spaces, €) and the measuring signs
+// (≤, ±, ⌀, ℃). Below U+00A0 only the C1 controls reach here, no text.
+bool labCharacter(char32_t u) {
+    return (u >= 0xA0 && u <= 0x24F) || (u >= 0x300 && u <= 0x3FF) || (u >= 0x1E00 && u <= 0x1EFF) ||
+           (u >= 0x2000 && u <= 0x215F) || (u >= 0x2200 && u <= 0x23FF) || u == 0xFEFF;
+}
+
+// The evidence of a file not wholly UTF-8, sequence by sequence as the file
+// would be read so. A UTF-8 pair of a Latin-1 letter or sign (C2 or C3 and a
+// sign in Windows-1252: "Ã¼") and a longer sequence ("â‚¬") are next to
+// never Windows-1252 text, so each weighs three; another pair of a lab's
+// letters ("Å“" is œ) one. Against them: a pair of no lab's text ("É“" is
+// U+0253) two, a run of bytes of no sequence one.
+struct Evidence {
+    qsizetype forUtf8 = 0, against = 0;
+};
+
+Evidence evidenceOf(QByteArrayView bytes) {
+    Evidence e;
     qsizetype at = 0;
     while (at < bytes.size()) {
         const QByteArrayView rest = bytes.sliced(at);
         const qsizetype bad = scanUtf8(rest, nullptr, true);
-        for (const char c : bad < 0 ? rest : rest.first(bad))
-            if (static_cast<unsigned char>(c) >= 0x80) return true;
-        if (bad < 0) return false;
+        const QByteArrayView good = bad < 0 ? rest : rest.first(bad);
+        for (const char32_t u : QString::fromUtf8(good).toUcs4()) {
+            if (u < 0x80) continue;
+            if (u >= 0x800 || (u >= 0xA0 && u <= 0xFF))
+                e.forUtf8 += 3;
+            else if (labCharacter(u))
+                e.forUtf8 += 1;
+            else
+                e.against += 2;
+        }
+        if (bad < 0) break;
+        if (bad > 0 || at == 0) ++e.against; // a run's first byte
         at += bad + 1;
     }
-    return false;
+    return e;
 }
 
 } // namespace
@@ -97,9 +125,13 @@ FileText FileText::of(QByteArrayView bytes) {
         }
         return t;
     }
-    // Not wholly UTF-8: wholly Windows-1252 unless some character of it is
-    // UTF-8, then read sequence by sequence.
-    if (marked || hasUtf8Sequence(bytes)) {
+    // Not wholly UTF-8: a UTF-8 file an editor of the other code touched
+    // (many sequences of a lab's letters, a few stray bytes) is read sequence
+    // by sequence, a file in Windows-1252 (whose UTF-8 pairs are a capital
+    // before a sign by chance: "JOSÉ“") wholly in it. A byte-order mark tells
+    // UTF-8 whatever follows.
+    const Evidence e = evidenceOf(bytes);
+    if (marked || e.forUtf8 > e.against) {
         t.code_ = Code::PerSequence;
         if (marked) t.start_ = 3;
     }

@@ -8,12 +8,13 @@
 namespace trvdb {
 
 // Composed letters (a decomposed umlaut is the umlaut), every kind of white
-// space around it left out (tabs, non-breaking spaces, a stray byte-order
-// mark) and any inside it a plain blank. What is stored and shown of it.
+// space and every format character around it left out (tabs, non-breaking
+// spaces, a stray byte-order mark, U+2060), format characters inside it too,
+// and each white space inside it a plain blank. What is stored and shown of it.
 QString labText(QStringView text);
 
-// labText in one letter case: two texts with the same key are the same key,
-// ident or name.
+// labText in one letter case, a run of blanks inside it one blank: two texts
+// with the same key are the same key, ident or name.
 QString labKey(QStringView text);
 
 bool sameLabKey(QStringView a, QStringView b);

@@ -12,13 +12,16 @@ namespace {
 
 // A like-pattern that takes every text sameName takes, on each back-end: an
 // ASCII letter in either case (like folds them everywhere), any other
-// character as one of any kind, '!' escaping the pattern's own signs.
+// character as one of any kind, a run of blanks as any run (sameName takes
+// one blank for two), '!' escaping the pattern's own signs.
 QString candidatesPattern(const QString& name) {
     QString p;
     const QString core = trvdb::labText(name);
     for (qsizetype i = 0; i < core.size(); ++i) {
         const QChar c = core.at(i);
-        if (c.isHighSurrogate() && i + 1 < core.size()) {
+        if (c == QLatin1Char(' ')) {
+            if (i == 0 || core.at(i - 1) != QLatin1Char(' ')) p += QLatin1Char('%');
+        } else if (c.isHighSurrogate() && i + 1 < core.size()) {
             ++i;
             p += QLatin1Char('_');
         } else if (c.unicode() >= 128) {
