@@ -41,6 +41,16 @@ QString labText(QStringView text) {
     return composed(s);
 }
 
+QString withoutFormatAround(const QString& text) {
+    const auto format = [](QChar c) { return c.category() == QChar::Other_Format; };
+    qsizetype from = 0, to = text.size();
+    while (from < to && format(text.at(from)))
+        ++from;
+    while (to > from && format(text.at(to - 1)))
+        --to;
+    return from == 0 && to == text.size() ? text : text.mid(from, to - from);
+}
+
 QString labKey(QStringView text) {
     // A run of blanks inside is one: "Jürgen  Weiß" is Jürgen Weiß.
     QString s = labText(text);

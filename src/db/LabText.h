@@ -19,6 +19,10 @@ QString labKey(QStringView text);
 
 bool sameLabKey(QStringView a, QStringView b);
 
+// A value without the format characters around it (U+2060, U+200B, U+FEFF,
+// a soft hyphen: never a lab's letter), its white space the lab's own.
+QString withoutFormatAround(const QString& text);
+
 // The leading run of letters and digits of a key (and of `also`, where a
 // format's keys hold such a sign: '_').
 QString leadingWord(QStringView key, QChar also = QChar());
