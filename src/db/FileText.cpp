@@ -80,13 +80,13 @@ bool labCharacter(char32_t u) {
 }
 
 // The evidence of a file not wholly UTF-8, sequence by sequence as the file
-// would be read so. A UTF-8 pair of a Latin-1 letter or sign (C2 or C3 and a
-// sign in Windows-1252: "Ã¼") and a longer sequence ("â‚¬") are next to
-// never Windows-1252 text, so each weighs three; another pair of a lab's
-// letters ("Å“" is œ) one. Against them: a pair of no lab's text ("É“" is
-// U+0253) two, a run of bytes of no sequence one.
+// would be read so: its UTF-8 sequences of a Latin-1 letter or sign (in
+// Windows-1252 "Ã" or "Â" before a sign: "Ã¼") or of more than two bytes
+// ("â‚¬"), next to never Windows-1252 text; its other pairs of a lab's
+// letters ("Å“" is œ); its pairs of no lab's text ("É“" is U+0253); its
+// runs of bytes of no sequence.
 struct Evidence {
-    qsizetype forUtf8 = 0, against = 0;
+    qsizetype sure = 0, latin = 0, foreign = 0, strayRuns = 0;
 };
 
 Evidence evidenceOf(QByteArrayView bytes) {
@@ -99,14 +99,14 @@ Evidence evidenceOf(QByteArrayView bytes) {
         for (const char32_t u : QString::fromUtf8(good).toUcs4()) {
             if (u < 0x80) continue;
             if (u >= 0x800 || (u >= 0xA0 && u <= 0xFF))
-                e.forUtf8 += 3;
+                ++e.sure;
             else if (labCharacter(u))
-                e.forUtf8 += 1;
+                ++e.latin;
             else
-                e.against += 2;
+                ++e.foreign;
         }
         if (bad < 0) break;
-        if (bad > 0 || at == 0) ++e.against; // a run's first byte
+        if (bad > 0 || at == 0) ++e.strayRuns; // a run's first byte
         at += bad + 1;
     }
     return e;
@@ -125,13 +125,17 @@ FileText FileText::of(QByteArrayView bytes) {
         }
         return t;
     }
-    // Not wholly UTF-8: a UTF-8 file an editor of the other code touched
-    // (many sequences of a lab's letters, a few stray bytes) is read sequence
-    // by sequence, a file in Windows-1252 (whose UTF-8 pairs are a capital
-    // before a sign by chance: "JOSÉ“") wholly in it. A byte-order mark tells
-    // UTF-8 whatever follows.
+    // Not wholly UTF-8: a UTF-8 file an editor of the other code touched is
+    // read sequence by sequence, a file in Windows-1252 (whose UTF-8 pairs
+    // are a capital before a sign by chance: "JOSÉ“") wholly in it. Read
+    // sequence by sequence a file of Windows-1252 loses only such pairs, read
+    // wholly so a UTF-8 file every letter: sure sequences that outnumber the
+    // pairs of no lab's text tell UTF-8, whatever the stray bytes; else the
+    // sequences weigh against the pairs and the stray bytes. A byte-order
+    // mark tells UTF-8 whatever follows.
     const Evidence e = evidenceOf(bytes);
-    if (marked || e.forUtf8 > e.against) {
+    const bool utf8 = e.sure > e.foreign || 3 * e.sure + e.latin > 2 * e.foreign + e.strayRuns;
+    if (marked || utf8) {
         t.code_ = Code::PerSequence;
         if (marked) t.start_ = 3;
     }

@@ -110,6 +110,10 @@ TEST(LabFileCode, OneRuleForEveryFileOfALab) {
          FileText::Code::Windows1252, 0, "[STAMMDATEN (1)]\r\nPrüfer=JOSÉ“ Labor\r\nOT1=0,03\r\n"},
         {"UTF-8 with signs and a stray byte", "Pr\xC3\xBC" "fer=Jos\xC3\xA9 \xE2\x80\x9E" "a\xE2\x80\x9C \x96 5 \xE2\x82\xAC",
          FileText::Code::PerSequence, 0, "Prüfer=José „a“ – 5 €"},
+        {"UTF-8, a stray byte on every line",
+         "Pr\xC3\xBC"
+         "fer=Wei\xC3\x9F\x96\nA=1\x96\nB=2\x96\nC=3\x96\n",
+         FileText::Code::PerSequence, 0, "Prüfer=Weiß–\nA=1–\nB=2–\nC=3–\n"},
         {"UTF-8 of µm and Ω, a stray byte", "OT=30 \xC2\xB5m 5 \xCE\xA9 \xB0", FileText::Code::PerSequence, 0,
          "OT=30 µm 5 Ω °"},
     };
