@@ -96,11 +96,13 @@ TEST(LabText, EverySpellingOfOneKeyIsOneKey) {
 // kept of it keeps the lab's blanks, without the format characters.
 TEST(LabText, ARunOfBlanksInsideANameIsOneBlank) {
     const QString name = QString::fromUtf8("Jürgen Weiß");
-    for (const char* s : {"Jürgen  Weiß", "Jürgen \t Weiß", "JÜRGEN\u00A0\u00A0weiß", "\u2060Jürgen\u200B  Weiß"})
+    for (const char* s :
+         {"Jürgen  Weiß", "Jürgen \t Weiß", "JÜRGEN\u00A0\u00A0weiß", "\u2060Jürgen\u200B  Weiß"})
         EXPECT_TRUE(trvdb::sameLabKey(QString::fromUtf8(s), name)) << s;
     for (const char* s : {"JürgenWeiß", "Jürgen W eiß", "Jürgen-Weiß"})
         EXPECT_FALSE(trvdb::sameLabKey(QString::fromUtf8(s), name)) << s;
-    EXPECT_EQ(trvdb::labText(QString::fromUtf8("\u2060Jürgen  Wei\u00ADß\u200B")), QString::fromUtf8("Jürgen  Weiß"));
+    EXPECT_EQ(trvdb::labText(QString::fromUtf8("\u2060Jürgen  Wei\u00ADß\u200B")),
+              QString::fromUtf8("Jürgen  Weiß"));
     EXPECT_EQ(trvdb::withoutFormatAround(QString::fromUtf8("\u2060 25,0\u200B1 \uFEFF")),
               QString::fromUtf8(" 25,0\u200B1 "));
 }

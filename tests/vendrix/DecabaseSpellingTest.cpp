@@ -100,7 +100,8 @@ int lineNumber(const QList<QList<QByteArray>>& blocks, int block, int line) {
 
 // The ways a lab's system may write one key.
 enum class Spelling { LetterCase, BlanksAndTabs, HardSpaces, Decomposed, StrayByte, FormatMark };
-const char* const kSpellingNames[] = {"letter case", "blanks and tabs", "U+00A0", "NFD", "stray byte", "U+2060"};
+const char* const kSpellingNames[] = {"letter case", "blanks and tabs", "U+00A0",
+                                      "NFD",         "stray byte",      "U+2060"};
 constexpr int kSpellings = int(std::size(kSpellingNames));
 
 QByteArray respelt(const QByteArray& line, Spelling s) {
@@ -450,7 +451,8 @@ TEST_P(DecabaseSpelling, ACapitalBeforeASignAndTwoBlanksLeaveTheInspectorAsWritt
     EXPECT_EQ(boxes(), QStringList());
     QStringList staged;
     auto c = db->direct();
-    for (auto cur = c->query("select pruefertext from vendrixdaten where stationkey = 'desk-a' order by data_id");
+    for (auto cur =
+             c->query("select pruefertext from vendrixdaten where stationkey = 'desk-a' order by data_id");
          !cur.isNil() && !cur.eof(); cur.moveNext())
         staged << cur.text(1);
     EXPECT_EQ(staged, (QStringList{u("JOSÉ“ Labor"), u("Renée Weiß"), u("Renée  Weiß"), u("Renée   Weiß")}));
@@ -481,9 +483,9 @@ TEST_P(DecabaseSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) 
     std::vector<int> at;
     for (int i = 0; i < int(std::size(cases)); ++i) {
         QList<QByteArray> b = blockOf(101 + i, "KN-00" + QByteArray::number(101 + i));
-        const qsizetype k =
-            std::find_if(b.begin(), b.end(), [&](const QByteArray& l) { return l.startsWith(cases[i].key); }) -
-            b.begin();
+        const qsizetype k = std::find_if(b.begin(), b.end(),
+                                         [&](const QByteArray& l) { return l.startsWith(cases[i].key); }) -
+                            b.begin();
         ASSERT_LT(k, b.size()) << cases[i].line;
         b[k] = utf8(cases[i].line);
         at.push_back(int(k));
@@ -507,9 +509,10 @@ TEST_P(DecabaseSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) 
             EXPECT_EQ(booked(ident), u("1|Renée Weiß"));
             continue;
         }
-        const QString cause = u("Zeile %1 der Datei enthält das Zeichen %2, das die Datenbank nicht speichern kann.")
-                                  .arg(lineNumber(blocks, i, at[i]))
-                                  .arg(QLatin1String(cases[i].character));
+        const QString cause =
+            u("Zeile %1 der Datei enthält das Zeichen %2, das die Datenbank nicht speichern kann.")
+                .arg(lineNumber(blocks, i, at[i]))
+                .arg(QLatin1String(cases[i].character));
         EXPECT_TRUE(red.value(101 + i).contains(cause)) << red.value(101 + i).toStdString();
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
         EXPECT_EQ(booked(ident), "<none>");

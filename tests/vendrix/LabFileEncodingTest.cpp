@@ -103,12 +103,16 @@ TEST(LabFileCode, OneRuleForEveryFileOfALab) {
          "Prüfer=JOSÉ“ Labor\r\n"},
         {"Windows-1252, capitals before signs",
          cp1252("Prüfer=JOSÉ“ Â” Ä‘ Å’ Ç– È— É€ Ê… Ë„ Ì• Í” Î‘ Ï’ Ð“ Ñ” Ò– Ó— Ô… Õ€\r\n"),
-         FileText::Code::Windows1252, 0, "Prüfer=JOSÉ“ Â” Ä‘ Å’ Ç– È— É€ Ê… Ë„ Ì• Í” Î‘ Ï’ Ð“ Ñ” Ò– Ó— Ô… Õ€\r\n"},
+         FileText::Code::Windows1252, 0,
+         "Prüfer=JOSÉ“ Â” Ä‘ Å’ Ç– È— É€ Ê… Ë„ Ì• Í” Î‘ Ï’ Ð“ Ñ” Ò– Ó— Ô… Õ€\r\n"},
         {"Windows-1252, a Latin letter by chance and an umlaut", cp1252("Prüfer=HÅ“ Weiß\r\n"),
          FileText::Code::Windows1252, 0, "Prüfer=HÅ“ Weiß\r\n"},
         {"Windows-1252 lines of a block", cp1252("[STAMMDATEN (1)]\r\nPrüfer=JOSÉ“ Labor\r\nOT1=0,03\r\n"),
          FileText::Code::Windows1252, 0, "[STAMMDATEN (1)]\r\nPrüfer=JOSÉ“ Labor\r\nOT1=0,03\r\n"},
-        {"UTF-8 with signs and a stray byte", "Pr\xC3\xBC" "fer=Jos\xC3\xA9 \xE2\x80\x9E" "a\xE2\x80\x9C \x96 5 \xE2\x82\xAC",
+        {"UTF-8 with signs and a stray byte",
+         "Pr\xC3\xBC"
+         "fer=Jos\xC3\xA9 \xE2\x80\x9E"
+         "a\xE2\x80\x9C \x96 5 \xE2\x82\xAC",
          FileText::Code::PerSequence, 0, "Prüfer=José „a“ – 5 €"},
         {"UTF-8, a stray byte on every line",
          "Pr\xC3\xBC"

@@ -510,7 +510,8 @@ TEST_P(ProkalSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
                 l = u(cases[i].line);
                 lines.push_back(int(file.size() + (&l - g.data())) + 1);
             }
-            l.replace(u("(101"), QStringLiteral("(%1").arg(id)).replace(u("PK-0001"), QStringLiteral("PK-%1").arg(id));
+            l.replace(u("(101"), QStringLiteral("(%1").arg(id))
+                .replace(u("PK-0001"), QStringLiteral("PK-%1").arg(id));
         }
         file << g;
     }

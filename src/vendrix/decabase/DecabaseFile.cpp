@@ -370,8 +370,8 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         QString name = trvdb::labText(whole.left(eq));
         QString key = trvdb::labKey(name);
         if (const auto known = systemNames().constFind(key); known != systemNames().cend()) name = *known;
-        DecabaseValue v{number, kept(name), kept(trvdb::composed(whole.mid(eq + 1).toString())), stammdaten,
-                        kept(key), lineNo};
+        DecabaseValue v{number,     kept(name), kept(trvdb::composed(whole.mid(eq + 1).toString())),
+                        stammdaten, kept(key),  lineNo};
         if (const Watched* w = watchedOf(key)) {
             // In the other section, or a second time with another value: which
             // one the lab meant is not known.

@@ -149,8 +149,9 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
                 const QString wert = trvdb::withoutFormatAround(r.wert);
                 QString odd = unstorableCharacter(r.benennung);
                 if (odd.isEmpty()) odd = unstorableCharacter(wert);
-                if (odd.isEmpty() ? !add(r.dataposId, g.dataId, r.benennung, wert, r.sektion)
-                                  : !add(r.dataposId, g.dataId, QString::number(r.line), odd, unstorableSection))
+                if (odd.isEmpty()
+                        ? !add(r.dataposId, g.dataId, r.benennung, wert, r.sektion)
+                        : !add(r.dataposId, g.dataId, QString::number(r.line), odd, unstorableSection))
                     return false;
             }
             // The lines it could not read, so that no check nor transfer takes the row as whole.
