@@ -95,10 +95,18 @@ Evidence evidenceOf(QByteArrayView bytes) {
     while (at < bytes.size()) {
         const QByteArrayView rest = bytes.sliced(at);
         const qsizetype bad = scanUtf8(rest, nullptr, true);
-        const QByteArrayView good = bad < 0 ? rest : rest.first(bad);
-        for (const char32_t u : QString::fromUtf8(good).toUcs4()) {
-            if (u < 0x80) continue;
-            if (u >= 0x800 || (u >= 0xA0 && u <= 0xFF))
+        const auto* d = reinterpret_cast<const unsigned char*>(rest.data());
+        const qsizetype n = bad < 0 ? rest.size() : bad;
+        // Well-formed throughout: a lead byte and its continuation bytes.
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char c = d[i];
+            if (c < 0xC0) continue;
+            if (c >= 0xE0) {
+                ++e.sure;
+                continue;
+            }
+            const char32_t u = (char32_t(c & 0x1F) << 6) | (d[i + 1] & 0x3F);
+            if (u >= 0xA0 && u <= 0xFF)
                 ++e.sure;
             else if (labCharacter(u))
                 ++e.latin;
