@@ -316,7 +316,10 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
                                        : r.pruefkatalogtext;
         gauges.add({r.dataId, r.pm_id, storableText(g.identNo), doc.header.orderNo, r.pruefkatalog_id,
                     r.kostenstelletext, catalogue, r.kst_id, r.pmtyp_id, r.intervall, r.status_id, r.extern_,
-                    storableText(g.certificateId), certificatePath(path, g.certificateId),
+                    storableText(g.certificateId),
+                    unstorableCharacter(g.certificateId).isEmpty()
+                        ? certificatePath(path, g.certificateId)
+                        : storableText(certificatePath(path, g.certificateId)),
                     storableText(g.inspector), g.result, key});
         for (const trvxml::Part& p : g.parts)
             for (const trvxml::Step& s : p.steps) {
