@@ -70,18 +70,54 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes) {
 
 namespace {
 
-// Whether a sequence of more than one byte taken as UTF-8 is anywhere in the bytes.
-bool hasUtf8Sequence(QByteArrayView bytes) {
+// Whether a character belongs to the text a lab writes in a Latin script:
+// Latin letters and their marks (also decomposed), Greek (µ, Ω, Δ), the
+// typographic signs (quotes, dashes, spaces, €) and the measuring signs
+// (≤, ±, ⌀, ℃). Below U+00A0 only the C1 controls reach here, no text.
+bool labCharacter(char32_t u) {
+    return (u >= 0xA0 && u <= 0x24F) || (u >= 0x300 && u <= 0x3FF) || (u >= 0x1E00 && u <= 0x1EFF) ||
+           (u >= 0x2000 && u <= 0x215F) || (u >= 0x2200 && u <= 0x23FF) || u == 0xFEFF;
+}
+
+// The evidence of a file not wholly UTF-8, sequence by sequence as the file
+// would be read so: its UTF-8 sequences of a Latin-1 letter or sign (in
+// Windows-1252 "Ã" or "Â" before a sign: "Ã¼") or of more than two bytes
+// ("â‚¬"), next to never Windows-1252 text; its other pairs of a lab's
+// letters ("Å“" is œ); its pairs of no lab's text ("É“" is U+0253); its
+// runs of bytes of no sequence.
+struct Evidence {
+    qsizetype sure = 0, latin = 0, foreign = 0, strayRuns = 0;
+};
+
+Evidence evidenceOf(QByteArrayView bytes) {
+    Evidence e;
     qsizetype at = 0;
     while (at < bytes.size()) {
         const QByteArrayView rest = bytes.sliced(at);
         const qsizetype bad = scanUtf8(rest, nullptr, true);
-        for (const char c : bad < 0 ? rest : rest.first(bad))
-            if (static_cast<unsigned char>(c) >= 0x80) return true;
-        if (bad < 0) return false;
+        const auto* d = reinterpret_cast<const unsigned char*>(rest.data());
+        const qsizetype n = bad < 0 ? rest.size() : bad;
+        // Well-formed throughout: a lead byte and its continuation bytes.
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char c = d[i];
+            if (c < 0xC0) continue;
+            if (c >= 0xE0) {
+                ++e.sure;
+                continue;
+            }
+            const char32_t u = (char32_t(c & 0x1F) << 6) | (d[i + 1] & 0x3F);
+            if (u >= 0xA0 && u <= 0xFF)
+                ++e.sure;
+            else if (labCharacter(u))
+                ++e.latin;
+            else
+                ++e.foreign;
+        }
+        if (bad < 0) break;
+        if (bad > 0 || at == 0) ++e.strayRuns; // a run's first byte
         at += bad + 1;
     }
-    return false;
+    return e;
 }
 
 } // namespace
@@ -97,9 +133,17 @@ FileText FileText::of(QByteArrayView bytes) {
         }
         return t;
     }
-    // Not wholly UTF-8: wholly Windows-1252 unless some character of it is
-    // UTF-8, then read sequence by sequence.
-    if (marked || hasUtf8Sequence(bytes)) {
+    // Not wholly UTF-8: a UTF-8 file an editor of the other code touched is
+    // read sequence by sequence, a file in Windows-1252 (whose UTF-8 pairs
+    // are a capital before a sign by chance: "JOSÉ“") wholly in it. Read
+    // sequence by sequence a file of Windows-1252 loses only such pairs, read
+    // wholly so a UTF-8 file every letter: sure sequences that outnumber the
+    // pairs of no lab's text tell UTF-8, whatever the stray bytes; else the
+    // sequences weigh against the pairs and the stray bytes. A byte-order
+    // mark tells UTF-8 whatever follows.
+    const Evidence e = evidenceOf(bytes);
+    const bool utf8 = e.sure > e.foreign || 3 * e.sure + e.latin > 2 * e.foreign + e.strayRuns;
+    if (marked || utf8) {
         t.code_ = Code::PerSequence;
         if (marked) t.start_ = 3;
     }

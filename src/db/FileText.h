@@ -7,11 +7,13 @@ namespace trvdb {
 
 // The code a lab's text file was saved in: UTF-8 when every byte of it is
 // UTF-8 and it holds at least one character beyond ASCII (a byte-order mark
-// counts), else Windows-1252. A file in Windows-1252 with umlauts is no valid
-// UTF-8, so the two never mix up. A file partly in each (a UTF-8 file an
-// editor of the other code touched) is read sequence by sequence: each
+// counts). A file not wholly UTF-8 is decided by its evidence: where its
+// UTF-8 sequences are a lab's letters rather than a capital of Windows-1252
+// before a sign by chance ("JOSÉ“" is C9 93, U+0253), it is a UTF-8 file an
+// editor of the other code touched, read sequence by sequence: each
 // well-formed UTF-8 sequence as UTF-8, any other byte as Windows-1252, so a
-// stray byte never turns the rest of its line into other letters.
+// stray byte never turns the rest of its line into other letters. Else it is
+// read wholly as Windows-1252.
 class FileText {
   public:
     enum class Code { Windows1252, Utf8, PerSequence };

@@ -4,9 +4,11 @@ namespace trvdb {
 
 namespace {
 
-// White space, and the invisible marks a system leaves in a word.
+// White space, and the invisible marks a system leaves in a word: format
+// characters (a byte-order mark, zero-width and joining marks, a soft
+// hyphen, direction marks) are never letters of a lab's name.
 bool blankLike(QChar c) {
-    return c.isSpace() || c.unicode() == 0xFEFF || c.unicode() == 0x200B;
+    return c.isSpace() || c.unicode() == 0x200B || c.category() == QChar::Other_Format;
 }
 
 // Below U+0300 every text is in composed form already.
@@ -39,8 +41,24 @@ QString labText(QStringView text) {
     return composed(s);
 }
 
+QString withoutFormatAround(const QString& text) {
+    const auto format = [](QChar c) { return c.category() == QChar::Other_Format; };
+    qsizetype from = 0, to = text.size();
+    while (from < to && format(text.at(from)))
+        ++from;
+    while (to > from && format(text.at(to - 1)))
+        --to;
+    return from == 0 && to == text.size() ? text : text.mid(from, to - from);
+}
+
 QString labKey(QStringView text) {
-    return labText(text).toCaseFolded();
+    // A run of blanks inside is one: "Jürgen  Weiß" is Jürgen Weiß.
+    QString s = labText(text);
+    qsizetype to = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s.at(i) != QLatin1Char(' ') || to == 0 || s.at(to - 1) != QLatin1Char(' ')) s[to++] = s.at(i);
+    s.truncate(to);
+    return s.toCaseFolded();
 }
 
 QString leadingWord(QStringView key, QChar also) {

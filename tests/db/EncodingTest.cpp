@@ -74,6 +74,11 @@ TEST(LabText, EverySpellingOfOneKeyIsOneKey) {
         "fentscheid",
         "\xEF\xBB\xBFPrüfentscheid",
         "Prüfentscheid\r",
+        // Format characters go with the white space.
+        "Prüfentscheid\u2060",
+        "\u200DPrüfentscheid\u00AD",
+        "\u202APrüfentscheid\u202C",
+        "\u200BPrüfentscheid\uFEFF",
     };
     for (const char* s : same)
         EXPECT_TRUE(trvdb::sameLabKey(QString::fromUtf8(s), key)) << s;
@@ -85,4 +90,19 @@ TEST(LabText, EverySpellingOfOneKeyIsOneKey) {
               QString::fromUtf8("Jürgen Weiß"));
     EXPECT_EQ(trvdb::labText(QString::fromUtf8("KN-00054\t")), QStringLiteral("KN-00054"));
     EXPECT_EQ(trvdb::composed(QString::fromUtf8(" a\xCC\x88 ")), QString::fromUtf8(" ä "));
+}
+
+// A name's key evens a run of white space inside it to one blank; what is
+// kept of it keeps the lab's blanks, without the format characters.
+TEST(LabText, ARunOfBlanksInsideANameIsOneBlank) {
+    const QString name = QString::fromUtf8("Jürgen Weiß");
+    for (const char* s :
+         {"Jürgen  Weiß", "Jürgen \t Weiß", "JÜRGEN\u00A0\u00A0weiß", "\u2060Jürgen\u200B  Weiß"})
+        EXPECT_TRUE(trvdb::sameLabKey(QString::fromUtf8(s), name)) << s;
+    for (const char* s : {"JürgenWeiß", "Jürgen W eiß", "Jürgen-Weiß"})
+        EXPECT_FALSE(trvdb::sameLabKey(QString::fromUtf8(s), name)) << s;
+    EXPECT_EQ(trvdb::labText(QString::fromUtf8("\u2060Jürgen  Wei\u00ADß\u200B")),
+              QString::fromUtf8("Jürgen  Weiß"));
+    EXPECT_EQ(trvdb::withoutFormatAround(QString::fromUtf8("\u2060 25,0\u200B1 \uFEFF")),
+              QString::fromUtf8(" 25,0\u200B1 "));
 }

@@ -300,7 +300,8 @@ TEST_P(MaintenanceRules, ANameSpeltOtherwiseIsRefusedAsTakenOnEveryBackEnd) {
     App.sprachversion = 0;
     const QString taken = u("Neu Feinmess");
     const QString spellings[] = {u("NEU FEINMESS"),  u("neu feinmess"),   u(" Neu Feinmess"),
-                                 u("Neu Feinmess "), u("Neu Feinmess\t"), u("Neu\u00a0Feinmess")};
+                                 u("Neu Feinmess "), u("Neu Feinmess\t"), u("Neu\u00a0Feinmess"),
+                                 u("Neu  Feinmess"), u("Neu \t Feinmess")};
     for (const Entity& e : entities()) {
         SCOPED_TRACE(e.what);
         typeName(e, taken);

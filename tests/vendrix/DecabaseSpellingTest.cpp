@@ -99,8 +99,10 @@ int lineNumber(const QList<QList<QByteArray>>& blocks, int block, int line) {
 }
 
 // The ways a lab's system may write one key.
-enum class Spelling { LetterCase, BlanksAndTabs, HardSpaces, Decomposed, StrayByte };
-const char* const kSpellingNames[] = {"letter case", "blanks and tabs", "U+00A0", "NFD", "stray byte"};
+enum class Spelling { LetterCase, BlanksAndTabs, HardSpaces, Decomposed, StrayByte, FormatMark };
+const char* const kSpellingNames[] = {"letter case", "blanks and tabs", "U+00A0",
+                                      "NFD",         "stray byte",      "U+2060"};
+constexpr int kSpellings = int(std::size(kSpellingNames));
 
 QByteArray respelt(const QByteArray& line, Spelling s) {
     const QString text = QString::fromUtf8(line);
@@ -120,6 +122,8 @@ QByteArray respelt(const QByteArray& line, Spelling s) {
         // In a comment, or after the marker's bracket: nothing the reader keeps.
         if (marker) return line + " \x96";
         return line + (line.contains('\'') ? "\x96" : "'\x96");
+    case Spelling::FormatMark:
+        return (QChar(0xFEFF) + key + QChar(0x2060) + rest).toUtf8();
     }
     return line;
 }
@@ -166,7 +170,7 @@ TEST_P(DecabaseSpelling, EveryKeyLineInEverySpellingStagesTheSameRows) {
         return rows;
     };
 
-    for (int s = 0; s < 5; ++s) {
+    for (int s = 0; s < kSpellings; ++s) {
         const Spelling spelling = Spelling(s);
         SCOPED_TRACE(kSpellingNames[s]);
         QList<QList<QByteArray>> blocks = plain;
@@ -199,7 +203,7 @@ TEST_P(DecabaseSpelling, EveryKeyLineInEverySpellingStagesTheSameRows) {
     QList<QList<QByteArray>> mixed = plain;
     for (int i = 0; i < keyLines.size(); ++i)
         for (int l = 0; l < keyLines.size(); ++l)
-            mixed[i][l] = respelt(mixed[i][l], Spelling((i + l) % 5));
+            mixed[i][l] = respelt(mixed[i][l], Spelling((i + l) % kSpellings));
     open("\xEF\xBB\xBF" + fileOf(mixed), "mixed.dat");
     EXPECT_EQ(boxes(), QStringList());
     EXPECT_EQ(folded(vtest::stagedRows(*db)), folded(unchanged));
@@ -529,6 +533,91 @@ TEST_P(DecabaseSpelling, AWindows1252FileWithSharpSBeforeASignStaysInItsCode) {
     checkAndBookAll();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(booked(QStringLiteral("KN-000%1").arg(81 + i)), u("1|Renée Weiß")) << i;
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+}
+
+// A file wholly in Windows-1252 whose capital stands before a sign ("JOSÉ“",
+// also a UTF-8 pair) keeps its letters; an inspector written with two blanks
+// inside is the one written with one. The same on every back-end.
+TEST_P(DecabaseSpelling, ACapitalBeforeASignAndTwoBlanksLeaveTheInspectorAsWritten) {
+    const char* inspectors[] = {"JOSÉ“ Labor", "Renée Weiß", "Renée  Weiß", "Renée \t Weiß"};
+    QList<QList<QByteArray>> blocks;
+    for (int i = 0; i < 4; ++i) {
+        QList<QByteArray> b = blockOf(91 + i, "KN-000" + QByteArray::number(91 + i));
+        for (QByteArray& l : b)
+            if (l.startsWith("Prüfer=")) l = utf8("Prüfer=") + inspectors[i];
+        blocks << b;
+    }
+    open(trvdb::toCp1252(QString::fromUtf8(fileOf(blocks))), "capital.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    QStringList staged;
+    auto c = db->direct();
+    for (auto cur =
+             c->query("select pruefertext from vendrixdaten where stationkey = 'desk-a' order by data_id");
+         !cur.isNil() && !cur.eof(); cur.moveNext())
+        staged << cur.text(1);
+    EXPECT_EQ(staged, (QStringList{u("JOSÉ“ Labor"), u("Renée Weiß"), u("Renée  Weiß"), u("Renée   Weiß")}));
+    checkAndBookAll();
+    EXPECT_EQ(booked(QStringLiteral("KN-00091")), u("1|JOSÉ“ Labor"));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(booked(QStringLiteral("KN-000%1").arg(91 + i)), u("1|Renée Weiß")) << i;
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "2");
+}
+
+// A character no back-end's code holds (U+200B inside a value, U+0253 in a
+// name) keeps only its row from a booking, red at "Prüfen" naming the line and
+// the character, on every back-end alike; format characters around a name go
+// with its white space. The rest of the file is staged and booked.
+TEST_P(DecabaseSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
+    const struct {
+        const char* key;
+        const char* line;
+        const char* character; // named, or nullptr: booked
+    } cases[] = {
+        {"Hersteller=", "Hersteller=Meß\u200Btechnik", "U+200B"},
+        {"Prüfer=", "Prüfer=Renée Weiß ɓ", "U+0253"},
+        {"Prüfer=", "Prüfer=Renée Weiß", nullptr},
+        {"Prüfer=", "Prüfer=\u2060Renée  Weiß\u200B\u00AD", nullptr},
+        {"Benennung=", "Benennung=Bügelmessschraube\u2060", nullptr},
+    };
+    QList<QList<QByteArray>> blocks;
+    std::vector<int> at;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        QList<QByteArray> b = blockOf(101 + i, "KN-00" + QByteArray::number(101 + i));
+        const qsizetype k = std::find_if(b.begin(), b.end(),
+                                         [&](const QByteArray& l) { return l.startsWith(cases[i].key); }) -
+                            b.begin();
+        ASSERT_LT(k, b.size()) << cases[i].line;
+        b[k] = utf8(cases[i].line);
+        at.push_back(int(k));
+        blocks << b;
+    }
+    open(fileOf(blocks), "unstorable.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_EQ(field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "5");
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QMap<int, QString> red = redRows();
+    EXPECT_EQ(red.keys(), (QList<int>{101, 102}));
+    press(w->PushButtonTransfer);
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    EXPECT_EQ(refused.size(), 2) << refused.join('\n').toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].line);
+        const QString ident = QStringLiteral("KN-00%1").arg(101 + i);
+        if (!cases[i].character) {
+            EXPECT_EQ(booked(ident), u("1|Renée Weiß"));
+            continue;
+        }
+        const QString cause =
+            u("Zeile %1 der Datei enthält das Zeichen %2, das die Datenbank nicht speichern kann.")
+                .arg(lineNumber(blocks, i, at[i]))
+                .arg(QLatin1String(cases[i].character));
+        EXPECT_TRUE(red.value(101 + i).contains(cause)) << red.value(101 + i).toStdString();
+        EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
+        EXPECT_EQ(booked(ident), "<none>");
+    }
     EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
 }
 

@@ -97,6 +97,29 @@ TEST(LabFileCode, OneRuleForEveryFileOfALab) {
          FileText::Code::Windows1252, 0, "Hersteller=„Groß“ Maß° Weiß\u00a0Ü… 2×½\r\n"},
         {"UTF-8, a stray byte and ß before a sign", "Gr\xC3\xBCn \x96 Wei\xDF\x93",
          FileText::Code::PerSequence, 0, "Grün – Weiß“"},
+        // A capital of C2..D5 before a sign is a UTF-8 pair by chance: the
+        // whole file decides, and a file wholly in Windows-1252 keeps its letters.
+        {"Windows-1252, É before a quote", cp1252("Prüfer=JOSÉ“ Labor\r\n"), FileText::Code::Windows1252, 0,
+         "Prüfer=JOSÉ“ Labor\r\n"},
+        {"Windows-1252, capitals before signs",
+         cp1252("Prüfer=JOSÉ“ Â” Ä‘ Å’ Ç– È— É€ Ê… Ë„ Ì• Í” Î‘ Ï’ Ð“ Ñ” Ò– Ó— Ô… Õ€\r\n"),
+         FileText::Code::Windows1252, 0,
+         "Prüfer=JOSÉ“ Â” Ä‘ Å’ Ç– È— É€ Ê… Ë„ Ì• Í” Î‘ Ï’ Ð“ Ñ” Ò– Ó— Ô… Õ€\r\n"},
+        {"Windows-1252, a Latin letter by chance and an umlaut", cp1252("Prüfer=HÅ“ Weiß\r\n"),
+         FileText::Code::Windows1252, 0, "Prüfer=HÅ“ Weiß\r\n"},
+        {"Windows-1252 lines of a block", cp1252("[STAMMDATEN (1)]\r\nPrüfer=JOSÉ“ Labor\r\nOT1=0,03\r\n"),
+         FileText::Code::Windows1252, 0, "[STAMMDATEN (1)]\r\nPrüfer=JOSÉ“ Labor\r\nOT1=0,03\r\n"},
+        {"UTF-8 with signs and a stray byte",
+         "Pr\xC3\xBC"
+         "fer=Jos\xC3\xA9 \xE2\x80\x9E"
+         "a\xE2\x80\x9C \x96 5 \xE2\x82\xAC",
+         FileText::Code::PerSequence, 0, "Prüfer=José „a“ – 5 €"},
+        {"UTF-8, a stray byte on every line",
+         "Pr\xC3\xBC"
+         "fer=Wei\xC3\x9F\x96\nA=1\x96\nB=2\x96\nC=3\x96\n",
+         FileText::Code::PerSequence, 0, "Prüfer=Weiß–\nA=1–\nB=2–\nC=3–\n"},
+        {"UTF-8 of µm and Ω, a stray byte", "OT=30 \xC2\xB5m 5 \xCE\xA9 \xB0", FileText::Code::PerSequence, 0,
+         "OT=30 µm 5 Ω °"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -107,6 +107,9 @@ const Spelling kSpellings[] = {
      "'\x96 Notiz"},
     {"a byte-order mark", same, [](const QString& k, const QString& r) { return k + r; }, nullptr, nullptr,
      true},
+    {"format characters around", [](const QString& h) { return u("\u2060") + h + u("\ufeff"); },
+     [](const QString& k, const QString& r) { return u("\ufeff") + k + u("\u2060") + r; }, nullptr, nullptr,
+     false, "\u2060"},
     {"everything at once", [](const QString& h) { return u("\u00a0") + h.toLower() + u("\t"); },
      [](const QString& k, const QString& r) {
          return u(" \u00a0") + k.toUpper().normalized(QString::NormalizationForm_D) + u("\t") +
@@ -588,6 +591,69 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
     EXPECT_EQ(refused.size(), unread) << refused.join('\n').toStdString();
     // No gauge without an ident came of a line not read.
     EXPECT_EQ(field("select count(*) from artikel where ident_nr is null or trim(ident_nr) = ''"), "0");
+}
+
+// A character no back-end's code holds (U+200B inside a value) keeps only its
+// gauge from a booking, red at "Prüfen" naming the line and the character, on
+// every back-end alike; format characters around an inspector go with its
+// white space, and two blanks inside it are one.
+TEST_P(ProkalSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
+    const struct {
+        const char* at;
+        const char* line;      // in place of the line beginning with `at`
+        const char* character; // named, or nullptr: booked
+    } cases[] = {
+        {"Seriennummer=", "Seriennummer=SN\u200B-101", "U+200B"},
+        {"Pruefer=", "Pruefer=Renée Weiß ɓ", "U+0253"},
+        {"Pruefer=", "Pruefer=Renée Weiß", nullptr},
+        {"Pruefer=", "Pruefer=\u2060Renée  Weiß\u200B", nullptr},
+    };
+    const QStringList source = linesOf(kSources[1]);
+    const qsizetype first = source.indexOf(u("[PM_Stamm(101)]"));
+    const qsizetype second = source.indexOf(u("[PM_Stamm(102)]"));
+    ASSERT_GT(second, first);
+    QStringList file = source.mid(0, first);
+    std::vector<int> lines;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const int id = 301 + i;
+        QStringList g = source.mid(first, second - first);
+        for (QString& l : g) {
+            if (l.startsWith(u(cases[i].at))) {
+                l = u(cases[i].line);
+                lines.push_back(int(file.size() + (&l - g.data())) + 1);
+            }
+            l.replace(u("(101"), QStringLiteral("(%1").arg(id))
+                .replace(u("PK-0001"), QStringLiteral("PK-%1").arg(id));
+        }
+        file << g;
+    }
+    ASSERT_EQ(lines.size(), std::size(cases));
+    open(write(QStringLiteral("unstorable.pmv"), file.join(u("\r\n")).toUtf8()));
+    EXPECT_EQ(field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "4");
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QMap<int, QString> red = redRows();
+    EXPECT_EQ(red.keys(), (QList<int>{301, 302}));
+    press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    EXPECT_EQ(refused.size(), 2) << refused.join('\n').toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].line);
+        const QString ident = QStringLiteral("PK-%1").arg(301 + i);
+        if (!cases[i].character) {
+            EXPECT_EQ(booked(ident), u("3|Renée Weiß"));
+            continue;
+        }
+        const QString cause =
+            u("Zeile %1 der Datei enthält das Zeichen %2, das die Datenbank nicht speichern kann.")
+                .arg(lines[i])
+                .arg(QLatin1String(cases[i].character));
+        EXPECT_TRUE(red.value(301 + i).contains(cause)) << red.value(301 + i).toStdString();
+        EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
+        EXPECT_EQ(booked(ident), "<none>");
+    }
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
 }
 
 VENDRIX_ON_ALL_BACKENDS(ProkalSpelling);

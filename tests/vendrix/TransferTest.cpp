@@ -1231,8 +1231,8 @@ TEST_P(VendrixTransfer, TheCertificateQuestionCountsOnlyTheRowsThatWillBeBooked)
 }
 
 // A name from a lab's file finds its master data by one rule on every
-// back-end: blanks around it and letter case aside, every other letter as
-// written (an umlaut is not its base letter, one blank not two).
+// back-end: blanks around it, a run of blanks inside it and letter case
+// aside, every other letter as written (an umlaut is not its base letter).
 TEST_P(VendrixTransfer, NamesFindTheirMasterDataByOneRuleOnEveryBackEnd) {
     db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (41, ?, 6)",
              {u("Lehrdorn Ø 10")});
@@ -1267,7 +1267,7 @@ TEST_P(VendrixTransfer, NamesFindTheirMasterDataByOneRuleOnEveryBackEnd) {
         {"type", [](const QString& n) { return QString::number(vendrix::ReadBenennung(n)); }, "Lehrdorn O 10",
          "0"},
         {"type", [](const QString& n) { return QString::number(vendrix::ReadBenennung(n)); },
-         "Lehrdorn  Ø 10", "0"},
+         "Lehrdorn  Ø 10", "41"},
         {"manufacturer", [](const QString& n) { return vendrix::findhersteller(n); }, " müller gmbh",
          "Herstellername vorhanden"},
         {"manufacturer", [](const QString& n) { return vendrix::findhersteller(n); }, "Muller GmbH",

@@ -82,6 +82,8 @@ const Spelling kSpellings[] = {
      [](const QString& t) { return QStringLiteral("\u00a0") + t + QStringLiteral(" \u00a0"); }, false},
     {"invisible marks around", NameLeaves,
      [](const QString& t) { return QStringLiteral("\ufeff") + t + QStringLiteral("\u200b"); }, false},
+    {"format characters around", NameLeaves,
+     [](const QString& t) { return QStringLiteral("\u2060") + t + QStringLiteral("\u00ad\u2060"); }, false},
     {"decomposed letters", "IDENTNO|INSPCATALOG|INSPECTOR|INSPSTEP|REMARK|REMARKS|MARK|ORDERNO|CUSTOMERNO",
      [](const QString& t) { return t.normalized(QString::NormalizationForm_D); }, false},
     {"all of these at once", NameLeaves,
@@ -300,6 +302,46 @@ TEST_P(TrvXmlSpellings, EachSpellingStagesAndBooksWhatTheFileAsWrittenDoes) {
             QString::number(bookings));
         sentOut();
     }
+}
+
+// A character no back-end's code holds (U+200B inside a remark) keeps only its
+// gauge from a booking, red at "Prüfen" naming the line and the character, on
+// every back-end alike; an inspector with two blanks inside is the one with one.
+TEST_P(TrvXmlSpellings, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
+    open(fixture());
+    checkAndBook();
+    sentOut();
+    const QString inspectors = count("select count(*) from pruefer");
+    QByteArray bytes = fixture();
+    const QByteArray remark = "<REMARK>Oberfl\xC3\xA4"
+                              "che gepr\xC3\xBC"
+                              "ft</REMARK>";
+    ASSERT_EQ(bytes.count(remark), 2);
+    bytes.replace(bytes.indexOf(remark), remark.size(),
+                  "<REMARK>Oberfl\xC3\xA4"
+                  "che\xE2\x80\x8B gepr\xC3\xBC"
+                  "ft</REMARK>");
+    const QByteArray inspector = "<INSPECTOR>Ren\xC3\xA9"
+                                 "e Wei\xC3\x9F</INSPECTOR>";
+    bytes.replace(bytes.lastIndexOf(inspector), inspector.size(),
+                  "<INSPECTOR>Ren\xC3\xA9"
+                  "e  Wei\xC3\x9F</INSPECTOR>");
+    open(bytes);
+    pressAndClose(w->PushButtonPruefen);
+    const QMap<int, QString> red = redRows();
+    const QString cause =
+        u("Zeile 32 der Datei enthält das Zeichen U+200B, das die Datenbank nicht speichern kann.");
+    EXPECT_EQ(red.keys(), QList<int>{1});
+    EXPECT_TRUE(red.value(1).contains(cause)) << red.value(1).toStdString();
+    press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    EXPECT_EQ(refused.size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
+    // The first gauge keeps its one booking; the second is booked again, with the inspector it had.
+    EXPECT_EQ(field("select count(*) from vorgang where vorgangart_id = 8"), "3");
+    EXPECT_EQ(booked().at(1), u("TX-0002|2|Renée Weiß|7|X|A-2026-17"));
+    EXPECT_EQ(count("select count(*) from pruefer"), inspectors);
 }
 
 VENDRIX_ON_ALL_BACKENDS(TrvXmlSpellings);

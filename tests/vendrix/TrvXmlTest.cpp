@@ -859,26 +859,28 @@ TEST_P(TrvXmlImport, AnIdentLongerThanItsColumnIsRefusedByName) {
     EXPECT_EQ(App.jobsRunning, 0);
 }
 
-// A server database keeps Latin-1: an ident it cannot hold is refused by
-// name before anything is staged; the single-user file holds it.
-TEST_P(TrvXmlImport, AnIdentOutsideTheDatabasesCodePageIsRefusedOnTheServers) {
+// A server database keeps Windows-1252: an ident it cannot hold is decided
+// before anything is written, alike on every back-end: the file is staged,
+// the ident's line named by the character among its row's values (so its row
+// is not booked), the ident as a server holds it.
+TEST_P(TrvXmlImport, AnIdentOutsideTheDatabasesCodePageIsNamedAlikeOnEveryBackEnd) {
     importFixture();
-    const QStringList before = staged() + stagedSteps();
     responder.shown.clear();
     std::vector<G> gauges = fixtureGauges();
     gauges[1].ident = u("PM-łódź");
-    const bool took = vendrix::OpenTRVXMLdrop(write("polnisch.xml", fileText({"NEU", "K", "D"}, gauges)));
+    const QString text = QString::fromUtf8(fileText({"NEU", "K", "D"}, gauges));
+    const int line = int(text.left(text.indexOf(u("PM-łódź"))).count(QLatin1Char('\n'))) + 1;
+    EXPECT_TRUE(vendrix::OpenTRVXMLdrop(write("polnisch.xml", text.toUtf8())));
     controls::waitForAllJobs();
-    if (!db->server()) {
-        EXPECT_TRUE(took);
-        EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = ?", {u("PM-łódź")}), "1");
-        return;
-    }
-    EXPECT_FALSE(took);
-    ASSERT_EQ(responder.shown.size(), 1u) << vtest::texts(responder).join('|').toStdString();
-    EXPECT_TRUE(responder.shown[0].text.contains(u("das die Datenbank nicht")))
-        << responder.shown[0].text.left(300).toStdString();
-    EXPECT_EQ(staged() + stagedSteps(), before);
+    EXPECT_TRUE(vtest::texts(responder).filter(u("das die Datenbank nicht")).isEmpty())
+        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'"),
+              QString::number(gauges.size()));
+    EXPECT_EQ(db->field("select pmidentnr from vendrixdaten where stationkey = 'desk-a' and data_id = 2"),
+              u("PM-?ód?"));
+    EXPECT_EQ(
+        rows("select data_id, benennung, wert, sektion from vendrixdatenpos where stationkey = 'desk-a'"),
+        QStringList{QStringLiteral("2|%1|U+0142|NICHTSPEICHERBAR").arg(line)});
 }
 
 TEST_P(TrvXmlImport, CancelAndARunningJobChangeNothing) {

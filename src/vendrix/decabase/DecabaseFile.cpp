@@ -401,8 +401,8 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
         const NameRead& read = nameRead(whole.left(eq));
         const Watched* w = read.match.how == trvdb::KeyMatch::Certain ? &kWatched[read.match.key] : nullptr;
         const QString& key = read.key;
-        DecabaseValue v{number, read.name, kept(trvdb::composed(whole.mid(eq + 1).toString())), stammdaten,
-                        read.key};
+        DecabaseValue v{number,     read.name, kept(trvdb::composed(whole.mid(eq + 1).toString())),
+                        stammdaten, read.key,  lineNo};
         if (w) {
             // In the other section, or a second time with another value: which
             // one the lab meant is not known.

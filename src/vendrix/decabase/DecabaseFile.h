@@ -38,6 +38,7 @@ struct DecabaseValue {
     QString value;          // text after it, its letters composed, its blanks the lab's
     bool stammdaten = true; // master-data section, else measurement section
     QString key;            // trvdb::labKey of the name
+    int line = 0;           // its number in the file
     QString section() const;
 };
 

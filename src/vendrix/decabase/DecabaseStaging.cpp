@@ -205,10 +205,17 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
         return ok;
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const DecabaseRow& r = rows[i];
+        // A text of the row no back-end can store is staged as a server
+        // would hold it: its line is named among the values, the row not booked.
+        DecabaseRow r = rows[i];
+        for (QString* t : {&r.pmidentnr, &r.pruefkatalogtext, &r.pruefertext})
+            *t = storableText(*t);
         if (checked) {
             const PlannedRow& p = (*checked)[i];
-            params << r.dataId << r.pmidentnr << p.pmtyp_id << p.pruefkatalog_id << p.pruefkatalogtext
+            const QVariant catalogueText = p.pruefkatalogtext.typeId() == QMetaType::QString
+                                               ? QVariant(storableText(p.pruefkatalogtext.toString()))
+                                               : p.pruefkatalogtext;
+            params << r.dataId << r.pmidentnr << p.pmtyp_id << p.pruefkatalog_id << catalogueText
                    << p.intervall << r.pruefertext << r.befund_id << r.auftrag << p.pm_id << p.kst_id
                    << p.kostenstelletext << p.status_id << p.extern_ << key;
             const QString centre = p.kostenstelletext.toString(), catalogue = p.pruefkatalogtext.toString();
@@ -232,12 +239,23 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
     const QString stamm = QLatin1String(SectionStammdaten);
     const QString mess = QLatin1String(SectionMessdaten);
     const QString unreadSection = QLatin1String(UnreadLinesSection);
+    const QString unstorableSection = QLatin1String(UnstorableLinesSection);
     bool refused = false;
     if (jobsAskedToStop()) return false;
     const bool walked = blocks([&](const DecabaseBlock& b) {
         for (const DecabaseValue& v : b.values) {
-            params << v.datapos << b.id << v.name << v.value << (v.stammdaten ? stamm : mess) << key;
-            if (full({&v.name, &v.value}) && !flush(valueInsert, 6)) return !(refused = true);
+            // A character no back-end can store: the line is named, its row not booked.
+            const QString value = trvdb::withoutFormatAround(v.value);
+            QString odd = unstorableCharacter(v.name);
+            if (odd.isEmpty()) odd = unstorableCharacter(value);
+            if (!odd.isEmpty()) {
+                const QString line = QString::number(v.line);
+                params << v.datapos << b.id << line << odd << unstorableSection << key;
+                if (full({&line, &odd}) && !flush(valueInsert, 6)) return !(refused = true);
+                continue;
+            }
+            params << v.datapos << b.id << v.name << value << (v.stammdaten ? stamm : mess) << key;
+            if (full({&v.name, &value}) && !flush(valueInsert, 6)) return !(refused = true);
         }
         // The lines it could not read, so that no check nor transfer takes the row as whole.
         for (const DecabaseUnreadLine& u : b.unread) {

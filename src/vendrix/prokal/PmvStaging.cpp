@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/TextFit.h"
+#include "db/LabText.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/StagingInserts.h"
@@ -92,6 +93,7 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
     // The texts of full inserts are made once.
     const QString fullPos = multiRowInsert(pos, 6, StagingRowsPerInsert);
     const QString unreadSection = QLatin1String(UnreadLinesSection);
+    const QString unstorableSection = QLatin1String(UnstorableLinesSection);
     QHash<int, QString> datenTexts;
     // A chunk of whole gauges of about one insert's rows: only it is held.
     std::vector<PmvGauge> chunk;
@@ -104,7 +106,10 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
         s.params.reserve(12 * gauges);
         for (int i = 0; i < gauges; ++i) {
             const PmvGauge& g = chunk[static_cast<std::size_t>(i)];
-            s.params << g.dataId << pmvIdent(g) << pmvAuftrag(g) << verdicts.value(pmvVerdict(g), 0);
+            // A text no back-end can store is staged as a server would hold
+            // it: its line is named among the values, the row not booked.
+            s.params << g.dataId << storableText(pmvIdent(g)) << storableText(pmvAuftrag(g))
+                     << verdicts.value(pmvVerdict(g), 0);
             if (checked) {
                 const PlannedRow& p = (*checked)[static_cast<std::size_t>(next + i)];
                 s.params << p.pm_id << p.kst_id << p.pmtyp_id << p.pruefkatalog_id << p.intervall
@@ -140,8 +145,15 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
             return true;
         };
         for (const PmvGauge& g : chunk) {
-            for (const PmvRow& r : g.rows)
-                if (!add(r.dataposId, g.dataId, r.benennung, r.wert, r.sektion)) return false;
+            for (const PmvRow& r : g.rows) {
+                const QString wert = trvdb::withoutFormatAround(r.wert);
+                QString odd = unstorableCharacter(r.benennung);
+                if (odd.isEmpty()) odd = unstorableCharacter(wert);
+                if (odd.isEmpty()
+                        ? !add(r.dataposId, g.dataId, r.benennung, wert, r.sektion)
+                        : !add(r.dataposId, g.dataId, QString::number(r.line), odd, unstorableSection))
+                    return false;
+            }
             // The lines it could not read, so that no check nor transfer takes the row as whole.
             for (const PmvUnreadLine& u : g.unread)
                 if (!add(u.dataposId, g.dataId, QString::number(u.line), u.text, unreadSection)) return false;

@@ -10,6 +10,7 @@
 #include "core/ManyRows.h"
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"
+#include "db/LabText.h"
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
 
 #include <QCoreApplication>
@@ -303,26 +304,48 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
         }
         App.importfiletype = typeBefore;
     }
+    // A leaf holding a character no back-end stores is named, alike on every
+    // back-end, and its row not booked; the texts are staged as a server holds them.
+    ManyRows unstorable(QStringLiteral("vendrixdatenpos"),
+                        {"datapos_id", "data_id", "benennung", "wert", "sektion", "stationkey"},
+                        RowsPerInsert);
+    const QString unstorableSection = QLatin1String(UnstorableLinesSection);
+    int datapos = 0;
+    const auto nameLeaves = [&](int dataId, const std::vector<trvxml::Leaf>& leaves) {
+        for (const trvxml::Leaf& l : leaves)
+            if (const QString c = unstorableCharacter(trvdb::composed(trvdb::withoutFormatAround(l.text)));
+                !c.isEmpty())
+                unstorable.add({datapos++, dataId, QString::number(l.line), c, unstorableSection, key});
+    };
     for (std::size_t i = 0; i < doc.gauges.size(); ++i) {
         const trvxml::Gauge& g = doc.gauges[i];
         const PlannedRow& r = rows[i];
-        gauges.add({r.dataId, r.pm_id, g.identNo, doc.header.orderNo, r.pruefkatalog_id, r.kostenstelletext,
-                    r.pruefkatalogtext, r.kst_id, r.pmtyp_id, r.intervall, r.status_id, r.extern_,
-                    g.certificateId, certificatePath(path, g.certificateId), g.inspector, g.result, key});
+        nameLeaves(r.dataId, g.leaves);
+        const QVariant catalogue = r.pruefkatalogtext.typeId() == QMetaType::QString
+                                       ? QVariant(storableText(r.pruefkatalogtext.toString()))
+                                       : r.pruefkatalogtext;
+        gauges.add({r.dataId, r.pm_id, storableText(g.identNo), doc.header.orderNo, r.pruefkatalog_id,
+                    r.kostenstelletext, catalogue, r.kst_id, r.pmtyp_id, r.intervall, r.status_id, r.extern_,
+                    storableText(g.certificateId),
+                    unstorableCharacter(g.certificateId).isEmpty()
+                        ? certificatePath(path, g.certificateId)
+                        : storableText(certificatePath(path, g.certificateId)),
+                    storableText(g.inspector), g.result, key});
         for (const trvxml::Part& p : g.parts)
             for (const trvxml::Step& s : p.steps) {
+                nameLeaves(r.dataId, s.leaves);
                 const int step = positions.value(nameKey(s.inspstep));
                 if (s.mark.isEmpty() && !s.notGiven.isEmpty())
                     // Neither a mark nor all its numbers: the step waits, named, for a correction.
                     steps.add({r.dataId, stepGauge[i], step, s.unit, QVariant(), QVariant(), QVariant(),
                                QVariant(), QVariant(), g.result, notGivenText(s.notGiven), key});
                 else
-                    steps.add({r.dataId, stepGauge[i], step, s.unit, s.target, s.value, s.ht, s.lt, s.mark,
-                               g.result, s.remark, key});
+                    steps.add({r.dataId, stepGauge[i], step, s.unit, s.target, s.value, s.ht, s.lt,
+                               storableText(s.mark), g.result, storableText(s.remark), key});
             }
         if (giveWay) (*giveWay)();
     }
-    for (const ManyRows* table : {&gauges, &steps})
+    for (const ManyRows* table : {&gauges, &steps, &unstorable})
         for (auto& statement : table->statements())
             statements.push_back(std::move(statement));
 

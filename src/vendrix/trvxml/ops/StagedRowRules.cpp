@@ -2,10 +2,13 @@
 
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "db/Encoding.h"
 #include "db/LabPlaceholder.h"
 #include "db/LabText.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace vendrix {
 
@@ -13,13 +16,16 @@ namespace {
 
 // A like-pattern that takes every text sameName takes, on each back-end: an
 // ASCII letter in either case (like folds them everywhere), any other
-// character as one of any kind, '!' escaping the pattern's own signs.
+// character as one of any kind, a run of blanks as any run (sameName takes
+// one blank for two), '!' escaping the pattern's own signs.
 QString candidatesPattern(const QString& name) {
     QString p;
     const QString core = trvdb::labText(name);
     for (qsizetype i = 0; i < core.size(); ++i) {
         const QChar c = core.at(i);
-        if (c.isHighSurrogate() && i + 1 < core.size()) {
+        if (c == QLatin1Char(' ')) {
+            if (i == 0 || core.at(i - 1) != QLatin1Char(' ')) p += QLatin1Char('%');
+        } else if (c.isHighSurrogate() && i + 1 < core.size()) {
             ++i;
             p += QLatin1Char('_');
         } else if (c.unicode() >= 128) {
@@ -81,15 +87,47 @@ QString unreadLineCause(const QString& line, const QString& text) {
         .arg(line, text);
 }
 
+const char* const UnstorableLinesSection = "NICHTSPEICHERBAR";
+
+namespace {
+
+// ASCII and U+00A0 to U+00FF are the code page's own: only other characters need it.
+bool plainCp1252(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+    });
+}
+
+} // namespace
+
+QString unstorableCharacter(const QString& text) {
+    if (plainCp1252(text)) return QString();
+    const char32_t c = trvdb::firstNotInCp1252(text);
+    return c == 0 ? QString() : QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString storableText(const QString& text) {
+    return plainCp1252(text) ? text : trvdb::fromCp1252(trvdb::toCp1252(text));
+}
+
+QString unstorableLineCause(const QString& line, const QString& character) {
+    return deEn("Zeile %1 der Datei enthält das Zeichen %2, das die Datenbank nicht speichern kann.",
+                "Line %1 of the file holds the character %2, which the database cannot store.")
+        .arg(line, character);
+}
+
 std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read) {
     const trvdb::Cursor cur =
-        read(QStringLiteral("select data_id, benennung, wert from vendrixdatenpos"
-                            " where stationkey = ? and sektion = ? order by data_id, datapos_id"),
-             {core().stationkey, QLatin1String(UnreadLinesSection)});
+        read(QStringLiteral("select data_id, benennung, wert, sektion from vendrixdatenpos"
+                            " where stationkey = ? and sektion in (?, ?) order by data_id, datapos_id"),
+             {core().stationkey, QLatin1String(UnreadLinesSection), QLatin1String(UnstorableLinesSection)});
     if (cur.isNil()) return std::nullopt;
     QHash<int, QStringList> causes;
     for (trvdb::Cursor c = cur; !c.eof(); c.moveNext())
-        causes[c.integer(1)] << unreadLineCause(c.text(2), c.text(3));
+        causes[c.integer(1)] << (c.text(4) == QLatin1String(UnstorableLinesSection)
+                                     ? unstorableLineCause(c.text(2), c.text(3))
+                                     : unreadLineCause(c.text(2), c.text(3)));
     return causes;
 }
 

@@ -59,8 +59,20 @@ QString refusalOfStagedWork(const trvdb::DbError& error);
 extern const char* const UnreadLinesSection;
 // The cause of a row with such a line, naming it.
 QString unreadLineCause(const QString& line, const QString& text);
-// This installation's rows with such lines: each row's causes, by data_id,
-// in the order of the lines; nothing when the query failed.
+// A line whose name or value holds a character the servers' code
+// (Windows-1252) cannot hold, decided alike on every back-end before
+// anything is written: staged in this section instead of its value,
+// `benennung` the line's number, `wert` the character ("U+200B"). Its row
+// is red and not booked, as with an unread line; the rest of the file is
+// staged.
+extern const char* const UnstorableLinesSection;
+// The first character of `text` no back-end can store as "U+200B", or "".
+QString unstorableCharacter(const QString& text);
+// `text` as a server stores it: each such character '?'.
+QString storableText(const QString& text);
+QString unstorableLineCause(const QString& line, const QString& character);
+// This installation's rows with lines of either section: each row's causes,
+// by data_id, in the order of the lines; nothing when the query failed.
 std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read);
 
 // A lab's "no value" (trvdb::labPlaceholder).
