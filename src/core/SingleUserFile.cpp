@@ -667,26 +667,19 @@ CopyOwner ownerOfCopy(int location) {
     QString copyId, fileId;
     // A copy that cannot be read is not offered anyway, and its question tells why.
     if (!its.connect() || !readIdentity(its, &copyId)) return CopyOwner::Undecided;
-    FileCheck failed;
-    if (!mine.connect())
-        failed = fromError(mine.lastError());
-    else if (!readIdentity(mine, &fileId, &failed))
-        ;
-    else if (!fileId.isEmpty())
-        return fileId == copyId ? CopyOwner::Own : CopyOwner::Other;
-    else if (!copyId.isEmpty())
-        // The programs never take a file's identity away: it is another file.
-        return CopyOwner::Other;
-    else {
-        // Both older than identities: the copy's gauges, every one of them
-        // still in the file by id and ident, are the only sign of its own copy.
-        QSet<QString> inCopy, inFile;
-        if (gaugesOf(its, &inCopy) && gaugesOf(mine, &inFile) && !inCopy.isEmpty() && inFile.contains(inCopy))
-            return CopyOwner::Own;
-        return CopyOwner::Unproven;
-    }
-    // The file held by another program: the question offers no way back then.
-    return failed.locked ? CopyOwner::Undecided : CopyOwner::Unproven;
+    // A file that cannot be read at all has no identity to tell: the question
+    // then names what the copy holds against it, and the user decides. Held
+    // by another program, the question offers no way back.
+    if (!mine.connect() || !readIdentity(mine, &fileId)) return CopyOwner::Undecided;
+    if (!fileId.isEmpty()) return fileId == copyId ? CopyOwner::Own : CopyOwner::Other;
+    // The programs never take a file's identity away: it is another file.
+    if (!copyId.isEmpty()) return CopyOwner::Other;
+    // Both older than identities: the copy's gauges, every one of them still
+    // in the file by id and ident, are the only sign of its own copy.
+    QSet<QString> inCopy, inFile;
+    if (gaugesOf(its, &inCopy) && gaugesOf(mine, &inFile) && !inCopy.isEmpty() && inFile.contains(inCopy))
+        return CopyOwner::Own;
+    return CopyOwner::Unproven;
 }
 
 // A name beside the copy that no program takes for a copy.
