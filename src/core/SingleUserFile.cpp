@@ -7,14 +7,19 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "core/Schema.h"
 #include "db/KeyClash.h"
 #include "db/SqliteConnection.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QUuid>
+#include <QVariant>
 
 #include <vector>
 
@@ -170,53 +175,160 @@ bool knownSound(int location) {
     return now == foundSound(location) || now == noted;
 }
 
-// A file found whole: sound only when it is a Tarvelo database, not empty
-// and with its version rows (the version, the language, the schema level).
-FileCheck tarveloDatabase(trvdb::Connection& c) {
-    FileCheck found;
-    const auto count = [&](const QString& sql, const trvdb::Params& params, qint64* n) {
-        trvdb::DbError error;
-        trvdb::Cursor cur = c.queryReporting(sql, params, error);
-        if (cur.isNil()) {
-            found = fromError(error);
-            return false;
-        }
-        *n = cur.eof() ? 0 : cur.integer(1);
-        cur.close();
-        return true;
-    };
-    qint64 pages = 0, table = 0, rows = 0;
-    if (!count(QStringLiteral("PRAGMA page_count"), {}, &pages)) return found;
-    found.health = FileHealth::NoDatabase;
-    if (pages == 0) {
-        found.empty = true;
-        found.words = QStringLiteral("the file is empty");
-        return found;
+// One number or text of a query; false, found set from SQLite's words, when it fails.
+bool firstOf(trvdb::Connection& c, const QString& sql, const trvdb::Params& params, QVariant* value,
+             FileCheck* found = nullptr) {
+    trvdb::DbError error;
+    trvdb::Cursor cur = c.queryReporting(sql, params, error);
+    if (cur.isNil()) {
+        if (found) *found = fromError(error);
+        return false;
     }
-    if (!count(QStringLiteral("select count(*) from sqlite_master where type = ? and lower(name) = ?"),
-               {QStringLiteral("table"), QStringLiteral("trv_version")}, &table))
-        return found;
-    if (table == 0) {
-        found.health = FileHealth::NoDatabase;
-        found.words = QStringLiteral("no table trv_version");
-        return found;
-    }
-    if (!count(QStringLiteral("select count(distinct id) from trv_version where id in (?, ?, ?)"), {1, 2, 3},
-               &rows))
-        return found;
-    found.health = rows == 3 ? FileHealth::Sound : FileHealth::NoDatabase;
-    if (rows != 3) found.words = QStringLiteral("the version rows of trv_version are missing");
-    return found;
+    *value = cur.eof() ? QVariant() : QVariant(cur.text(1));
+    cur.close();
+    return true;
 }
 
 } // namespace
 
-QString noDatabaseText(const QString& shownFile, bool empty) {
-    return (empty ? deEn("Die Datenbankdatei %1 ist leer.", "The database file %1 is empty.")
-                  : deEn("Die Datenbankdatei %1 enthält keine Tarvelo-Datenbank.",
-                         "The database file %1 holds no Tarvelo database."))
+Holdings holdingsOf(trvdb::Connection& c) {
+    Holdings h;
+    QVariant v;
+    if (firstOf(c, QStringLiteral("select count(*) from artikel"), {}, &v)) h.gauges = v.toLongLong();
+    if (firstOf(c, QStringLiteral("select count(*) from vorgang"), {}, &v)) h.transactions = v.toLongLong();
+    if (firstOf(c, QStringLiteral("select vorgangdatum from vorgang order by vorgang_id desc limit 1"), {},
+                &v))
+        h.newestTransaction = v.toString();
+    if (firstOf(c, QStringLiteral("select max(coalesce(datum_geaendert, datum_erstellt)) from artikel"), {},
+                &v))
+        h.newestGaugeChange = v.toString();
+    return h;
+}
+
+// A file found whole: sound only when it is a Tarvelo database, not empty
+// and with its version rows (the version, the language, the schema level).
+FileCheck contentCheck(trvdb::Connection& c) {
+    FileCheck found;
+    QVariant v;
+    if (!firstOf(c, QStringLiteral("PRAGMA page_count"), {}, &v, &found)) return found;
+    found.health = FileHealth::NoDatabase;
+    if (v.toLongLong() == 0) {
+        found.empty = true;
+        found.words = QStringLiteral("the file is empty");
+        return found;
+    }
+    if (!firstOf(c, QStringLiteral("select count(*) from sqlite_master where type = ? and lower(name) = ?"),
+                 {QStringLiteral("table"), QStringLiteral("trv_version")}, &v, &found))
+        return found;
+    if (v.toLongLong() != 0) {
+        if (!firstOf(c, QStringLiteral("select count(distinct id) from trv_version where id in (?, ?, ?)"),
+                     {1, 2, 3}, &v, &found))
+            return found;
+        if (v.toLongLong() == 3) {
+            found.health = FileHealth::Sound;
+            return found;
+        }
+        found.health = FileHealth::NoDatabase;
+        found.words = QStringLiteral("the version rows of trv_version are missing");
+    } else {
+        found.words = QStringLiteral("no table trv_version");
+    }
+    // Without its version rows, a file with Tarvelo's tables still holds the user's records.
+    QStringList names;
+    trvdb::Params params{QStringLiteral("table")};
+    for (const schema::Table& t : schema::tables()) {
+        names << QStringLiteral("?");
+        params.push_back(QString::fromLatin1(t.name));
+    }
+    if (!firstOf(c,
+                 QStringLiteral("select count(*) from sqlite_master where type = ? and lower(name) in (%1)")
+                     .arg(names.join(QLatin1Char(','))),
+                 params, &v, &found))
+        return found;
+    found.health = FileHealth::NoDatabase;
+    found.tarveloTables = v.toLongLong() > 0;
+    if (found.tarveloTables) found.holds = holdingsOf(c);
+    return found;
+}
+
+namespace {
+
+// The identity row of the database on the connection; empty when it has none.
+// False when it cannot be read (no version table counts as none).
+bool readIdentity(trvdb::Connection& c, QString* identity, FileCheck* found = nullptr) {
+    QVariant v;
+    FileCheck failed;
+    if (firstOf(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {IdentityRow}, &v,
+                &failed)) {
+        *identity = v.toString().trimmed();
+        return true;
+    }
+    identity->clear();
+    if (found) *found = failed;
+    // No such table: a file without Tarvelo's version rows has no identity.
+    return failed.words.contains(QLatin1String("no such table"));
+}
+
+// What of the user's records a file still holds, as one sentence; empty when nothing can be counted.
+QString holdsText(const Holdings& h) {
+    if (h.gauges < 0 && h.transactions < 0) return {};
+    return deEn("Sie enthält noch %1 Prüfmittel und %2 Vorgänge.",
+                "It still holds %1 gauges and %2 transactions.")
+        .arg(h.gauges < 0 ? QStringLiteral("?") : QString::number(h.gauges),
+             h.transactions < 0 ? QStringLiteral("?") : QString::number(h.transactions));
+}
+
+// Only for a file with none of the user's records in it.
+QString removableFileAdvice() {
+    return deEn(
+        "Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
+        "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
+        "anlegt.",
+        "Tarvelo changed nothing in it. Put a backup of the database file in its place, or remove the "
+        "file so that Tarvelo makes an empty database at the next start.");
+}
+
+} // namespace
+
+QString noDatabaseText(const QString& shownFile, const FileCheck& found) {
+    if (found.empty)
+        return deEn("Die Datenbankdatei %1 ist leer.", "The database file %1 is empty.").arg(shownFile) +
+               QLatin1Char(' ') + removableFileAdvice();
+    if (!found.tarveloTables)
+        return deEn("Die Datenbankdatei %1 enthält keine Tarvelo-Datenbank.",
+                    "The database file %1 holds no Tarvelo database.")
+                   .arg(shownFile) +
+               QLatin1Char(' ') + removableFileAdvice();
+    const QString holds = holdsText(found.holds);
+    return deEn("Die Datenbankdatei %1 ist beschädigt: ihre Versionszeilen (Tabelle trv_version) fehlen "
+                "oder sind unvollständig.",
+                "The database file %1 is damaged: its version rows (table trv_version) are missing or "
+                "incomplete.")
                .arg(shownFile) +
-           QLatin1Char(' ') + replaceFileAdvice();
+           (holds.isEmpty() ? QString() : QLatin1Char(' ') + holds) + QLatin1Char(' ') + replaceFileAdvice();
+}
+
+void carryIdentity(trvdb::Connection& c, int location) {
+    QString identity;
+    if (!readIdentity(c, &identity) || !identity.isEmpty()) return;
+    // A start that cannot make its copy is refused: it leaves the file as it was.
+    if (!canWriteIn(realFolder(besideDatabaseFile(location, paths::BackupFileName)))) return;
+    // Only a file both programs work on as it is: one they refuse stays as it was.
+    QVariant major, language, level;
+    if (!firstOf(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {1}, &major) ||
+        !firstOf(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {2}, &language) ||
+        !firstOf(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {3}, &level) ||
+        major.toString() != QLatin1String("300") || level.toString() != QLatin1String("390") ||
+        language.toString() != (german() ? QLatin1String("Deutsch") : QLatin1String("English")))
+        return;
+    identity = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // One statement: two programs starting at once leave one identity.
+    trvdb::DbError error;
+    if (!trvdb::executeAlone(c,
+                             QStringLiteral("insert into trv_version (id, benennung1) select ?, ? where not "
+                                            "exists (select 1 from trv_version where id = ?)"),
+                             {IdentityRow, identity, IdentityRow}, &error))
+        logLine(QStringLiteral("the database's identity could not be written: %1").arg(error.message));
 }
 
 FileCheck checkFile(trvdb::Connection& c, bool full) {
@@ -231,7 +343,7 @@ FileCheck checkFile(trvdb::Connection& c, bool full) {
     }
     if (cur.text(1) == QLatin1String("ok")) {
         cur.close();
-        return tarveloDatabase(c);
+        return contentCheck(c);
     }
     QStringList rows;
     for (; !cur.eof() && rows.size() < 5; cur.moveNext())
@@ -427,12 +539,11 @@ QString copyNotMadeCause(int location) {
 }
 
 QString replaceFileAdvice() {
-    return deEn(
-        "Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
-        "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
-        "anlegt.",
-        "Tarvelo changed nothing in it. Put a backup of the database file in its place, or remove the "
-        "file so that Tarvelo makes an empty database at the next start.");
+    return deEn("Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
+                "Stelle, oder bewahren Sie die Datei für eine Reparatur auf; entfernen Sie sie nicht, denn "
+                "mit ihr gingen die Daten in ihr verloren.",
+                "Tarvelo changed nothing in it. Put a backup of the database file in its place, or keep the "
+                "file for a repair; do not remove it, as the data in it would be lost with it.");
 }
 
 QString openFailureCause(const QString& file, const trvdb::DbError& error) {
@@ -500,7 +611,7 @@ bool soundOrReport(trvdb::Connection& c, int location) {
         return false;
     }
     if (found.health == FileHealth::NoDatabase) {
-        const QString none = noDatabaseText(shown, found.empty);
+        const QString none = noDatabaseText(shown, found);
         reportFileProblem(none, none, found.words);
         return false;
     }
@@ -529,6 +640,127 @@ bool integrityOk(const QString& file, QString* problem) {
     return found.health == FileHealth::Sound;
 }
 
+namespace {
+
+// Whether the copy is this database's own: told by the identity both carry.
+enum class CopyOwner { Own, Other, Unproven, Undecided };
+
+// The gauges of a file by id and ident; false when they cannot be read.
+bool gaugesOf(trvdb::Connection& c, QSet<QString>* gauges) {
+    trvdb::DbError error;
+    trvdb::Cursor cur =
+        c.queryReporting(QStringLiteral("select artikel_id, ident_nr from artikel"), {}, error);
+    if (cur.isNil()) return false;
+    for (; !cur.eof(); cur.moveNext())
+        gauges->insert(cur.text(1) + QLatin1Char('\t') + cur.text(2));
+    cur.close();
+    return true;
+}
+
+CopyOwner ownerOfCopy(int location) {
+    const QString file = databaseFile(location);
+    // No file, or one without a page: the copy is all there is of a database.
+    if (!QFileInfo::exists(file) || QFileInfo(file).size() == 0) return CopyOwner::Own;
+    trvdb::SqliteConnection mine, its;
+    its.setDatabaseFile(besideDatabaseFile(location, paths::BackupFileName));
+    mine.setDatabaseFile(file);
+    QString copyId, fileId;
+    // A copy that cannot be read is not offered anyway, and its question tells why.
+    if (!its.connect() || !readIdentity(its, &copyId)) return CopyOwner::Undecided;
+    // A file that cannot be read at all has no identity to tell: the question
+    // then names what the copy holds against it, and the user decides. Held
+    // by another program, the question offers no way back.
+    if (!mine.connect() || !readIdentity(mine, &fileId)) return CopyOwner::Undecided;
+    if (!fileId.isEmpty()) return fileId == copyId ? CopyOwner::Own : CopyOwner::Other;
+    // The programs never take a file's identity away: it is another file.
+    if (!copyId.isEmpty()) return CopyOwner::Other;
+    // Both older than identities: the copy's gauges, every one of them still
+    // in the file by id and ident, are the only sign of its own copy.
+    QSet<QString> inCopy, inFile;
+    if (gaugesOf(its, &inCopy) && gaugesOf(mine, &inFile) && !inCopy.isEmpty() && inFile.contains(inCopy))
+        return CopyOwner::Own;
+    return CopyOwner::Unproven;
+}
+
+// A name beside the copy that no program takes for a copy.
+QString asideName(const QString& copyFile) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = copyFile + QStringLiteral(".aside-") + stamp;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = copyFile + QStringLiteral(".aside-%1-%2").arg(stamp).arg(n);
+    return name;
+}
+
+// The copy of another database, or one not shown to be this one's, put aside
+// under a name of its own and told; never offered as the way back. False when
+// it could not be moved: then nothing goes on over it.
+bool putCopyAside(int location, CopyOwner owner, const QString& fileState, bool* goOn) {
+    const QString file = QDir::toNativeSeparators(databaseFile(location));
+    const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
+    const QString aside = asideName(copyFile);
+    const QString shownCopy = QDir::toNativeSeparators(copyFile);
+    const QString program = DatabaseLock::owner();
+    const QString which =
+        owner == CopyOwner::Other
+            ? deEn("Die Sicherung %1 ist eine Kopie einer anderen Datenbank, nicht der Datenbankdatei %2.",
+                   "The backup %1 is a copy of another database, not of the database file %2.")
+                  .arg(shownCopy, file)
+            : deEn(
+                  "Die Sicherung %1 kann nicht als Kopie der Datenbankdatei %2 erkannt werden (sie stammt "
+                  "von "
+                  "einer älteren Version oder von einer anderen Datenbank).",
+                  "The backup %1 cannot be told to be a copy of the database file %2 (it comes from an older "
+                  "version or from another database).")
+                  .arg(shownCopy, file);
+    const bool moved = QFile::rename(copyFile, aside);
+    logLine(
+        QStringLiteral("%1 is no copy of this database (%2): %3")
+            .arg(copyFile,
+                 owner == CopyOwner::Other ? QStringLiteral("another identity")
+                                           : QStringLiteral("no identity shown"),
+                 moved ? QStringLiteral("put aside as %1").arg(aside) : QStringLiteral("cannot be moved")));
+    QString text = which + QLatin1Char(' ');
+    if (moved)
+        text += deEn("Zurücksetzen wird darum nicht angeboten. %3 hat sie nicht gelöscht, sondern unter %1 "
+                     "beiseitegelegt; an der Datenbankdatei %2 wurde nichts geändert.",
+                     "So Reset is not offered. %3 did not delete it but put it aside as %1; nothing in the "
+                     "database file %2 was changed.")
+                    .arg(QDir::toNativeSeparators(aside), file, program);
+    else
+        text +=
+            deEn("Zurücksetzen wird darum nicht angeboten, und %2 kann sie nicht beiseitelegen; an der "
+                 "Datenbankdatei wurde nichts geändert. Verschieben Sie die Sicherung %1 in einen anderen "
+                 "Ordner und starten Sie %2 erneut.",
+                 "So Reset is not offered, and %2 cannot put it aside; nothing in the database file was "
+                 "changed. Move the backup %1 to another folder and start %2 again.")
+                .arg(shownCopy, program);
+    *goOn = moved && fileState.isEmpty();
+    if (!fileState.isEmpty()) text += QLatin1Char(' ') + fileState;
+    reportFileProblem(text, text);
+    return moved;
+}
+
+QString holdingsWords(const Holdings& h) {
+    const QString none = QStringLiteral("?");
+    return deEn("%1 Prüfmittel (letzte Änderung: %2) und %3 Vorgänge (neuester vom %4)",
+                "%1 gauges (last change: %2) and %3 transactions (newest of %4)")
+        .arg(h.gauges < 0 ? none : QString::number(h.gauges),
+             h.newestGaugeChange.isEmpty() ? QStringLiteral("-") : h.newestGaugeChange,
+             h.transactions < 0 ? none : QString::number(h.transactions),
+             h.newestTransaction.isEmpty() ? QStringLiteral("-") : h.newestTransaction);
+}
+
+Holdings holdingsOfFile(const QString& file) {
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(file);
+    if (!QFileInfo::exists(file) || !c.connect()) return {};
+    const Holdings h = holdingsOf(c);
+    c.close();
+    return h;
+}
+
+} // namespace
+
 LeftoverChoice askAboutLeftoverCopy(int location) {
     const bool de = german();
     const QString file = databaseFile(location);
@@ -542,7 +774,7 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
     });
     const bool sound = current.health == FileHealth::Sound;
     // Another program holding the file: the copy is no way back while it works on it.
-    const bool copySound = copy.health == FileHealth::Sound && !current.locked;
+    bool copySound = copy.health == FileHealth::Sound && !current.locked;
     // A reset does only what the question told: the file and the copy as they are now.
     askedAbout(location) = stateOf(file) + '|' + stateOf(copyFile);
     // Kept, the file is opened as the check found it, and not read whole again.
@@ -551,6 +783,12 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
         logLine(QStringLiteral("integrity check of the database file after a crash: %1").arg(current.words));
     if (!copySound)
         logLine(QStringLiteral("integrity check of the backup copy %1: %2").arg(copyFile, copy.words));
+    // Only this database's own copy is the way back.
+    CopyOwner owner = CopyOwner::Own;
+    if (copySound) {
+        controls::runBesideHoldingInput([&] { owner = ownerOfCopy(location); });
+        if (owner == CopyOwner::Other || owner == CopyOwner::Unproven) copySound = false;
+    }
     const CopyKept kept = CopyKeptWhy(location);
     QString text =
         de ? QString::fromUtf8("Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.")
@@ -632,6 +870,17 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                             "letzten Nutzung war: alles, was seitdem gespeichert wurde, geht verloren.")
                       : QStringLiteral("Reset restores the database as it was when the last session started: "
                                        "everything saved since then is lost.");
+    // What a reset changes, in the user's records.
+    if (copySound) {
+        Holdings inFile, inCopy;
+        controls::runBesideHoldingInput([&] {
+            inFile = holdingsOfFile(file);
+            inCopy = holdingsOfFile(copyFile);
+        });
+        discards += QLatin1Char(' ') + deEn("Die Datenbankdatei enthält jetzt %1, die Sicherung %2.",
+                                            "The database file now holds %1, the backup %2.")
+                                           .arg(holdingsWords(inFile), holdingsWords(inCopy));
+    }
     QString state;
     if (sound)
         state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist unbeschädigt. Mit „Aktuelle Datei "
@@ -641,6 +890,12 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
     else if (current.health == FileHealth::Damaged)
         state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist beschädigt.")
                    : QStringLiteral("The current database file is damaged.");
+    else if (current.health == FileHealth::NoDatabase && current.tarveloTables)
+        state =
+            deEn("Die aktuelle Datenbankdatei ist beschädigt: ihre Versionszeilen fehlen oder sind "
+                 "unvollständig.",
+                 "The current database file is damaged: its version rows are missing or incomplete.") +
+            (holdsText(current.holds).isEmpty() ? QString() : QLatin1Char(' ') + holdsText(current.holds));
     else if (current.health == FileHealth::NoDatabase)
         state = current.empty
                     ? deEn("Die aktuelle Datenbankdatei ist leer.", "The current database file is empty.")
@@ -667,6 +922,11 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
             de ? QString::fromUtf8(" Legen Sie eine unbeschädigte Sicherung der Datenbankdatei an ihre "
                                    "Stelle und starten Sie erneut.")
                : QStringLiteral(" Put a sound backup of the database file in its place and start again.");
+    if (owner == CopyOwner::Other || owner == CopyOwner::Unproven) {
+        bool goOn = false;
+        putCopyAside(location, owner, sound ? QString() : state, &goOn);
+        return goOn ? LeftoverChoice::Keep : LeftoverChoice::Quit;
+    }
     QStringList buttons{de ? QStringLiteral("Beenden") : QStringLiteral("Quit")};
     std::vector<LeftoverChoice> choices{LeftoverChoice::Quit};
     if (copySound) {

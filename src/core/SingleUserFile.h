@@ -29,6 +29,15 @@ LeftoverCopy settleLeftoverCopy(int location);
 // NoDatabase: whole, but no Tarvelo database (empty, or without its version
 // rows): no more sound than a damaged one.
 enum class FileHealth { Sound, Damaged, NotChecked, NoDatabase };
+// What a file holds of the user's records; -1 and empty where it cannot be read.
+struct Holdings {
+    qint64 gauges = -1;
+    qint64 transactions = -1;
+    // The date of the newest transaction and of the newest change of a gauge, as stored.
+    QString newestTransaction;
+    QString newestGaugeChange;
+};
+Holdings holdingsOf(trvdb::Connection& c);
 struct FileCheck {
     FileHealth health = FileHealth::NotChecked;
     // NoDatabase: the file holds not a single page.
@@ -37,6 +46,10 @@ struct FileCheck {
     QString words;
     // The check could not run because another program holds the file.
     bool locked = false;
+    // NoDatabase: it holds Tarvelo's tables all the same (its version rows
+    // damaged or incomplete), and what of the user's records is in them.
+    bool tarveloTables = false;
+    Holdings holds;
 };
 // The one judgment of a file for the start, the end and the crash road:
 // SQLite's quick check (every page read) or, full, its integrity check (the
@@ -77,8 +90,13 @@ QString copyNotMadeCause(int location);
 // own message. False when the failure is no lock, for the caller's message.
 bool reportLockedFile(int location, const trvdb::DbError& error);
 
-// What to do about a file that holds no usable Tarvelo database.
+// What to do about a file that may hold the user's records but cannot be
+// worked on: a backup in its place, or the file kept for repair.
 QString replaceFileAdvice();
+// What a whole file is as a Tarvelo database: sound, empty, without any of
+// Tarvelo's tables, or with them but without its version rows (what they
+// hold counted).
+FileCheck contentCheck(trvdb::Connection& c);
 // Why the file shown cannot be opened, by SQLite's primary result code: the
 // words both programs tell.
 QString openFailureCause(const QString& shownFile, const trvdb::DbError& error);
@@ -87,8 +105,16 @@ QString openFailureCause(const QString& shownFile, const trvdb::DbError& error);
 // or by a statement that met the damage; and whether SQLite's failure is such damage.
 QString damagedFileText(const QString& shownFile);
 bool isDamage(const trvdb::DbError& error);
-// The words both programs tell of a file that is whole but no Tarvelo database.
-QString noDatabaseText(const QString& shownFile, bool empty);
+// The words both programs tell of a file that is whole but no sound Tarvelo
+// database: removing it is advised only when it is empty or holds none of
+// Tarvelo's tables; one with them is named damaged with what it still holds.
+QString noDatabaseText(const QString& shownFile, const FileCheck& found);
+
+// The database's identity: a row of trv_version the file gets once, at the
+// first start that finds it sound without one, before its copy is made, so
+// that every copy of it carries it. A file's other database is told by it.
+inline constexpr int IdentityRow = 6;
+void carryIdentity(trvdb::Connection& c, int location);
 
 // After the connect: SQLite's quick integrity check, which reads the whole
 // file. It is left out only when the file is, to its size, times and change

@@ -187,13 +187,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     }
     if (!tables.versionTable) {
         QString more;
-        if (file)
-            more =
-                (QFileInfo(fileOf(kind)).size() == 0 ? deEn("Die Datei %1 ist leer.", "The file %1 is empty.")
-                                                     : deEn("Die Datei %1 enthält keine Tarvelo-Datenbank.",
-                                                            "The file %1 holds no Tarvelo database."))
-                    .arg(fileOf(kind)) +
-                QLatin1Char(' ') + replaceFileAdvice();
+        if (file) more = singleuser::noDatabaseText(fileOf(kind), singleuser::contentCheck(c));
         report(t, t.missingDe, t.missingEn, more);
         return 1;
     }
@@ -279,6 +273,8 @@ int connectSingleUser(int location, const Texts& t) {
     // The copy is the way back: made only of a file found sound, before this
     // run writes. While another program works on the file its copy is already
     // there and stays as it is.
+    // Before the copy: the copy carries the identity that shows it is this database's own.
+    if (!CheckForBackupFile(location)) singleuser::carryIdentity(*conn, location);
     CreateBackupFile(location);
     if (!CheckForBackupFile(location)) {
         conn->close();

@@ -59,6 +59,13 @@ void markFile(const QString& file, const QString& mark) {
         trvdb::executeAlone(*c, "update kostenstelle set notes = ? where kostenstelle_id = 1", {mark}));
 }
 
+// The identity a file's first start gives it before its copy is made.
+void giveIdentity(const QString& file) {
+    auto c = testenv::sqliteAt(file, false);
+    ASSERT_TRUE(trvdb::executeAlone(*c, "insert into trv_version (id, benennung1) values (6, ?)",
+                                    {QStringLiteral("this database")}));
+}
+
 using testenv::AsOwner;
 
 class BackupLock : public ::testing::Test {
@@ -98,10 +105,12 @@ class BackupLock : public ::testing::Test {
         DatabaseLock::release();
         paths::setProgramFolder(QString());
     }
-    // The file and a leftover copy of an earlier state, as a crash leaves them.
+    // The file and a leftover copy of an earlier state, as a crash leaves them:
+    // the file's identity, which its first start gave it, is in the copy too.
     void crashedRun() {
         ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
         markFile(dbFile(), "at start");
+        giveIdentity(dbFile());
         ASSERT_TRUE(QFile::copy(dbFile(), copyFile()));
         markFile(dbFile(), "saved later");
     }
@@ -774,6 +783,7 @@ TEST_F(BackupLock, EveryRoadToTheFileFindsItsCopyBesideTheRealFile) {
     const QString real = testenv::freshDir("home-a") + "/tarvelo30.rsd";
     ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, real));
     markFile(real, "at start");
+    giveIdentity(real);
     ASSERT_TRUE(QFile::copy(real, real + ".000")); // the run in the first folder was killed
     markFile(real, "saved later");
     ASSERT_TRUE(QFile::link(real, dbFile()));

@@ -520,7 +520,12 @@ TEST_F(SingleUserLogin, AFileGoneSinceTheLastStartIsMadeAnewAndSaidSo) {
 
 TEST_F(SingleUserLogin, LeftoverCopyQuitKeepsEverything) {
     ASSERT_TRUE(QFile::copy(program + "/tarvelo30.rsd", prefsFile()));
-    ASSERT_TRUE(QFile::copy(program + "/tarvelo30.rsd", prefsFile(paths::BackupFileName)));
+    {
+        // The identity the file's first start gave it, before the copy of a run later killed.
+        auto c = testenv::sqliteAt(prefsFile(), false);
+        ASSERT_TRUE(trvdb::executeAlone(*c, "insert into trv_version (id, benennung1) values (6, 'own')"));
+    }
+    ASSERT_TRUE(QFile::copy(prefsFile(), prefsFile(paths::BackupFileName)));
     responder.queueAnswer(0); // "Beenden"
     Login();
     ASSERT_EQ(responder.shown.size(), 1u);

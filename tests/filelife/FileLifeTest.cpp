@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -330,6 +331,154 @@ TEST(FileLife, AFileWithTwoNamesIsRefusedAndALinkLeadsToTheOneFile) {
     EXPECT_EQ(bookedIn(b.file()), (std::set<int>{1000, 1001}));
 }
 
+// A file as a user's years leave it: 504 gauges and 100 transactions, the newest of 02.03.2026.
+void populate(const QString& file) {
+    auto c = testenv::sqliteAt(file, false);
+    ASSERT_TRUE(trvdb::executeAlone(
+        *c,
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 504) insert into artikel "
+        "(artikel_id, ident_nr, datum_erstellt) select i, 'P-' || i, '2025-01-01' from n"));
+    ASSERT_TRUE(trvdb::executeAlone(
+        *c,
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100) insert into vorgang "
+        "(vorgang_id, artikel_id, vorgangart_id, vorgangdatum) select i, i, 1, '2026-03-0' || (i / 50) "
+        "from n"));
+}
+
+QStringList asideBeside(const Home& h) {
+    return QDir(h.folder()).entryList({QStringLiteral("tarvelo30.rsd.000.aside-*")}, QDir::Files);
+}
+
+QString damagedVersionRows(const Home& h) {
+    return u("Die Datenbankdatei %1 ist beschädigt: ihre Versionszeilen (Tabelle trv_version) fehlen oder "
+             "sind "
+             "unvollständig. Sie enthält noch 504 Prüfmittel und 100 Vorgänge. Tarvelo hat nichts an ihr "
+             "geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre Stelle, oder bewahren Sie die "
+             "Datei "
+             "für eine Reparatur auf; entfernen Sie sie nicht, denn mit ihr gingen die Daten in ihr "
+             "verloren.")
+        .arg(h.file());
+}
+
+const QString RemoveAdvice = u("oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere "
+                               "Datenbank anlegt");
+
+// What each program's start says of a file it cannot work on: removing it
+// is advised only for a file that holds none of Tarvelo's tables; one
+// whose version rows are gone is named damaged with what it still holds.
+TEST(FileLife, OnlyAFileWithoutTarvelosTablesIsAdvisedToBeRemoved) {
+    const struct {
+        const char* file;
+        std::function<void(const Home&)> make;
+        QString says;
+        bool removeAdvice;
+    } cases[] = {
+        {"504 gauges, no version rows",
+         [](const Home& h) {
+             newFile(h);
+             populate(h.file());
+             auto c = testenv::sqliteAt(h.file(), false);
+             ASSERT_TRUE(trvdb::executeAlone(*c, "delete from trv_version"));
+         },
+         {},
+         false},
+        {"an empty file",
+         [](const Home& h) {
+             QFile f(h.file());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         u("ist leer."), true},
+        {"another program's database",
+         [](const Home& h) {
+             auto c = testenv::sqliteAt(h.file(), true);
+             ASSERT_TRUE(trvdb::executeAlone(*c, "create table kunden (id integer, name varchar)"));
+         },
+         u("enthält keine Tarvelo-Datenbank."), true},
+    };
+    for (const auto& c : cases)
+        for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+            const Home h = newHome("home");
+            c.make(h);
+            const QByteArray before = [&] {
+                QFile f(h.file());
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }();
+            User user(program, h);
+            SCOPED_TRACE(std::string(c.file) + ", " + user.name());
+            EXPECT_EQ(user.start(), QStringLiteral("started 1"));
+            ASSERT_EQ(user.boxes.size(), 1) << user.boxes.join('\n').toStdString();
+            const QString& box = user.boxes[0];
+            if (c.says.isEmpty()) {
+                EXPECT_TRUE(box.contains(damagedVersionRows(h))) << box.toStdString();
+            } else {
+                EXPECT_TRUE(box.contains(c.says)) << box.toStdString();
+            }
+            EXPECT_EQ(box.contains(RemoveAdvice), c.removeAdvice) << box.toStdString();
+            user.end();
+            QFile f(h.file());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before) << "a refused start changed the file";
+        }
+}
+
+// A copy beside the file is the way back only when it is this database's
+// own: a copy of another database (the empty one Tarvelo starts from) is
+// put aside under a name of its own and named, the file and its records
+// untouched; the own copy's question says what a reset changes.
+TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
+    for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+        const Home h = newHome("home");
+        newFile(h);
+        populate(h.file());
+        // The user's database has run, and booked, before.
+        {
+            User first(User::Tarvelo, h);
+            ASSERT_TRUE(first.startsOpen()) << first.boxes.join('\n').toStdString();
+            ASSERT_TRUE(first.book(1000));
+            first.end();
+        }
+        ASSERT_FALSE(QFile::exists(h.copy()));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), h.copy()));
+        const QByteArray foreign = [&] {
+            QFile f(h.copy());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        User user(program, h);
+        SCOPED_TRACE(user.name());
+        EXPECT_EQ(user.start(), QStringLiteral("started 0")) << "a foreign copy asked about";
+        EXPECT_TRUE(
+            user.told(u("ist eine Kopie einer anderen Datenbank, nicht der Datenbankdatei %1").arg(h.file())))
+            << user.boxes.join('\n').toStdString();
+        const QStringList aside = asideBeside(h);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(user.told(u("beiseitegelegt"))) << user.boxes.join('\n').toStdString();
+        EXPECT_TRUE(user.told(QDir(h.folder()).filePath(aside[0])));
+        QFile kept(QDir(h.folder()).filePath(aside[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), foreign);
+        EXPECT_TRUE(user.book(1001));
+        user.kill9();
+        EXPECT_EQ(bookedIn(h.file()), (std::set<int>{1000, 1001}));
+
+        // Its own copy, left by that crash: offered, and the question tells both sides.
+        User asking(program, h);
+        const QString asked = asking.start();
+        ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
+        ASSERT_TRUE(buttonsOf(asked).contains(u("Zurücksetzen"))) << asked.toStdString();
+        EXPECT_TRUE(
+            asked.contains(u("Die Datenbankdatei enthält jetzt 504 Prüfmittel (letzte Änderung: "
+                             "2025-01-01) und 100 Vorgänge (neuester vom 2026-03-02), die Sicherung "
+                             "504 Prüfmittel (letzte Änderung: 2025-01-01) und 100 Vorgänge (neuester "
+                             "vom 2026-03-02).")))
+            << asked.toStdString();
+        EXPECT_EQ(asking.answer(int(buttonsOf(asked).indexOf(u("Zurücksetzen")))),
+                  QStringLiteral("started 1"));
+        asking.end();
+        EXPECT_EQ(bookedIn(h.file()), std::set<int>{1000});
+        EXPECT_EQ(asideBeside(h).size(), 1);
+    }
+}
+
 // Whether a running process of the user holds a database file open that no
 // name leads to any more (one a reset put another file in the place of).
 bool worksOnADeletedFile(qint64 pid) {
@@ -396,10 +545,25 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
         std::map<int, std::set<int>> namedByQuestion;
         int nextBooking = 1000;
         QStringList trail;
+        // A copy of another database put beside the file (the user moved a database in from
+        // elsewhere over an old crash's copy): never the way back.
+        const QByteArray foreign = [] {
+            QFile f(QStringLiteral(TARVELO_EMPTY_DB));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const auto foreignThere = [&] {
+            QFile f(copy);
+            return f.open(QIODevice::ReadOnly) && f.readAll() == foreign;
+        };
         for (int step = 0; step < steps; ++step) {
             Slot& s = places[random.bounded(2)];
             const int what = int(random.bounded(10));
             QString did;
+            if (road != HardLink && !places[0].user && !places[1].user && random.bounded(6) == 0) {
+                QFile::remove(copy);
+                ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), copy));
+                trail << QStringLiteral("%1. a copy of another database put beside the file").arg(step);
+            }
             if (!s.user) {
                 // A start: the question, an open file, or a refusal.
                 s.user = std::make_unique<User>(s.program, *s.home);
@@ -410,9 +574,12 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
                     s.asking = true;
                     s.asked = got;
                     namedByQuestion[int(s.program)] = told;
-                    // A way back offered is a sound Tarvelo database.
+                    // A way back offered is a sound Tarvelo database, this one's own.
                     if (buttonsOf(got).contains(u("Zurücksetzen"))) {
                         EXPECT_TRUE(soundTarveloDatabase(copy)) << "an unsound copy offered at step " << step;
+                        ASSERT_FALSE(foreignThere())
+                            << "another database's copy offered at step " << step << "\n"
+                            << trail.join('\n').toStdString();
                     }
                 } else if (got == QLatin1String("started 0")) {
                     s.open = true;

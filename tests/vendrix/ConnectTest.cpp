@@ -116,12 +116,15 @@ TEST_P(VendrixConnect, MissingRowsFourAndFiveAreAddedOnceAndRatingIsRead) {
     EXPECT_EQ(db.field("select count(*) from trv_version where id in (4, 5)"), "2");
 }
 
-QString noTarveloDatabase() {
+// A file with Tarvelo's tables and the fixture's three gauges, its version rows gone: named
+// damaged with what it holds, never advised to be removed.
+QString damagedVersionRows() {
     return QString::fromUtf8(
-               "Die Datenbankdatei %1 enthält keine Tarvelo-Datenbank. Tarvelo hat nichts an ihr "
-               "geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre Stelle, oder "
-               "entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
-               "anlegt.")
+               "Die Datenbankdatei %1 ist beschädigt: ihre Versionszeilen (Tabelle trv_version) fehlen "
+               "oder sind unvollständig. Sie enthält noch 3 Prüfmittel und 0 Vorgänge. Tarvelo hat nichts "
+               "an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre Stelle, oder bewahren "
+               "Sie die Datei für eine Reparatur auf; entfernen Sie sie nicht, denn mit ihr gingen die "
+               "Daten in ihr verloren.")
         .arg(QDir::toNativeSeparators(vtest::prefsFile(paths::DatabaseFileName)));
 }
 
@@ -130,9 +133,9 @@ TEST_P(VendrixConnect, NoTrvVersionAndAMissingTableFailTheConnect) {
     db.exec("drop table trv_version");
     EXPECT_EQ(db.connect(), 1);
     // The file is read whole before it is opened: without its version rows it
-    // is no Tarvelo database, told by name with what to do.
+    // is damaged, told by name with what it holds and what to do.
     const QString expected = GetParam() == BackendKind::SqliteFile
-                                 ? noTarveloDatabase()
+                                 ? damagedVersionRows()
                                  : QString::fromUtf8("Fehler 2: Ungültige Datenbank");
     EXPECT_EQ(vtest::texts(responder), QStringList{expected});
 }
@@ -146,11 +149,11 @@ TEST_P(VendrixConnect, AnUnexpectedFailureFailsTheConnect) {
     const char* name = GetParam() == BackendKind::SqliteFile ? "ConnectToFileDB"
                        : GetParam() == BackendKind::Odbc     ? "ConnectToODBC"
                                                              : "ConnectToMySQL";
-    // The file lacking a version row is no Tarvelo database, refused before it is opened.
+    // The file lacking a version row is damaged, refused before it is opened.
     EXPECT_EQ(
         vtest::texts(responder),
         QStringList{GetParam() == BackendKind::SqliteFile
-                        ? noTarveloDatabase()
+                        ? damagedVersionRows()
                         : QStringLiteral("DEBUG %1: Sie haben versucht, auf ein Nil-Objekt zuzugreifen!")
                               .arg(QLatin1String(name))});
 }

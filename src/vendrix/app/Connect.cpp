@@ -276,7 +276,9 @@ int openFile() {
         return 1;
     }
     if (!soundBeforeAnyWrite(*conn)) return 1;
-    // The copy is the way back: made only of a file found sound, before this run writes.
+    // The copy is the way back: made only of a file found sound, before this run writes, with
+    // the identity that shows it is this database's own.
+    if (!::CheckForBackupFile(0)) singleuser::carryIdentity(*conn, 0);
     CreateBackupfile();
     if (!CheckForBackupFile()) {
         conn->close();
