@@ -185,12 +185,12 @@ QString holdingsOf(const QString& file) {
     c.setDatabaseFile(file);
     if (!c.connect()) return QStringLiteral("what cannot be read (%1)").arg(c.lastError().message);
     QStringList parts;
-    for (const auto& [table, what, changed] :
-         {std::tuple{"artikel", "gauges", "datum_geaendert"}, std::tuple{"vorgang", "transactions", "vorgangdatum"}}) {
+    for (const auto& [table, what, changed] : {std::tuple{"artikel", "gauges", "datum_geaendert"},
+                                               std::tuple{"vorgang", "transactions", "vorgangdatum"}}) {
         trvdb::DbError error;
-        trvdb::Cursor cur = c.queryReporting(
-            QStringLiteral("select count(*), max(%1) from %2").arg(QLatin1String(changed), QLatin1String(table)),
-            {}, error);
+        trvdb::Cursor cur = c.queryReporting(QStringLiteral("select count(*), max(%1) from %2")
+                                                 .arg(QLatin1String(changed), QLatin1String(table)),
+                                             {}, error);
         if (cur.isNil()) {
             parts << QStringLiteral("%1 that cannot be read").arg(QLatin1String(what));
             continue;
@@ -336,8 +336,7 @@ EndCheck noteCheckedEnd(int location) {
     // program's write, or one a crash left; what the file is cannot be told.
     // One SQLite would not roll back holds nothing of the file's.
     for (const char* side : {"-journal", "-wal"})
-        if (QFile::exists(file + QLatin1String(side)) &&
-            (side[1] == 'w' || journalMayBeRolledBack(file))) {
+        if (QFile::exists(file + QLatin1String(side)) && (side[1] == 'w' || journalMayBeRolledBack(file))) {
             logLine(QStringLiteral("%1 could not be checked at the end: %2 lies beside it")
                         .arg(file, file + QLatin1String(side)));
             return EndCheck::NotChecked;
@@ -468,7 +467,8 @@ bool fileUsable(int location) {
     const bool fileWritable = probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
     probe.close();
     // A file on a read-only mount is read-only with its folder: the folder is named.
-    if ((fileWritable && !canWriteIn(realFolder(file))) || (!fileWritable && readOnlyMount()(realFolder(file)))) {
+    if ((fileWritable && !canWriteIn(realFolder(file))) ||
+        (!fileWritable && readOnlyMount()(realFolder(file)))) {
         reportReadOnlyFolder(realFolder(file), file);
         return false;
     }
@@ -881,9 +881,10 @@ LeftoverCopy settleLeftoverCopy(int location) {
                         .arg(file, copy, before, after));
             return LeftoverCopy::Reset;
         }
-        logLine(QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset could not "
-                               "be done; nothing was changed")
-                    .arg(file, copy));
+        logLine(
+            QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset could not "
+                           "be done; nothing was changed")
+                .arg(file, copy));
         // Not done: said so, and the program ends as after "Beenden", the copy still asked about.
         reportResetNotDone(location, failed);
         break;

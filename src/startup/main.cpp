@@ -3,8 +3,8 @@
 #include "controls/Job.h"
 #include "core/HeapTuning.h"
 #include "mainwindow/Window1.h"
-#include "startup/FirstStart.h"
 #include "startup/Connect.h"
+#include "startup/FirstStart.h"
 #include "startup/StartRoad.h"
 #include "transactions/WizardParts.h"
 

@@ -1054,30 +1054,62 @@ TEST_F(BackupLock, AFileLockedByAnotherProgramIsNamed) {
 } // namespace
 
 // The file's name leads into another folder, and that folder is read-only:
-// the box names it, not the preferences folder the name lies in.
+// the box names it, not the preferences folder the name lies in, with the
+// advice that fits: rights for a folder, another place for a read-only mount.
 TEST_F(BackupLock, ALinkIntoAReadOnlyFolderNamesThatFolder) {
-    const QString linked = testenv::freshDir("linked");
-    const QString real = QDir(linked).filePath(QStringLiteral("tarvelo30.rsd"));
-    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, real));
-    ASSERT_TRUE(QFile::link(real, dbFile()));
-    logLine(QStringLiteral("before")); // the log file exists and stays writable
-    ASSERT_TRUE(QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const QByteArray before = bytes(real);
-    {
-        AsOwner owner;
-        ASSERT_TRUE(owner.effective());
-        Login();
+    const std::function<bool(const QString&)> systemMounts = singleuser::readOnlyMount();
+    const struct {
+        const char* folder;
+        bool mounted;
+        const char* words;
+    } cases[] = {
+        {"without write permission", false,
+         "Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner ist schreibgeschützt. "
+         "Tarvelo braucht Schreibrechte auf die Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und "
+         "starten Sie Tarvelo erneut."},
+        // A test cannot mount: the system's answer is stood in for, the folder really read-only.
+        {"on a read-only mount", true,
+         "Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner liegt auf einem "
+         "Datenträger, der nur zum Lesen eingebunden ist, so dass auch Rechte für Ihren Benutzer daran "
+         "nichts ändern. Lassen Sie den Datenträger zum Schreiben einbinden oder legen Sie die "
+         "Datenbankdatei an einen Ort, an dem geschrieben werden kann, und starten Sie Tarvelo erneut."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TearDown();
+        SetUp();
+        responder.shown.clear();
+        const QString linked = testenv::freshDir("linked");
+        const QString real = QDir(linked).filePath(QStringLiteral("tarvelo30.rsd"));
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, real));
+        ASSERT_TRUE(QFile::link(real, dbFile()));
+        logLine(QStringLiteral("before")); // the log file exists and stays writable
+        // On a read-only mount the file is read-only with its folder.
+        if (c.mounted) {
+            ASSERT_TRUE(QFile(real).setPermissions(QFileDevice::ReadOwner));
+            const QString mounted = QFileInfo(linked).canonicalFilePath();
+            singleuser::readOnlyMount() = [mounted](const QString& folder) { return folder == mounted; };
+        }
+        ASSERT_TRUE(QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QByteArray before = bytes(real);
+        {
+            AsOwner owner;
+            ASSERT_TRUE(owner.effective());
+            Login();
+        }
+        singleuser::readOnlyMount() = systemMounts;
+        QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ExeOwner);
+        EXPECT_NE(App.connected, 0);
+        EXPECT_EQ(responder.texts(), QStringList{QString::fromUtf8(c.words).arg(
+                                         QFileInfo(linked).canonicalFilePath(), dbFile())});
+        EXPECT_TRUE(App.quitRequested);
+        EXPECT_EQ(bytes(real), before);
+        QFile::remove(dbFile());
     }
-    QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_NE(App.connected, 0);
-    EXPECT_EQ(
-        responder.texts(),
-        QStringList{QString::fromUtf8("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; "
-                                      "der Ordner ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
-                                      "die Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und "
-                                      "starten Sie Tarvelo erneut.")
-                        .arg(QFileInfo(linked).canonicalFilePath(), dbFile())});
-    EXPECT_TRUE(App.quitRequested);
-    EXPECT_EQ(bytes(real), before);
-    QFile::remove(dbFile());
+}
+
+// The system's own answer: a folder this test may write lies on no read-only mount.
+TEST(ReadOnlyMount, TheSystemsAnswerForAWritableFolderIsNo) {
+    EXPECT_FALSE(singleuser::readOnlyMount()(testenv::freshDir("writable")));
 }

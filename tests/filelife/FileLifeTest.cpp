@@ -428,11 +428,13 @@ TEST(FileLife, EveryResetDoneOrRefusedIsLoggedWithTheFileTheCopyAndWhatChanged) 
             // A gauge and a transaction the run saved after its copy was made.
             {
                 auto c = testenv::sqliteAt(h.file(), false);
+                ASSERT_TRUE(trvdb::executeAlone(*c,
+                                                "insert into artikel (artikel_id, ident_nr, datum_geaendert) "
+                                                "values (7, 'G-7', '2024-05-06')",
+                                                {}));
                 ASSERT_TRUE(trvdb::executeAlone(
-                    *c, "insert into artikel (artikel_id, ident_nr, datum_geaendert) values (7, 'G-7', '2024-05-06')",
-                    {}));
-                ASSERT_TRUE(trvdb::executeAlone(
-                    *c, "insert into vorgang (vorgang_id, artikel_id, vorgangdatum) values (9, 7, '2024-05-07')",
+                    *c,
+                    "insert into vorgang (vorgang_id, artikel_id, vorgangdatum) values (9, 7, '2024-05-07')",
                     {}));
             }
             User asking(program, h);
@@ -450,13 +452,14 @@ TEST(FileLife, EveryResetDoneOrRefusedIsLoggedWithTheFileTheCopyAndWhatChanged) 
             asking.end();
             const QString log = logOf(h);
             const QString line =
-                refused ? QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset "
-                                         "was refused; nothing was changed")
-                              .arg(h.file(), h.copy())
-                        : QStringLiteral("the database file %1 was reset to its backup copy %2: it held gauges "
-                                         "1 (newest 2024-05-06), transactions 1 (newest 2024-05-07), it holds "
-                                         "gauges 0, transactions 0 now")
-                              .arg(h.file(), h.copy());
+                refused
+                    ? QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset "
+                                     "was refused; nothing was changed")
+                          .arg(h.file(), h.copy())
+                    : QStringLiteral("the database file %1 was reset to its backup copy %2: it held gauges "
+                                     "1 (newest 2024-05-06), transactions 1 (newest 2024-05-07), it holds "
+                                     "gauges 0, transactions 0 now")
+                          .arg(h.file(), h.copy());
             EXPECT_TRUE(log.contains(line)) << log.toStdString();
             EXPECT_EQ(QFile::exists(h.copy()), refused);
         }

@@ -542,7 +542,8 @@ TEST_F(EndSignals, AStartRefusedForItsFileEndsWithACodeThatIsNotZero) {
             // Another start's claim: a lock the system keeps on the file itself.
             int claim = -1;
             if (twoNames) {
-                ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+                ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()),
+                          0);
             } else {
                 claim = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
                 struct flock lock {};
@@ -560,7 +561,8 @@ TEST_F(EndSignals, AStartRefusedForItsFileEndsWithACodeThatIsNotZero) {
             EXPECT_TRUE(waitFor([&] {
                 return logHolds(twoNames ? "has 2 names (hard links); not opened"
                                          : "is claimed by another program's start; not opened");
-            })) << program << " did not refuse the file";
+            })) << program
+                << " did not refuse the file";
             ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
             ASSERT_TRUE(p.waitForFinished(120000));
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
