@@ -624,6 +624,50 @@ TEST_F(BackupLock, AResetThatCannotBeDoneIsTold) {
 // Another program holds the file at an orderly end, so that the end cannot
 // check it: the copy of the session's start stays, noted, and the next start
 // says why it is there when it offers it.
+// Whether another start would meet a claim on the file: the lock it takes on
+// the file's byte at 2 TiB, asked from an open file of its own.
+bool claimMetBy(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(1) << 41;
+    lock.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// From the question on until the reset has put the copy in the file's place,
+// another start meets the file's claim: none opens the file a reset replaces.
+TEST_F(BackupLock, TheClaimIsHeldFromTheQuestionUntilTheResetIsDone) {
+    crashedRun();
+    struct AtTheQuestion : controls::RecordingResponder {
+        bool claimed = false;
+        QVariant respond(const controls::DialogRequest& request) override {
+            if (request.kind == controls::DialogKind::Question) claimed = claimMetBy(dbFile());
+            return RecordingResponder::respond(request);
+        }
+    } atQuestion;
+    controls::ScopedResponder answering(&atQuestion);
+    atQuestion.queueAnswer(1); // "Zurücksetzen"
+    const auto placement = resetPlacement();
+    bool claimedAtPlacement = false;
+    resetPlacement() = [&](const QString& from, const QString& to, QString* why) {
+        claimedAtPlacement = claimMetBy(to);
+        return placement(from, to, why);
+    };
+    Login();
+    resetPlacement() = placement;
+    ASSERT_EQ(atQuestion.shown.size(), 1u) << atQuestion.texts().join('\n').toStdString();
+    EXPECT_TRUE(atQuestion.claimed) << "another start could open the file while the question stands";
+    EXPECT_TRUE(claimedAtPlacement) << "another start could open the file the reset replaces";
+    EXPECT_EQ(one(dbFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "at start");
+    EXPECT_FALSE(QFile::exists(copyFile()));
+    EXPECT_FALSE(claimMetBy(dbFile())) << "the claim outlived the start";
+}
+
 TEST_F(BackupLock, ACopyTheEndCouldNotCheckIsKeptAndTheNextStartSaysSo) {
     const struct {
         const char* holds;

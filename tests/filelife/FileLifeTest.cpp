@@ -490,8 +490,9 @@ bool soundTarveloDatabase(const QString& file) {
 // answered, bookings, orderly ends and kills, on one file reached by its
 // path, a symbolic link and a hard link. After each step: every booking a
 // user was told of is in the file unless a reset the user answered named
-// its loss (what was saved before the question), no program works on a
-// file no name leads to, no empty or damaged copy is offered.
+// its loss (what was saved before the question and is not in the copy it
+// offered), no program works on a file no name leads to, no empty or
+// damaged copy is offered.
 // TARVELO_FILE_LIFE_SEED repeats a run, TARVELO_FILE_LIFE_STEPS makes it longer.
 TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
     const quint32 seed = qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_SEED")
@@ -544,7 +545,13 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
                 if (got.startsWith(QStringLiteral("asked"))) {
                     s.asking = true;
                     s.asked = got;
-                    namedByQuestion[int(s.program)] = told;
+                    // What a reset would lose: the told bookings the copy, read now, does not hold.
+                    // A reset that then restores an older copy loses more, and is caught.
+                    const std::set<int> inCopy = bookedIn(copy);
+                    std::set<int> named;
+                    for (int n : told)
+                        if (!inCopy.count(n)) named.insert(n);
+                    namedByQuestion[int(s.program)] = named;
                     // A way back offered is a sound Tarvelo database.
                     if (buttonsOf(got).contains(u("Zurücksetzen"))) {
                         EXPECT_TRUE(soundTarveloDatabase(copy)) << "an unsound copy offered at step " << step;
