@@ -336,7 +336,8 @@ EndCheck noteCheckedEnd(int location) {
     // program's write, or one a crash left; what the file is cannot be told.
     // One SQLite would not roll back holds nothing of the file's.
     for (const char* side : {"-journal", "-wal"})
-        if (QFile::exists(file + QLatin1String(side)) && (side[1] == 'w' || journalMayBeRolledBack(file))) {
+        if (QFile::exists(file + QLatin1String(side)) &&
+            (QLatin1String(side) == QLatin1String("-wal") || journalMayBeRolledBack(file))) {
             logLine(QStringLiteral("%1 could not be checked at the end: %2 lies beside it")
                         .arg(file, file + QLatin1String(side)));
             return EndCheck::NotChecked;
