@@ -21,9 +21,20 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <tuple>
 #include <vector>
 
+#include <sys/statvfs.h>
+
 namespace singleuser {
+
+std::function<bool(const QString& folder)>& readOnlyMount() {
+    static std::function<bool(const QString&)> mounted = [](const QString& folder) {
+        struct statvfs disk {};
+        return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0;
+    };
+    return mounted;
+}
 
 namespace {
 
@@ -72,6 +83,22 @@ bool canWriteIn(const QString& folder) {
 void reportReadOnlyFolder(const QString& folder, const QString& file) {
     const QString f = QDir::toNativeSeparators(folder);
     const QString shown = QDir::toNativeSeparators(file);
+    // No right given to a user lets a program write on a read-only mount.
+    if (readOnlyMount()(folder)) {
+        reportFileProblem(
+            QString::fromUtf8("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der "
+                              "Ordner liegt auf einem Datenträger, der nur zum Lesen eingebunden ist, so "
+                              "dass auch Rechte für Ihren Benutzer daran nichts ändern. Lassen Sie den "
+                              "Datenträger zum Schreiben einbinden oder legen Sie die Datenbankdatei an "
+                              "einen Ort, an dem geschrieben werden kann, und starten Sie Tarvelo erneut.")
+                .arg(f, shown),
+            QStringLiteral("Tarvelo cannot write in the folder %1 of the database file %2; the folder lies "
+                           "on a disk mounted for reading only, so no right given to your user changes "
+                           "that. Have the disk mounted for writing or put the database file where it can "
+                           "be written, and start Tarvelo again.")
+                .arg(f, shown));
+        return;
+    }
     reportFileProblem(
         QString::fromUtf8("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der "
                           "Ordner ist schreibgeschützt. Tarvelo braucht Schreibrechte auf die "
@@ -141,6 +168,47 @@ void reportNotChecked(const QString& shown, const FileCheck& found) {
                            "Tarvelo again.")
                 .arg(shown),
             found.words);
+}
+
+// Whether the journal beside the file may hold what SQLite would roll back
+// into it: SQLite leaves one of no length or with a zeroed header (a writer in
+// exclusive or persistent journal mode) and rolls it back only when it has a
+// header and no writer holds the file. One that cannot be read may be either.
+bool journalMayBeRolledBack(const QString& file) {
+    QFile journal(file + QStringLiteral("-journal"));
+    if (!journal.open(QIODevice::ReadOnly)) return journal.exists();
+    char first = 0;
+    if (journal.read(&first, 1) != 1 || first == 0) return sqliteLocksHeld(file);
+    return true;
+}
+
+// What a reset changes, for the log: the gauges and transactions a file
+// holds, with the newest change of each.
+QString holdingsOf(const QString& file) {
+    if (!QFileInfo::exists(file)) return QStringLiteral("no file");
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(file);
+    if (!c.connect()) return QStringLiteral("what cannot be read (%1)").arg(c.lastError().message);
+    QStringList parts;
+    for (const auto& [table, what, changed] : {std::tuple{"artikel", "gauges", "datum_geaendert"},
+                                               std::tuple{"vorgang", "transactions", "vorgangdatum"}}) {
+        trvdb::DbError error;
+        trvdb::Cursor cur = c.queryReporting(QStringLiteral("select count(*), max(%1) from %2")
+                                                 .arg(QLatin1String(changed), QLatin1String(table)),
+                                             {}, error);
+        if (cur.isNil()) {
+            parts << QStringLiteral("%1 that cannot be read").arg(QLatin1String(what));
+            continue;
+        }
+        const QString newest = cur.text(2);
+        parts << QStringLiteral("%1 %2%3")
+                     .arg(QLatin1String(what))
+                     .arg(cur.integer(1))
+                     .arg(newest.isEmpty() ? QString() : QStringLiteral(" (newest %1)").arg(newest));
+        cur.close();
+    }
+    c.close();
+    return parts.join(QStringLiteral(", "));
 }
 
 // SQLite's words for a check that gave no rows: damage only where SQLite says so.
@@ -378,8 +446,10 @@ EndCheck noteCheckedEnd(int location) {
     const QString file = databaseFile(location);
     // This run's connection is closed: a journal beside the file is another
     // program's write, or one a crash left; what the file is cannot be told.
+    // One SQLite would not roll back holds nothing of the file's.
     for (const char* side : {"-journal", "-wal"})
-        if (QFile::exists(file + QLatin1String(side))) {
+        if (QFile::exists(file + QLatin1String(side)) &&
+            (QLatin1String(side) == QLatin1String("-wal") || journalMayBeRolledBack(file))) {
             logLine(QStringLiteral("%1 could not be checked at the end: %2 lies beside it")
                         .arg(file, file + QLatin1String(side)));
             return EndCheck::NotChecked;
@@ -476,7 +546,7 @@ bool endInOrder(int location, bool foundSoundAtStart, int bookings) {
 
 bool fileUsable(int location) {
     const QString file = databaseFile(location);
-    const QString shown = QDir::toNativeSeparators(file);
+    QString shown = QDir::toNativeSeparators(file);
     const QFileInfo info(file);
     if (!info.exists()) {
         const QString templ = QDir::toNativeSeparators(templateFile());
@@ -509,11 +579,16 @@ bool fileUsable(int location) {
     QFile probe(file);
     const bool fileWritable = probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
     probe.close();
-    if (fileWritable && !canWriteIn(realFolder(file))) {
+    // A file on a read-only mount is read-only with its folder: the folder is named.
+    if ((fileWritable && !canWriteIn(realFolder(file))) ||
+        (!fileWritable && readOnlyMount()(realFolder(file)))) {
         reportReadOnlyFolder(realFolder(file), file);
         return false;
     }
     if (!fileWritable) {
+        // The file a link leads to is the one to give rights to.
+        const QString real = info.isSymLink() ? info.canonicalFilePath() : QString();
+        if (!real.isEmpty()) shown = QDir::toNativeSeparators(real);
         reportFileProblem(
             QString::fromUtf8(
                 "Die Datenbankdatei %1 ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
@@ -1049,9 +1124,28 @@ LeftoverCopy settleLeftoverCopy(int location) {
         DeleteBackupFile(location);
         return LeftoverCopy::Kept;
     case LeftoverChoice::Reset: {
-        if (!resetStillAsAsked(location)) break;
+        // Every reset, done or not, is logged with both files and what it changed.
+        const QString file = databaseFile(location);
+        const QString copy = besideDatabaseFile(location, paths::BackupFileName);
+        if (!resetStillAsAsked(location)) {
+            logLine(QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset was "
+                                   "refused; nothing was changed")
+                        .arg(file, copy));
+            break;
+        }
+        const QString before = holdingsOf(file);
+        const QString after = holdingsOf(copy);
         const ResetFailure failed = ResetFileDB(location);
-        if (failed == ResetFailure::None) return LeftoverCopy::Reset;
+        if (failed == ResetFailure::None) {
+            logLine(QStringLiteral("the database file %1 was reset to its backup copy %2: it held %3, it "
+                                   "holds %4 now")
+                        .arg(file, copy, before, after));
+            return LeftoverCopy::Reset;
+        }
+        logLine(
+            QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset could not "
+                           "be done; nothing was changed")
+                .arg(file, copy));
         // Not done: said so, and the program ends as after "Beenden", the copy still asked about.
         reportResetNotDone(location, failed);
         break;

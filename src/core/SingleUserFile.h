@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Guards around the single-user database file: one running Tarvelo per file,
 // and the choice offered when a run left its backup copy behind.
 namespace singleuser {
@@ -76,6 +78,10 @@ bool claimOrReport(int location);
 // Takes this program's lock on the location's database file. When another
 // running Tarvelo holds it, says so and returns false.
 bool lockOrReport(int location);
+
+// Whether the folder lies on a file system mounted read-only, where no right
+// given to a user lets a program write (a test puts its own answer in place).
+std::function<bool(const QString& folder)>& readOnlyMount();
 
 // Before the file is copied and opened: a file that is missing (and cannot be
 // made from the program's empty database) or that this user cannot write is

@@ -309,6 +309,10 @@ bool fileRefused() {
     return refusedFileOpen();
 }
 
+void setFileRefused(bool refused) {
+    refusedFileOpen() = refused;
+}
+
 void supplyFileFromTemplate() {
     const QString file = databaseFile(0);
     // A link whose file is gone is not replaced by a new file, nor is a file

@@ -28,6 +28,10 @@ bool loginRefused();
 // Whether the last open of a single-user file refused it in a box that told
 // the cause and what to do: no second box follows, and the program ends.
 bool fileRefused();
+// The start's own refusals of the file before it connects (its claim or lock
+// held elsewhere, a file of two names): told in their box, and the program
+// ends with a code that is not 0.
+void setFileRefused(bool refused);
 
 // Makes the single-user file of the preferences folder from the program's
 // empty database when there is none. Beyond the installation's first start

@@ -38,6 +38,7 @@ bool prepareSingleUserFile() {
         // Refused (the claim held, the file of two names): its box said why,
         // and no window is left without a database.
         if (!singleuser::claimOrReport(location)) {
+            setFileRefused(true);
             App.requestQuit();
             return false;
         }
@@ -47,6 +48,7 @@ bool prepareSingleUserFile() {
         // A second run on the same file would delete the first run's copy.
         // Its box said why: no window is left without a database.
         if (!singleuser::lockOrReport(location)) {
+            setFileRefused(true);
             App.requestQuit();
             return false;
         }
@@ -134,6 +136,7 @@ void Login() {
     // the window is ready for the gauge they show.
     const MainListLoadHold hold;
     bool open = true;
+    setFileRefused(false);
     if (App.singleuser) open = prepareSingleUserFile();
     if (open) {
         if (DoOpenExistingDBTW() == 0) {

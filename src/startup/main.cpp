@@ -3,6 +3,7 @@
 #include "controls/Job.h"
 #include "core/HeapTuning.h"
 #include "mainwindow/Window1.h"
+#include "startup/Connect.h"
 #include "startup/FirstStart.h"
 #include "startup/StartRoad.h"
 #include "transactions/WizardParts.h"
@@ -44,5 +45,7 @@ int main(int argc, char** argv) {
         // The file is taken silently by a later window: the start says what becomes of it.
         if (!App.quitRequested && Window1::exists()) wizardparts::tellHandedOverCertificate();
     }
-    return controls::runTheProgramLoop();
+    const int code = controls::runTheProgramLoop();
+    // A start refused for its file ends as the companion's does: not with 0.
+    return fileRefused() ? 1 : code;
 }

@@ -633,6 +633,50 @@ TEST_F(BackupLock, AResetThatCannotBeDoneIsTold) {
 // Another program holds the file at an orderly end, so that the end cannot
 // check it: the copy of the session's start stays, noted, and the next start
 // says why it is there when it offers it.
+// Whether another start would meet a claim on the file: the lock it takes on
+// the file's byte at 2 TiB, asked from an open file of its own.
+bool claimMetBy(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(1) << 41;
+    lock.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// From the question on until the reset has put the copy in the file's place,
+// another start meets the file's claim: none opens the file a reset replaces.
+TEST_F(BackupLock, TheClaimIsHeldFromTheQuestionUntilTheResetIsDone) {
+    crashedRun();
+    struct AtTheQuestion : controls::RecordingResponder {
+        bool claimed = false;
+        QVariant respond(const controls::DialogRequest& request) override {
+            if (request.kind == controls::DialogKind::Question) claimed = claimMetBy(dbFile());
+            return RecordingResponder::respond(request);
+        }
+    } atQuestion;
+    controls::ScopedResponder answering(&atQuestion);
+    atQuestion.queueAnswer(1); // "Zurücksetzen"
+    const auto placement = resetPlacement();
+    bool claimedAtPlacement = false;
+    resetPlacement() = [&](const QString& from, const QString& to, QString* why) {
+        claimedAtPlacement = claimMetBy(to);
+        return placement(from, to, why);
+    };
+    Login();
+    resetPlacement() = placement;
+    ASSERT_EQ(atQuestion.shown.size(), 1u) << atQuestion.texts().join('\n').toStdString();
+    EXPECT_TRUE(atQuestion.claimed) << "another start could open the file while the question stands";
+    EXPECT_TRUE(claimedAtPlacement) << "another start could open the file the reset replaces";
+    EXPECT_EQ(one(dbFile(), "select notes from kostenstelle where kostenstelle_id = 1"), "at start");
+    EXPECT_FALSE(QFile::exists(copyFile()));
+    EXPECT_FALSE(claimMetBy(dbFile())) << "the claim outlived the start";
+}
+
 TEST_F(BackupLock, ACopyTheEndCouldNotCheckIsKeptAndTheNextStartSaysSo) {
     const struct {
         const char* holds;
@@ -1064,30 +1108,62 @@ TEST_F(BackupLock, AFileLockedByAnotherProgramIsNamed) {
 } // namespace
 
 // The file's name leads into another folder, and that folder is read-only:
-// the box names it, not the preferences folder the name lies in.
+// the box names it, not the preferences folder the name lies in, with the
+// advice that fits: rights for a folder, another place for a read-only mount.
 TEST_F(BackupLock, ALinkIntoAReadOnlyFolderNamesThatFolder) {
-    const QString linked = testenv::freshDir("linked");
-    const QString real = QDir(linked).filePath(QStringLiteral("tarvelo30.rsd"));
-    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, real));
-    ASSERT_TRUE(QFile::link(real, dbFile()));
-    logLine(QStringLiteral("before")); // the log file exists and stays writable
-    ASSERT_TRUE(QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const QByteArray before = bytes(real);
-    {
-        AsOwner owner;
-        ASSERT_TRUE(owner.effective());
-        Login();
+    const std::function<bool(const QString&)> systemMounts = singleuser::readOnlyMount();
+    const struct {
+        const char* folder;
+        bool mounted;
+        const char* words;
+    } cases[] = {
+        {"without write permission", false,
+         "Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner ist schreibgeschützt. "
+         "Tarvelo braucht Schreibrechte auf die Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und "
+         "starten Sie Tarvelo erneut."},
+        // A test cannot mount: the system's answer is stood in for, the folder really read-only.
+        {"on a read-only mount", true,
+         "Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner liegt auf einem "
+         "Datenträger, der nur zum Lesen eingebunden ist, so dass auch Rechte für Ihren Benutzer daran "
+         "nichts ändern. Lassen Sie den Datenträger zum Schreiben einbinden oder legen Sie die "
+         "Datenbankdatei an einen Ort, an dem geschrieben werden kann, und starten Sie Tarvelo erneut."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TearDown();
+        SetUp();
+        responder.shown.clear();
+        const QString linked = testenv::freshDir("linked");
+        const QString real = QDir(linked).filePath(QStringLiteral("tarvelo30.rsd"));
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, real));
+        ASSERT_TRUE(QFile::link(real, dbFile()));
+        logLine(QStringLiteral("before")); // the log file exists and stays writable
+        // On a read-only mount the file is read-only with its folder.
+        if (c.mounted) {
+            ASSERT_TRUE(QFile(real).setPermissions(QFileDevice::ReadOwner));
+            const QString mounted = QFileInfo(linked).canonicalFilePath();
+            singleuser::readOnlyMount() = [mounted](const QString& folder) { return folder == mounted; };
+        }
+        ASSERT_TRUE(QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QByteArray before = bytes(real);
+        {
+            AsOwner owner;
+            ASSERT_TRUE(owner.effective());
+            Login();
+        }
+        singleuser::readOnlyMount() = systemMounts;
+        QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ExeOwner);
+        EXPECT_NE(App.connected, 0);
+        EXPECT_EQ(responder.texts(), QStringList{QString::fromUtf8(c.words).arg(
+                                         QFileInfo(linked).canonicalFilePath(), dbFile())});
+        EXPECT_TRUE(App.quitRequested);
+        EXPECT_EQ(bytes(real), before);
+        QFile::remove(dbFile());
     }
-    QFile(linked).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_NE(App.connected, 0);
-    EXPECT_EQ(
-        responder.texts(),
-        QStringList{QString::fromUtf8("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; "
-                                      "der Ordner ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
-                                      "die Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und "
-                                      "starten Sie Tarvelo erneut.")
-                        .arg(QFileInfo(linked).canonicalFilePath(), dbFile())});
-    EXPECT_TRUE(App.quitRequested);
-    EXPECT_EQ(bytes(real), before);
-    QFile::remove(dbFile());
+}
+
+// The system's own answer: a folder this test may write lies on no read-only mount.
+TEST(ReadOnlyMount, TheSystemsAnswerForAWritableFolderIsNo) {
+    EXPECT_FALSE(singleuser::readOnlyMount()(testenv::freshDir("writable")));
 }

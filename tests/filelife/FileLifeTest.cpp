@@ -479,6 +479,141 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
     }
 }
 
+QString logOf(const Home& h) {
+    QFile f(h.folder() + QStringLiteral("/Tarvelo.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The sqlite3 shell on the file, in exclusive locking mode: its write
+// committed, it keeps the file locked and its journal beside it, the
+// journal's header zeroed, until it ends; killed, it leaves that journal.
+class ExclusiveShell {
+  public:
+    explicit ExclusiveShell(const QString& file) {
+        shell_.setProcessChannelMode(QProcess::MergedChannels);
+        shell_.start(QStringLiteral("sqlite3"), {file});
+        EXPECT_TRUE(shell_.waitForStarted()) << "no sqlite3 shell";
+        shell_.write("PRAGMA locking_mode = EXCLUSIVE;\n"
+                     "update kostenstelle set notes = 'shell' where kostenstelle_id = 1;\n"
+                     "select 'writ' || 'ten';\n");
+        QDeadlineTimer deadline(30000);
+        while (!output_.contains("written") && !deadline.hasExpired() && shell_.waitForReadyRead(200))
+            output_ += shell_.readAll();
+        output_ += shell_.readAll();
+        EXPECT_TRUE(output_.contains("written")) << output_.toStdString();
+    }
+    void kill() {
+        shell_.kill();
+        shell_.waitForFinished();
+    }
+    ~ExclusiveShell() { kill(); }
+
+  private:
+    QProcess shell_;
+    QByteArray output_;
+};
+
+// A journal SQLite would not roll back (its header zeroed, no lock held)
+// lies beside the file for good once a shell in exclusive locking mode was
+// killed: no end keeps the copy for it and no start asks about it. Only the
+// end that really met the shell holding the file keeps its copy, and the one
+// start after it asks once.
+TEST(FileLife, AJournalSqliteWouldNotRollBackKeepsNoCopyAndAsksNothing) {
+    const Home h = newHome("home");
+    newFile(h);
+    User first(User::Tarvelo, h);
+    ASSERT_TRUE(first.startsOpen()) << first.boxes.join('\n').toStdString();
+    ASSERT_TRUE(first.book(1000));
+    {
+        ExclusiveShell shell(h.file());
+        first.end();
+        EXPECT_TRUE(QFile::exists(h.copy())) << "the end met the shell holding the file";
+        shell.kill();
+    }
+    const QString journal = h.file() + QStringLiteral("-journal");
+    {
+        QFile j(journal);
+        ASSERT_TRUE(j.open(QIODevice::ReadOnly)) << "the shell left no journal";
+        EXPECT_EQ(j.read(28), QByteArray(28, '\0'));
+    }
+    // The one start after that end asks, naming why the copy stayed.
+    User asking(User::Tarvelo, h);
+    const QString asked = asking.start();
+    ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(u("weil ein anderes Programm sie hielt"))) << asked.toStdString();
+    ASSERT_EQ(asking.answer(int(buttonsOf(asked).indexOf(QStringLiteral("Aktuelle Datei behalten")))),
+              QStringLiteral("started 0"));
+    asking.end();
+    EXPECT_FALSE(QFile::exists(h.copy())) << logOf(h).toStdString();
+    // From then on every start opens without a question, and every end settles
+    // its copy: a run of Tarvelo that only looks leaves the journal where it lies.
+    for (User::Program program : {User::Tarvelo, User::Tarvelo}) {
+        User user(program, h);
+        SCOPED_TRACE(user.name());
+        EXPECT_EQ(user.start(), QStringLiteral("started 0")) << user.boxes.join('\n').toStdString();
+        EXPECT_TRUE(user.boxes.isEmpty()) << user.boxes.join('\n').toStdString();
+        user.end();
+        EXPECT_FALSE(QFile::exists(h.copy()));
+        EXPECT_TRUE(QFile::exists(journal));
+    }
+    User booking(User::Vendrix, h);
+    EXPECT_EQ(booking.start(), QStringLiteral("started 0")) << booking.boxes.join('\n').toStdString();
+    EXPECT_TRUE(booking.book(1001));
+    booking.end();
+    EXPECT_FALSE(QFile::exists(h.copy()));
+    EXPECT_EQ(bookedIn(h.file()), (std::set<int>{1000, 1001}));
+    EXPECT_EQ(logOf(h).count(QStringLiteral("could not be checked at the end")), 1) << logOf(h).toStdString();
+}
+
+// Every reset, done or refused, is logged by either program with the file,
+// the copy and what it changed: the gauges and transactions the file held
+// and those it holds now.
+TEST(FileLife, EveryResetDoneOrRefusedIsLoggedWithTheFileTheCopyAndWhatChanged) {
+    for (User::Program program : {User::Tarvelo, User::Vendrix})
+        for (const bool refused : {false, true}) {
+            const Home h = newHome("home");
+            newFile(h);
+            crashedRun(program, h, 1000);
+            // A gauge and a transaction the run saved after its copy was made.
+            {
+                auto c = testenv::sqliteAt(h.file(), false);
+                ASSERT_TRUE(trvdb::executeAlone(*c,
+                                                "insert into artikel (artikel_id, ident_nr, datum_geaendert) "
+                                                "values (7, 'G-7', '2024-05-06')",
+                                                {}));
+                ASSERT_TRUE(trvdb::executeAlone(
+                    *c,
+                    "insert into vorgang (vorgang_id, artikel_id, vorgangdatum) values (9, 7, '2024-05-07')",
+                    {}));
+            }
+            User asking(program, h);
+            SCOPED_TRACE(std::string(asking.name()) + (refused ? ", refused" : ", done"));
+            const QString asked = asking.start();
+            ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
+            if (refused) {
+                // Written since the question: the reset is refused.
+                auto other = testenv::sqliteAt(h.file(), false);
+                ASSERT_TRUE(trvdb::executeAlone(
+                    *other, "insert into kostenstelle (kostenstelle_id, notes) values (1300, 'other')", {}));
+            }
+            EXPECT_EQ(asking.answer(int(buttonsOf(asked).indexOf(u("Zurücksetzen")))),
+                      QStringLiteral("started 1"));
+            asking.end();
+            const QString log = logOf(h);
+            const QString line =
+                refused
+                    ? QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset "
+                                     "was refused; nothing was changed")
+                          .arg(h.file(), h.copy())
+                    : QStringLiteral("the database file %1 was reset to its backup copy %2: it held gauges "
+                                     "1 (newest 2024-05-06), transactions 1 (newest 2024-05-07), it holds "
+                                     "gauges 0, transactions 0 now")
+                          .arg(h.file(), h.copy());
+            EXPECT_TRUE(log.contains(line)) << log.toStdString();
+            EXPECT_EQ(QFile::exists(h.copy()), refused);
+        }
+}
+
 // Whether a running process of the user holds a database file open that no
 // name leads to any more (one a reset put another file in the place of).
 bool worksOnADeletedFile(qint64 pid) {
@@ -504,8 +639,9 @@ bool soundTarveloDatabase(const QString& file) {
 // answered, bookings, orderly ends and kills, on one file reached by its
 // path, a symbolic link and a hard link. After each step: every booking a
 // user was told of is in the file unless a reset the user answered named
-// its loss (what was saved before the question), no program works on a
-// file no name leads to, no empty or damaged copy is offered.
+// its loss (what was saved before the question and is not in the copy it
+// offered), no program works on a file no name leads to, no empty or
+// damaged copy is offered.
 // TARVELO_FILE_LIFE_SEED repeats a run, TARVELO_FILE_LIFE_STEPS makes it longer.
 TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
     const quint32 seed = qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_SEED")
@@ -573,7 +709,13 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
                 if (got.startsWith(QStringLiteral("asked"))) {
                     s.asking = true;
                     s.asked = got;
-                    namedByQuestion[int(s.program)] = told;
+                    // What a reset would lose: the told bookings the copy, read now, does not hold.
+                    // A reset that then restores an older copy loses more, and is caught.
+                    const std::set<int> inCopy = bookedIn(copy);
+                    std::set<int> named;
+                    for (int n : told)
+                        if (!inCopy.count(n)) named.insert(n);
+                    namedByQuestion[int(s.program)] = named;
                     // A way back offered is a sound Tarvelo database, this one's own.
                     if (buttonsOf(got).contains(u("Zurücksetzen"))) {
                         EXPECT_TRUE(soundTarveloDatabase(copy)) << "an unsound copy offered at step " << step;

@@ -527,3 +527,49 @@ TEST_F(EndSignals, AKilledCompanionsCopyIsAskedAboutAtTheNextStartBeforeAnyWrite
     EXPECT_TRUE(locks().isEmpty()) << locks().join(' ').toStdString();
     p.setArguments({});
 }
+
+// A start either program refuses for its file (here a file of two names, and
+// a file claimed by another start) ends with a code that is not 0, however
+// its box goes: answered or ended by the system.
+TEST_F(EndSignals, AStartRefusedForItsFileEndsWithACodeThatIsNotZero) {
+    ASSERT_TRUE(testenv::writeCompanionPreferences(folder(), "K-100"));
+    const QString file = QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"));
+    const QString other = testenv::freshDir(QStringLiteral("second-name")) + QStringLiteral("/tarvelo30.rsd");
+    for (const char* program : {"Tarvelo", "TarveloVendrix"})
+        for (const bool twoNames : {true, false}) {
+            SCOPED_TRACE(std::string(program) + (twoNames ? ": two names" : ": claimed"));
+            QFile::remove(QDir(folder()).filePath(QStringLiteral("Tarvelo.log")));
+            // Another start's claim: a lock the system keeps on the file itself.
+            int claim = -1;
+            if (twoNames) {
+                ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()),
+                          0);
+            } else {
+                claim = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+                struct flock lock {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                lock.l_start = off_t(1) << 41;
+                lock.l_len = 1;
+                ASSERT_EQ(::fcntl(claim, F_OFD_SETLK, &lock), 0);
+            }
+            const QByteArray before = bytesOf(file);
+            p.setProgram(QStringLiteral(TARVELO_BIN_DIR "/") + QLatin1String(program));
+            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.start();
+            ASSERT_TRUE(p.waitForStarted());
+            EXPECT_TRUE(waitFor([&] {
+                return logHolds(twoNames ? "has 2 names (hard links); not opened"
+                                         : "is claimed by another program's start; not opened");
+            })) << program
+                << " did not refuse the file";
+            ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+            ASSERT_TRUE(p.waitForFinished(120000));
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 1);
+            EXPECT_EQ(bytesOf(file), before);
+            EXPECT_FALSE(copyThere());
+            if (claim >= 0) ::close(claim);
+            QFile::remove(other);
+        }
+}

@@ -10,9 +10,11 @@
 #include "vendrix/app/Connect.h"
 #include "vendrix/trvxml/ops/ImportData.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 
 using trvdb::BackendKind;
 using vendrix::App;
@@ -506,16 +508,22 @@ TEST_F(VendrixBackup, ACopyTheEndCouldNotCheckIsKeptAndTheNextStartSaysSo) {
     const QByteArray start = bytesOf(copy);
     ASSERT_FALSE(start.isEmpty());
     {
-        trvdb::SqliteConnection other;
-        other.setDatabaseFile(file);
-        ASSERT_TRUE(other.connect());
-        trvdb::TransactionGuard g(other);
-        ASSERT_TRUE(g.execute("insert into vorgang (vorgang_id, vorgangdatum, notes) values (7, "
-                              "'2024-01-01', 'other program')"));
+        // Another program, a process of its own: this one closing the file
+        // would end a lock its own connection held on it.
+        QProcess other;
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(QStringLiteral("sqlite3"), {file});
+        ASSERT_TRUE(other.waitForStarted()) << "no sqlite3 shell";
+        other.write("begin;\ninsert into vorgang (vorgang_id, vorgangdatum, notes) values (7, '2024-01-01', "
+                    "'other program');\nselect 'writ' || 'ten';\n");
+        QByteArray said;
+        for (QDeadlineTimer deadline(30000); !said.contains("written") && !deadline.hasExpired();)
+            if (other.waitForReadyRead(200)) said += other.readAll();
+        ASSERT_TRUE(said.contains("written")) << said.toStdString();
         vendrix::Event_Close();
         EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('\n').toStdString();
-        g.rollback();
-        other.close();
+        other.write("rollback;\n.quit\n");
+        other.waitForFinished(30000);
     }
     EXPECT_EQ(bytesOf(copy), start);
     vendrix::App.reset();

@@ -1002,6 +1002,14 @@ TEST(VendrixHandOver, AFileGoesOnlyToTheProgramOnItsDatabase) {
     EXPECT_EQ(handed, QStringList());
     EXPECT_FALSE(onTheFile.ended()) << onTheFile.words().toStdString();
     EXPECT_GT(staged, 0);
+    // A start after it on the file hands its file to the program on the file,
+    // never to the one on the server that listened first.
+    LaterStart alsoOnTheFile(vtest::decabaseFixture("three.dat"));
+    settle([&] { return !handed.isEmpty() || alsoOnTheFile.ended() || alsoOnTheFile.waits(); });
+    EXPECT_EQ(handed, QStringList());
+    EXPECT_TRUE(alsoOnTheFile.ended() || alsoOnTheFile.waits()) << alsoOnTheFile.words().toStdString();
+    alsoOnTheFile.terminate();
+    alsoOnTheFile.end(&turnAtTheProgramsLoop);
     onTheFile.terminate();
     const Told t = onTheFile.end(&turnAtTheProgramsLoop);
     EXPECT_TRUE(t.ended) << t.words.toStdString();

@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "core/SingleUserFile.h"
 #include "support/AsOwner.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
@@ -59,6 +60,7 @@ class VendrixStartRefusal : public ::testing::Test {
         logLine(QStringLiteral("start refusal test"));
     }
     void TearDown() override {
+        singleuser::readOnlyMount() = systemMounts;
         setMode(paths::preferencesFolder(), openFolder);
         setMode(elsewhere, openFolder);
         if (Fenster1::isOpen()) Fenster1::get()->close();
@@ -81,6 +83,8 @@ class VendrixStartRefusal : public ::testing::Test {
     std::unique_ptr<vtest::Database> db;
     // A folder beside the preferences folder, where a link may lead.
     QString elsewhere;
+    // What the system says of its mounts, put back after a case that stood in for it.
+    const std::function<bool(const QString&)> systemMounts = singleuser::readOnlyMount();
 
   protected:
     controls::RecordingResponder responder;
@@ -118,6 +122,42 @@ TEST_F(VendrixStartRefusal, AFileItCannotWorkOnIsToldOnceAndTheProgramEnds) {
              setMode(t.elsewhere, readOnlyFolder);
          },
          readOnlyFolderText,
+         [](VendrixStartRefusal& t) { return QFileInfo(t.elsewhere).canonicalFilePath(); }},
+        // The file a link leads to is read-only, in a folder that is too: the real file is named.
+        {"link to a read-only file in a read-only folder",
+         [file](VendrixStartRefusal& t) {
+             const QString real = QDir(t.elsewhere).filePath(QStringLiteral("tarvelo30.rsd"));
+             ASSERT_TRUE(QFile::rename(file, real));
+             ASSERT_TRUE(QFile::link(real, file));
+             setMode(real, QFileDevice::ReadOwner);
+             setMode(t.elsewhere, readOnlyFolder);
+         },
+         [](const QString&, const QString& folder) {
+             return u("Die Datenbankdatei %1 ist schreibgeschützt. Tarvelo braucht Schreibrechte auf die "
+                      "Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie Tarvelo erneut.")
+                 .arg(shown(QDir(folder).filePath(QStringLiteral("tarvelo30.rsd"))));
+         },
+         [](VendrixStartRefusal& t) { return QFileInfo(t.elsewhere).canonicalFilePath(); }},
+        // A link into a folder mounted read-only, its file read-only with it: no right helps there.
+        {"link into a read-only mount",
+         [file](VendrixStartRefusal& t) {
+             const QString real = QDir(t.elsewhere).filePath(QStringLiteral("tarvelo30.rsd"));
+             ASSERT_TRUE(QFile::rename(file, real));
+             ASSERT_TRUE(QFile::link(real, file));
+             setMode(real, QFileDevice::ReadOwner);
+             setMode(t.elsewhere, readOnlyFolder);
+             const QString mounted = QFileInfo(t.elsewhere).canonicalFilePath();
+             singleuser::readOnlyMount() = [mounted](const QString& folder) { return folder == mounted; };
+         },
+         [](const QString& f, const QString& folder) {
+             return u("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner liegt auf "
+                      "einem Datenträger, der nur zum Lesen eingebunden ist, so dass auch Rechte für Ihren "
+                      "Benutzer daran nichts ändern. Lassen Sie den Datenträger zum Schreiben einbinden oder "
+                      "legen Sie die Datenbankdatei an einen Ort, an dem geschrieben werden kann, und "
+                      "starten "
+                      "Sie Tarvelo erneut.")
+                 .arg(shown(folder), shown(f));
+         },
          [](VendrixStartRefusal& t) { return QFileInfo(t.elsewhere).canonicalFilePath(); }},
         {"read-only file", [file](VendrixStartRefusal&) { setMode(file, QFileDevice::ReadOwner); },
          [](const QString& f, const QString&) {

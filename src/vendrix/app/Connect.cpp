@@ -191,8 +191,6 @@ bool settleLeftoverCopyAtStart() {
     case singleuser::LeftoverCopy::Kept:
         return true;
     case singleuser::LeftoverCopy::Reset:
-        logLine(QStringLiteral("ConnectToFileDB: the database file was reset to its backup copy"));
-        break;
     case singleuser::LeftoverCopy::Quit:
         break;
     }
