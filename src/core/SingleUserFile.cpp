@@ -182,35 +182,6 @@ bool journalMayBeRolledBack(const QString& file) {
     return true;
 }
 
-// What a reset changes, for the log: the gauges and transactions a file
-// holds, with the newest change of each.
-QString holdingsOf(const QString& file) {
-    if (!QFileInfo::exists(file)) return QStringLiteral("no file");
-    trvdb::SqliteConnection c;
-    c.setDatabaseFile(file);
-    if (!c.connect()) return QStringLiteral("what cannot be read (%1)").arg(c.lastError().message);
-    QStringList parts;
-    for (const auto& [table, what, changed] : {std::tuple{"artikel", "gauges", "datum_geaendert"},
-                                               std::tuple{"vorgang", "transactions", "vorgangdatum"}}) {
-        trvdb::DbError error;
-        trvdb::Cursor cur = c.queryReporting(QStringLiteral("select count(*), max(%1) from %2")
-                                                 .arg(QLatin1String(changed), QLatin1String(table)),
-                                             {}, error);
-        if (cur.isNil()) {
-            parts << QStringLiteral("%1 that cannot be read").arg(QLatin1String(what));
-            continue;
-        }
-        const QString newest = cur.text(2);
-        parts << QStringLiteral("%1 %2%3")
-                     .arg(QLatin1String(what))
-                     .arg(cur.integer(1))
-                     .arg(newest.isEmpty() ? QString() : QStringLiteral(" (newest %1)").arg(newest));
-        cur.close();
-    }
-    c.close();
-    return parts.join(QStringLiteral(", "));
-}
-
 // SQLite's words for a check that gave no rows: damage only where SQLite says so.
 FileCheck fromError(const trvdb::DbError& error) {
     FileCheck found;
@@ -834,6 +805,21 @@ Holdings holdingsOfFile(const QString& file) {
     return h;
 }
 
+// What a reset changes, for the log: the gauges and transactions a file
+// holds, with the newest change of each.
+QString holdingsLogText(const QString& file) {
+    if (!QFileInfo::exists(file)) return QStringLiteral("no file");
+    const Holdings h = holdingsOfFile(file);
+    const auto part = [](const char* what, qint64 count, const QString& newest) {
+        if (count < 0) return QStringLiteral("%1 that cannot be read").arg(QLatin1String(what));
+        return QStringLiteral("%1 %2%3")
+            .arg(QLatin1String(what))
+            .arg(count)
+            .arg(newest.isEmpty() ? QString() : QStringLiteral(" (newest %1)").arg(newest));
+    };
+    return part("gauges", h.gauges, h.newestGaugeChange) + QStringLiteral(", ") +
+           part("transactions", h.transactions, h.newestTransaction);
+}
 } // namespace
 
 LeftoverChoice askAboutLeftoverCopy(int location) {
@@ -1133,8 +1119,8 @@ LeftoverCopy settleLeftoverCopy(int location) {
                         .arg(file, copy));
             break;
         }
-        const QString before = holdingsOf(file);
-        const QString after = holdingsOf(copy);
+        const QString before = holdingsLogText(file);
+        const QString after = holdingsLogText(copy);
         const ResetFailure failed = ResetFileDB(location);
         if (failed == ResetFailure::None) {
             logLine(QStringLiteral("the database file %1 was reset to its backup copy %2: it held %3, it "
