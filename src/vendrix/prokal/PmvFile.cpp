@@ -507,8 +507,7 @@ PmvFile PmvReader::readOutline(const QByteArray& bytes, const std::function<void
         bool found[std::size(naming)] = {};
         for (const PmvRow& r : g.rows)
             for (std::size_t k = 0; k < std::size(naming); ++k)
-                if (!found[k] && r.sektion == naming[k].first &&
-                    pmvRowKey(r.benennung) == naming[k].second) {
+                if (!found[k] && r.sektion == naming[k].first && pmvRowKey(r.benennung) == naming[k].second) {
                     outline.rows.push_back(r);
                     found[k] = true;
                     break;

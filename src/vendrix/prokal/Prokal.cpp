@@ -203,7 +203,8 @@ void ClassPMVLoadXferdata::run() {
                 if (!hasName && r.sektion == nameSection && same(r.benennung, nameWanted)) {
                     names.insert(g.dataId, r.wert);
                     hasName = true;
-                } else if (!hasInterval && r.sektion == intervalSection && same(r.benennung, intervalWanted)) {
+                } else if (!hasInterval && r.sektion == intervalSection &&
+                           same(r.benennung, intervalWanted)) {
                     intervals.insert(g.dataId, r.wert);
                     hasInterval = true;
                 }
