@@ -1,5 +1,7 @@
 #include "db/LabText.h"
 
+#include <utility>
+
 namespace trvdb {
 
 namespace {
@@ -18,6 +20,19 @@ bool mayDecompose(QStringView text) {
     return false;
 }
 
+// Printable Latin-1 letters and signs with no blank at either end: a text of
+// only these is its own labText, as most of a lab's names are.
+bool plainLatin1(QStringView text) {
+    if (text.isEmpty()) return true;
+    if (text.front() == u' ' || text.back() == u' ') return false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x20 && u <= 0x7E) || (u >= 0xA1 && u <= 0xFF && u != 0xAD)) continue;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString composed(const QString& text) {
@@ -25,6 +40,7 @@ QString composed(const QString& text) {
 }
 
 QString labText(QStringView text) {
+    if (plainLatin1(text)) return text.toString();
     qsizetype from = 0, to = text.size();
     while (from < to && blankLike(text.at(from)))
         ++from;
@@ -54,11 +70,13 @@ QString withoutFormatAround(const QString& text) {
 QString labKey(QStringView text) {
     // A run of blanks inside is one: "Jürgen  Weiß" is Jürgen Weiß.
     QString s = labText(text);
-    qsizetype to = 0;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (s.at(i) != QLatin1Char(' ') || to == 0 || s.at(to - 1) != QLatin1Char(' ')) s[to++] = s.at(i);
-    s.truncate(to);
-    return s.toCaseFolded();
+    if (s.contains(u"  ")) {
+        qsizetype to = 0;
+        for (qsizetype i = 0; i < s.size(); ++i)
+            if (s.at(i) != QLatin1Char(' ') || to == 0 || s.at(to - 1) != QLatin1Char(' ')) s[to++] = s.at(i);
+        s.truncate(to);
+    }
+    return std::move(s).toCaseFolded();
 }
 
 QString leadingWord(QStringView key, QChar also) {

@@ -123,7 +123,10 @@ QString DecabaseValue::section() const {
 }
 
 QString DecabaseBlock::first(bool stammdaten, const QString& name) const {
-    const QString key = trvdb::labKey(name);
+    return firstOfKey(stammdaten, trvdb::labKey(name));
+}
+
+QString DecabaseBlock::firstOfKey(bool stammdaten, const QString& key) const {
     for (const DecabaseValue& v : values)
         if (v.stammdaten == stammdaten && v.key == key) return v.value;
     return QString();

@@ -59,6 +59,8 @@ struct DecabaseBlock {
     // The first value of that name in that section, the name found by the
     // one rule for a lab's keys; "" when there is none.
     QString first(bool stammdaten, const QString& name) const;
+    // The same by the name's trvdb::labKey.
+    QString firstOfKey(bool stammdaten, const QString& key) const;
 };
 
 class DecabaseFile {

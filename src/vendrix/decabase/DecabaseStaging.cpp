@@ -75,17 +75,17 @@ DecabaseBlockWalk walkOf(DecabaseFile& file) {
 
 // The names are found by the one rule for a lab's keys (DecabaseBlock::first).
 DecabaseRow rowTextsOf(const DecabaseBlock& b, QString* verdict) {
-    static const QString identnr = QStringLiteral("Identnr");
-    static const QString benennung = QStringLiteral("Benennung");
-    static const QString pruefer = QString::fromUtf8("Prüfer");
-    static const QString entscheid = QString::fromUtf8("Prüfentscheid");
+    static const QString identnr = trvdb::labKey(u"Identnr");
+    static const QString benennung = trvdb::labKey(u"Benennung");
+    static const QString pruefer = trvdb::labKey(QString::fromUtf8("Prüfer"));
+    static const QString entscheid = trvdb::labKey(QString::fromUtf8("Prüfentscheid"));
     DecabaseRow r;
     r.dataId = b.id;
     // An ident, a gauge type and an inspector are names: "KN-00054\t" is KN-00054.
-    r.pmidentnr = trvdb::labText(b.first(true, identnr));
-    r.pruefkatalogtext = trvdb::labText(b.first(true, benennung));
-    r.pruefertext = trvdb::labText(b.first(false, pruefer));
-    if (verdict) *verdict = b.first(false, entscheid);
+    r.pmidentnr = trvdb::labText(b.firstOfKey(true, identnr));
+    r.pruefkatalogtext = trvdb::labText(b.firstOfKey(true, benennung));
+    r.pruefertext = trvdb::labText(b.firstOfKey(false, pruefer));
+    if (verdict) *verdict = b.firstOfKey(false, entscheid);
     return r;
 }
 

@@ -173,18 +173,19 @@ bool ClassDCBLoadXferdata::readBlocks(std::vector<DecabaseRow>& rows, std::vecto
 }
 
 void ClassDCBLoadXferdata::keepStagedValues(const DecabaseBlock& block) {
-    static const QString benennung = QStringLiteral("Benennung");
-    static const QString interval = QString::fromUtf8("Prüfintervall");
-    // A staged key is found by the one rule for names on every back-end.
-    const auto same = [](const QString& a, const QString& b) { return sameName(a, b); };
+    // A staged key is found by the one rule for names on every back-end; the
+    // block's values carry their names' keys.
+    static const QString benennung = nameKey(QStringLiteral("Benennung"));
+    static const QString interval = nameKey(QString::fromUtf8("Prüfintervall"));
+    const auto same = [](const QString& key, const QString& wanted) { return key == wanted; };
     bool name = stagedNames_.contains(block.id), months = stagedIntervals_.contains(block.id);
     for (const DecabaseValue& v : block.values) {
         if (name && months) break;
         if (!v.stammdaten) continue;
-        if (!name && same(v.name, benennung)) {
+        if (!name && same(v.key, benennung)) {
             stagedNames_.insert(block.id, v.value);
             name = true;
-        } else if (!months && same(v.name, interval)) {
+        } else if (!months && same(v.key, interval)) {
             stagedIntervals_.insert(block.id, v.value);
             months = true;
         }

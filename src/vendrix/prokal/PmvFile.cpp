@@ -18,10 +18,17 @@
 
 namespace vendrix {
 
+QString pmvRowKey(const QString& benennung) {
+    thread_local QHash<QString, QString> keys;
+    if (const auto at = keys.constFind(benennung); at != keys.cend()) return *at;
+    if (keys.size() >= 4096) keys.clear();
+    return *keys.insert(benennung, trvdb::labKey(benennung));
+}
+
 QString PmvGauge::value(const QString& sektion, const QString& benennung) const {
-    const QString key = trvdb::labKey(benennung);
+    const QString key = pmvRowKey(benennung);
     for (const PmvRow& r : rows)
-        if (r.sektion == sektion && trvdb::labKey(r.benennung) == key) return r.wert;
+        if (r.sektion == sektion && pmvRowKey(r.benennung) == key) return r.wert;
     return QString();
 }
 
@@ -490,9 +497,9 @@ PmvFile PmvReader::readOutline(const QByteArray& bytes, const std::function<void
                                const std::function<void(const PmvGauge&)>& whole) {
     // The rows that name a gauge: its ident, order number and verdict.
     static const std::pair<QString, QString> naming[] = {
-        {QStringLiteral("KALDATEN1"), QStringLiteral("PM_Ident")},
-        {QStringLiteral("KALDATEN1"), QStringLiteral("Komm_Nr")},
-        {QStringLiteral("PMSTAMMM"), QStringLiteral("Pruefstatus")}};
+        {QStringLiteral("KALDATEN1"), trvdb::labKey(u"PM_Ident")},
+        {QStringLiteral("KALDATEN1"), trvdb::labKey(u"Komm_Nr")},
+        {QStringLiteral("PMSTAMMM"), trvdb::labKey(u"Pruefstatus")}};
     std::vector<PmvGauge> gauges;
     PmvFile f = walk(bytes, giveWay, [&](PmvGauge&& g) {
         if (whole) whole(g);
@@ -500,8 +507,7 @@ PmvFile PmvReader::readOutline(const QByteArray& bytes, const std::function<void
         bool found[std::size(naming)] = {};
         for (const PmvRow& r : g.rows)
             for (std::size_t k = 0; k < std::size(naming); ++k)
-                if (!found[k] && r.sektion == naming[k].first &&
-                    trvdb::sameLabKey(r.benennung, naming[k].second)) {
+                if (!found[k] && r.sektion == naming[k].first && pmvRowKey(r.benennung) == naming[k].second) {
                     outline.rows.push_back(r);
                     found[k] = true;
                     break;

@@ -19,6 +19,10 @@ struct PmvHeader {
     int menge = 0;      // the number line 9 begins with from character 8
 };
 
+// trvdb::labKey of a row's name, each distinct name keyed once (names
+// repeat from gauge to gauge).
+QString pmvRowKey(const QString& benennung);
+
 struct PmvRow {
     int dataposId = 0; // the row counter: ascending in file order, a gap after every block
     int line = 0;      // 1-based line of the file

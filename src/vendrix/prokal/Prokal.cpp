@@ -180,10 +180,11 @@ void ClassPMVLoadXferdata::run() {
     QHash<int, QString> names, intervals;
     // A key of the file is found by the one rule for a lab's keys; the
     // section is the reader's own.
-    const auto same = [](const QString& a, const QString& b) { return trvdb::sameLabKey(a, b); };
+    const auto same = [](const QString& a, const QString& key) { return pmvRowKey(a) == key; };
     static const QString nameSection = QStringLiteral("PMSTAMM"), name = QStringLiteral("PM_Name");
     static const QString intervalSection = QStringLiteral("PMSTAMMM"),
                          interval = QStringLiteral("Einsatzzeit");
+    static const QString nameWanted = trvdb::labKey(name), intervalWanted = trvdb::labKey(interval);
     const PmvFile file = PmvReader::readOutline(
         bytes,
         [this] {
@@ -199,10 +200,11 @@ void ClassPMVLoadXferdata::run() {
             checked.push_back(std::move(p));
             bool hasName = names.contains(g.dataId), hasInterval = intervals.contains(g.dataId);
             for (const PmvRow& r : g.rows) {
-                if (!hasName && r.sektion == nameSection && same(r.benennung, name)) {
+                if (!hasName && r.sektion == nameSection && same(r.benennung, nameWanted)) {
                     names.insert(g.dataId, r.wert);
                     hasName = true;
-                } else if (!hasInterval && r.sektion == intervalSection && same(r.benennung, interval)) {
+                } else if (!hasInterval && r.sektion == intervalSection &&
+                           same(r.benennung, intervalWanted)) {
                     intervals.insert(g.dataId, r.wert);
                     hasInterval = true;
                 }

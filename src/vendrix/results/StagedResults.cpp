@@ -26,6 +26,15 @@ namespace vendrix {
 
 namespace {
 
+// Sections and names repeat from row to row and from step to step: each
+// text is keyed by the one rule for names once.
+QString keyOf(const QString& text) {
+    thread_local QHash<QString, QString> keys;
+    if (const auto at = keys.constFind(text); at != keys.cend()) return *at;
+    if (keys.size() >= 4096) keys.clear();
+    return *keys.insert(text, nameKey(text));
+}
+
 // The staged values of one staged row, in the order they were staged.
 struct StagedValue {
     QString name, value, section;
@@ -45,9 +54,9 @@ struct RowValues {
     void add(StagedValue v) {
         const int at = static_cast<int>(all.size());
         // Sections and names found by the one rule for names.
-        const QString section = nameKey(v.section);
+        const QString section = keyOf(v.section);
         if (!sections.contains(section)) sections.insert(section, at);
-        auto key = std::pair(section, nameKey(v.name));
+        auto key = std::pair(section, keyOf(v.name));
         if (!named.contains(key)) named.insert(key, at);
         all.push_back(std::move(v));
     }
@@ -74,7 +83,7 @@ bool readRowValues(int dataId, RowValues& out) {
 QString resolve(const RowValues& values, const QString& name, const QString& section, SectionLookup how,
                 const QString& noneText) {
     QString found = section;
-    if (!values.sections.contains(nameKey(section))) {
+    if (!values.sections.contains(keyOf(section))) {
         if (how == SectionLookup::NameOnly) return noneText;
         const StagedValue* marker = nullptr;
         for (const StagedValue& v : values.all)
@@ -85,7 +94,7 @@ QString resolve(const RowValues& values, const QString& name, const QString& sec
         if (!marker) return noneText;
         found = marker->section;
     }
-    const auto at = values.named.constFind(std::pair(nameKey(found), nameKey(name)));
+    const auto at = values.named.constFind(std::pair(keyOf(found), keyOf(name)));
     return at == values.named.cend() ? QString() : values.all[static_cast<std::size_t>(*at)].value;
 }
 
