@@ -436,8 +436,9 @@ TEST_P(DecabaseSpelling, AWatchedLineOutsideTheBlocksKeepsItsNeighbourFromABooki
         if (!c.between.isEmpty()) expected << 10 * k + 2;
         expected << 10 * k + 3;
         EXPECT_EQ(red.keys(), expected);
-        const QString afterCause = unreadCause(lineNumber(blocks, 2, firstAfter),
-                                               c.afterClosing ? c.closing.constData() : c.after[0].constData());
+        const QString afterCause =
+            unreadCause(lineNumber(blocks, 2, firstAfter),
+                        c.afterClosing ? c.closing.constData() : c.after[0].constData());
         EXPECT_TRUE(red.value(10 * k + 3).contains(afterCause)) << red.value(10 * k + 3).toStdString();
         if (!c.between.isEmpty()) {
             const QString cause = unreadCause(lineNumber(blocks, 0, firstBetween), c.between[0].constData());
@@ -675,6 +676,43 @@ TEST_P(DecabaseSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) 
         EXPECT_EQ(booked(ident), "<none>");
     }
     EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+}
+
+// The header's order number (line 7) is every row's: one holding a character
+// no back-end stores refuses the file before anything of it is written,
+// naming the line and the character, alike on every back-end; the last load
+// stands. Format characters around it go with its white space.
+TEST_P(DecabaseSpelling, AnOrderNumberNoDatabaseStoresRefusesTheFile) {
+    const QList<QList<QByteArray>> blocks{blockOf(1, "ON-1"), blockOf(2, "ON-2")};
+    open(fileOf(blocks), "plain.dat");
+    ASSERT_EQ(boxes(), QStringList());
+    const QStringList before = vtest::stagedRows(*db);
+    const struct {
+        const char* order;
+        const char* character; // named, or nullptr: staged
+    } cases[] = {
+        {"A-\u200B2026-17", "U+200B"},
+        {"A-2026-17 \u0253", "U+0253"},
+        {"\u2060A-2026-17\u2060", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        db->exec("update vendrixdaten set auftrag = 'left over' where stationkey = 'desk-a'");
+        const QStringList left = vtest::stagedRows(*db);
+        open(fileOf(blocks, "[PMTYPEN]", [&](QList<QByteArray>& h) { h[6] = "Auftrag:  " + utf8(c.order); }),
+             "order.dat");
+        if (!c.character) {
+            EXPECT_EQ(boxes(), QStringList());
+            EXPECT_EQ(vtest::stagedRows(*db), before);
+            continue;
+        }
+        EXPECT_EQ(boxes(),
+                  QStringList{u("Die Transferdatei wurde nicht eingelesen.\nDie Auftragsnummer in Zeile 7 "
+                                "der Datei, die für jede ihrer Zeilen gilt, enthält das Zeichen %1, das "
+                                "die Datenbank nicht speichern kann.")
+                                  .arg(QLatin1String(c.character))});
+        EXPECT_EQ(vtest::stagedRows(*db), left);
+    }
 }
 
 VENDRIX_ON_ALL_BACKENDS(DecabaseSpelling);

@@ -193,7 +193,8 @@ TEST(DecabaseFileFormat, SectionsValuesAndNumbersAsTheFileHasThem) {
 // the last block that block's row; numbered in the load's order. Lines after
 // "[PMTYPEN]" are no block's.
 TEST(DecabaseFileFormat, AWatchedKeyOutsideTheBlocksIsNotDropped) {
-    const QString verdict = u("*Prüfentscheid=n.i.O."), inspector = u("Prüfer: Renée"), date = u("DATUM 1.12.");
+    const QString verdict = u("*Prüfentscheid=n.i.O."), inspector = u("Prüfer: Renée"),
+                  date = u("DATUM 1.12.");
     const QStringList one{"[STAMMDATEN (1)]", "A=1", "[MESSDATEN (1)]", "==", verdict, "zwischen"};
     const QStringList two{"[STAMMDATEN (2)]", "[MESSDATEN (2)]", "=="};
     const struct {
@@ -203,10 +204,14 @@ TEST(DecabaseFileFormat, AWatchedKeyOutsideTheBlocksIsNotDropped) {
         QList<int> datapos;       // the lines' numbers in the load, all blocks
     } cases[] = {
         {"between blocks", one + two + QStringList{"[PMTYPEN]"}, {{}, {16}}, {3}},
-        {"after the last block", one + two + QStringList{inspector, "x", date, "[PMTYPEN]", verdict},
-         {{}, {16, 21, 23}}, {3, 6, 7}},
+        {"after the last block",
+         one + two + QStringList{inspector, "x", date, "[PMTYPEN]", verdict},
+         {{}, {16, 21, 23}},
+         {3, 6, 7}},
         {"at the file's end without its closing line", one + two + QStringList{date}, {{}, {16, 21}}, {3, 6}},
-        {"after the only block", QStringList{"[STAMMDATEN (1)]", "[MESSDATEN (1)]", "==", verdict}, {{15}},
+        {"after the only block",
+         QStringList{"[STAMMDATEN (1)]", "[MESSDATEN (1)]", "==", verdict},
+         {{15}},
          {2}},
     };
     for (const auto& c : cases) {
