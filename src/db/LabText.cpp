@@ -79,23 +79,6 @@ QString labKey(QStringView text) {
     return std::move(s).toCaseFolded();
 }
 
-QString leadingWord(QStringView key, QChar also) {
-    qsizetype n = 0;
-    while (n < key.size() && (key[n].isLetterOrNumber() || (!also.isNull() && key[n] == also)))
-        ++n;
-    return key.left(n).toString();
-}
-
-QString wordAmidSigns(QStringView name, QChar also) {
-    QString bare;
-    for (QChar c : name)
-        if (!c.isSpace()) bare += c;
-    const QString word = leadingWord(bare, also);
-    for (qsizetype i = word.size(); i < bare.size(); ++i)
-        if (bare[i].isLetterOrNumber()) return QString();
-    return word;
-}
-
 bool sameLabKey(QStringView a, QStringView b) {
     return labKey(a) == labKey(b);
 }

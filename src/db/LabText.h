@@ -23,15 +23,6 @@ bool sameLabKey(QStringView a, QStringView b);
 // a soft hyphen: never a lab's letter), its white space the lab's own.
 QString withoutFormatAround(const QString& text);
 
-// The leading run of letters and digits of a key (and of `also`, where a
-// format's keys hold such a sign: '_').
-QString leadingWord(QStringView key, QChar also = QChar());
-
-// The word a name holds when, white space left out, the rest of it is only
-// signs ("Prüfentscheid:", "Prüf entscheid." give "Prüfentscheid"); empty
-// when more letters or digits follow.
-QString wordAmidSigns(QStringView name, QChar also = QChar());
-
 // Only the composed letters, for a value whose blanks are the lab's own.
 QString composed(const QString& text);
 

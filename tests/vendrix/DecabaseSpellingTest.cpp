@@ -398,6 +398,63 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
     EXPECT_EQ(refused.size(), 12) << refused.join('\n').toStdString();
 }
 
+// A line outside every block that names a watched key (a block cut short)
+// keeps the block after it from a booking, and after the last block that
+// block: red at "Prüfen" naming the line, whether "[PMTYPEN]" closes the file
+// or the file ends with the line. The other blocks are booked.
+TEST_P(DecabaseSpelling, AWatchedLineOutsideTheBlocksKeepsItsNeighbourFromABooking) {
+    const struct {
+        const char* name;
+        QByteArray closing;
+        QList<QByteArray> between, after; // after blocks 1 and 3; the first of each is named
+        bool afterClosing;                // the closing line itself is the named one
+    } cases[] = {
+        {"a verdict after the last block", "[PMTYPEN]", {}, {utf8("*Prüfentscheid=n.i.O.")}, false},
+        {"an inspector and an ident around the last block",
+         "[PMTYPEN]",
+         {utf8("Prüfer: Jürgen Weiß"), utf8("zwischen")},
+         {utf8("Identnr alt=RD-X"), utf8("ohne Schlüssel")},
+         false},
+        {"a date in the file's last line", "DATUM = 30.11.2026", {}, {}, true},
+    };
+    for (int k = 0; k < int(std::size(cases)); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.name);
+        const auto ident = [&](int i) { return QStringLiteral("OB-%1-%2").arg(k).arg(i); };
+        QList<QList<QByteArray>> blocks;
+        for (int i = 1; i <= 3; ++i)
+            blocks << blockOf(10 * k + i, ident(i).toLatin1());
+        const int firstBetween = int(blocks[0].size()), firstAfter = int(blocks[2].size());
+        blocks[0] += c.between;
+        blocks[2] += c.after;
+        open(fileOf(blocks, c.closing), "outside.dat");
+        ASSERT_EQ(boxes(), QStringList());
+        press(w->PushButtonPruefen);
+        vtest::closeResultWindows();
+        const QMap<int, QString> red = redRows();
+        QList<int> expected;
+        if (!c.between.isEmpty()) expected << 10 * k + 2;
+        expected << 10 * k + 3;
+        EXPECT_EQ(red.keys(), expected);
+        const QString afterCause =
+            unreadCause(lineNumber(blocks, 2, firstAfter),
+                        c.afterClosing ? c.closing.constData() : c.after[0].constData());
+        EXPECT_TRUE(red.value(10 * k + 3).contains(afterCause)) << red.value(10 * k + 3).toStdString();
+        if (!c.between.isEmpty()) {
+            const QString cause = unreadCause(lineNumber(blocks, 0, firstBetween), c.between[0].constData());
+            EXPECT_TRUE(red.value(10 * k + 2).contains(cause)) << red.value(10 * k + 2).toStdString();
+        }
+        press(w->PushButtonTransfer);
+        const QStringList refused = vtest::notTransferred();
+        vtest::closeResultWindows();
+        EXPECT_EQ(refused.size(), expected.size()) << refused.join('\n').toStdString();
+        EXPECT_EQ(refused.filter(afterCause).size(), 1) << refused.join('\n').toStdString();
+        EXPECT_EQ(booked(ident(1)), u("1|Renée Weiß"));
+        EXPECT_EQ(booked(ident(2)), c.between.isEmpty() ? u("1|Renée Weiß") : u("<none>"));
+        EXPECT_EQ(booked(ident(3)), "<none>");
+    }
+}
+
 // Three blocks KN-00061..63 in UTF-8, each failed by the lab; one Windows-1252
 // dash on the verdict line of the first and on the inspector line of the
 // second. The first is refused naming its verdict, never booked as released;
@@ -619,6 +676,43 @@ TEST_P(DecabaseSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) 
         EXPECT_EQ(booked(ident), "<none>");
     }
     EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+}
+
+// The header's order number (line 7) is every row's: one holding a character
+// no back-end stores refuses the file before anything of it is written,
+// naming the line and the character, alike on every back-end; the last load
+// stands. Format characters around it go with its white space.
+TEST_P(DecabaseSpelling, AnOrderNumberNoDatabaseStoresRefusesTheFile) {
+    const QList<QList<QByteArray>> blocks{blockOf(1, "ON-1"), blockOf(2, "ON-2")};
+    open(fileOf(blocks), "plain.dat");
+    ASSERT_EQ(boxes(), QStringList());
+    const QStringList before = vtest::stagedRows(*db);
+    const struct {
+        const char* order;
+        const char* character; // named, or nullptr: staged
+    } cases[] = {
+        {"A-\u200B2026-17", "U+200B"},
+        {"A-2026-17 \u0253", "U+0253"},
+        {"\u2060A-2026-17\u2060", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        db->exec("update vendrixdaten set auftrag = 'left over' where stationkey = 'desk-a'");
+        const QStringList left = vtest::stagedRows(*db);
+        open(fileOf(blocks, "[PMTYPEN]", [&](QList<QByteArray>& h) { h[6] = "Auftrag:  " + utf8(c.order); }),
+             "order.dat");
+        if (!c.character) {
+            EXPECT_EQ(boxes(), QStringList());
+            EXPECT_EQ(vtest::stagedRows(*db), before);
+            continue;
+        }
+        EXPECT_EQ(boxes(),
+                  QStringList{u("Die Transferdatei wurde nicht eingelesen.\nDie Auftragsnummer in Zeile 7 "
+                                "der Datei, die für jede ihrer Zeilen gilt, enthält das Zeichen %1, das "
+                                "die Datenbank nicht speichern kann.")
+                                  .arg(QLatin1String(c.character))});
+        EXPECT_EQ(vtest::stagedRows(*db), left);
+    }
 }
 
 VENDRIX_ON_ALL_BACKENDS(DecabaseSpelling);

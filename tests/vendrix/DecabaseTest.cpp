@@ -189,19 +189,58 @@ TEST(DecabaseFileFormat, SectionsValuesAndNumbersAsTheFileHasThem) {
 }
 
 // A line between blocks belongs to none, but one that names a watched key
-// (a block cut short) keeps the next block's row from a booking.
-TEST(DecabaseFileFormat, AWatchedKeyBetweenBlocksIsNotDropped) {
-    Parsed p;
-    parse(datFile({"[STAMMDATEN (1)]", "A=1", "[MESSDATEN (1)]", "==", u("*Prüfentscheid=n.i.O."), "zwischen",
-                   "[STAMMDATEN (2)]", "[MESSDATEN (2)]", "==", "[PMTYPEN]"}),
-          p);
-    ASSERT_TRUE(p.header);
-    ASSERT_FALSE(p.error) << p.message.toStdString();
-    ASSERT_EQ(p.blocks.size(), 2u);
-    EXPECT_TRUE(p.blocks[0].unread.empty());
-    ASSERT_EQ(p.blocks[1].unread.size(), 1u);
-    EXPECT_EQ(p.blocks[1].unread[0].line, 16);
-    EXPECT_EQ(p.blocks[1].unread[0].text, u("*Prüfentscheid=n.i.O."));
+// (a block cut short) keeps the next block's row from a booking, and after
+// the last block that block's row; numbered in the load's order. Lines after
+// "[PMTYPEN]" are no block's.
+TEST(DecabaseFileFormat, AWatchedKeyOutsideTheBlocksIsNotDropped) {
+    const QString verdict = u("*Prüfentscheid=n.i.O."), inspector = u("Prüfer: Renée"),
+                  date = u("DATUM 1.12.");
+    const QStringList one{"[STAMMDATEN (1)]", "A=1", "[MESSDATEN (1)]", "==", verdict, "zwischen"};
+    const QStringList two{"[STAMMDATEN (2)]", "[MESSDATEN (2)]", "=="};
+    const struct {
+        const char* name;
+        QStringList body;
+        QList<QList<int>> unread; // lines named, by block
+        QList<int> datapos;       // the lines' numbers in the load, all blocks
+    } cases[] = {
+        {"between blocks", one + two + QStringList{"[PMTYPEN]"}, {{}, {16}}, {3}},
+        {"after the last block",
+         one + two + QStringList{inspector, "x", date, "[PMTYPEN]", verdict},
+         {{}, {16, 21, 23}},
+         {3, 6, 7}},
+        {"at the file's end without its closing line", one + two + QStringList{date}, {{}, {16, 21}}, {3, 6}},
+        {"after the only block",
+         QStringList{"[STAMMDATEN (1)]", "[MESSDATEN (1)]", "==", verdict},
+         {{15}},
+         {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parsed p;
+        parse(datFile(c.body), p);
+        ASSERT_TRUE(p.header);
+        ASSERT_FALSE(p.error) << p.message.toStdString();
+        ASSERT_EQ(p.blocks.size(), std::size_t(c.unread.size()));
+        QList<int> datapos;
+        for (std::size_t b = 0; b < p.blocks.size(); ++b) {
+            QList<int> lines;
+            for (const auto& line : p.blocks[b].unread) {
+                lines << line.line;
+                datapos << line.datapos;
+                EXPECT_EQ(line.text, c.body.value(line.line - 12));
+            }
+            EXPECT_EQ(lines, c.unread[qsizetype(b)]) << b;
+        }
+        EXPECT_EQ(datapos, c.datapos);
+        // Read again, the same.
+        p.file.rewind();
+        DecabaseBlock again;
+        for (std::size_t b = 0; b < p.blocks.size(); ++b) {
+            ASSERT_EQ(p.file.nextBlock(again), DecabaseFile::Next::Block);
+            EXPECT_EQ(again.unread.size(), p.blocks[b].unread.size());
+        }
+        EXPECT_EQ(p.file.nextBlock(again), DecabaseFile::Next::End);
+    }
 }
 
 TEST(DecabaseFileFormat, TheHeaderValuesAndThePieceCount) {

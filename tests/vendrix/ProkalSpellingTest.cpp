@@ -519,6 +519,11 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
          nullptr,
          "3|Renée Weiß"},
         {"no verdict line", {{"Pruefentscheid=", {}}}, nullptr, "0|Renée Weiß"},
+        // The file's last gauge: the line stands after its last block, in no block.
+        {"a verdict after the file's last block",
+         {{"Pruefentscheid=", {}}, {"Ist=", {u(""), u("Pruefentscheid=außer Toleranz")}, true}},
+         "Pruefentscheid=außer Toleranz",
+         "<none>"},
     };
     const QStringList source = linesOf(kSources[1]);
     const qsizetype first = source.indexOf(u("[PM_Stamm(101)]"));

@@ -344,6 +344,30 @@ TEST_P(TrvXmlSpellings, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
     EXPECT_EQ(count("select count(*) from pruefer"), inspectors);
 }
 
+// The order number is every row's: one holding a character no back-end
+// stores refuses the file before anything of it is written, naming its line
+// and the character, alike on every back-end; the last load stands.
+TEST_P(TrvXmlSpellings, AnOrderNumberNoDatabaseStoresRefusesTheFile) {
+    open(fixture());
+    db->exec("update vendrixdaten set auftrag = 'left over' where stationkey = 'desk-a'");
+    const QStringList left = vtest::stagedRows(*db);
+    QByteArray bytes = fixture();
+    const QByteArray order = "<ORDERNO>A-2026-17</ORDERNO>";
+    ASSERT_EQ(bytes.count(order), 1);
+    const int line = int(bytes.left(bytes.indexOf(order)).count('\n')) + 1;
+    bytes.replace(order, "<ORDERNO>A-2026-17 \xC9\x93</ORDERNO>");
+    openBy(w->menu->OpenTRVXML, write(QStringLiteral("auftrag.xml"), bytes));
+    const QStringList seen = boxes();
+    ASSERT_EQ(seen.size(), 1) << seen.join('\n').toStdString();
+    EXPECT_TRUE(
+        seen[0].contains(u("Die Auftragsnummer in Zeile %1 der Datei, die für jede ihrer Zeilen gilt, "
+                           "enthält das Zeichen U+0253, das die Datenbank nicht speichern kann")
+                             .arg(line)))
+        << seen[0].toStdString();
+    EXPECT_TRUE(seen[0].contains(u("wurde nicht eingelesen"))) << seen[0].toStdString();
+    EXPECT_EQ(vtest::stagedRows(*db), left);
+}
+
 VENDRIX_ON_ALL_BACKENDS(TrvXmlSpellings);
 
 } // namespace

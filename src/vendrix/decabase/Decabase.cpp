@@ -18,6 +18,7 @@
 #include "vendrix/face/Fenster1Face.h"
 #include "vendrix/list/Lists.h"
 #include "vendrix/status/StatusWindows.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,14 @@ bool openFile() {
         // The customer number by the one rule for a lab's keys, as Prokal's.
         if (!App.expertmode && !trvdb::sameLabKey(h.kundennr, App.customerid)) {
             customerNumberDialog();
+            return false;
+        }
+        // The order number is every row's: one the database cannot store
+        // refuses the file before anything of it is written.
+        if (const QString c = unstorableCharacter(trvdb::withoutFormatAround(h.auftragnr)); !c.isEmpty()) {
+            controls::msgBox(
+                deEn("Die Transferdatei wurde nicht eingelesen.\n", "The transfer file was not read.\n") +
+                unstorableOrderCause(QStringLiteral("7"), c) + QLatin1Char('.'));
             return false;
         }
         ShownHeader before = ShownHeader::take();

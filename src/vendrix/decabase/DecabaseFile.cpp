@@ -171,6 +171,8 @@ void DecabaseFile::setBytes(const QByteArray& bytes) {
     datapos_ = 0;
     blocksRead_ = 0;
     ended_ = false;
+    markerAhead_ = false;
+    between_.clear();
     seenIds_.clear();
     shared_.clear();
     names_.clear();
@@ -290,6 +292,8 @@ void DecabaseFile::rewind() {
     datapos_ = 0;
     blocksRead_ = 0;
     ended_ = false;
+    markerAhead_ = false;
+    between_.clear();
     seenIds_.clear();
     message_.clear();
 }
@@ -307,24 +311,35 @@ int DecabaseFile::blockMarkers() const {
     return n;
 }
 
+bool DecabaseFile::toNextMarker(QString& marker, std::vector<DecabaseUnreadLine>& watched) {
+    while (true) {
+        if (!readLine(marker) || isClosingLine(marker)) return false;
+        if (startsWithMarker(marker, StammMarker)) return true;
+        if (watchedMatch(cutAtApostrophe(marker)).how != trvdb::KeyMatch::None)
+            watched.push_back({datapos_++, linesRead_, trvdb::composed(marker).left(UnreadTextChars)});
+    }
+}
+
 DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
     if (ended_ || !message_.isEmpty()) return message_.isEmpty() ? Next::End : Next::Error;
     // Between blocks: anything but a block start or the closing line is
     // skipped, but a line that names a watched key keeps the next block's row
-    // from a booking.
+    // from a booking (after the last block: that block's row).
     QString l;
-    std::vector<DecabaseUnreadLine> between;
-    while (true) {
-        if (!readLine(l) || isClosingLine(l)) {
-            ended_ = true;
-            return Next::End;
-        }
-        if (startsWithMarker(l, StammMarker)) break;
-        if (watchedMatch(cutAtApostrophe(l)).how != trvdb::KeyMatch::None)
-            between.push_back({datapos_++, linesRead_, trvdb::composed(l).left(UnreadTextChars)});
+    std::vector<DecabaseUnreadLine> between = std::move(between_);
+    between_.clear();
+    int markerLine = 0;
+    if (markerAhead_) {
+        markerAhead_ = false;
+        l = std::move(marker_);
+        markerLine = markerLine_;
+    } else if (toNextMarker(l, between)) {
+        markerLine = linesRead_;
+    } else {
+        ended_ = true;
+        return Next::End;
     }
     l = trvdb::labText(l);
-    const int markerLine = linesRead_;
     block = {};
     block.line = markerLine;
     block.unread = std::move(between);
@@ -422,6 +437,17 @@ DecabaseFile::Next DecabaseFile::nextBlock(DecabaseBlock& block) {
             if (maybe.stammdaten == stammdaten || maybe.elsewhereLost) unread();
         }
         block.values.push_back(std::move(v));
+    }
+    // What follows up to the next block is read now: a watched line after
+    // the last block is that block's.
+    if (toNextMarker(marker_, between_)) {
+        markerAhead_ = true;
+        markerLine_ = linesRead_;
+    } else {
+        ended_ = true;
+        for (DecabaseUnreadLine& u : between_)
+            block.unread.push_back(std::move(u));
+        between_.clear();
     }
     // No room kept beyond the values read.
     block.values.shrink_to_fit();

@@ -120,6 +120,10 @@ class DecabaseFile {
         trvdb::WatchedMatch match;
     };
     const NameRead& nameRead(QStringView raw);
+    // Passes over the lines up to the next block's start (read into
+    // `marker`), keeping those that name a watched key; false at the
+    // closing line or the end of the file.
+    bool toNextMarker(QString& marker, std::vector<DecabaseUnreadLine>& watched);
 
     QByteArray bytes_;
     trvdb::FileText text_;
@@ -130,6 +134,12 @@ class DecabaseFile {
     int datapos_ = 0;
     int blocksRead_ = 0;
     bool ended_ = false;
+    // The next block's start, read already at the end of the block before
+    // it, and the lines between them that name a watched key.
+    bool markerAhead_ = false;
+    QString marker_;
+    int markerLine_ = 0;
+    std::vector<DecabaseUnreadLine> between_;
     QString path_;
     DecabaseHeader header_;
     QString message_;

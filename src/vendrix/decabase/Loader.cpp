@@ -12,6 +12,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/LostConnection.h"
+#include "db/LabText.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/check/CheckJobs.h"
@@ -216,7 +217,9 @@ void ClassDCBLoadXferdata::run() {
         return;
     }
     Fenster1Face* w = fenster1();
-    const QString auftrag = w ? w->EditAuftragNr->text() : file_->header().auftragnr;
+    // Format characters around the order number are no part of it (the file was refused for one inside).
+    const QString auftrag =
+        trvdb::withoutFormatAround(w ? w->EditAuftragNr->text() : file_->header().auftragnr);
     {
         // The catalogues are looked up among this format's; the rows staged
         // now stay of their own type until the new ones stand.

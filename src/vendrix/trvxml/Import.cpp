@@ -20,6 +20,7 @@
 #include "vendrix/list/StagedRows.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
+#include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,6 +99,17 @@ bool importFileNow(const QString& path) {
     }
     const trvxml::Document& doc = read.doc;
     const QString key = core().stationkey;
+    // The order number is every row's: one the database cannot store
+    // refuses the file before anything of it is written.
+    if (const QString c = unstorableCharacter(doc.header.orderNo); !c.isEmpty()) {
+        running.reset();
+        qint64 line = 0;
+        for (const trvxml::Leaf& l : doc.headerLeaves)
+            if (l.name == QLatin1String("ORDERNO")) line = l.line;
+        const QString why = unstorableOrderCause(QString::number(line), c);
+        refuseFile(path, {why, why});
+        return false;
+    }
 
     // The rows go in as the check after the import leaves them.
     const TrvStaging staged = stageTrvXml(doc, path, &giveWay, importWritesCheckedRows());

@@ -117,6 +117,14 @@ QString unstorableLineCause(const QString& line, const QString& character) {
         .arg(line, character);
 }
 
+QString unstorableOrderCause(const QString& line, const QString& character) {
+    return deEn("Die Auftragsnummer in Zeile %1 der Datei, die für jede ihrer Zeilen gilt, enthält das "
+                "Zeichen %2, das die Datenbank nicht speichern kann",
+                "The order number in line %1 of the file, which holds for each of its rows, holds the "
+                "character %2, which the database cannot store")
+        .arg(line, character);
+}
+
 std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read) {
     const trvdb::Cursor cur =
         read(QStringLiteral("select data_id, benennung, wert, sektion from vendrixdatenpos"

@@ -71,6 +71,9 @@ QString unstorableCharacter(const QString& text);
 // `text` as a server stores it: each such character '?'.
 QString storableText(const QString& text);
 QString unstorableLineCause(const QString& line, const QString& character);
+// Why a file whose order number (every row's) holds such a character is not
+// read at all, alike on every back-end; no sentence end, it is set in another.
+QString unstorableOrderCause(const QString& line, const QString& character);
 // This installation's rows with lines of either section: each row's causes,
 // by data_id, in the order of the lines; nothing when the query failed.
 std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read);
