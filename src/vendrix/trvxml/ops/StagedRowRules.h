@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -71,9 +72,14 @@ QString unstorableCharacter(const QString& text);
 // `text` as a server stores it: each such character '?'.
 QString storableText(const QString& text);
 QString unstorableLineCause(const QString& line, const QString& character);
+// Whether a line of a file of `importType` that was not read holds the
+// file's ident key (the line that would have named the gauge).
+bool holdsIdentKey(int importType, const QString& line);
 // This installation's rows with lines of either section: each row's causes,
 // by data_id, in the order of the lines; nothing when the query failed.
-std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read);
+// `identLineRows` takes the rows with an unread line that holds the ident key.
+std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read, int importType,
+                                                        QSet<int>* identLineRows);
 
 // A lab's "no value" (trvdb::labPlaceholder).
 bool placeholderValue(const QString& text);
