@@ -8,16 +8,33 @@ namespace trvdb {
 
 namespace {
 
-// A name's letters in one case and spelling, and where its words begin.
+// A name's letters in one case and spelling, and where its words begin;
+// `plain` the same letters with an umlaut as its vowel alone and ß as one s
+// ("Prufer"), `plainStarts` its words.
 struct Folded {
     QVarLengthArray<char16_t, 64> letters;
     QVarLengthArray<qsizetype, 16> starts;
+    QVarLengthArray<char16_t, 64> plain;
+    QVarLengthArray<qsizetype, 16> plainStarts;
     bool digits = false;
 };
 
 void fold(QStringView name, char16_t joiner, Folded& f) {
     bool inWord = false;
+    // The plain letters drop the e of ue, oe, ae and the second s of ss within a word.
+    const auto addPlain = [&](char16_t c) {
+        if (!inWord) {
+            f.plainStarts.push_back(f.plain.size());
+        } else if (f.plain.size() > f.plainStarts.back()) {
+            const char16_t before = f.plain.back();
+            if ((c == u'e' && (before == u'u' || before == u'o' || before == u'a')) ||
+                (c == u's' && before == u's'))
+                return;
+        }
+        f.plain.push_back(c);
+    };
     const auto add = [&](char16_t c) {
+        addPlain(c);
         if (!inWord) f.starts.push_back(f.letters.size());
         inWord = true;
         f.letters.push_back(c);
@@ -46,7 +63,7 @@ void fold(QStringView name, char16_t joiner, Folded& f) {
             add(u'a'), add(u'e');
         } else if (c == 0xDF || c == 0x1E9E) { // ß ẞ
             add(u's'), add(u's');
-        } else if (c == 0x308) { // a decomposed umlaut
+        } else if (c == 0x308) { // a decomposed umlaut: its plain letter is the vowel alone
             if (inWord && (f.letters.back() == u'u' || f.letters.back() == u'o' || f.letters.back() == u'a'))
                 f.letters.push_back(u'e');
         } else if (ch.isLetter()) {
@@ -57,17 +74,31 @@ void fold(QStringView name, char16_t joiner, Folded& f) {
     }
 }
 
-QString folded(QStringView key) {
-    Folded f;
-    fold(key, 0, f);
-    return QString(reinterpret_cast<const QChar*>(f.letters.constData()), f.letters.size());
+QString text(const QVarLengthArray<char16_t, 64>& letters) {
+    return QString(reinterpret_cast<const QChar*>(letters.constData()), letters.size());
+}
+
+// The key as whole words among the name's others.
+bool holdsWord(QStringView letters, const QVarLengthArray<qsizetype, 16>& starts, const QString& key) {
+    const auto wordEnds = [&](qsizetype at) {
+        return at == letters.size() || std::binary_search(starts.cbegin(), starts.cend(), at);
+    };
+    for (const qsizetype at : starts)
+        if (at + key.size() <= letters.size() && letters.mid(at, key.size()) == key &&
+            wordEnds(at + key.size()))
+            return true;
+    return false;
 }
 
 } // namespace
 
 WatchedKeys::WatchedKeys(const QStringList& keys, QChar joiner) : joiner_(joiner.unicode()) {
-    for (const QString& k : keys)
-        folded_ << folded(k);
+    for (const QString& k : keys) {
+        Folded f;
+        fold(k, 0, f);
+        folded_ << text(f.letters);
+        plain_ << text(f.plain);
+    }
 }
 
 WatchedMatch WatchedKeys::match(QStringView name) const {
@@ -78,17 +109,12 @@ WatchedMatch WatchedKeys::match(QStringView name) const {
     if (!f.digits)
         for (qsizetype k = 0; k < folded_.size(); ++k)
             if (letters == folded_[k]) return {KeyMatch::Certain, int(k)};
-    // The key as whole words among others.
-    const auto wordEnds = [&](qsizetype at) {
-        return at == letters.size() || std::binary_search(f.starts.cbegin(), f.starts.cend(), at);
-    };
-    for (qsizetype k = 0; k < folded_.size(); ++k) {
-        const QString& key = folded_[k];
-        for (const qsizetype at : f.starts)
-            if (at + key.size() <= letters.size() && letters.mid(at, key.size()) == key &&
-                wordEnds(at + key.size()))
-                return {KeyMatch::Uncertain, int(k)};
-    }
+    for (qsizetype k = 0; k < folded_.size(); ++k)
+        if (holdsWord(letters, f.starts, folded_[k])) return {KeyMatch::Uncertain, int(k)};
+    // An umlaut written as its vowel alone ("Prufer"): most likely the key, yet not certain.
+    const QStringView plain(f.plain.constData(), f.plain.size());
+    for (qsizetype k = 0; k < plain_.size(); ++k)
+        if (holdsWord(plain, f.plainStarts, plain_[k])) return {KeyMatch::Uncertain, int(k)};
     return {};
 }
 

@@ -23,7 +23,9 @@ struct WatchedMatch {
 
 // A reader's watched keys. Letters count in one case, ue, oe, ae and ss the
 // same as ü, ö, ä and ß; signs, blanks and digits part words, but `joiner`
-// (a sign a format builds its compounds with: '_') does not.
+// (a sign a format builds its compounds with: '_') does not. A name that is
+// the key only with an umlaut written as its vowel alone or ß as s
+// ("Prufer", "Prufentscheid") is not certain.
 class WatchedKeys {
   public:
     explicit WatchedKeys(const QStringList& keys, QChar joiner = QChar());
@@ -32,6 +34,7 @@ class WatchedKeys {
 
   private:
     QList<QString> folded_;
+    QList<QString> plain_; // the keys' letters with each umlaut its vowel alone
     char16_t joiner_;
 };
 

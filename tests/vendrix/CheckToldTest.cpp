@@ -51,6 +51,8 @@ const QString kNoVerdict =
       "nach seinem Prüfintervall.");
 const QString kIdentNotRead = u("Die Zeile mit der Identnummer dieses Prüfmittels konnte nicht gelesen "
                                 "werden; ohne Identnummer wird es nicht gebucht.");
+const QString kNoIdent =
+    u("Die Datei nennt für dieses Prüfmittel keine Identnummer; ohne Identnummer wird es nicht gebucht.");
 
 QString unreadLine(int line, const char* text) {
     return u("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(line).arg(u(text));
@@ -133,11 +135,11 @@ TEST_P(DecabaseTold, ARowWithoutVerdictIsToldAndBookedARowWithoutItsIdentLineIsR
     const qsizetype to = file.indexOf("==", from) + 2;
     const QByteArray block = file.mid(from, to - from);
     const struct {
-        const char* ident; // the ident line's text after "Identnr"
+        const char* ident; // the ident line's text after "Identnr", nullptr: no ident line
         const char* verdict;
         bool told;            // named for its missing verdict
         const char* booked;   // verdict and inspector booked, "" when refused
-        const char* unreadAt; // the ident line named, when it was not read
+        const char* unreadAt; // the line named as not read
     } cases[] = {
         {"=DT-1", "Prüfentscheid=geprüft", false, "1|Renée Weiß", nullptr},
         {"=DT-2", "", true, "0|Renée Weiß", nullptr},
@@ -147,59 +149,70 @@ TEST_P(DecabaseTold, ARowWithoutVerdictIsToldAndBookedARowWithoutItsIdentLineIsR
         // Two rows whose ident lines were not read: not "the same ident twice".
         {": DT-6", "Prüfentscheid=geprüft", false, "", "Identnr: DT-6"},
         {" DT-7", "Prüfentscheid=geprüft", false, "", "Identnr DT-7"},
+        // No ident line: the file names none, whatever other line was not read.
+        {nullptr, "Prüfentscheid=geprüft", false, "", nullptr},
+        {nullptr, "Prüfentscheid 2=geprüft", false, "", "Prüfentscheid 2=geprüft"},
     };
+    constexpr int n = int(std::size(cases));
     QByteArray body;
-    QList<int> identLines;
+    QList<int> unreadLines;
     int line = 11; // the header's lines
-    for (int i = 0; i < int(std::size(cases)); ++i) {
+    for (int i = 0; i < n; ++i) {
         QByteArray b =
             with(block, "[STAMMDATEN (1)]", QByteArray("[STAMMDATEN (" + QByteArray::number(i + 1) + ")]"));
         b = with(b, "[MESSDATEN (1)]", QByteArray("[MESSDATEN (" + QByteArray::number(i + 1) + ")]"));
-        b = with(b, "Identnr=DC-0001", QByteArray("Identnr") + cases[i].ident);
+        b = with(b, "Identnr=DC-0001\n", cases[i].ident ? QByteArray("Identnr") + cases[i].ident + "\n" : "");
         b = with(b, "Prüfentscheid=geprüft\n", *cases[i].verdict ? QByteArray(cases[i].verdict) + "\n" : "");
-        identLines << line + 2;
+        const qsizetype at = cases[i].unreadAt ? b.indexOf(cases[i].unreadAt) : -1;
+        unreadLines << (at < 0 ? 0 : line + 1 + int(b.left(at).count('\n')));
         line += int(b.count('\n')) + 1;
         body += b + "\n";
     }
+    // What a refused row is red with: its ident, then the line not read.
+    const auto redWith = [&](int i) {
+        QString words = cases[i].ident ? kIdentNotRead : kNoIdent;
+        if (cases[i].unreadAt) words += QLatin1Char(' ') + unreadLine(unreadLines[i], cases[i].unreadAt);
+        return words;
+    };
     QByteArray head = file.left(from);
-    head =
-        with(head, "Stueckzahl:  2", QByteArray("Stueckzahl:  " + QByteArray::number(int(std::size(cases)))));
+    head = with(head, "Stueckzahl:  2", QByteArray("Stueckzahl:  " + QByteArray::number(n)));
     openBy(w->menu->OpenDecabaseDAT, write(QStringLiteral("told.dat"), head + body + "[PMTYPEN]\n"));
     ASSERT_EQ(boxes(), QStringList());
-    ASSERT_EQ(w->ListBox1->listCount(), int(std::size(cases)));
+    ASSERT_EQ(w->ListBox1->listCount(), n);
 
     const Checked c = check();
     QMap<QString, QString> told;
     QStringList listed;
-    for (int i = 0; i < int(std::size(cases)); ++i) {
-        SCOPED_TRACE(cases[i].ident);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
         if (cases[i].told) {
             told.insert(u(cases[i].ident + 1), kNoVerdict);
             listed << u(cases[i].ident + 1) + QStringLiteral(": ") + kNoVerdict;
         }
-        if (cases[i].unreadAt) {
+        if (!*cases[i].booked) {
             const QString red = c.red.value(i + 1);
-            EXPECT_EQ(red, kIdentNotRead + QLatin1Char(' ') + unreadLine(identLines[i], cases[i].unreadAt));
+            EXPECT_EQ(red, redWith(i));
             EXPECT_FALSE(red.contains(u("mehrfach"))) << red.toStdString();
         } else {
             EXPECT_FALSE(c.red.contains(i + 1)) << c.red.value(i + 1).toStdString();
         }
     }
     EXPECT_EQ(c.told, told);
-    EXPECT_EQ(c.red.size(), 2);
+    EXPECT_EQ(c.red.size(), 4);
     // The report names the red rows first, then the ones it books as told.
-    ASSERT_EQ(c.report.size(), 7) << c.report.join('\n').toStdString();
-    EXPECT_EQ(c.report[0], u("2 Prüfmittel (rot in der Liste) werden erst übertragen, wenn ihr Grund behoben "
+    ASSERT_EQ(c.report.size(), 9) << c.report.join('\n').toStdString();
+    EXPECT_EQ(c.report[0], u("4 Prüfmittel (rot in der Liste) werden erst übertragen, wenn ihr Grund behoben "
                              "ist; 4 Prüfmittel (orange in der Liste) werden übertragen, wie hier gesagt, "
                              "wenn Sie nichts korrigieren:"));
-    EXPECT_EQ(c.report.mid(3), listed);
+    EXPECT_EQ(c.report.mid(5), listed);
 
     const QStringList refused = transfer();
-    EXPECT_EQ(refused.size(), 2) << refused.join('\n').toStdString();
-    for (int i = 0; i < int(std::size(cases)); ++i) {
-        SCOPED_TRACE(cases[i].ident);
-        if (cases[i].unreadAt) {
-            EXPECT_EQ(refused.filter(unreadLine(identLines[i], cases[i].unreadAt)).size(), 1);
+    EXPECT_EQ(refused.size(), 4) << refused.join('\n').toStdString();
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        if (!*cases[i].booked) {
+            EXPECT_EQ(refused.count(QStringLiteral(": ") + redWith(i)), 1)
+                << refused.join('\n').toStdString();
             continue;
         }
         const QString ident = u(cases[i].ident + 1);
@@ -208,6 +221,8 @@ TEST_P(DecabaseTold, ARowWithoutVerdictIsToldAndBookedARowWithoutItsIdentLineIsR
         EXPECT_EQ(field("select status_id from artikel where ident_nr = ?", {ident}), "1");
     }
     EXPECT_EQ(field("select count(*) from artikel"), "5");
+    // Once booked, a row told of before shows as any booked row.
+    EXPECT_EQ(toldRows(), (QMap<QString, QString>{}));
 }
 
 VENDRIX_ON_ALL_BACKENDS(DecabaseTold);
@@ -264,6 +279,7 @@ TEST_P(ProkalTold, AGaugeWithoutVerdictIsToldAndBooked) {
                                          "gesagt, wenn Sie nichts korrigieren:"),
                          second + QStringLiteral(": ") + words}));
         EXPECT_EQ(transfer(), QStringList());
+        EXPECT_EQ(toldRows(), (QMap<QString, QString>{}));
         EXPECT_EQ(booked(QStringLiteral("PK-%1%2").arg(round).arg(1)), u("3|Renée Weiß"));
         EXPECT_EQ(booked(second), u("0|Renée Weiß"));
         EXPECT_EQ(field("select status_id from artikel where ident_nr = ?", {second}), "1");
@@ -357,6 +373,40 @@ TEST_P(TrvXmlTold, AGaugeLeavingOutAStepIsRefusedNamingItOneWithoutVerdictIsTold
                         {other}),
                   "2");
     }
+}
+
+// The row's catalogue is found by name whatever format its positions were
+// made for: here the first one of the name was made for Decabase, a second
+// of that name for TRVXML. A step it leaves out is named all the same.
+TEST_P(TrvXmlTold, AStepLeftOutIsNamedWhateverFormatTheCataloguesPositionsWereMadeFor) {
+    for (const char* table : {"pruefkatalog", "pruefkatalogpos_extern", "pruefpos_extern"})
+        db->exec(QStringLiteral("update %1 set imptype_id = 1").arg(QLatin1String(table)));
+    db->exec(
+        "insert into pruefkatalog (pruefkatalog_id, benennung1, intern, status_id, imptype_id, vendor_id) "
+        "values (60, ?, '0', '1', 3, 94)",
+        {u("Bügelmessschraube")});
+    db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, evaluation, "
+             "imptype_id, vendor_id) values (67, ?, '0', '0', 0, 3, 94), (68, ?, '0', '0', 2, 3, 94)",
+             {u("Sichtprüfung"), u("Maß")});
+    db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_unit, "
+             "imptype_id, vendor_id) values (60, 67, 1, 'X', 0, 3, 94), (60, 68, 2, NULL, 0, 3, 94)");
+    const QByteArray file = fixture("data/trvxml/umlauts-utf8.xml");
+    const qsizetype second = file.indexOf("<IDENTNO>TX-0002</IDENTNO>");
+    ASSERT_GT(second, 0);
+    // Gauge 1 gives only "Sichtprüfung", gauge 2 both steps.
+    openBy(w->menu->OpenTRVXML,
+           write(QStringLiteral("types.xml"),
+                 file.left(second) + with(file.mid(second), "</INSPECTION>", kMeasured)));
+    ASSERT_EQ(boxes(), QStringList());
+    const Checked c = check();
+    EXPECT_EQ(field("select pruefkatalog_id from vendrixdaten where pmidentnr = ?", {u("TX-0001")}), "40");
+    EXPECT_EQ(c.red, (QMap<int, QString>{{1, leftOut("Maß")}}));
+    EXPECT_EQ(transfer(), QStringList{QStringLiteral("TX-0001: ") + leftOut("Maß")});
+    EXPECT_EQ(booked(QStringLiteral("TX-0001")), "<none>");
+    EXPECT_EQ(field("select count(*) from vorgangpos where vorgang_id = (select max(vorgang_id) from vorgang "
+                    "where artikel_id = (select artikel_id from artikel where ident_nr = ?))",
+                    {u("TX-0002")}),
+              "2");
 }
 
 VENDRIX_ON_ALL_BACKENDS(TrvXmlTold);

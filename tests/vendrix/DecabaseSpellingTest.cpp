@@ -341,6 +341,13 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         {"a digit beside the inspector", "Prüfer=", {utf8("Prüfer 2=Renée Weiß")}, 0, "<none>"},
         {"a digit on the transliterated inspector", "Prüfer=", {utf8("PRUEFER2=Renée Weiß")}, 0, "<none>"},
         {"a word beside the ident", "Identnr=", {utf8("Identnr alt=RD-X")}, 0, "<none>"},
+        // An umlaut written as its vowel alone: the key most likely, yet not certain.
+        {"the verdict's umlaut as its vowel alone",
+         "Prüfentscheid=",
+         {utf8("Prufentscheid=geprüft")},
+         0,
+         "<none>"},
+        {"the inspector's umlaut as its vowel alone", "Prüfer=", {utf8("Prufer=Renée Weiß")}, 0, "<none>"},
         {"a date among other words",
          "Datum=",
          {utf8("Datum=30.11.2026"), utf8("Datum der Kalibrierung=1.12.2026")},
@@ -395,7 +402,7 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         const QString cause = unreadCause(lineNumber(blocks, i, named[i]), blocks[i][named[i]].constData());
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
     }
-    EXPECT_EQ(refused.size(), 12) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.size(), 14) << refused.join('\n').toStdString();
 }
 
 // A line outside every block that names a watched key (a block cut short)

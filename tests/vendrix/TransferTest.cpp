@@ -1131,9 +1131,13 @@ TEST_P(VendrixTransfer, EachRowBooksAndCopiesTheCertificateItsStagedRowNames) {
              " pruefkatalog_id, intervall, kalib_schein, ksfilepfad, pruefertext, befund_id, stationkey)"
              " values (1, 1, 'PM-001', 5, 1, 1, 2, 3, 12, 'E.pdf', ?, 'Bähr', 1, 'desk-a')",
              {lab + "/E.pdf"});
+    // Both steps of its catalogue: a TRVXML row that leaves one out is not booked.
     db->exec(
         "insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, mark, stationkey)"
         " values (1, 1, 3, 8, 'X', 'desk-a')");
+    db->exec("insert into vendrixvorgang (data_id, artikel_id, pruefkatalog_id, pruefpos_id, einheiten_id, "
+             "sollwert, istwert, ot, ut, stationkey) values (1, 1, 3, 7, 8, 1000000, 1000300, 1000, -1000, "
+             "'desk-a')");
     responder.shown.clear();
     EXPECT_TRUE(transfer()) << notTransferred().join('|').toStdString();
     EXPECT_EQ(field("select kalib_schein from artikel where artikel_id = 1"), "E.pdf");

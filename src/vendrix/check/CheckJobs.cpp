@@ -295,6 +295,18 @@ std::vector<std::pair<QString, QString>> markNotReady() {
     return named;
 }
 
+void unmarkBookedRows() {
+    Fenster1Face* f = fenster1();
+    if (!f || !f->ListBox1) return;
+    controls::ListBox* list = f->ListBox1;
+    for (int row = 0; row < list->listCount(); ++row) {
+        if (!App.bookedRows.contains({trvdb::textToInt(list->cell(row, 4)), list->cell(row, 0)})) continue;
+        list->setCellTag(row, 0, QVariant());
+        list->setCellTag(row, NoticeColumn, QVariant());
+    }
+    list->treeWidget()->viewport()->update();
+}
+
 void sayCheckedCause(int row) {
     Fenster1Face* f = fenster1();
     if (!f || !f->ListBox1 || !f->StaticText13 || row < 0 || row >= f->ListBox1->listCount()) return;

@@ -45,6 +45,10 @@ std::vector<std::pair<QString, QString>> markNotReady();
 // The cell of a transfer-list row whose tag holds such a notice.
 constexpr int NoticeColumn = 1;
 
+// After a transfer: the rows it booked lose the check's marks (red, notice),
+// shown as any booked row.
+void unmarkBookedRows();
+
 // The status line of the selected row `row` when the check marked it: its
 // cause in red, or its notice, in place of what the row's own data would promise.
 void sayCheckedCause(int row);

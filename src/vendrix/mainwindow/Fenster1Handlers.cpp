@@ -336,6 +336,7 @@ void Fenster1::PushButtonTransfer_Action() {
         job.reset();
         if (!self) return;
         self->transferRunning_ = false;
+        unmarkBookedRows();
         const int transferred = App.countpmx1 + App.countpmx2;
         self->StaticText18->setText(transferStatusText(stood, transferred, transferred + App.countpmx3));
         self->settleControls();

@@ -579,10 +579,12 @@ QStringList stepsLeftOut(const StagedRow& row, int format, const std::vector<Sta
     QSet<int> given;
     for (const StagedResult& r : results)
         given.insert(r.pruefpos_id);
+    // The booking books the steps on the row's catalogue whatever format its
+    // positions were made for (the catalogue found by the gauge or by name,
+    // the steps by name): the file must give every one of them.
     trvdb::Cursor c = queryRows(QStringLiteral("select pruefpos_id from pruefkatalogpos_extern"
-                                               " where pruefkatalog_id = ? and imptype_id = ?"
-                                               " order by pos, pruefpos_id"),
-                                {row.pruefkatalog_id, format});
+                                               " where pruefkatalog_id = ? order by pos, pruefpos_id"),
+                                {row.pruefkatalog_id});
     QSet<int> named;
     for (; !c.eof(); c.moveNext()) {
         const int step = c.integer(1);

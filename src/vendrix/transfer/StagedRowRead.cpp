@@ -176,7 +176,8 @@ bool RowDecider::readSpans(const StagedRead& read) {
         if (!found) return false;
         makerless_ = QSet<int>(found->begin(), found->end());
     }
-    auto unread = unreadLineCauses(read);
+    identUnread_.clear();
+    auto unread = unreadLineCauses(read, input_.importType, &identUnread_);
     if (!unread) return false;
     unread_ = std::move(*unread);
     auto types = stagedTypeNames(input_.importType, read);
@@ -218,7 +219,7 @@ QStringList RowDecider::ownCauses(const StagedRow& row) const {
     // A row without its ident is not a doubled ident: its ident was not given, or its line not read.
     const bool identless = trvdb::labText(row.pmidentnr).isEmpty();
     const QStringList unread = unread_.value(row.data_id);
-    if (identless) why << noIdentText(!unread.isEmpty());
+    if (identless) why << noIdentText(identUnread_.contains(row.data_id));
     // A gauge the file names twice is booked by none of its rows.
     else if (idents_.value(row.data_id) > 1)
         why << doubledIdentText(row.pmidentnr);
@@ -283,8 +284,8 @@ QString noVerdictText() {
         .arg(transactions::stateName(1));
 }
 
-QString noIdentText(bool unreadLines) {
-    if (unreadLines)
+QString noIdentText(bool identLineUnread) {
+    if (identLineUnread)
         return deEn("Die Zeile mit der Identnummer dieses Prüfmittels konnte nicht gelesen werden; ohne "
                     "Identnummer wird es nicht gebucht.",
                     "The line holding this gage's ident number could not be read; without an ident "

@@ -60,6 +60,7 @@ class RowDecider {
     QSet<int> makerless_;
     // The causes of rows with a line of their file not read, by data_id.
     QHash<int, QStringList> unread_;
+    QSet<int> identUnread_; // rows whose unread lines include the one naming the gauge
     // The gauge type each row's file names, by data_id.
     QHash<int, QString> typeNames_;
     int genericKatalog_ = 0;
@@ -86,9 +87,9 @@ std::optional<RowDecisions> decideRows(const TransferInput& input);
 
 // What a row whose file gives no verdict is told: how it is booked unless corrected.
 QString noVerdictText();
-// Why a row whose ident the file does not give is not booked; `unreadLines`
-// whether a line of its block was not read (the one that held the ident).
-QString noIdentText(bool unreadLines);
+// Why a row whose ident the file does not give is not booked; `identLineUnread`
+// whether a line of its block that held the ident key was not read.
+QString noIdentText(bool identLineUnread);
 
 // This installation's staged rows that a transfer of `input` would book and
 // that carry no certificate of their own: the rows the question before the

@@ -5,6 +5,7 @@
 #include "db/Encoding.h"
 #include "db/LabPlaceholder.h"
 #include "db/LabText.h"
+#include "db/WatchedKeys.h"
 
 #include <QSet>
 
@@ -125,17 +126,32 @@ QString unstorableOrderCause(const QString& line, const QString& character) {
         .arg(line, character);
 }
 
-std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read) {
+bool holdsIdentKey(int importType, const QString& line) {
+    // The ident key as each reader watches it.
+    static const trvdb::WatchedKeys decabase({QStringLiteral("Identnr")});
+    static const trvdb::WatchedKeys prokal({QStringLiteral("PM_Ident")}, QLatin1Char('_'));
+    const trvdb::WatchedKeys* keys = importType == 1 ? &decabase : importType == 2 ? &prokal : nullptr;
+    if (!keys) return false;
+    // The name before its '=', or the whole line without one, as the readers judge it.
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return keys->match(eq < 0 ? QStringView(line) : QStringView(line).left(eq)).how != trvdb::KeyMatch::None;
+}
+
+std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read, int importType,
+                                                        QSet<int>* identLineRows) {
     const trvdb::Cursor cur =
         read(QStringLiteral("select data_id, benennung, wert, sektion from vendrixdatenpos"
                             " where stationkey = ? and sektion in (?, ?) order by data_id, datapos_id"),
              {core().stationkey, QLatin1String(UnreadLinesSection), QLatin1String(UnstorableLinesSection)});
     if (cur.isNil()) return std::nullopt;
     QHash<int, QStringList> causes;
-    for (trvdb::Cursor c = cur; !c.eof(); c.moveNext())
-        causes[c.integer(1)] << (c.text(4) == QLatin1String(UnstorableLinesSection)
-                                     ? unstorableLineCause(c.text(2), c.text(3))
-                                     : unreadLineCause(c.text(2), c.text(3)));
+    for (trvdb::Cursor c = cur; !c.eof(); c.moveNext()) {
+        const bool unstorable = c.text(4) == QLatin1String(UnstorableLinesSection);
+        causes[c.integer(1)] << (unstorable ? unstorableLineCause(c.text(2), c.text(3))
+                                            : unreadLineCause(c.text(2), c.text(3)));
+        if (identLineRows && !unstorable && holdsIdentKey(importType, c.text(3)))
+            identLineRows->insert(c.integer(1));
+    }
     return causes;
 }
 

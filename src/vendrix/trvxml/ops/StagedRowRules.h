@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -74,9 +75,15 @@ QString unstorableLineCause(const QString& line, const QString& character);
 // Why a file whose order number (every row's) holds such a character is not
 // read at all, alike on every back-end; no sentence end, it is set in another.
 QString unstorableOrderCause(const QString& line, const QString& character);
+
+// Whether a line of a file of `importType` that was not read holds the
+// file's ident key (the line that would have named the gauge).
+bool holdsIdentKey(int importType, const QString& line);
 // This installation's rows with lines of either section: each row's causes,
 // by data_id, in the order of the lines; nothing when the query failed.
-std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read);
+// `identLineRows` takes the rows with an unread line that holds the ident key.
+std::optional<QHash<int, QStringList>> unreadLineCauses(const StagedRead& read, int importType,
+                                                        QSet<int>* identLineRows);
 
 // A lab's "no value" (trvdb::labPlaceholder).
 bool placeholderValue(const QString& text);
