@@ -224,6 +224,13 @@ class Engine {
     // Frees what the passes read, once they have ended.
     void dropReads();
 
+    // The spelling each staged ident (already trvdb::labText) is given where
+    // it differs from its gauge's stored ident, or from another row's of the
+    // file, only in runs of white space: the stored one where a single gauge
+    // fits, the file's first where none does; an ident that fits two gauges
+    // keeps its own, and the transfer refuses it.
+    QHash<QString, QString> identSpellings(const QStringList& idents);
+
     // The passes
     void labIdents();
     void costCentreOfListedGauges(); // "Prüfen": rows meant for outside, unchanged without a gauge
@@ -626,13 +633,51 @@ QString centreOfGauge() {
 // a hard space or a blank around it and decomposed letters would find no
 // gauge here (or another there) and make a second one at the transfer. The
 // row keeps it so, for the list, the transfer and the gauge it may create.
+QHash<QString, QString> Engine::identSpellings(const QStringList& idents) {
+    QHash<QString, QString> spelt;
+    if (std::none_of(idents.cbegin(), idents.cend(),
+                     [](const QString& i) { return i.contains(QLatin1Char(' ')); }))
+        return spelt;
+    const int kind = core().netdb;
+    const auto alike = storedIdentsAlike(idents, [](const QString& sql, const trvdb::Params& params) {
+        return core().SQLSELEKT(sql, core().netdb, params);
+    });
+    if (!alike) throw CheckEnds{nilObjectText(v_), {}};
+    QHash<QString, QString> firstOf;
+    for (const QString& ident : idents) {
+        if (!ident.contains(QLatin1Char(' '))) continue;
+        if (const auto found = alike->constFind(ident); found != alike->cend()) {
+            if (found->size() == 1) spelt.insert(ident, found->front());
+            continue;
+        }
+        // Two rows of one gauge no stored ident names: one spelling, so that
+        // the file is seen to name it twice.
+        const QString key = evenedIdentKey(kind, ident);
+        if (!firstOf.contains(key)) firstOf.insert(key, ident);
+        const QString first = firstOf.value(key);
+        if (identKey(kind, first) != identKey(kind, ident)) spelt.insert(ident, first);
+    }
+    return spelt;
+}
+
 void Engine::labIdents() {
+    QStringList idents;
+    QSet<QString> seen;
+    for (const Row& r : rows_) {
+        const QString ident = trvdb::labText(r.ident);
+        if (!seen.contains(ident)) {
+            seen.insert(ident);
+            idents << ident;
+        }
+    }
+    const QHash<QString, QString> spelt = identSpellings(idents);
     // Most files need none: no pass of its own then.
-    if (std::all_of(rows_.begin(), rows_.end(),
-                    [](const Row& r) { return trvdb::labText(r.ident) == r.ident; }))
+    if (spelt.isEmpty() && std::all_of(rows_.begin(), rows_.end(),
+                                       [](const Row& r) { return trvdb::labText(r.ident) == r.ident; }))
         return;
     eachRow([&](Row& r) {
         QString ident = trvdb::labText(r.ident);
+        ident = spelt.value(ident, ident);
         if (ident == r.ident) return;
         update({{"pmidentnr", ident}}, QStringLiteral("data_id = ?"), {r.dataId});
         r.ident = std::move(ident);
@@ -1003,13 +1048,23 @@ void Engine::takePlannedRows() {
         return (*plan_)[a].dataId < (*plan_)[b].dataId;
     });
     QSet<QString> seen;
+    QStringList all;
+    for (const std::size_t i : order)
+        if (const QString ident = trvdb::labText((*plan_)[i].pmidentnr); !seen.contains(ident)) {
+            seen.insert(ident);
+            all << ident;
+        }
+    seen.clear();
+    const QHash<QString, QString> spelt = identSpellings(all);
     rows_.reserve(order.size());
     for (const std::size_t i : order) {
-        const PlannedRow& p = (*plan_)[i];
+        PlannedRow& p = (*plan_)[i];
         // Each ident as the lab meant it, as a staged row's is. A server
         // hands back the idents asked for without their trailing blanks:
         // the gauges it finds are those of the ident as it is sent.
-        const QString ident = trvdb::labText(p.pmidentnr);
+        QString ident = trvdb::labText(p.pmidentnr);
+        // The row is staged with the spelling its gauge is found by.
+        if (const auto found = spelt.constFind(ident); found != spelt.cend()) p.pmidentnr = ident = *found;
         byIdent_[ident].append(static_cast<int>(rows_.size()));
         rows_.push_back(Row{p.dataId, ident, p.pmtyp_id.toInt(), p.intervall.toInt(), p.extern_.toInt(),
                             p.status_id.toInt(), 0, p.pruefkatalogtext.toString()});
