@@ -629,6 +629,18 @@ QString centreOfGauge() {
            QStringLiteral(" where ") + gauge();
 }
 
+// Each text once, in the order first given.
+QStringList distinct(const std::vector<QString>& texts) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& t : texts)
+        if (!seen.contains(t)) {
+            seen.insert(t);
+            out << t;
+        }
+    return out;
+}
+
 // Each staged ident as the lab meant it, before any pass compares it: a tab,
 // a hard space or a blank around it and decomposed letters would find no
 // gauge here (or another there) and make a second one at the transfer. The
@@ -661,23 +673,20 @@ QHash<QString, QString> Engine::identSpellings(const QStringList& idents) {
 }
 
 void Engine::labIdents() {
-    QStringList idents;
-    QSet<QString> seen;
+    std::vector<QString> lab;
+    lab.reserve(rows_.size());
+    bool blank = false, changed = false;
     for (const Row& r : rows_) {
-        const QString ident = trvdb::labText(r.ident);
-        if (!seen.contains(ident)) {
-            seen.insert(ident);
-            idents << ident;
-        }
+        lab.push_back(trvdb::labText(r.ident));
+        blank = blank || lab.back().contains(QLatin1Char(' '));
+        changed = changed || lab.back() != r.ident;
     }
-    const QHash<QString, QString> spelt = identSpellings(idents);
+    const QHash<QString, QString> spelt = blank ? identSpellings(distinct(lab)) : QHash<QString, QString>();
     // Most files need none: no pass of its own then.
-    if (spelt.isEmpty() && std::all_of(rows_.begin(), rows_.end(),
-                                       [](const Row& r) { return trvdb::labText(r.ident) == r.ident; }))
-        return;
+    if (!changed && spelt.isEmpty()) return;
     eachRow([&](Row& r) {
-        QString ident = trvdb::labText(r.ident);
-        ident = spelt.value(ident, ident);
+        const QString& own = lab[static_cast<std::size_t>(&r - rows_.data())];
+        QString ident = spelt.value(own, own);
         if (ident == r.ident) return;
         update({{"pmidentnr", ident}}, QStringLiteral("data_id = ?"), {r.dataId});
         r.ident = std::move(ident);
@@ -1047,22 +1056,23 @@ void Engine::takePlannedRows() {
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
         return (*plan_)[a].dataId < (*plan_)[b].dataId;
     });
-    QSet<QString> seen;
-    QStringList all;
-    for (const std::size_t i : order)
-        if (const QString ident = trvdb::labText((*plan_)[i].pmidentnr); !seen.contains(ident)) {
-            seen.insert(ident);
-            all << ident;
-        }
-    seen.clear();
-    const QHash<QString, QString> spelt = identSpellings(all);
-    rows_.reserve(order.size());
+    std::vector<QString> lab;
+    lab.reserve(order.size());
+    bool blank = false;
     for (const std::size_t i : order) {
+        lab.push_back(trvdb::labText((*plan_)[i].pmidentnr));
+        blank = blank || lab.back().contains(QLatin1Char(' '));
+    }
+    const QHash<QString, QString> spelt = blank ? identSpellings(distinct(lab)) : QHash<QString, QString>();
+    QSet<QString> seen;
+    rows_.reserve(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
         PlannedRow& p = (*plan_)[i];
         // Each ident as the lab meant it, as a staged row's is. A server
         // hands back the idents asked for without their trailing blanks:
         // the gauges it finds are those of the ident as it is sent.
-        QString ident = trvdb::labText(p.pmidentnr);
+        QString ident = std::move(lab[k]);
         // The row is staged with the spelling its gauge is found by.
         if (const auto found = spelt.constFind(ident); found != spelt.cend()) p.pmidentnr = ident = *found;
         byIdent_[ident].append(static_cast<int>(rows_.size()));
