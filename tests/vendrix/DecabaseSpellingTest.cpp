@@ -554,6 +554,65 @@ TEST_P(DecabaseSpelling, AnIdentAndAnInspectorAreStagedAsTheNamesTheyAre) {
                                    u("KN-00056|Renée Weiß|Bügelmessschraube")}));
 }
 
+// An ident that differs from its gauge's stored one only in a run of white
+// space (two blanks, a run of tabs, or the stored one has the run) books onto
+// that gauge; one that fits two stored gauges so is refused naming both, and
+// two rows of the file that differ so name one gauge twice. On every back-end.
+TEST_P(DecabaseSpelling, AnIdentWithARunOfBlanksIsTheGaugeWithOneBlank) {
+    const struct {
+        const char* name;
+        QByteArray written;
+        std::vector<const char*> stored;
+        const char* booked; // onto the first stored gauge
+    } cases[] = {
+        {"two blanks", "KN  00201", {"KN 00201"}, "1|Renée Weiß"},
+        {"a run of tabs", "KN 		00202", {"KN 00202"}, "1|Renée Weiß"},
+        {"stored with two blanks", "KN 00203", {"KN  00203"}, "1|Renée Weiß"},
+        {"two stored gauges fit", "KN 00204", {"KN 00204", "KN  00204"}, "<none>"},
+        {"three blanks, two stored gauges fit", "KN   00206", {"KN  00206", "KN 00206"}, "<none>"},
+        {"the same gauge twice in the file", "KN  00205", {}, nullptr},
+        {"the same gauge twice in the file, once with one blank", "KN 00205", {}, nullptr},
+    };
+    int id = 601;
+    QList<QList<QByteArray>> blocks;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        for (const char* s : cases[i].stored)
+            addStoredGauge(id++, u(s));
+        blocks << blockOf(201 + i, cases[i].written);
+    }
+    open(fileOf(blocks), "blanks.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QMap<int, QString> red = redRows();
+    EXPECT_EQ(red.keys(), (QList<int>{204, 205, 206, 207}))
+        << QStringList(red.values()).join('\n').toStdString();
+    for (int row : {204, 205}) {
+        const int i = row - 201;
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_TRUE(red.value(row).contains(
+            u("Die Identnummer „%1“ der Datei passt zu mehreren Prüfmitteln").arg(u(cases[i].written))))
+            << red.value(row).toStdString();
+        for (const char* s : cases[i].stored)
+            EXPECT_TRUE(red.value(row).contains(u("„%1“").arg(u(s)))) << red.value(row).toStdString();
+    }
+    // The file's first spelling names the gauge of both rows.
+    const QString twice = u("Die Identnummer „KN  00205“ steht mehrfach in der Datei");
+    EXPECT_TRUE(red.value(206).contains(twice)) << red.value(206).toStdString();
+    EXPECT_TRUE(red.value(207).contains(twice)) << red.value(207).toStdString();
+    press(w->PushButtonTransfer);
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    EXPECT_EQ(refused.size(), 4) << refused.join('\n').toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t k = 0; k < c.stored.size(); ++k)
+            EXPECT_EQ(booked(u(c.stored[k])), k == 0 ? u(c.booked) : QStringLiteral("<none>"));
+    }
+    // No gauge made of a row: the stored ones alone.
+    EXPECT_EQ(field("select count(*) from artikel"), QString::number(id - 601));
+}
+
 // The header's values stand at fixed characters: a decomposed letter before
 // them does not shift them, and they are shown composed.
 TEST(DecabaseHeaderSpelling, ADecomposedLetterInTheHeaderShiftsNoValue) {

@@ -118,6 +118,13 @@ void LabSpellingTest::checkAndBookAll() {
     closeResultWindows();
 }
 
+void LabSpellingTest::addStoredGauge(int id, const QString& ident) const {
+    db->exec("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, kostenstelle_id, "
+             "hersteller_id, intervall, status_id, intern, pruefkatalog_id) values (?, ?, ?, 2, 1, 1, 24, 5, "
+             "0, 40)",
+             {id, ident, QString::fromUtf8("Bügelmessschraube")});
+}
+
 QString LabSpellingTest::booked(const QString& ident) const {
     const QString g = field("select artikel_id from artikel where ident_nr = ?", {ident});
     if (g == "<none>") return g;

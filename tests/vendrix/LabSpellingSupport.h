@@ -50,6 +50,9 @@ class LabSpellingTest : public ::testing::TestWithParam<trvdb::BackendKind> {
     // "Prüfen" with no row red, then "Übertragen" with every row booked.
     void checkAndBookAll();
     QString field(const QString& sql, const trvdb::Params& p = {}) const { return db->field(sql, p); }
+    // A gauge of the installation at the lab (state Extern, type
+    // "Bügelmessschraube", cost centre 1) on the format's catalogue 40.
+    void addStoredGauge(int id, const QString& ident) const;
     // The verdict and the inspector of the gauge's calibration, "<none>" without one.
     QString booked(const QString& ident) const;
 

@@ -295,6 +295,36 @@ TEST_P(ProkalSpelling, ARespeltFileBooksTheLabsVerdictInspectorAndIdent) {
     EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
 }
 
+// An ident that differs from its gauge's stored one only in a run of white
+// space books onto that gauge; one that fits two stored gauges so is refused
+// naming both, and neither is booked. On every back-end.
+TEST_P(ProkalSpelling, AnIdentWithARunOfBlanksIsTheGaugeWithOneBlank) {
+    addStoredGauge(601, u("PK 0001"));
+    addStoredGauge(602, u("PK 0002"));
+    addStoredGauge(603, u("PK  0002"));
+    QByteArray bytes = bytesOf(dataFile("umlauts-utf8.pmv"));
+    bytes.replace("KundeNr=K-4711", "KundeNr=K-100");
+    bytes.replace("PM_Ident=PK-0001", "PM_Ident=PK \t 0001");
+    bytes.replace("PM_Ident=PK-0002", "PM_Ident=PK 0002");
+    open(write(QStringLiteral("blanks.pmv"), bytes));
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QMap<int, QString> red = redRows();
+    ASSERT_EQ(red.size(), 1) << QStringList(red.values()).join('\n').toStdString();
+    const QString why = red.first();
+    EXPECT_TRUE(why.contains(u("Die Identnummer „PK 0002“ der Datei passt zu mehreren Prüfmitteln")))
+        << why.toStdString();
+    EXPECT_TRUE(why.contains(u("„PK  0002“")) && why.contains(u("„PK 0002“"))) << why.toStdString();
+    press(w->PushButtonTransfer);
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    EXPECT_EQ(refused.size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(booked(u("PK 0001")), u("3|Renée Weiß"));
+    EXPECT_EQ(booked(u("PK 0002")), "<none>");
+    EXPECT_EQ(booked(u("PK  0002")), "<none>");
+    EXPECT_EQ(field("select count(*) from artikel"), "3");
+}
+
 // A gauge the lab gave no order number is booked with none: the order
 // field's "RAZ" is the file type's name, not an order any lab wrote.
 TEST_P(ProkalSpelling, AGaugeWithoutAnOrderNumberIsBookedWithNone) {

@@ -344,6 +344,34 @@ TEST_P(TrvXmlSpellings, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
     EXPECT_EQ(count("select count(*) from pruefer"), inspectors);
 }
 
+// An ident that differs from its gauge's stored one only in a run of white
+// space books onto that gauge; one that fits two stored gauges so is refused
+// naming both, and neither is booked. On every back-end.
+TEST_P(TrvXmlSpellings, AnIdentWithARunOfBlanksIsTheGaugeWithOneBlank) {
+    addStoredGauge(601, u("TX 0001"));
+    addStoredGauge(602, u("TX 0002"));
+    addStoredGauge(603, u("TX  0002"));
+    QByteArray bytes = fixture();
+    bytes.replace("<IDENTNO>TX-0001</IDENTNO>", "<IDENTNO>TX\t\t0001</IDENTNO>");
+    bytes.replace("<IDENTNO>TX-0002</IDENTNO>", "<IDENTNO>TX 0002</IDENTNO>");
+    open(bytes);
+    pressAndClose(w->PushButtonPruefen);
+    const QMap<int, QString> red = redRows();
+    EXPECT_EQ(red.keys(), QList<int>{2});
+    const QString why = red.value(2);
+    EXPECT_TRUE(why.contains(u("Die Identnummer „TX 0002“ der Datei passt zu mehreren Prüfmitteln")))
+        << why.toStdString();
+    EXPECT_TRUE(why.contains(u("„TX  0002“")) && why.contains(u("„TX 0002“"))) << why.toStdString();
+    press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    EXPECT_EQ(refused.size(), 1) << refused.join('\n').toStdString();
+    EXPECT_EQ(LabSpellingTest::booked(u("TX 0001")), u("1|Renée Weiß"));
+    EXPECT_EQ(LabSpellingTest::booked(u("TX 0002")), "<none>");
+    EXPECT_EQ(LabSpellingTest::booked(u("TX  0002")), "<none>");
+    EXPECT_EQ(count("select count(*) from artikel"), "3");
+}
+
 // The order number is every row's: one holding a character no back-end
 // stores refuses the file before anything of it is written, naming its line
 // and the character, alike on every back-end; the last load stands.

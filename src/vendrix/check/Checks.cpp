@@ -224,6 +224,13 @@ class Engine {
     // Frees what the passes read, once they have ended.
     void dropReads();
 
+    // The spelling each staged ident (already trvdb::labText) is given where
+    // it differs from its gauge's stored ident, or from another row's of the
+    // file, only in runs of white space: the stored one where a single gauge
+    // fits, the file's first where none does; an ident that fits two gauges
+    // keeps its own, and the transfer refuses it.
+    QHash<QString, QString> identSpellings(const QStringList& idents);
+
     // The passes
     void labIdents();
     void costCentreOfListedGauges(); // "Prüfen": rows meant for outside, unchanged without a gauge
@@ -622,17 +629,64 @@ QString centreOfGauge() {
            QStringLiteral(" where ") + gauge();
 }
 
+// Each text once, in the order first given.
+QStringList distinct(const std::vector<QString>& texts) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& t : texts)
+        if (!seen.contains(t)) {
+            seen.insert(t);
+            out << t;
+        }
+    return out;
+}
+
 // Each staged ident as the lab meant it, before any pass compares it: a tab,
 // a hard space or a blank around it and decomposed letters would find no
 // gauge here (or another there) and make a second one at the transfer. The
 // row keeps it so, for the list, the transfer and the gauge it may create.
+QHash<QString, QString> Engine::identSpellings(const QStringList& idents) {
+    QHash<QString, QString> spelt;
+    if (std::none_of(idents.cbegin(), idents.cend(),
+                     [](const QString& i) { return i.contains(QLatin1Char(' ')); }))
+        return spelt;
+    const int kind = core().netdb;
+    const auto alike = storedIdentsAlike(idents, [](const QString& sql, const trvdb::Params& params) {
+        return core().SQLSELEKT(sql, core().netdb, params);
+    });
+    if (!alike) throw CheckEnds{nilObjectText(v_), {}};
+    QHash<QString, QString> firstOf;
+    for (const QString& ident : idents) {
+        if (!ident.contains(QLatin1Char(' '))) continue;
+        if (const auto found = alike->constFind(ident); found != alike->cend()) {
+            if (found->size() == 1) spelt.insert(ident, found->front());
+            continue;
+        }
+        // Two rows of one gauge no stored ident names: one spelling, so that
+        // the file is seen to name it twice.
+        const QString key = evenedIdentKey(kind, ident);
+        if (!firstOf.contains(key)) firstOf.insert(key, ident);
+        const QString first = firstOf.value(key);
+        if (identKey(kind, first) != identKey(kind, ident)) spelt.insert(ident, first);
+    }
+    return spelt;
+}
+
 void Engine::labIdents() {
+    std::vector<QString> lab;
+    lab.reserve(rows_.size());
+    bool blank = false, changed = false;
+    for (const Row& r : rows_) {
+        lab.push_back(trvdb::labText(r.ident));
+        blank = blank || lab.back().contains(QLatin1Char(' '));
+        changed = changed || lab.back() != r.ident;
+    }
+    const QHash<QString, QString> spelt = blank ? identSpellings(distinct(lab)) : QHash<QString, QString>();
     // Most files need none: no pass of its own then.
-    if (std::all_of(rows_.begin(), rows_.end(),
-                    [](const Row& r) { return trvdb::labText(r.ident) == r.ident; }))
-        return;
+    if (!changed && spelt.isEmpty()) return;
     eachRow([&](Row& r) {
-        QString ident = trvdb::labText(r.ident);
+        const QString& own = lab[static_cast<std::size_t>(&r - rows_.data())];
+        QString ident = spelt.value(own, own);
         if (ident == r.ident) return;
         update({{"pmidentnr", ident}}, QStringLiteral("data_id = ?"), {r.dataId});
         r.ident = std::move(ident);
@@ -1002,14 +1056,25 @@ void Engine::takePlannedRows() {
     std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
         return (*plan_)[a].dataId < (*plan_)[b].dataId;
     });
+    std::vector<QString> lab;
+    lab.reserve(order.size());
+    bool blank = false;
+    for (const std::size_t i : order) {
+        lab.push_back(trvdb::labText((*plan_)[i].pmidentnr));
+        blank = blank || lab.back().contains(QLatin1Char(' '));
+    }
+    const QHash<QString, QString> spelt = blank ? identSpellings(distinct(lab)) : QHash<QString, QString>();
     QSet<QString> seen;
     rows_.reserve(order.size());
-    for (const std::size_t i : order) {
-        const PlannedRow& p = (*plan_)[i];
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        PlannedRow& p = (*plan_)[i];
         // Each ident as the lab meant it, as a staged row's is. A server
         // hands back the idents asked for without their trailing blanks:
         // the gauges it finds are those of the ident as it is sent.
-        const QString ident = trvdb::labText(p.pmidentnr);
+        QString ident = std::move(lab[k]);
+        // The row is staged with the spelling its gauge is found by.
+        if (const auto found = spelt.constFind(ident); found != spelt.cend()) p.pmidentnr = ident = *found;
         byIdent_[ident].append(static_cast<int>(rows_.size()));
         rows_.push_back(Row{p.dataId, ident, p.pmtyp_id.toInt(), p.intervall.toInt(), p.extern_.toInt(),
                             p.status_id.toInt(), 0, p.pruefkatalogtext.toString()});

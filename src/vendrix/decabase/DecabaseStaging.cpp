@@ -208,6 +208,8 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
         // A text of the row no back-end can store is staged as a server
         // would hold it: its line is named among the values, the row not booked.
         DecabaseRow r = rows[i];
+        // The check gives an ident the spelling its gauge is stored with.
+        if (checked) r.pmidentnr = (*checked)[i].pmidentnr;
         for (QString* t : {&r.pmidentnr, &r.pruefkatalogtext, &r.pruefertext})
             *t = storableText(*t);
         if (checked) {

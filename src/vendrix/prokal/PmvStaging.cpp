@@ -108,12 +108,13 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
             const PmvGauge& g = chunk[static_cast<std::size_t>(i)];
             // A text no back-end can store is staged as a server would hold
             // it: its line is named among the values, the row not booked.
-            s.params << g.dataId << storableText(pmvIdent(g)) << storableText(pmvAuftrag(g))
-                     << verdicts.value(pmvVerdict(g), 0);
-            if (checked) {
-                const PlannedRow& p = (*checked)[static_cast<std::size_t>(next + i)];
-                s.params << p.pm_id << p.kst_id << p.pmtyp_id << p.pruefkatalog_id << p.intervall
-                         << p.status_id << p.extern_ << key << p.kostenstelletext << p.pruefkatalogtext;
+            // The check gives an ident the spelling its gauge is stored with.
+            const PlannedRow* p = checked ? &(*checked)[static_cast<std::size_t>(next + i)] : nullptr;
+            s.params << g.dataId << storableText(p ? p->pmidentnr : pmvIdent(g))
+                     << storableText(pmvAuftrag(g)) << verdicts.value(pmvVerdict(g), 0);
+            if (p) {
+                s.params << p->pm_id << p->kst_id << p->pmtyp_id << p->pruefkatalog_id << p->intervall
+                         << p->status_id << p->extern_ << key << p->kostenstelletext << p->pruefkatalogtext;
                 continue;
             }
             // Nothing is known of the gauge until the check has looked it up.

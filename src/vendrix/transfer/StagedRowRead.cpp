@@ -141,6 +141,7 @@ RowDecider::RowDecider(TransferInput input) : input_(std::move(input)) {}
 
 bool RowDecider::begin() {
     idents_.clear();
+    alike_.clear();
     makerless_.clear();
     unread_.clear();
     // Reads over every staged row and value: beside the window's loop.
@@ -164,13 +165,28 @@ bool RowDecider::begin() {
 bool RowDecider::readSpans(const StagedRead& read) {
     // How many rows name each row's gauge, as the back-end compares the idents it finds a gauge by.
     const trvdb::Cursor same =
-        read(QStringLiteral(
-                 "select data_id, count(*) over (partition by %1) from vendrixdaten where stationkey = ?")
+        read(QStringLiteral("select data_id, count(*) over (partition by %1), pmidentnr from vendrixdaten "
+                            "where stationkey = ?")
                  .arg(identPartition(core().netdb)),
              {core().stationkey});
     if (same.isNil()) return false;
-    for (trvdb::Cursor c = same; !c.eof(); c.moveNext())
+    QHash<QString, QList<int>> byIdent;
+    QStringList idents;
+    for (trvdb::Cursor c = same; !c.eof(); c.moveNext()) {
         idents_.insert(c.integer(1), c.integer(2));
+        // Only an ident with a blank inside may fit gauges that differ from it only in white space.
+        if (const QString ident = trvdb::labText(c.text(3)); ident.contains(QLatin1Char(' '))) {
+            QList<int>& rows = byIdent[ident];
+            if (rows.isEmpty()) idents << ident;
+            rows << c.integer(1);
+        }
+    }
+    const auto alike = storedIdentsAlike(idents, read);
+    if (!alike) return false;
+    for (auto it = alike->cbegin(); it != alike->cend(); ++it)
+        if (it->size() > 1)
+            for (const int row : byIdent.value(it.key()))
+                alike_.insert(row, identsAlikeText(it.key(), *it));
     if (input_.createMissing && input_.expertMode) {
         const auto found = rowsWithoutManufacturer(input_.importType, read);
         if (!found) return false;
@@ -223,6 +239,8 @@ QStringList RowDecider::ownCauses(const StagedRow& row) const {
     // A gauge the file names twice is booked by none of its rows.
     else if (idents_.value(row.data_id) > 1)
         why << doubledIdentText(row.pmidentnr);
+    // Two stored gauges the ident fits but for their white space: booked onto neither.
+    if (const auto alike = alike_.constFind(row.data_id); alike != alike_.cend()) why << *alike;
     const Road road = roadOf(row, input_.generic);
     const bool creates = input_.createMissing && input_.expertMode;
     if (road == Road::Neither)

@@ -57,6 +57,8 @@ class RowDecider {
     QHash<int, QString> noRoom_;
     // Each row's data_id with the number of rows of its ident.
     QHash<int, int> idents_;
+    // The rows whose ident fits two or more stored gauges but for white space, with the words.
+    QHash<int, QString> alike_;
     QSet<int> makerless_;
     // The causes of rows with a line of their file not read, by data_id.
     QHash<int, QStringList> unread_;

@@ -324,7 +324,7 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
         const QVariant catalogue = r.pruefkatalogtext.typeId() == QMetaType::QString
                                        ? QVariant(storableText(r.pruefkatalogtext.toString()))
                                        : r.pruefkatalogtext;
-        gauges.add({r.dataId, r.pm_id, storableText(g.identNo), doc.header.orderNo, r.pruefkatalog_id,
+        gauges.add({r.dataId, r.pm_id, storableText(r.pmidentnr), doc.header.orderNo, r.pruefkatalog_id,
                     r.kostenstelletext, catalogue, r.kst_id, r.pmtyp_id, r.intervall, r.status_id, r.extern_,
                     storableText(g.certificateId),
                     unstorableCharacter(g.certificateId).isEmpty()

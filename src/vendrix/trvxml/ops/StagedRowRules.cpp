@@ -2,6 +2,7 @@
 
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/Schema.h"
 #include "db/Encoding.h"
 #include "db/LabPlaceholder.h"
 #include "db/LabText.h"
@@ -61,6 +62,105 @@ QString identKey(int kind, const QString& ident) {
     for (QChar& c : s)
         if (c.unicode() < 128) c = c.toLower();
     return s;
+}
+
+QString evenedIdentKey(int kind, const QString& ident) {
+    QString s = identKey(kind, ident);
+    if (!s.contains(u"  ")) return s;
+    qsizetype to = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s.at(i) != QLatin1Char(' ') || to == 0 || s.at(to - 1) != QLatin1Char(' ')) s[to++] = s.at(i);
+    s.truncate(to);
+    return s;
+}
+
+namespace {
+
+// A stored ident as the database itself tells gauges apart (trailing blanks
+// aside, letter case folded as it folds it), its white space as stored.
+QString storedKey(int kind, QString ident) {
+    while (ident.endsWith(QLatin1Char(' ')))
+        ident.chop(1);
+    if (kind == 1 || kind == 2) return ident.toCaseFolded();
+    for (QChar& c : ident)
+        if (c.unicode() < 128) c = c.toLower();
+    return ident;
+}
+
+// The ident with each run of blanks one blank, in its own letters.
+QString evened(const QString& ident) {
+    QString s;
+    s.reserve(ident.size());
+    for (QChar c : ident)
+        if (c != QLatin1Char(' ') || s.isEmpty() || s.back() != QLatin1Char(' ')) s += c;
+    return s;
+}
+
+} // namespace
+
+std::optional<QHash<QString, QStringList>> storedIdentsAlike(const QStringList& idents,
+                                                             const StagedRead& read) {
+    QHash<QString, QStringList> alike;
+    QStringList withBlank;
+    for (const QString& i : idents)
+        if (i.contains(QLatin1Char(' '))) withBlank << i;
+    if (withBlank.isEmpty()) return alike;
+    const int kind = core().netdb;
+    // The few stored idents with white space the database compares as
+    // written: a run of blanks, a tab, a hard space.
+    const trvdb::Cursor runs =
+        read(QStringLiteral("select ident_nr from artikel where ident_nr like ? or ident_nr like ? or "
+                            "ident_nr like ?"),
+             {QStringLiteral("%  %"), QStringLiteral("%\t%"),
+              QString(QLatin1Char('%')) + QChar(0xA0) + QLatin1Char('%')});
+    if (runs.isNil()) return std::nullopt;
+    QHash<QString, QStringList> spaced;
+    for (trvdb::Cursor c = runs; !c.eof(); c.moveNext())
+        spaced[evenedIdentKey(kind, c.text(1))] << c.text(1);
+    const QString own = QStringLiteral("select ident_nr from artikel where ") + schema::identEquals(kind);
+    QSet<QString> seen;
+    for (const QString& ident : withBlank) {
+        if (seen.contains(ident)) continue;
+        seen.insert(ident);
+        const QString key = evenedIdentKey(kind, ident);
+        const auto found = spaced.constFind(key);
+        const bool run = ident.contains(u"  ");
+        if (!run && found == spaced.cend()) continue;
+        // One stored ident for each gauge the database tells apart.
+        QStringList stored;
+        QSet<QString> gauges;
+        const auto take = [&](const QString& s) {
+            if (!gauges.contains(storedKey(kind, s))) {
+                gauges.insert(storedKey(kind, s));
+                stored << s;
+            }
+        };
+        if (found != spaced.cend())
+            for (const QString& s : *found)
+                take(s);
+        // The stored idents without a run the evened ident finds, as the database compares them.
+        const trvdb::Cursor same = read(own, {evened(ident)});
+        if (same.isNil()) return std::nullopt;
+        for (trvdb::Cursor c = same; !c.eof(); c.moveNext())
+            take(c.text(1));
+        // Only where the database would not find the one stored ident by the staged.
+        if (stored.size() > 1 ||
+            (stored.size() == 1 && storedKey(kind, stored.front()) != storedKey(kind, ident)))
+            alike.insert(ident, stored);
+    }
+    return alike;
+}
+
+QString identsAlikeText(const QString& ident, const QStringList& stored) {
+    QStringList quoted;
+    for (const QString& s : stored)
+        quoted << deEn("„%1“", "“%1”").arg(s);
+    return deEn(
+               "Die Identnummer „%1“ der Datei passt zu mehreren Prüfmitteln, deren Identnummern sich nur in "
+               "Leerzeichen unterscheiden: %2; auf keines wird gebucht.",
+               "The file's ident number “%1” fits several gages whose ident numbers differ only in "
+               "blanks: %2; none of them is booked.")
+        .arg(ident, quoted.join(QStringLiteral(", ")));
 }
 
 QString identPartition(int kind) {

@@ -25,6 +25,22 @@ QString identKey(int kind, const QString& ident);
 // a failed read gives a nil cursor.
 using StagedRead = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params& params)>;
 
+// identKey with each run of blanks inside one blank: the key by which a
+// lab's "PM  001" (two blanks, a run of tabs) is the gauge "PM 001".
+QString evenedIdentKey(int kind, const QString& ident);
+
+// For the staged idents (each already trvdb::labText) that the database does
+// not compare as the gauges they name because a run of white space differs
+// (stored "PM 001", staged "PM  001", or the reverse): the stored idents whose
+// evenedIdentKey is theirs, one for each gauge the database tells apart.
+// Only the few idents with a blank inside are looked at, by bound queries.
+// One stored ident: the staged one means it; two or more: it means none for
+// certain. Nothing when a query failed.
+std::optional<QHash<QString, QStringList>> storedIdentsAlike(const QStringList& idents,
+                                                             const StagedRead& read);
+// Why a row whose ident fits two or more such stored idents is not booked.
+QString identsAlikeText(const QString& ident, const QStringList& stored);
+
 // The one rule by which a name finds its master-data row (a verdict, a gauge
 // type, a manufacturer, an inspector, a catalogue), the same on every
 // back-end: trvdb::labKey, so white space of any kind around it, letter
