@@ -31,12 +31,6 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-QByteArray fixture(const char* path) {
-    QFile f(QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).filePath(QString::fromUtf8(path)));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path;
-    return f.readAll();
-}
-
 // The bytes with the first `from` replaced.
 QByteArray with(QByteArray bytes, const char* from, const char* to) {
     const qsizetype at = bytes.indexOf(from);
@@ -129,7 +123,7 @@ class DecabaseTold : public CheckTold {
 // One block per case from the fixture's first block, its verdict or ident
 // line written as the case says.
 TEST_P(DecabaseTold, ARowWithoutVerdictIsToldAndBookedARowWithoutItsIdentLineIsRefusedNamingIt) {
-    QByteArray file = fixture("data/decabase/umlauts-utf8.dat");
+    QByteArray file = vtest::fixtureBytes("data/decabase/umlauts-utf8.dat");
     file.replace("\r\n", "\n");
     const qsizetype from = file.indexOf("[STAMMDATEN (1)]");
     const qsizetype to = file.indexOf("==", from) + 2;
@@ -258,7 +252,7 @@ TEST_P(ProkalTold, AGaugeWithoutVerdictIsToldAndBooked) {
         SCOPED_TRACE(k.name);
         ++round;
         vendrix::App.sprachversion = k.inEnglish ? 1 : 0;
-        QByteArray file = fixture("data/prokal/umlauts-utf8.pmv");
+        QByteArray file = vtest::fixtureBytes("data/prokal/umlauts-utf8.pmv");
         file.replace("\r\n", "\n");
         file.replace("\n", "\r\n");
         file = with(file, "Pruefentscheid=i.O.\r\n", k.verdict);
@@ -331,7 +325,7 @@ QString leftOut(const char* step) {
 // Gauge 1 leaves out one of the catalogue's two steps; gauge 2 gives both
 // and no verdict.
 TEST_P(TrvXmlTold, AGaugeLeavingOutAStepIsRefusedNamingItOneWithoutVerdictIsToldAndBooked) {
-    const QByteArray file = fixture("data/trvxml/umlauts-utf8.xml");
+    const QByteArray file = vtest::fixtureBytes("data/trvxml/umlauts-utf8.xml");
     const qsizetype second = file.indexOf("<IDENTNO>TX-0002</IDENTNO>");
     ASSERT_GT(second, 0);
     QByteArray gauge2 = with(file.mid(second), "</INSPECTION>", kMeasured);
@@ -390,7 +384,7 @@ TEST_P(TrvXmlTold, AStepLeftOutIsNamedWhateverFormatTheCataloguesPositionsWereMa
              {u("Sichtprüfung"), u("Maß")});
     db->exec("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos, mark, external_unit, "
              "imptype_id, vendor_id) values (60, 67, 1, 'X', 0, 3, 94), (60, 68, 2, NULL, 0, 3, 94)");
-    const QByteArray file = fixture("data/trvxml/umlauts-utf8.xml");
+    const QByteArray file = vtest::fixtureBytes("data/trvxml/umlauts-utf8.xml");
     const qsizetype second = file.indexOf("<IDENTNO>TX-0002</IDENTNO>");
     ASSERT_GT(second, 0);
     // Gauge 1 gives only "Sichtprüfung", gauge 2 both steps.

@@ -24,12 +24,6 @@ QString u(const char* s) {
     return QString::fromUtf8(s);
 }
 
-QByteArray fixture(const char* path) {
-    QFile f(QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).filePath(QString::fromUtf8(path)));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path;
-    return f.readAll();
-}
-
 // One gauge of the file: the measured step's texts (nullptr: no line), its
 // inspector, and what its step is booked with ("sollwert istwert ot ut mu",
 // mu "none" when NULL) or the line its red row names.
@@ -148,7 +142,7 @@ class DecabaseValueBooking : public ValueBooking {
 };
 
 TEST_P(DecabaseValueBooking, EachValueTextIsBookedAsTheLabWroteItOrRefusedNamingIt) {
-    QByteArray file = fixture("data/decabase/umlauts-utf8.dat");
+    QByteArray file = vtest::fixtureBytes("data/decabase/umlauts-utf8.dat");
     file.replace("\r\n", "\n");
     QByteArray head = file.left(file.indexOf("[STAMMDATEN (1)]"));
     head.replace("Stueckzahl:  2", "Stueckzahl:  " + QByteArray::number(qsizetype(kDecabaseRows.size())));
@@ -195,7 +189,7 @@ class ProkalValueBooking : public ValueBooking {
 };
 
 TEST_P(ProkalValueBooking, EachValueTextIsBookedAsTheLabWroteItOrRefusedNamingIt) {
-    QByteArray file = fixture("data/prokal/umlauts-utf8.pmv");
+    QByteArray file = vtest::fixtureBytes("data/prokal/umlauts-utf8.pmv");
     file.replace("\r\n", "\n");
     QByteArray head = file.left(file.indexOf("[PM_Stamm(101)]"));
     head.replace("Anzahl=2", "Anzahl=" + QByteArray::number(qsizetype(kProkalRows.size())));

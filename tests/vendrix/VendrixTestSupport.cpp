@@ -1,5 +1,7 @@
 #include "vendrix/VendrixTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <QApplication>
@@ -66,6 +68,12 @@ QByteArray prokalFile() {
                           "Pruefdatum=2026-11-28\r\nKal_Num=KS-101\r\nPruefentscheid=i.O.\r\n"
                           "Pruefer=Weiß\r\n\r\n"
                           "[Messwert(101,1)]\r\nNummer=P1\r\nSoll=10\r\nIst=10.002\r\n\r\n"));
+}
+
+QByteArray fixtureBytes(const char* path) {
+    QFile f(QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).filePath(QString::fromUtf8(path)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path;
+    return f.readAll();
 }
 
 QString decabaseFixture(const char* name) {

@@ -46,6 +46,8 @@ QString prefsFile(const char* name);
 // A Decabase file of tests/vendrix/data/decabase/; __FILE__ may be relative
 // to the build folder, one of the test program's parent folders.
 QString decabaseFixture(const char* name);
+// The bytes of a file below tests/vendrix ("data/prokal/three.pmv").
+QByteArray fixtureBytes(const char* path);
 
 // A Decabase file of the order A-17 of customer K-100, dated 2026-12-01 by
 // "Jürgen Weiß", announcing `pieces` gauges: the header, then `body`'s lines.
