@@ -81,14 +81,16 @@ Reading units(const QString& text, const QString& stepUnit, const QString& line)
     return {scaled, {}};
 }
 
-bool signed_(const QString& text) {
-    const QString t = trvdb::labText(text);
-    return t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'));
+// Only a minus is the lab's own sign: a plus before a lower tolerance is
+// how some labs write every number, and never meant a band above the nominal.
+bool writtenMinus(const QString& text) {
+    return trvdb::labText(text).startsWith(QLatin1Char('-'));
 }
 
-// A tolerance as the code's sign makes it, unless the lab wrote its own.
+// A tolerance as the code's sign makes it, unless the lab wrote its own minus.
 double withSign(double v, const QString& text, bool minus) {
-    return minus && !signed_(text) ? -v : v;
+    if (!minus) return v;
+    return writtenMinus(text) ? v : -std::abs(v);
 }
 
 // The eleven codes, in the order they are tried.
