@@ -194,9 +194,10 @@ TEST(ProkalReader, LinesNotReadAreKeptWithTheirLine) {
         {"a key line after the end of its block",
          "[PM_Stamm(1)]\n\n[Kal_Daten(1)]\nPM_Ident=A\n\nPruefentscheid=n.i.O.\nohne Zeichen\n",
          {"1 16:Pruefentscheid=n.i.O.@3"}},
-        {"nothing before the first gauge",
-         "[Kal_Daten(1)]\nPruefer Weiß\n\nPruefer=X\n\n[PM_Stamm(1)]\na=1\n",
-         {}},
+        // No gauge of their own: they keep the first one from a booking.
+        {"watched lines before the first gauge",
+         "[Kal_Daten(1)]\nPruefer Weiß\nx=1\n\nPruefer=X\n\n[PM_Stamm(1)]\na=1\n",
+         {"1 12:Pruefer Weiß@0", "1 15:Pruefer=X@3"}},
         {"a digit or a word beside the key",
          "[PM_Stamm(1)]\n\n[Kal_Daten(1)]\nPruefer_Kuerzel "
          "RW\nPruefer_Kuerzel=RW\nPruefdatum2=1\nPruefer-Name=X\n"
@@ -213,6 +214,14 @@ TEST(ProkalReader, LinesNotReadAreKeptWithTheirLine) {
         const PmvFile f = PmvReader::read(pmv(Head + QString::fromUtf8(c.body)));
         ASSERT_TRUE(f.ok) << f.message.toStdString();
         EXPECT_EQ(unreadOf(f), c.unread);
+    }
+    // A header line that names a watched key is not passed over either.
+    {
+        QString head = Head;
+        head.replace(QStringLiteral("Bearbeiter=Frau Weiß"), QStringLiteral("Pruefer=Frau Weiß"));
+        const PmvFile f = PmvReader::read(pmv(head + QStringLiteral("[PM_Stamm(1)]\na=1\n")));
+        ASSERT_TRUE(f.ok) << f.message.toStdString();
+        EXPECT_EQ(unreadOf(f), QStringList{QString::fromUtf8("1 5:Pruefer=Frau Weiß@0")});
     }
     // The same lines under every line end, behind a byte-order mark, and
     // when the file is read again to be staged.

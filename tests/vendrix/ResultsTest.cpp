@@ -157,6 +157,9 @@ TEST(VendrixCodes, ValueTextsTheStepsUnitOtherUnitsWordsAndSigns) {
          "Text neben der Zahl in „Istwert=0,001 (n.m.)“"},
         {"x+-", "150", "150,01", "0,03", "0,03", "0,002 k=2", "mm",
          "Text neben der Zahl in „Messunsicherheit=0,002 k=2“"},
+        {"x+-", "150", "150,01", "0,03", "0,03", "±0,002", "mm",
+         "Text neben der Zahl in „Messunsicherheit=±0,002“"},
+        {"x+-", "150", "ca. 150,01", "0,03", "0,03", "", "mm", "Text neben der Zahl in „Istwert=ca. 150,01“"},
         // No number: "NA", a placeholder, nothing staged.
         {"x+-", "NA", "150,01", "-", "", "", "mm", "Kein Zahlenwert für Sollwert, OT, UT"},
         {"x+-", "150", "n/a", "0,03", "?", "", "mm", "Kein Zahlenwert für Istwert, UT"},

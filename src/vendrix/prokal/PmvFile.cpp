@@ -346,6 +346,17 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                          [](const PmvUnreadLine& a, const PmvUnreadLine& b) { return a.line < b.line; });
     };
 
+    // A watched line before the first gauge, the header's lines among them,
+    // keeps the first gauge from a booking rather than being passed over.
+    std::vector<PmvUnreadLine> beforeFirst;
+    const auto watchedOutside = [&](qsizetype i) {
+        const QString& raw = all[i];
+        const qsizetype apostrophe = raw.indexOf(QLatin1Char('\''));
+        return holdsWatchedKey(apostrophe < 0 ? raw : raw.left(apostrophe));
+    };
+    for (qsizetype i = 0; i < std::min<qsizetype>(10, count); ++i)
+        if (watchedOutside(i)) beforeFirst.push_back(unreadLine(counter, static_cast<int>(i) + 1, all[i]));
+
     for (qsizetype i = 10; i < count; ++i) {
         if (giveWay) giveWay();
         const QString header = trvdb::labText(all[i]);
@@ -384,6 +395,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             blockId = id;
             messwert = 1;
             current = PmvGauge{dataId, headerLine, {}, {}};
+            if (!gauge) current.unread = std::move(beforeFirst);
             gauge = &current;
             sektion = QStringLiteral("PMSTAMM");
         } else if (startsWith(header, kStammM)) {
@@ -402,11 +414,11 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
             // No block: the line is passed over, but one that names what
             // the gauge is booked with (a block cut by an empty line) is
             // not lost without a word.
-            if (gauge) {
-                const QString raw = all[i];
-                const qsizetype apostrophe = raw.indexOf(QLatin1Char('\''));
-                if (holdsWatchedKey(apostrophe < 0 ? raw : raw.left(apostrophe)))
-                    gauge->unread.push_back(unreadLine(counter, headerLine, raw));
+            if (watchedOutside(i)) {
+                if (gauge)
+                    gauge->unread.push_back(unreadLine(counter, headerLine, all[i]));
+                else
+                    beforeFirst.push_back(unreadLine(counter, headerLine, all[i]));
             }
             continue;
         }
@@ -430,7 +442,11 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                                     "ended with an empty line.")
                                    .arg(QString::number(line), raw, QString::number(headerLine)));
             const qsizetype eq = cut.indexOf(QLatin1Char('='));
-            if (!gauge) continue; // no gauge yet: no row
+            if (!gauge) {
+                // No gauge yet: no row of its own, but a watched line keeps the first one from a booking.
+                if (holdsWatchedKey(cut)) beforeFirst.push_back(unreadLine(datapos, line, raw));
+                continue;
+            }
             // A line without '=' holds no value; one that begins with a
             // watched key ("Pruefer: Weiß") keeps its row from a booking.
             if (eq < 0) {

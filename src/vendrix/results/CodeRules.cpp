@@ -50,15 +50,18 @@ Reading units(const QString& text, const QString& stepUnit, const QString& line)
     static const QRegularExpression withTail(QStringLiteral(R"(^\s*([+-]?[0-9][0-9.,]*)(.*)$)"),
                                              QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = withTail.match(text);
-    if (!m.hasMatch()) return {};
+    const QString beside = deEn("Text neben der Zahl in „%1“", "Text beside the number in \"%1\"").arg(line);
+    if (!m.hasMatch()) {
+        // A sign or a word before the number ("±0,002", "ca. 150"): a number the lab wrote, not as one.
+        static const QRegularExpression digit(QStringLiteral("[0-9]"));
+        return {std::nullopt, text.contains(digit) ? beside : QString()};
+    }
     const std::optional<qint64> v = decimaltext::fixedPoint5(m.captured(1));
     if (!v) return {};
     const QString tail = trvdb::labText(m.captured(2));
     if (!stepUnit.trimmed().isEmpty() && trvdb::sameLabKey(tail, stepUnit)) return {v, {}};
     const int from = lengthPower(tail, false);
-    if (from == 0)
-        return {std::nullopt,
-                deEn("Text neben der Zahl in „%1“", "Text beside the number in \"%1\"").arg(line)};
+    if (from == 0) return {std::nullopt, beside};
     const int to = lengthPower(stepUnit, true);
     if (stepUnit.trimmed().isEmpty())
         return {std::nullopt, deEn("Einheit „%1“ in „%2“, der Prüfschritt hat keine Einheit",
