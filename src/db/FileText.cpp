@@ -127,10 +127,18 @@ FileText FileText::of(QByteArrayView bytes) {
     const bool marked = bytes.startsWith("\xEF\xBB\xBF");
     bool beyondAscii = false;
     if (scanUtf8(bytes, &beyondAscii) < 0) {
-        if (beyondAscii) {
-            t.code_ = Code::Utf8;
-            if (marked) t.start_ = 3;
+        if (!beyondAscii) return t;
+        // Well-formed UTF-8 by chance: a file in Windows-1252 without a small
+        // umlaut whose only letters beyond ASCII are capitals before a sign
+        // ("JOSÉ“" is C9 93). Without a byte-order mark, a sequence only UTF-8
+        // writes (a letter of Latin-1, a sign of three bytes) or more of a
+        // lab's letters than pairs of no lab's text, it is that code.
+        if (!marked) {
+            const Evidence e = evidenceOf(bytes);
+            if (e.sure == 0 && e.foreign > 0 && e.latin <= e.foreign) return t;
         }
+        t.code_ = Code::Utf8;
+        if (marked) t.start_ = 3;
         return t;
     }
     // Not wholly UTF-8: a UTF-8 file an editor of the other code touched is

@@ -107,6 +107,14 @@ TEST(LabFileCode, OneRuleForEveryFileOfALab) {
          "Prüfer=JOSÉ“ Â” Ä‘ Å’ Ç– È— É€ Ê… Ë„ Ì• Í” Î‘ Ï’ Ð“ Ñ” Ò– Ó— Ô… Õ€\r\n"},
         {"Windows-1252, a Latin letter by chance and an umlaut", cp1252("Prüfer=HÅ“ Weiß\r\n"),
          FileText::Code::Windows1252, 0, "Prüfer=HÅ“ Weiß\r\n"},
+        // Without an umlaut of its own the file is well-formed UTF-8 by chance.
+        {"Windows-1252 that is UTF-8 by chance", cp1252("Pruefer=JOSÉ“ Labor\r\n"),
+         FileText::Code::Windows1252, 0, "Pruefer=JOSÉ“ Labor\r\n"},
+        {"UTF-8 of a Latin letter alone", "Pruefer=\xC5\x81ukasz", FileText::Code::Utf8, 0, "Pruefer=Łukasz"},
+        {"UTF-8 of a letter beyond a lab's text and an umlaut",
+         "Pr\xC3\xBC"
+         "fer=\xC9\x93",
+         FileText::Code::Utf8, 0, "Prüfer=ɓ"},
         {"Windows-1252 lines of a block", cp1252("[STAMMDATEN (1)]\r\nPrüfer=JOSÉ“ Labor\r\nOT1=0,03\r\n"),
          FileText::Code::Windows1252, 0, "[STAMMDATEN (1)]\r\nPrüfer=JOSÉ“ Labor\r\nOT1=0,03\r\n"},
         {"UTF-8 with signs and a stray byte",
