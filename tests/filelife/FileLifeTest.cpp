@@ -585,9 +585,9 @@ TEST(FileLife, ACopyIsToldOwnByItsIdentityOrByTheGaugesBothHold) {
                 << user.boxes.join('\n').toStdString();
             const QStringList aside = asideBeside(h);
             ASSERT_EQ(aside.size(), 1);
-            EXPECT_EQ(bytesOf(QDir(h.folder()).filePath(aside[0])), copyBefore);
+            EXPECT_TRUE(bytesOf(QDir(h.folder()).filePath(aside[0])) == copyBefore);
             if (!c.versionRows) {
-                EXPECT_EQ(bytesOf(h.file()), fileBefore) << "a refused start changed the file";
+                EXPECT_TRUE(bytesOf(h.file()) == fileBefore) << "a refused start changed the file";
             }
             user.end();
             EXPECT_EQ(gaugesIn(h.file()), 503);
@@ -614,7 +614,7 @@ TEST(FileLife, AStartRefusedForItsCopyLeavesTheFileAsItWas) {
         EXPECT_TRUE(user.told(QStringLiteral("Backup"))) << user.boxes.join('\n').toStdString();
         user.end();
         EXPECT_FALSE(QFile::exists(h.copy()));
-        EXPECT_EQ(bytesOf(h.file()), before) << "a refused start changed the file";
+        EXPECT_TRUE(bytesOf(h.file()) == before) << "a refused start changed the file";
     }
 }
 
