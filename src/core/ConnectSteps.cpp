@@ -40,4 +40,17 @@ QString firstField(trvdb::Connection& c, const QString& sql, const trvdb::Params
     return c.query(sql, params).text(1);
 }
 
+bool firstField(trvdb::Connection& c, const QString& sql, const trvdb::Params& params, QString* value,
+                trvdb::DbError* error) {
+    trvdb::DbError failed;
+    trvdb::Cursor cur = c.queryReporting(sql, params, failed);
+    if (cur.isNil()) {
+        if (error) *error = failed;
+        return false;
+    }
+    *value = cur.eof() ? QString() : cur.text(1);
+    cur.close();
+    return true;
+}
+
 } // namespace connectsteps

@@ -31,5 +31,8 @@ Tables tablesOf(trvdb::Connection& c);
 // The first field of a one-row query; a nil cursor raises the
 // missing-object failure, a query without a row gives "".
 QString firstField(trvdb::Connection& c, const QString& sql, const trvdb::Params& params = {});
+// The same, a failing query told in error rather than raised: false then.
+bool firstField(trvdb::Connection& c, const QString& sql, const trvdb::Params& params, QString* value,
+                trvdb::DbError* error);
 
 } // namespace connectsteps

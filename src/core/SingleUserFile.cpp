@@ -4,6 +4,7 @@
 #include "controls/Job.h"
 #include "core/Backup.h"
 #include "core/Boxes.h"
+#include "core/ConnectSteps.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -11,6 +12,7 @@
 #include "db/KeyClash.h"
 #include "db/SqliteConnection.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -19,9 +21,9 @@
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QUuid>
-#include <QVariant>
 
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <sys/statvfs.h>
@@ -81,34 +83,35 @@ bool canWriteIn(const QString& folder) {
 }
 
 void reportReadOnlyFolder(const QString& folder, const QString& file) {
+    const QString program = DatabaseLock::owner();
     const QString f = QDir::toNativeSeparators(folder);
     const QString shown = QDir::toNativeSeparators(file);
     // No right given to a user lets a program write on a read-only mount.
     if (readOnlyMount()(folder)) {
         reportFileProblem(
-            QString::fromUtf8("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der "
+            QString::fromUtf8("%3 kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der "
                               "Ordner liegt auf einem Datenträger, der nur zum Lesen eingebunden ist, so "
                               "dass auch Rechte für Ihren Benutzer daran nichts ändern. Lassen Sie den "
                               "Datenträger zum Schreiben einbinden oder legen Sie die Datenbankdatei an "
-                              "einen Ort, an dem geschrieben werden kann, und starten Sie Tarvelo erneut.")
-                .arg(f, shown),
-            QStringLiteral("Tarvelo cannot write in the folder %1 of the database file %2; the folder lies "
+                              "einen Ort, an dem geschrieben werden kann, und starten Sie %3 erneut.")
+                .arg(f, shown, program),
+            QStringLiteral("%3 cannot write in the folder %1 of the database file %2; the folder lies "
                            "on a disk mounted for reading only, so no right given to your user changes "
                            "that. Have the disk mounted for writing or put the database file where it can "
-                           "be written, and start Tarvelo again.")
-                .arg(f, shown));
+                           "be written, and start %3 again.")
+                .arg(f, shown, program));
         return;
     }
     reportFileProblem(
-        QString::fromUtf8("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der "
-                          "Ordner ist schreibgeschützt. Tarvelo braucht Schreibrechte auf die "
+        QString::fromUtf8("%3 kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der "
+                          "Ordner ist schreibgeschützt. %3 braucht Schreibrechte auf die "
                           "Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie "
-                          "Tarvelo erneut.")
-            .arg(f, shown),
-        QStringLiteral("Tarvelo cannot write in the folder %1 of the database file %2; the folder "
-                       "is read-only. Tarvelo needs to write to the file and its folder; give "
-                       "your user that right and start Tarvelo again.")
-            .arg(f, shown));
+                          "%3 erneut.")
+            .arg(f, shown, program),
+        QStringLiteral("%3 cannot write in the folder %1 of the database file %2; the folder "
+                       "is read-only. %3 needs to write to the file and its folder; give "
+                       "your user that right and start %3 again.")
+            .arg(f, shown, program));
 }
 
 QString soundRecordFile(int location) {
@@ -214,60 +217,121 @@ bool knownSound(int location) {
     return now == foundSound(location) || now == noted;
 }
 
-// One number or text of a query; false, found set from SQLite's words, when it fails.
-bool firstOf(trvdb::Connection& c, const QString& sql, const trvdb::Params& params, QVariant* value,
-             FileCheck* found = nullptr) {
+// One field of a query; false, found set from SQLite's words, when it fails.
+bool firstField(trvdb::Connection& c, const QString& sql, const trvdb::Params& params, QString* value,
+                FileCheck* found = nullptr) {
     trvdb::DbError error;
-    trvdb::Cursor cur = c.queryReporting(sql, params, error);
-    if (cur.isNil()) {
-        if (found) *found = fromError(error);
-        return false;
-    }
-    *value = cur.eof() ? QVariant() : QVariant(cur.text(1));
-    cur.close();
-    return true;
+    if (connectsteps::firstField(c, sql, params, value, &error)) return true;
+    if (found) *found = fromError(error);
+    return false;
 }
 
-} // namespace
+// What a file holds of the user's records; -1 and empty where it cannot be read.
+struct Holdings {
+    qint64 gauges = -1;
+    qint64 transactions = -1;
+    // The date of the newest transaction and of the newest change of a gauge, as stored.
+    QString newestTransaction;
+    QString newestGaugeChange;
+};
 
 Holdings holdingsOf(trvdb::Connection& c) {
     Holdings h;
-    QVariant v;
-    if (firstOf(c, QStringLiteral("select count(*) from artikel"), {}, &v)) h.gauges = v.toLongLong();
-    if (firstOf(c, QStringLiteral("select count(*) from vorgang"), {}, &v)) h.transactions = v.toLongLong();
-    if (firstOf(c, QStringLiteral("select vorgangdatum from vorgang order by vorgang_id desc limit 1"), {},
-                &v))
-        h.newestTransaction = v.toString();
-    if (firstOf(c, QStringLiteral("select max(coalesce(datum_geaendert, datum_erstellt)) from artikel"), {},
-                &v))
-        h.newestGaugeChange = v.toString();
+    QString v;
+    if (firstField(c, QStringLiteral("select count(*) from artikel"), {}, &v)) h.gauges = v.toLongLong();
+    if (firstField(c, QStringLiteral("select count(*) from vorgang"), {}, &v))
+        h.transactions = v.toLongLong();
+    // The newest by its date: a backdated booking is entered after younger ones.
+    if (firstField(c, QStringLiteral("select max(vorgangdatum) from vorgang"), {}, &v))
+        h.newestTransaction = v;
+    if (firstField(c, QStringLiteral("select max(coalesce(datum_geaendert, datum_erstellt)) from artikel"),
+                   {}, &v))
+        h.newestGaugeChange = v;
     return h;
 }
+
+Holdings holdingsOfFile(const QString& file) {
+    trvdb::SqliteConnection c;
+    c.setDatabaseFile(file);
+    if (!QFileInfo::exists(file) || !c.connect()) return {};
+    const Holdings h = holdingsOf(c);
+    c.close();
+    return h;
+}
+
+// A stored date as the user reads it, with its time where one is stored.
+QString shownDate(const QString& stored) {
+    const bool de = german();
+    const QDateTime at = QDateTime::fromString(stored.left(19).replace(QLatin1Char(' '), QLatin1Char('T')),
+                                               QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (at.isValid())
+        return at.toString(de ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("MM/dd/yyyy HH:mm"));
+    const QDate day = QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (day.isValid()) return day.toString(de ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("MM/dd/yyyy"));
+    return stored;
+}
+
+// The holdings in words: what a damaged file still holds (Left), one side of
+// what a reset changes with the newest change of each (Compared), and the
+// same for the log, its dates as stored (Log).
+enum class HoldingsIn { Left, Compared, Log };
+QString holdingsText(const Holdings& h, HoldingsIn form) {
+    const auto count = [](qint64 n) { return n < 0 ? QStringLiteral("?") : QString::number(n); };
+    switch (form) {
+    case HoldingsIn::Left:
+        if (h.gauges < 0 && h.transactions < 0) return {};
+        return deEn("Sie enthält noch %1 Prüfmittel und %2 Vorgänge.",
+                    "It still holds %1 gauges and %2 transactions.")
+            .arg(count(h.gauges), count(h.transactions));
+    case HoldingsIn::Compared: {
+        const auto newest = [](const QString& date) {
+            return date.isEmpty() ? QStringLiteral("-") : shownDate(date);
+        };
+        return deEn("%1 Prüfmittel (letzte Änderung: %2) und %3 Vorgänge (neuester vom %4)",
+                    "%1 gauges (last change: %2) and %3 transactions (newest of %4)")
+            .arg(count(h.gauges), newest(h.newestGaugeChange), count(h.transactions),
+                 newest(h.newestTransaction));
+    }
+    case HoldingsIn::Log:
+        break;
+    }
+    const auto part = [](const char* what, qint64 n, const QString& newest) {
+        if (n < 0) return QStringLiteral("%1 that cannot be read").arg(QLatin1String(what));
+        return QStringLiteral("%1 %2%3")
+            .arg(QLatin1String(what))
+            .arg(n)
+            .arg(newest.isEmpty() ? QString() : QStringLiteral(" (newest %1)").arg(newest));
+    };
+    return part("gauges", h.gauges, h.newestGaugeChange) + QStringLiteral(", ") +
+           part("transactions", h.transactions, h.newestTransaction);
+}
+
+} // namespace
 
 // A file found whole: sound only when it is a Tarvelo database, not empty
 // and with its version rows (the version, the language, the schema level).
 FileCheck contentCheck(trvdb::Connection& c) {
     FileCheck found;
-    QVariant v;
-    if (!firstOf(c, QStringLiteral("PRAGMA page_count"), {}, &v, &found)) return found;
-    found.health = FileHealth::NoDatabase;
+    QString v;
+    if (!firstField(c, QStringLiteral("PRAGMA page_count"), {}, &v, &found)) return found;
     if (v.toLongLong() == 0) {
+        found.health = FileHealth::NoDatabase;
         found.empty = true;
         found.words = QStringLiteral("the file is empty");
         return found;
     }
-    if (!firstOf(c, QStringLiteral("select count(*) from sqlite_master where type = ? and lower(name) = ?"),
-                 {QStringLiteral("table"), QStringLiteral("trv_version")}, &v, &found))
+    if (!firstField(c,
+                    QStringLiteral("select count(*) from sqlite_master where type = ? and lower(name) = ?"),
+                    {QStringLiteral("table"), QStringLiteral("trv_version")}, &v, &found))
         return found;
     if (v.toLongLong() != 0) {
-        if (!firstOf(c, QStringLiteral("select count(distinct id) from trv_version where id in (?, ?, ?)"),
-                     {1, 2, 3}, &v, &found))
+        if (!firstField(c, QStringLiteral("select count(distinct id) from trv_version where id in (?, ?, ?)"),
+                        {1, 2, 3}, &v, &found))
             return found;
         if (v.toLongLong() == 3) {
             found.health = FileHealth::Sound;
             return found;
         }
-        found.health = FileHealth::NoDatabase;
         found.words = QStringLiteral("the version rows of trv_version are missing");
     } else {
         found.words = QStringLiteral("no table trv_version");
@@ -279,14 +343,15 @@ FileCheck contentCheck(trvdb::Connection& c) {
         names << QStringLiteral("?");
         params.push_back(QString::fromLatin1(t.name));
     }
-    if (!firstOf(c,
-                 QStringLiteral("select count(*) from sqlite_master where type = ? and lower(name) in (%1)")
-                     .arg(names.join(QLatin1Char(','))),
-                 params, &v, &found))
+    if (!firstField(
+            c,
+            QStringLiteral("select count(*) from sqlite_master where type = ? and lower(name) in (%1)")
+                .arg(names.join(QLatin1Char(','))),
+            params, &v, &found))
         return found;
     found.health = FileHealth::NoDatabase;
     found.tarveloTables = v.toLongLong() > 0;
-    if (found.tarveloTables) found.holds = holdingsOf(c);
+    if (found.tarveloTables) found.holds = holdingsText(holdingsOf(c), HoldingsIn::Left);
     return found;
 }
 
@@ -295,26 +360,16 @@ namespace {
 // The identity row of the database on the connection; empty when it has none.
 // False when it cannot be read (no version table counts as none).
 bool readIdentity(trvdb::Connection& c, QString* identity, FileCheck* found = nullptr) {
-    QVariant v;
     FileCheck failed;
-    if (firstOf(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {IdentityRow}, &v,
-                &failed)) {
-        *identity = v.toString().trimmed();
+    if (firstField(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {IdentityRow},
+                   identity, &failed)) {
+        *identity = identity->trimmed();
         return true;
     }
     identity->clear();
     if (found) *found = failed;
     // No such table: a file without Tarvelo's version rows has no identity.
     return failed.words.contains(QLatin1String("no such table"));
-}
-
-// What of the user's records a file still holds, as one sentence; empty when nothing can be counted.
-QString holdsText(const Holdings& h) {
-    if (h.gauges < 0 && h.transactions < 0) return {};
-    return deEn("Sie enthält noch %1 Prüfmittel und %2 Vorgänge.",
-                "It still holds %1 gauges and %2 transactions.")
-        .arg(h.gauges < 0 ? QStringLiteral("?") : QString::number(h.gauges),
-             h.transactions < 0 ? QStringLiteral("?") : QString::number(h.transactions));
 }
 
 // Only for a file with none of the user's records in it.
@@ -338,7 +393,7 @@ QString noDatabaseText(const QString& shownFile, const FileCheck& found) {
                     "The database file %1 holds no Tarvelo database.")
                    .arg(shownFile) +
                QLatin1Char(' ') + removableFileAdvice();
-    const QString holds = holdsText(found.holds);
+    const QString& holds = found.holds;
     return deEn("Die Datenbankdatei %1 ist beschädigt: ihre Versionszeilen (Tabelle trv_version) fehlen "
                 "oder sind unvollständig.",
                 "The database file %1 is damaged: its version rows (table trv_version) are missing or "
@@ -350,24 +405,28 @@ QString noDatabaseText(const QString& shownFile, const FileCheck& found) {
 void carryIdentity(trvdb::Connection& c, int location) {
     QString identity;
     if (!readIdentity(c, &identity) || !identity.isEmpty()) return;
-    // A start that cannot make its copy is refused: it leaves the file as it was.
-    if (!canWriteIn(realFolder(besideDatabaseFile(location, paths::BackupFileName)))) return;
-    // Only a file both programs work on as it is: one they refuse stays as it was.
-    QVariant major, language, level;
-    if (!firstOf(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {1}, &major) ||
-        !firstOf(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {2}, &language) ||
-        !firstOf(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {3}, &level) ||
-        major.toString() != QLatin1String("300") || level.toString() != QLatin1String("390") ||
-        language.toString() != (german() ? QLatin1String("Deutsch") : QLatin1String("English")))
-        return;
-    identity = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
+    if (!QFileInfo::exists(copyFile)) return;
     // One statement: two programs starting at once leave one identity.
+    const QString give =
+        QStringLiteral("insert into trv_version (id, benennung1) select ?, ? where not exists "
+                       "(select 1 from trv_version where id = ?)");
+    // The copy first: a file left without it beside a copy with it is still
+    // known by the records both hold.
+    trvdb::SqliteConnection copy;
+    copy.setDatabaseFile(copyFile);
     trvdb::DbError error;
-    if (!trvdb::executeAlone(c,
-                             QStringLiteral("insert into trv_version (id, benennung1) select ?, ? where not "
-                                            "exists (select 1 from trv_version where id = ?)"),
-                             {IdentityRow, identity, IdentityRow}, &error))
-        logLine(QStringLiteral("the database's identity could not be written: %1").arg(error.message));
+    if (!copy.connect()) {
+        error = copy.lastError();
+    } else if (trvdb::executeAlone(
+                   copy, give, {IdentityRow, QUuid::createUuid().toString(QUuid::WithoutBraces), IdentityRow},
+                   &error) &&
+               readIdentity(copy, &identity) && !identity.isEmpty()) {
+        copy.close();
+        if (trvdb::executeAlone(c, give, {IdentityRow, identity, IdentityRow}, &error)) return;
+    }
+    copy.close();
+    logLine(QStringLiteral("the database's identity could not be written: %1").arg(error.message));
 }
 
 FileCheck checkFile(trvdb::Connection& c, bool full) {
@@ -561,14 +620,13 @@ bool fileUsable(int location) {
         const QString real = info.isSymLink() ? info.canonicalFilePath() : QString();
         if (!real.isEmpty()) shown = QDir::toNativeSeparators(real);
         reportFileProblem(
-            QString::fromUtf8(
-                "Die Datenbankdatei %1 ist schreibgeschützt. Tarvelo braucht Schreibrechte auf "
-                "die Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie Tarvelo "
-                "erneut.")
-                .arg(shown),
-            QStringLiteral("The database file %1 is read-only. Tarvelo needs to write to the file and its "
-                           "folder; give your user that right and start Tarvelo again.")
-                .arg(shown));
+            QString::fromUtf8("Die Datenbankdatei %1 ist schreibgeschützt. %2 braucht Schreibrechte auf "
+                              "die Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie %2 "
+                              "erneut.")
+                .arg(shown, DatabaseLock::owner()),
+            QStringLiteral("The database file %1 is read-only. %2 needs to write to the file and its "
+                           "folder; give your user that right and start %2 again.")
+                .arg(shown, DatabaseLock::owner()));
         return false;
     }
     return true;
@@ -688,17 +746,22 @@ bool integrityOk(const QString& file, QString* problem) {
 
 namespace {
 
-// Whether the copy is this database's own: told by the identity both carry.
+// Whether the copy is this database's own: told by the identity both carry,
+// or, where the file has none (older than identities, or its version rows
+// lost), by the records both hold. Other: shown to be another database's;
+// Unproven: it holds none of the file's gauges (the empty database Tarvelo
+// starts from, or another older one); Undecided: nothing shows either.
 enum class CopyOwner { Own, Other, Unproven, Undecided };
 
-// The gauges of a file by id and ident; false when they cannot be read.
+// The gauges of a file as they were made: id, ident and creation date, which
+// no ordinary edit changes together; false when they cannot be read.
 bool gaugesOf(trvdb::Connection& c, QSet<QString>* gauges) {
     trvdb::DbError error;
-    trvdb::Cursor cur =
-        c.queryReporting(QStringLiteral("select artikel_id, ident_nr from artikel"), {}, error);
+    trvdb::Cursor cur = c.queryReporting(
+        QStringLiteral("select artikel_id, ident_nr, datum_erstellt from artikel"), {}, error);
     if (cur.isNil()) return false;
     for (; !cur.eof(); cur.moveNext())
-        gauges->insert(cur.text(1) + QLatin1Char('\t') + cur.text(2));
+        gauges->insert(cur.text(1) + QLatin1Char('\t') + cur.text(2) + QLatin1Char('\t') + cur.text(3));
     cur.close();
     return true;
 }
@@ -718,14 +781,12 @@ CopyOwner ownerOfCopy(int location) {
     // by another program, the question offers no way back.
     if (!mine.connect() || !readIdentity(mine, &fileId)) return CopyOwner::Undecided;
     if (!fileId.isEmpty()) return fileId == copyId ? CopyOwner::Own : CopyOwner::Other;
-    // The programs never take a file's identity away: it is another file.
-    if (!copyId.isEmpty()) return CopyOwner::Other;
-    // Both older than identities: the copy's gauges, every one of them still
-    // in the file by id and ident, are the only sign of its own copy.
+    // A file without an identity shows nothing against the copy's: it may have
+    // lost it with its version rows. What both hold decides: one gauge as it was
+    // made in both is this database's, after any gauge deleted or renamed since.
     QSet<QString> inCopy, inFile;
-    if (gaugesOf(its, &inCopy) && gaugesOf(mine, &inFile) && !inCopy.isEmpty() && inFile.contains(inCopy))
-        return CopyOwner::Own;
-    return CopyOwner::Unproven;
+    if (!gaugesOf(its, &inCopy) || !gaugesOf(mine, &inFile) || inFile.isEmpty()) return CopyOwner::Undecided;
+    return inCopy.intersects(inFile) ? CopyOwner::Own : CopyOwner::Unproven;
 }
 
 // A name beside the copy that no program takes for a copy.
@@ -740,7 +801,7 @@ QString asideName(const QString& copyFile) {
 // The copy of another database, or one not shown to be this one's, put aside
 // under a name of its own and told; never offered as the way back. False when
 // it could not be moved: then nothing goes on over it.
-bool putCopyAside(int location, CopyOwner owner, const QString& fileState, bool* goOn) {
+void putCopyAside(int location, CopyOwner owner, const QString& fileState, bool* goOn) {
     const QString file = QDir::toNativeSeparators(databaseFile(location));
     const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
     const QString aside = asideName(copyFile);
@@ -783,43 +844,14 @@ bool putCopyAside(int location, CopyOwner owner, const QString& fileState, bool*
     *goOn = moved && fileState.isEmpty();
     if (!fileState.isEmpty()) text += QLatin1Char(' ') + fileState;
     reportFileProblem(text, text);
-    return moved;
 }
 
-QString holdingsWords(const Holdings& h) {
-    const QString none = QStringLiteral("?");
-    return deEn("%1 Prüfmittel (letzte Änderung: %2) und %3 Vorgänge (neuester vom %4)",
-                "%1 gauges (last change: %2) and %3 transactions (newest of %4)")
-        .arg(h.gauges < 0 ? none : QString::number(h.gauges),
-             h.newestGaugeChange.isEmpty() ? QStringLiteral("-") : h.newestGaugeChange,
-             h.transactions < 0 ? none : QString::number(h.transactions),
-             h.newestTransaction.isEmpty() ? QStringLiteral("-") : h.newestTransaction);
+// What the question told a reset changes, for its log line.
+std::pair<Holdings, Holdings>& askedHoldings(int location) {
+    static std::pair<Holdings, Holdings> asked[2];
+    return asked[location == 1 ? 1 : 0];
 }
 
-Holdings holdingsOfFile(const QString& file) {
-    trvdb::SqliteConnection c;
-    c.setDatabaseFile(file);
-    if (!QFileInfo::exists(file) || !c.connect()) return {};
-    const Holdings h = holdingsOf(c);
-    c.close();
-    return h;
-}
-
-// What a reset changes, for the log: the gauges and transactions a file
-// holds, with the newest change of each.
-QString holdingsLogText(const QString& file) {
-    if (!QFileInfo::exists(file)) return QStringLiteral("no file");
-    const Holdings h = holdingsOfFile(file);
-    const auto part = [](const char* what, qint64 count, const QString& newest) {
-        if (count < 0) return QStringLiteral("%1 that cannot be read").arg(QLatin1String(what));
-        return QStringLiteral("%1 %2%3")
-            .arg(QLatin1String(what))
-            .arg(count)
-            .arg(newest.isEmpty() ? QString() : QStringLiteral(" (newest %1)").arg(newest));
-    };
-    return part("gauges", h.gauges, h.newestGaugeChange) + QStringLiteral(", ") +
-           part("transactions", h.transactions, h.newestTransaction);
-}
 } // namespace
 
 LeftoverChoice askAboutLeftoverCopy(int location) {
@@ -869,7 +901,7 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                                    "start was kept for that reason.");
     // The way back is named only where it is offered.
     if (copySound) {
-        if (kept == CopyKept::DamagedAtEnd || unchecked) text += QLatin1Char(' ');
+        text += QLatin1Char(' ');
         text +=
             de ? QString::fromUtf8("Wenn Sie auf Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
                : QStringLiteral("To reset the database please click on reset and restart the application.");
@@ -933,14 +965,15 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                                        "everything saved since then is lost.");
     // What a reset changes, in the user's records.
     if (copySound) {
-        Holdings inFile, inCopy;
+        auto& [inFile, inCopy] = askedHoldings(location);
         controls::runBesideHoldingInput([&] {
             inFile = holdingsOfFile(file);
             inCopy = holdingsOfFile(copyFile);
         });
         discards += QLatin1Char(' ') + deEn("Die Datenbankdatei enthält jetzt %1, die Sicherung %2.",
                                             "The database file now holds %1, the backup %2.")
-                                           .arg(holdingsWords(inFile), holdingsWords(inCopy));
+                                           .arg(holdingsText(inFile, HoldingsIn::Compared),
+                                                holdingsText(inCopy, HoldingsIn::Compared));
     }
     QString state;
     if (sound)
@@ -952,11 +985,10 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
         state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist beschädigt.")
                    : QStringLiteral("The current database file is damaged.");
     else if (current.health == FileHealth::NoDatabase && current.tarveloTables)
-        state =
-            deEn("Die aktuelle Datenbankdatei ist beschädigt: ihre Versionszeilen fehlen oder sind "
-                 "unvollständig.",
-                 "The current database file is damaged: its version rows are missing or incomplete.") +
-            (holdsText(current.holds).isEmpty() ? QString() : QLatin1Char(' ') + holdsText(current.holds));
+        state = deEn("Die aktuelle Datenbankdatei ist beschädigt: ihre Versionszeilen fehlen oder sind "
+                     "unvollständig.",
+                     "The current database file is damaged: its version rows are missing or incomplete.") +
+                (current.holds.isEmpty() ? QString() : QLatin1Char(' ') + current.holds);
     else if (current.health == FileHealth::NoDatabase)
         state = current.empty
                     ? deEn("Die aktuelle Datenbankdatei ist leer.", "The current database file is empty.")
@@ -986,7 +1018,7 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
     if (owner == CopyOwner::Other || owner == CopyOwner::Unproven) {
         bool goOn = false;
         putCopyAside(location, owner, sound ? QString() : state, &goOn);
-        return goOn ? LeftoverChoice::Keep : LeftoverChoice::Quit;
+        return goOn ? LeftoverChoice::Keep : LeftoverChoice::Refused;
     }
     QStringList buttons{de ? QStringLiteral("Beenden") : QStringLiteral("Quit")};
     std::vector<LeftoverChoice> choices{LeftoverChoice::Quit};
@@ -1119,8 +1151,11 @@ LeftoverCopy settleLeftoverCopy(int location) {
                         .arg(file, copy));
             break;
         }
-        const QString before = holdingsLogText(file);
-        const QString after = holdingsLogText(copy);
+        // What the question told, which the reset goes on from only as it was.
+        const QString before = QFileInfo::exists(file)
+                                   ? holdingsText(askedHoldings(location).first, HoldingsIn::Log)
+                                   : QStringLiteral("no file");
+        const QString after = holdingsText(askedHoldings(location).second, HoldingsIn::Log);
         const ResetFailure failed = ResetFileDB(location);
         if (failed == ResetFailure::None) {
             logLine(QStringLiteral("the database file %1 was reset to its backup copy %2: it held %3, it "
@@ -1136,6 +1171,8 @@ LeftoverCopy settleLeftoverCopy(int location) {
         reportResetNotDone(location, failed);
         break;
     }
+    case LeftoverChoice::Refused:
+        return LeftoverCopy::Refused;
     case LeftoverChoice::Quit:
         break;
     }

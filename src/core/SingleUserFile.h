@@ -10,7 +10,8 @@
 // and the choice offered when a run left its backup copy behind.
 namespace singleuser {
 
-enum class LeftoverChoice { Quit, Reset, Keep };
+// Refused: the start ends for its file's state, told in one box with no choice.
+enum class LeftoverChoice { Quit, Reset, Keep, Refused };
 
 // Asks what to do about the backup copy a run left behind. Keeping the
 // current file is offered only when SQLite finds it sound. A copy that a
@@ -22,8 +23,8 @@ LeftoverChoice askAboutLeftoverCopy(int location);
 // that did not end in order, and nothing runs over it until the user has
 // answered askAboutLeftoverCopy. Kept: the old copy is gone, and the caller
 // makes its fresh one. Reset: the file is put back to the copy. None: no
-// such copy was there.
-enum class LeftoverCopy { None, Kept, Reset, Quit };
+// such copy was there. Refused: the start ends for its file, as told.
+enum class LeftoverCopy { None, Kept, Reset, Quit, Refused };
 LeftoverCopy settleLeftoverCopy(int location);
 
 // What a check of the whole file found. NotChecked: the check could not
@@ -31,15 +32,6 @@ LeftoverCopy settleLeftoverCopy(int location);
 // NoDatabase: whole, but no Tarvelo database (empty, or without its version
 // rows): no more sound than a damaged one.
 enum class FileHealth { Sound, Damaged, NotChecked, NoDatabase };
-// What a file holds of the user's records; -1 and empty where it cannot be read.
-struct Holdings {
-    qint64 gauges = -1;
-    qint64 transactions = -1;
-    // The date of the newest transaction and of the newest change of a gauge, as stored.
-    QString newestTransaction;
-    QString newestGaugeChange;
-};
-Holdings holdingsOf(trvdb::Connection& c);
 struct FileCheck {
     FileHealth health = FileHealth::NotChecked;
     // NoDatabase: the file holds not a single page.
@@ -49,9 +41,10 @@ struct FileCheck {
     // The check could not run because another program holds the file.
     bool locked = false;
     // NoDatabase: it holds Tarvelo's tables all the same (its version rows
-    // damaged or incomplete), and what of the user's records is in them.
+    // damaged or incomplete), and what of the user's records is in them, as
+    // a sentence (empty when nothing can be counted).
     bool tarveloTables = false;
-    Holdings holds;
+    QString holds;
 };
 // The one judgment of a file for the start, the end and the crash road:
 // SQLite's quick check (every page read) or, full, its integrity check (the
@@ -116,9 +109,10 @@ bool isDamage(const trvdb::DbError& error);
 // Tarvelo's tables; one with them is named damaged with what it still holds.
 QString noDatabaseText(const QString& shownFile, const FileCheck& found);
 
-// The database's identity: a row of trv_version the file gets once, at the
-// first start that finds it sound without one, before its copy is made, so
-// that every copy of it carries it. A file's other database is told by it.
+// The database's identity: a row of trv_version the file gets once, given
+// to the copy its start made and then to the file, once the start has found
+// it one it works on, so that every later copy carries it. A file's other
+// database is told by it. A start refused before then leaves the file as it was.
 inline constexpr int IdentityRow = 6;
 void carryIdentity(trvdb::Connection& c, int location);
 

@@ -273,8 +273,7 @@ int connectSingleUser(int location, const Texts& t) {
     // The copy is the way back: made only of a file found sound, before this
     // run writes. While another program works on the file its copy is already
     // there and stays as it is.
-    // Before the copy: the copy carries the identity that shows it is this database's own.
-    if (!CheckForBackupFile(location)) singleuser::carryIdentity(*conn, location);
+    const bool copyWasThere = CheckForBackupFile(location);
     CreateBackupFile(location);
     if (!CheckForBackupFile(location)) {
         conn->close();
@@ -283,7 +282,11 @@ int connectSingleUser(int location, const Texts& t) {
                "Error: Can't create backup file", singleuser::copyNotMadeCause(location));
         return 1;
     }
-    return checkAndUpgrade(*conn, location == 1 ? 3 : 0, t);
+    const int checked = checkAndUpgrade(*conn, location == 1 ? 3 : 0, t);
+    // Once the file is one this program works on: it and the copy just made
+    // get the identity that shows the copy is this database's own.
+    if (checked == 0 && !copyWasThere) singleuser::carryIdentity(*conn, location);
+    return checked;
 }
 
 bool& refusedLogin() {

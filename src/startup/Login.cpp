@@ -54,10 +54,14 @@ bool prepareSingleUserFile() {
         }
         // The same road as the companion's start: no run goes on over a copy left behind.
         const singleuser::LeftoverCopy found = singleuser::settleLeftoverCopy(location);
-        App.appCrash = found == singleuser::LeftoverCopy::Reset || found == singleuser::LeftoverCopy::Quit;
+        const bool refused = found == singleuser::LeftoverCopy::Refused;
+        App.appCrash =
+            found == singleuser::LeftoverCopy::Reset || found == singleuser::LeftoverCopy::Quit || refused;
         // The connect makes the run's copy once it has found the file sound.
         if (!App.appCrash) return true;
-        if (found == singleuser::LeftoverCopy::Quit) App.requestQuit();
+        // Refused for the file's state: it ends as every start refused for its file does.
+        if (refused) setFileRefused(true);
+        if (found == singleuser::LeftoverCopy::Quit || refused) App.requestQuit();
         DatabaseLock::release();
         return false;
     }
@@ -70,6 +74,10 @@ bool prepareSingleUserFile() {
         CreateBackupFile(location);
         return true;
     case singleuser::LeftoverChoice::Reset:
+        break;
+    case singleuser::LeftoverChoice::Refused:
+        setFileRefused(true);
+        App.requestQuit();
         break;
     case singleuser::LeftoverChoice::Quit:
         App.requestQuit();

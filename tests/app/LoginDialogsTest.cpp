@@ -70,17 +70,10 @@ TEST(LeftoverCopyBox, IsACautionWithTheExplanationApart) {
     App.netdb = 0;
     App.singleuser = true;
     const QDir prefs(paths::preferencesFolder());
-    const QString file = prefs.filePath(QLatin1String(paths::DatabaseFileName));
-    const QString copy = prefs.filePath(QLatin1String(paths::BackupFileName));
-    QFile::remove(file);
-    QFile::remove(copy);
-    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, file));
-    {
-        // The identity the file's first start gave it, in the copy of a run later killed.
-        auto c = testenv::sqliteAt(file, false);
-        ASSERT_TRUE(trvdb::executeAlone(*c, "insert into trv_version (id, benennung1) values (6, 'own')"));
+    for (const char* name : {paths::DatabaseFileName, paths::BackupFileName}) {
+        QFile::remove(prefs.filePath(QLatin1String(name)));
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, prefs.filePath(QLatin1String(name))));
     }
-    ASSERT_TRUE(QFile::copy(file, copy));
     controls::RecordingResponder responder;
     controls::ScopedResponder scope(&responder);
     responder.queueAnswer(0); // "Beenden"

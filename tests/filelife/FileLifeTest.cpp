@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -56,7 +57,8 @@ std::set<int> bookedIn(const QString& file) {
 class User {
   public:
     enum Program { Tarvelo, Vendrix };
-    User(Program program, const Home& home) : program_(program) {
+    // child: run in the user's process before the program starts (a limit of its own).
+    User(Program program, const Home& home, std::function<void()> child = {}) : program_(program) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.root);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.root + QStringLiteral("/.config"));
@@ -64,6 +66,7 @@ class User {
         p_.setProcessEnvironment(env);
         p_.setProcessChannelMode(QProcess::SeparateChannels);
         p_.setStandardErrorFile(QProcess::nullDevice());
+        if (child) p_.setChildProcessModifier(child);
         if (program == Tarvelo) {
             static const QString folder = [] {
                 const QString f = testenv::freshDir(QStringLiteral("program"));
@@ -438,6 +441,14 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
             first.end();
         }
         ASSERT_FALSE(QFile::exists(h.copy()));
+        // A calibration booked later with an earlier date, and a gauge changed at a time of day.
+        {
+            auto c = testenv::sqliteAt(h.file(), false);
+            ASSERT_TRUE(trvdb::executeAlone(*c, "insert into vorgang (vorgang_id, artikel_id, vorgangart_id, "
+                                                "vorgangdatum) values (101, 1, 1, '2026-01-15 09:30:00')"));
+            ASSERT_TRUE(trvdb::executeAlone(
+                *c, "update artikel set datum_geaendert = '2026-02-10 14:05:00' where artikel_id = 3"));
+        }
         ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), h.copy()));
         const QByteArray foreign = [&] {
             QFile f(h.copy());
@@ -467,15 +478,143 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
         ASSERT_TRUE(buttonsOf(asked).contains(u("Zurücksetzen"))) << asked.toStdString();
         EXPECT_TRUE(
             asked.contains(u("Die Datenbankdatei enthält jetzt 504 Prüfmittel (letzte Änderung: "
-                             "2025-01-01) und 100 Vorgänge (neuester vom 2026-03-02), die Sicherung "
-                             "504 Prüfmittel (letzte Änderung: 2025-01-01) und 100 Vorgänge (neuester "
-                             "vom 2026-03-02).")))
+                             "10.02.2026 14:05) und 101 Vorgänge (neuester vom 02.03.2026), die Sicherung "
+                             "504 Prüfmittel (letzte Änderung: 10.02.2026 14:05) und 101 Vorgänge (neuester "
+                             "vom 02.03.2026).")))
             << asked.toStdString();
         EXPECT_EQ(asking.answer(int(buttonsOf(asked).indexOf(u("Zurücksetzen")))),
                   QStringLiteral("started 1"));
         asking.end();
         EXPECT_EQ(bookedIn(h.file()), std::set<int>{1000});
         EXPECT_EQ(asideBeside(h).size(), 1);
+    }
+}
+
+bool soundTarveloDatabase(const QString& file);
+
+int gaugesIn(const QString& file, const char* where = "1 = 1") {
+    auto c = testenv::sqliteAt(file, false);
+    auto cur = c->query(QStringLiteral("select count(*) from artikel where ") + QLatin1String(where));
+    return cur.isNil() ? -1 : cur.text(1).toInt();
+}
+
+QByteArray bytesOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The copy a crash left is this database's own even where the file cannot
+// show it by its identity: a file that lost its version rows (its identity
+// with them), and a file of the version before identities beside a copy of
+// its own from before a gauge was deleted, are offered their copy with what
+// each holds, and a reset brings the copy back. A copy that holds none of an
+// older file's gauges (the empty database Tarvelo starts from, another
+// older database) is put aside; beside a file without version rows the
+// start then ends, refused for its file.
+TEST(FileLife, ACopyIsToldOwnByItsIdentityOrByTheGaugesBothHold) {
+    enum Copy { Own, Template, OtherDatabase };
+    const struct {
+        const char* name;
+        bool identities;  // the file had run with this version: file and copy carry one
+        bool versionRows; // the file still holds its version rows after the crash
+        Copy copy;
+    } cases[] = {
+        {"version rows lost, own copy", true, false, Own},
+        {"older file, own copy, a gauge deleted since", false, true, Own},
+        {"older file, the empty database", false, true, Template},
+        {"older file, another older database", false, true, OtherDatabase},
+        {"older file without version rows, the empty database", false, false, Template},
+    };
+    for (const auto& c : cases)
+        for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+            const Home h = newHome("home");
+            newFile(h);
+            populate(h.file());
+            if (c.identities) {
+                crashedRun(program, h, 1000);
+            } else if (c.copy == Own) {
+                ASSERT_TRUE(QFile::copy(h.file(), h.copy()));
+            } else if (c.copy == Template) {
+                ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), h.copy()));
+            } else {
+                // Its gauges of the same ids and idents, made at other times.
+                ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), h.copy()));
+                QFile::setPermissions(h.copy(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                populate(h.copy());
+                auto other = testenv::sqliteAt(h.copy(), false);
+                ASSERT_TRUE(
+                    trvdb::executeAlone(*other, "update artikel set datum_erstellt = '2023-11-20 10:15:00'"));
+            }
+            {
+                auto file = testenv::sqliteAt(h.file(), false);
+                if (!c.identities) {
+                    ASSERT_TRUE(trvdb::executeAlone(*file, "delete from artikel where artikel_id = 7"));
+                }
+                if (!c.versionRows) {
+                    ASSERT_TRUE(trvdb::executeAlone(*file, "delete from trv_version"));
+                }
+            }
+            const QByteArray copyBefore = bytesOf(h.copy());
+            const QByteArray fileBefore = bytesOf(h.file());
+            User user(program, h);
+            SCOPED_TRACE(std::string(c.name) + ", " + user.name());
+            const QString asked = user.start();
+            if (c.copy == Own) {
+                ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
+                EXPECT_FALSE(user.told(u("einer anderen Datenbank"))) << user.boxes.join('\n').toStdString();
+                EXPECT_TRUE(asked.contains(
+                    u("Die Datenbankdatei enthält jetzt %1 Prüfmittel").arg(c.identities ? 504 : 503)))
+                    << asked.toStdString();
+                EXPECT_TRUE(asked.contains(u("die Sicherung 504 Prüfmittel"))) << asked.toStdString();
+                const int reset = int(buttonsOf(asked).indexOf(u("Zurücksetzen")));
+                ASSERT_GE(reset, 0) << asked.toStdString();
+                EXPECT_EQ(buttonsOf(asked).contains(QStringLiteral("Aktuelle Datei behalten")),
+                          c.versionRows);
+                EXPECT_EQ(user.answer(reset), QStringLiteral("started 1"));
+                user.end();
+                EXPECT_TRUE(asideBeside(h).isEmpty());
+                EXPECT_EQ(gaugesIn(h.file()), 504);
+                EXPECT_EQ(gaugesIn(h.file(), "artikel_id = 7"), 1);
+                EXPECT_TRUE(soundTarveloDatabase(h.file()));
+                continue;
+            }
+            // Put aside, named, and never offered as the way back.
+            EXPECT_EQ(asked, c.versionRows ? QStringLiteral("started 0") : QStringLiteral("started 1"));
+            EXPECT_TRUE(
+                user.told(u("kann nicht als Kopie der Datenbankdatei %1 erkannt werden").arg(h.file())))
+                << user.boxes.join('\n').toStdString();
+            const QStringList aside = asideBeside(h);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_TRUE(bytesOf(QDir(h.folder()).filePath(aside[0])) == copyBefore);
+            if (!c.versionRows) {
+                EXPECT_TRUE(bytesOf(h.file()) == fileBefore) << "a refused start changed the file";
+            }
+            user.end();
+            EXPECT_EQ(gaugesIn(h.file()), 503);
+        }
+}
+
+// A start that cannot make its copy (the disk full) is refused and leaves
+// the file as it was: a file of the version before identities gets none.
+TEST(FileLife, AStartRefusedForItsCopyLeavesTheFileAsItWas) {
+    for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+        const Home h = newHome("home");
+        newFile(h);
+        populate(h.file());
+        const QByteArray before = bytesOf(h.file());
+        // Room for what the start writes beside the file, not for a copy of it.
+        const rlim_t room = rlim_t(before.size() / 2);
+        User user(program, h, [room] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit { room, room };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        SCOPED_TRACE(user.name());
+        EXPECT_EQ(user.start(), QStringLiteral("started 1"));
+        EXPECT_TRUE(user.told(QStringLiteral("Backup"))) << user.boxes.join('\n').toStdString();
+        user.end();
+        EXPECT_FALSE(QFile::exists(h.copy()));
+        EXPECT_TRUE(bytesOf(h.file()) == before) << "a refused start changed the file";
     }
 }
 

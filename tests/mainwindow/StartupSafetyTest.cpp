@@ -11,7 +11,6 @@
 #include "prefs/PreferencesIO.h"
 #include "startup/Connect.h"
 #include "startup/FirstStart.h"
-#include "support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,13 +91,7 @@ TEST_F(MainWindowTest, FirstStartWithoutFileKeepsTheLockAndEndsWithoutCopy) {
 
 TEST_F(MainWindowTest, QuitAtTheLeftoverCopyFromTheWizardEndsTheProgram) {
     writeDatabase();
-    // The copy a killed run made of the file, with the identity the file's first start gave it.
-    const QString file = backupCopy().chopped(4);
-    {
-        auto c = testenv::sqliteAt(file, false);
-        ASSERT_TRUE(trvdb::executeAlone(*c, "insert into trv_version (id, benennung1) values (6, 'own')"));
-    }
-    ASSERT_TRUE(QFile::copy(file, backupCopy()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), backupCopy()));
     WizardUser user;
     user.queueAnswer(0); // "Beenden"
     controls::ScopedResponder scope(&user);

@@ -528,20 +528,36 @@ TEST_F(EndSignals, AKilledCompanionsCopyIsAskedAboutAtTheNextStartBeforeAnyWrite
     p.setArguments({});
 }
 
-// A start either program refuses for its file (here a file of two names, and
-// a file claimed by another start) ends with a code that is not 0, however
-// its box goes: answered or ended by the system.
+// A start either program refuses for its file (here a file of two names, a
+// file claimed by another start, and a file without its version rows whose
+// leftover copy is another database's, put aside) ends with a code that is
+// not 0, however its box goes: answered or ended by the system.
 TEST_F(EndSignals, AStartRefusedForItsFileEndsWithACodeThatIsNotZero) {
     ASSERT_TRUE(testenv::writeCompanionPreferences(folder(), "K-100"));
     const QString file = QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"));
     const QString other = testenv::freshDir(QStringLiteral("second-name")) + QStringLiteral("/tarvelo30.rsd");
+    const QByteArray sound = bytesOf(file);
+    enum Road { TwoNames, Claimed, CopyAside };
     for (const char* program : {"Tarvelo", "TarveloVendrix"})
-        for (const bool twoNames : {true, false}) {
-            SCOPED_TRACE(std::string(program) + (twoNames ? ": two names" : ": claimed"));
+        for (const Road road : {TwoNames, Claimed, CopyAside}) {
+            const bool twoNames = road == TwoNames;
+            SCOPED_TRACE(std::string(program) + (twoNames          ? ": two names"
+                                                 : road == Claimed ? ": claimed"
+                                                                   : ": copy put aside"));
             QFile::remove(QDir(folder()).filePath(QStringLiteral("Tarvelo.log")));
             // Another start's claim: a lock the system keeps on the file itself.
             int claim = -1;
-            if (twoNames) {
+            if (road == CopyAside) {
+                // Its gauges, its version rows gone; the empty database as its leftover copy.
+                {
+                    auto c = testenv::sqliteAt(file, false);
+                    ASSERT_TRUE(trvdb::executeAlone(
+                        *c, "insert into artikel (artikel_id, ident_nr) values (1, 'P-1')"));
+                    ASSERT_TRUE(trvdb::executeAlone(*c, "delete from trv_version"));
+                }
+                ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"),
+                                        QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd.000"))));
+            } else if (twoNames) {
                 ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()),
                           0);
             } else {
@@ -559,8 +575,9 @@ TEST_F(EndSignals, AStartRefusedForItsFileEndsWithACodeThatIsNotZero) {
             p.start();
             ASSERT_TRUE(p.waitForStarted());
             EXPECT_TRUE(waitFor([&] {
-                return logHolds(twoNames ? "has 2 names (hard links); not opened"
-                                         : "is claimed by another program's start; not opened");
+                return logHolds(twoNames          ? "has 2 names (hard links); not opened"
+                                : road == Claimed ? "is claimed by another program's start; not opened"
+                                                  : "is no copy of this database");
             })) << program
                 << " did not refuse the file";
             ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
@@ -571,5 +588,11 @@ TEST_F(EndSignals, AStartRefusedForItsFileEndsWithACodeThatIsNotZero) {
             EXPECT_FALSE(copyThere());
             if (claim >= 0) ::close(claim);
             QFile::remove(other);
+            for (const QString& aside :
+                 QDir(folder()).entryList({QStringLiteral("tarvelo30.rsd.000.aside-*")}))
+                QFile::remove(QDir(folder()).filePath(aside));
+            QFile back(file);
+            ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            back.write(sound);
         }
 }

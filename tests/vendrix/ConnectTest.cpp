@@ -336,7 +336,7 @@ TEST_F(VendrixBackup, ACopyLeftByARunThatDidNotEndIsAskedAboutBeforeAnyWrite) {
         ASSERT_FALSE(responder.shown.empty());
         const controls::DialogRequest& box = responder.shown.front();
         EXPECT_EQ(box.text, QString::fromUtf8("Das Programm wurde bei der letzten Nutzung nicht "
-                                              "ordnungsgemäß geschlossen.Wenn Sie auf Zurücksetzen klicken, "
+                                              "ordnungsgemäß geschlossen. Wenn Sie auf Zurücksetzen klicken, "
                                               "müssen Sie das Programm neu starten. "));
         EXPECT_EQ(box.buttons,
                   QStringList({"Beenden", QString::fromUtf8("Zurücksetzen"), "Aktuelle Datei behalten"}));

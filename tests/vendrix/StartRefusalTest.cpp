@@ -104,9 +104,10 @@ struct RefusalCase {
 TEST_F(VendrixStartRefusal, AFileItCannotWorkOnIsToldOnceAndTheProgramEnds) {
     const QString file = vtest::prefsFile(paths::DatabaseFileName);
     const auto readOnlyFolderText = [](const QString& f, const QString& folder) {
-        return u("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner ist "
-                 "schreibgeschützt. Tarvelo braucht Schreibrechte auf die Datei und ihren Ordner; geben "
-                 "Sie sie Ihrem Benutzer und starten Sie Tarvelo erneut.")
+        return u("TarveloVendrix kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner ist "
+                 "schreibgeschützt. TarveloVendrix braucht Schreibrechte auf die Datei und ihren Ordner; "
+                 "geben "
+                 "Sie sie Ihrem Benutzer und starten Sie TarveloVendrix erneut.")
             .arg(shown(folder), shown(f));
     };
     const std::vector<RefusalCase> cases = {
@@ -133,8 +134,10 @@ TEST_F(VendrixStartRefusal, AFileItCannotWorkOnIsToldOnceAndTheProgramEnds) {
              setMode(t.elsewhere, readOnlyFolder);
          },
          [](const QString&, const QString& folder) {
-             return u("Die Datenbankdatei %1 ist schreibgeschützt. Tarvelo braucht Schreibrechte auf die "
-                      "Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie Tarvelo erneut.")
+             return u("Die Datenbankdatei %1 ist schreibgeschützt. TarveloVendrix braucht Schreibrechte auf "
+                      "die "
+                      "Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie TarveloVendrix "
+                      "erneut.")
                  .arg(shown(QDir(folder).filePath(QStringLiteral("tarvelo30.rsd"))));
          },
          [](VendrixStartRefusal& t) { return QFileInfo(t.elsewhere).canonicalFilePath(); }},
@@ -150,19 +153,22 @@ TEST_F(VendrixStartRefusal, AFileItCannotWorkOnIsToldOnceAndTheProgramEnds) {
              singleuser::readOnlyMount() = [mounted](const QString& folder) { return folder == mounted; };
          },
          [](const QString& f, const QString& folder) {
-             return u("Tarvelo kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner liegt auf "
+             return u("TarveloVendrix kann im Ordner %1 der Datenbankdatei %2 nicht schreiben; der Ordner "
+                      "liegt auf "
                       "einem Datenträger, der nur zum Lesen eingebunden ist, so dass auch Rechte für Ihren "
                       "Benutzer daran nichts ändern. Lassen Sie den Datenträger zum Schreiben einbinden oder "
                       "legen Sie die Datenbankdatei an einen Ort, an dem geschrieben werden kann, und "
                       "starten "
-                      "Sie Tarvelo erneut.")
+                      "Sie TarveloVendrix erneut.")
                  .arg(shown(folder), shown(f));
          },
          [](VendrixStartRefusal& t) { return QFileInfo(t.elsewhere).canonicalFilePath(); }},
         {"read-only file", [file](VendrixStartRefusal&) { setMode(file, QFileDevice::ReadOwner); },
          [](const QString& f, const QString&) {
-             return u("Die Datenbankdatei %1 ist schreibgeschützt. Tarvelo braucht Schreibrechte auf die "
-                      "Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie Tarvelo erneut.")
+             return u("Die Datenbankdatei %1 ist schreibgeschützt. TarveloVendrix braucht Schreibrechte auf "
+                      "die "
+                      "Datei und ihren Ordner; geben Sie sie Ihrem Benutzer und starten Sie TarveloVendrix "
+                      "erneut.")
                  .arg(shown(f));
          },
          [](VendrixStartRefusal&) { return QString(); }},

@@ -178,6 +178,11 @@ int claimed(const Texts& t, int (*body)()) {
     return result;
 }
 
+bool& refusedFile() {
+    static bool refused = false;
+    return refused;
+}
+
 // A copy left beside the file by a run that did not end in order is settled
 // as Tarvelo's start settles it, before this run makes its own or writes: no
 // run goes on over a stale copy. False when this run does not go on: after
@@ -190,17 +195,16 @@ bool settleLeftoverCopyAtStart() {
     case singleuser::LeftoverCopy::None:
     case singleuser::LeftoverCopy::Kept:
         return true;
+    case singleuser::LeftoverCopy::Refused:
+        // Refused for the file's state: it ends as every start refused for its file does.
+        refusedFile() = true;
+        break;
     case singleuser::LeftoverCopy::Reset:
     case singleuser::LeftoverCopy::Quit:
         break;
     }
     core().requestQuit();
     return false;
-}
-
-bool& refusedFile() {
-    static bool refused = false;
-    return refused;
 }
 
 // The file is read whole, as Tarvelo's start reads it, before anything is
@@ -229,6 +233,8 @@ int openFile() {
         refusedFile() = true;
         return 1;
     }
+    // Every box of the file names this program.
+    DatabaseLock::setOwner(QLatin1String(ProgramName));
     // A file or folder this user cannot write: told in Tarvelo's words, naming
     // the folder the file really lies in, before anything is claimed or copied.
     // Only a copy there without its file: the question about the copy comes first.
@@ -236,7 +242,6 @@ int openFile() {
         refusedFile() = true;
         return 1;
     }
-    DatabaseLock::setOwner(QLatin1String(ProgramName));
     if (!singleuser::oneNameOrReport(0)) {
         refusedFile() = true;
         return 1;
@@ -274,9 +279,8 @@ int openFile() {
         return 1;
     }
     if (!soundBeforeAnyWrite(*conn)) return 1;
-    // The copy is the way back: made only of a file found sound, before this run writes, with
-    // the identity that shows it is this database's own.
-    if (!::CheckForBackupFile(0)) singleuser::carryIdentity(*conn, 0);
+    // The copy is the way back: made only of a file found sound, before this run writes.
+    const bool copyWasThere = ::CheckForBackupFile(0);
     CreateBackupfile();
     if (!CheckForBackupFile()) {
         conn->close();
@@ -286,7 +290,11 @@ int openFile() {
             QLatin1Char('\n') + singleuser::copyNotMadeCause(0));
         return 1;
     }
-    return checkDatabase(*conn, fileTexts);
+    const int checked = checkDatabase(*conn, fileTexts);
+    // Once the file is one this program works on: it and the copy just made
+    // get the identity that shows the copy is this database's own.
+    if (checked == 0 && !copyWasThere) singleuser::carryIdentity(*conn, 0);
+    return checked;
 }
 
 // One login to the data source with the password in App.
