@@ -35,9 +35,14 @@ class GaugeDb : public GaugeDbWithoutWindows {
     void SetUp() override {
         GaugeDbWithoutWindows::SetUp();
         w = Window1::get();
+        // The popups as opening the database fills them: the window outlives
+        // a test, and a popup left unfilled would still offer the rows of the
+        // database an earlier test opened.
         LoadHerstellerPopup();
         LoadKSTPopup();
         LoadPMTypPopup();
+        LoadKatalogPopup(w->CheckBoxIntern->value() ? 1 : 0);
+        LoadEinheitenPopup();
         LoadListePopupMenu1();
         // Choosing the filter's first row loads the list; let it end first.
         controls::waitForAllJobs(20000);
