@@ -136,7 +136,14 @@ QString meanwhileText(const char* doneDe, const char* doneEn, const QString& sub
 } // namespace
 
 QString changedText(const QString& subjectDe, const QString& subjectEn) {
-    return meanwhileText("geändert", "changed", subjectDe, subjectEn);
+    // The window shows the record as it stands now: what was typed is gone
+    // and must be typed again.
+    return meanwhileText("geändert", "changed", subjectDe, subjectEn) +
+           (core().sprachversion == 0
+                ? QString::fromUtf8(" Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre "
+                                    "Änderungen erneut vor.")
+                : QStringLiteral(" What is shown now is the record as stored; please make your changes "
+                                 "again."));
 }
 
 QString deletedText(const QString& subjectDe, const QString& subjectEn) {

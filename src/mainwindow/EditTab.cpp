@@ -75,9 +75,33 @@ void Window1::PushButtonModify_Action() {
 
 namespace {
 
-// The save question; it names the default values that the save deletes.
-QString saveQuestion(const ValuesAtSave& at) {
+// Whether a gauge, in any state, carries the ident already; a failed read
+// says no, and the add that follows reports it.
+bool identTaken(const QString& ident) {
+    trvdb::Cursor c =
+        App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") + schema::identEquals(App.netdb),
+                      App.netdb, {ident});
+    if (c.isNil()) return false;
+    const int count = c.text(1).toInt();
+    c.close();
+    return count != 0;
+}
+
+// The save question; it names the texts cut at what their columns hold
+// (saved so only when the user answers OK) and the default values that the
+// save deletes.
+QString saveQuestion(const ValuesAtSave& at, const QStringList& cut) {
     QString q = deEn("Möchten Sie die Änderungen wirklich sichern?", "Do you want to save changes?");
+    for (const QString& caption : cut)
+        q += App.sprachversion == 0
+                 ? QString::fromUtf8("\n\nDer Text im Feld „%1“ wurde nach %2 Zeichen abgeschnitten; "
+                                     "gespeichert wird nur der gekürzte Text.")
+                       .arg(caption)
+                       .arg(schema::TextColumnChars)
+                 : QStringLiteral("\n\nThe text in the field \"%1\" was cut after %2 characters; only the "
+                                  "shortened text is saved.")
+                       .arg(caption)
+                       .arg(schema::TextColumnChars);
     if (at.deleted <= 0) return q;
     const QString n = QString::number(at.deleted);
     if (App.sprachversion == 0) {
@@ -112,11 +136,21 @@ void Window1::PushButtonAdd_Action() {
         showStop(title, gauges::identEmptyText());
         return;
     }
+    // A copy that keeps its source's ident is refused as the add would refuse it.
+    if (adding && identTaken(f.ident)) {
+        App.katalogchanged = false;
+        showStop(title, gauges::identExistsText(f.ident));
+        return;
+    }
+    if (const std::optional<QString> words = intervalRefusal()) {
+        showStop(title, *words);
+        return;
+    }
     const ValuesAtSave at =
         App.editbutton == 1 || App.editbutton == 2
             ? ValuesAtSave{}
             : DefaultValuesAtSave(editTabFields(this), editReadingForSave(this), App.index);
-    const int answer = controls::askQuestion(QString(), saveQuestion(at),
+    const int answer = controls::askQuestion(QString(), saveQuestion(at, cutFields()),
                                              {QStringLiteral("OK"), deEn("Abbrechen", "Cancel")}, 0, 1);
     if (answer != 0) return;
     if (App.editbutton == 1 || App.editbutton == 2) {
@@ -181,15 +215,8 @@ void Window1::PushButtonDuplicate_Action() {
     PushButtonDelete->setEnabled(false);
     PushButtonAdd->setEnabled(true);
     EditierenEditField1->setReadOnly(false);
-    const QString ident = selectedgauge::nextFreeIdent(
-        EditierenEditField1->text(), App.pref_num1, [](const QString& candidate) {
-            trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*) from artikel where ") +
-                                                schema::identEquals(App.netdb),
-                                            App.netdb, {candidate});
-            const int count = c.text(1).toInt();
-            c.close();
-            return count != 0;
-        });
+    const QString ident =
+        selectedgauge::nextFreeIdent(EditierenEditField1->text(), App.pref_num1, identTaken);
     EditierenEditField1->setText(ident);
     PushButtonDuplicate->setEnabled(false);
     // The copy follows the new gauge's interval rule from the start.

@@ -106,6 +106,7 @@ void Window1::selectAfterLoad() {
 }
 
 void Window1::emptyDisplay() {
+    clearCutMarks();
     for (controls::EditField* f : {EditierenEditField1, EditierenEditField2, EditierenEditField3,
                                    EditierenEditField5, EditierenEditField6, EditierenEditField8,
                                    EditFieldKosten, EditierenAddUser, EditierenEditUser, EditFieldKosten1}) {

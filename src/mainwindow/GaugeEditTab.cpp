@@ -344,7 +344,8 @@ void LoadVorgabewerteListbox(int artikelId) {
         for (int col = 1; col <= 5; ++col)
             list.setHeading(col, QString::fromLatin1(headings[german ? 0 : 1][col - 1]));
 
-        if (App.testintern == 1) {
+        // A gauge without a catalogue has no catalogue state to tell.
+        if (App.testintern == 1 && App.pruefkatalog_id != 0) {
             const bool current = checkpmckatalog(App.index, App.pruefkatalog_id);
             const QString text =
                 current ? transactions::deEn("Prüfkatalog ist aktuell", "Catalog is up-to-date")

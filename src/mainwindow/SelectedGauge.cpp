@@ -66,7 +66,8 @@ std::optional<QColor> stateColour(int statusId) {
     }
 }
 
-QColor dueColour(const QString& due, const QString& today) {
+std::optional<QColor> dueColour(const QString& due, const QString& today) {
+    if (due.trimmed().isEmpty()) return std::nullopt;
     if (due.left(7) == today.left(7)) return QColor(255, 255, 0);
     if (due < today) return QColor(255, 0, 0);
     return QColor(255, 255, 255);
@@ -244,6 +245,8 @@ void Window1::showGaugeAsItStands(int id) {
 }
 
 void Window1::showGauge(const QString& idText, const QString& ident) {
+    // The fields show the gauge as stored: no cut of a text typed before is left there.
+    clearCutMarks();
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     App.toolid = ident;
     App.index = idText.toInt();
@@ -300,7 +303,10 @@ void Window1::showGauge(const QString& idText, const QString& ident) {
     if (const auto colour = selectedgauge::stateColour(App.statuspm))
         setBackground(EditierenEditField7, *colour);
     EditierenEditField9->setText(g.text(20));
-    setBackground(EditierenEditField9, selectedgauge::dueColour(g.text(20), today));
+    if (const auto colour = selectedgauge::dueColour(g.text(20), today))
+        setBackground(EditierenEditField9, *colour);
+    else
+        EditierenEditField9->setPalette(QPalette());
     App.nextkal = g.text(20);
     App.pruefintervall = g.integer(19);
 
@@ -366,6 +372,8 @@ void Window1::showGauge(const QString& idText, const QString& ident) {
     if (found) reading.reading.shown = gaugeFieldTexts(editTabFields(this));
     editAsRead_ = reading;
     editReadingOf_ = App.index;
+    // The interval as stored is no typing of the user's: nothing to tell.
+    showIntervalNote(false);
 }
 
 void Window1::enableToolbarForState() {

@@ -21,8 +21,9 @@ namespace selectedgauge {
 // their own (the field then keeps its colour).
 std::optional<QColor> stateColour(int statusId);
 // Background of the due-date field: yellow in today's month, red before
-// today (an empty date too), else white. Both texts are year-month-day.
-QColor dueColour(const QString& due, const QString& today);
+// today, else white; nothing for a gauge without a due date (the field is
+// plain, as for no gauge). Both texts are year-month-day.
+std::optional<QColor> dueColour(const QString& due, const QString& today);
 
 // Whole cents as the price field shows them: no leading zero before the
 // decimal mark, always two decimals (1234 gives "12.34", or "12,34" where the

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QRect>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class GraphCanvas;
@@ -188,6 +189,19 @@ class Window1 : public QMainWindow {
     controls::BevelButton* BevelButton5 = nullptr;
     controls::Toolbar1* Toolbar11 = nullptr;
     controls::ProgressWheel* ProgressWheel1 = nullptr;
+    // Under the Edit tab's fields: which of them cut a typed or pasted text.
+    controls::StaticText* EditierenCutNote = nullptr;
+
+    // The Edit tab's fields whose typed or pasted text was cut at what the
+    // column holds, by caption. A field stays marked until its text is
+    // shortened or replaced, or the tab shows a gauge again.
+    QStringList cutFields() const;
+    void clearCutMarks();
+    // The interval field takes a typed whole number of months in this range.
+    static constexpr int MaxIntervalMonths = 999;
+    // Nothing when the interval field's text can be saved; else the words
+    // that ask for a number in the range (the note under the field shows them).
+    std::optional<QString> intervalRefusal() const;
 
     // The row of the gauge list after the last Up or Down of the toolbar.
     int liste1zeile = -1;
@@ -517,6 +531,14 @@ class Window1 : public QMainWindow {
     void createExpensesPage();
     void createFrameBottom();
     void bindMenuItems();
+    // A field of a text column takes what the column holds; a cut is marked.
+    void limitToTextColumn(controls::EditField* e, const char* caption);
+    void markCut(controls::EditField* e, bool cut);
+    // The note under the interval field: its own text, or what the field did
+    // not take.
+    void showIntervalNote(bool snappedToZero);
+    QString intervalNoteText_;
+    bool intervalTyped_ = false;
 
     template <class T>
     T* make(const char* name, int page, int x, int y, int w, int h, int anchors, int textSize);

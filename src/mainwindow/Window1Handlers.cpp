@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
+#include <utility>
 
 using w1::notBuilt;
 
@@ -124,14 +126,51 @@ void Window1::PushButtonDelete_Action() {
 }
 
 void Window1::EditierenEditField8_TextChange() {
-    if (App.editbutton != 1 && App.editbutton != 2) return;
-    const QString t = EditierenEditField8->text();
-    // A new gauge without a test catalogue is stored with interval 0 and so
-    // gets no due date: the field says so rather than showing the type's.
-    const bool withoutCatalogue = PopupMenuPruefkatalog->text().isEmpty();
-    // Read as a decimal number: a fractional interval such as 2.5 is kept.
-    if (t != QStringLiteral("0") && (withoutCatalogue || trvdb::textToNumber(t) == 0))
-        EditierenEditField8->setText(QStringLiteral("0"));
+    const bool typed = std::exchange(intervalTyped_, false);
+    bool snapped = false;
+    if (App.editbutton == 1 || App.editbutton == 2) {
+        const QString t = EditierenEditField8->text();
+        // A new gauge without a test catalogue is stored with interval 0 and so
+        // gets no due date: the field says so rather than showing the type's.
+        const bool withoutCatalogue = PopupMenuPruefkatalog->text().isEmpty();
+        // Read as a decimal number: a fractional interval such as 2.5 is kept.
+        // What the user types stays as typed (checked in words), unless no
+        // catalogue allows an interval at all.
+        if (t != QStringLiteral("0") && (withoutCatalogue || (!typed && trvdb::textToNumber(t) == 0))) {
+            snapped = typed;
+            EditierenEditField8->setText(QStringLiteral("0"));
+            return showIntervalNote(snapped);
+        }
+    }
+    showIntervalNote(snapped);
+}
+
+std::optional<QString> Window1::intervalRefusal() const {
+    const QString t = EditierenEditField8->text().trimmed();
+    // A text the tab showed as read is no change of the user's, whatever it holds.
+    const bool adding = App.editbutton == 1 || App.editbutton == 2;
+    const auto shown = editReading().reading.shown.find(QStringLiteral("intervall"));
+    if (!adding && editReading().reading.known && shown != editReading().reading.shown.end() &&
+        shown->second == t)
+        return std::nullopt;
+    static const QRegularExpression wholeMonths(QStringLiteral("^[0-9]{1,3}$"));
+    if (t.isEmpty() || wholeMonths.match(t).hasMatch()) return std::nullopt;
+    return App.sprachversion == 0
+               ? QString::fromUtf8("Bitte geben Sie das Kalibrierintervall als ganze Zahl von 0 bis %1 "
+                                   "Monaten ein.")
+                     .arg(MaxIntervalMonths)
+               : QStringLiteral(
+                     "Please enter the calibration interval as a whole number from 0 to %1 months.")
+                     .arg(MaxIntervalMonths);
+}
+
+void Window1::showIntervalNote(bool snappedToZero) {
+    std::optional<QString> words = intervalRefusal();
+    if (!words && snappedToZero)
+        words = deEn("Ohne Prüfkatalog ist das Kalibrierintervall 0.",
+                     "Without a test catalog the calibration interval is 0.");
+    StaticText22->setText(words.value_or(intervalNoteText_));
+    StaticText22->setTextColor(words ? QColor(175, 0, 0) : palette().color(QPalette::WindowText));
 }
 
 void Window1::LittleArrows1_Up() {

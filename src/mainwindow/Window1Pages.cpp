@@ -11,26 +11,60 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextOption>
-#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
 
-// A field of a text column takes what the column holds, and says so when a
-// typed or pasted text is cut there.
-void limitToTextColumn(controls::EditField* e) {
+const char* const kCutProperty = "cutAtColumnLimit";
+const char* const kCaptionProperty = "fieldCaption";
+
+} // namespace
+
+void Window1::limitToTextColumn(controls::EditField* e, const char* caption) {
     e->setMaxLength(schema::TextColumnChars);
-    QObject::connect(e, &QLineEdit::inputRejected, e, [e] {
-        QToolTip::showText(
-            e->mapToGlobal(QPoint(0, e->height())),
-            App.sprachversion == 0
-                ? QStringLiteral("Das Feld nimmt höchstens %1 Zeichen auf.").arg(schema::TextColumnChars)
-                : QStringLiteral("The field holds at most %1 characters.").arg(schema::TextColumnChars),
-            e);
+    e->setProperty(kCaptionProperty, QString::fromUtf8(caption));
+    // The cut stays told until the user shortens or replaces the text: a
+    // cut field is full, so a shorter text is no longer the cut one.
+    connect(e, &QLineEdit::inputRejected, this, [this, e] { markCut(e, true); });
+    connect(e, &QLineEdit::textChanged, this, [this, e] {
+        if (e->property(kCutProperty).toBool() && e->text().size() < e->maxLength()) markCut(e, false);
     });
 }
 
-} // namespace
+void Window1::markCut(controls::EditField* e, bool cut) {
+    e->setProperty(kCutProperty, cut);
+    if (cut) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, QColor(255, 220, 220));
+        e->setPalette(p);
+    } else {
+        e->setPalette(QPalette());
+    }
+    QStringList lines;
+    for (const QString& caption : cutFields())
+        lines << (App.sprachversion == 0
+                      ? QString::fromUtf8("„%1“: Das Feld nimmt höchstens %2 Zeichen auf; der Text wurde "
+                                          "dort abgeschnitten.")
+                            .arg(caption)
+                            .arg(schema::TextColumnChars)
+                      : QStringLiteral("\"%1\": The field holds at most %2 characters; the text was cut "
+                                       "there.")
+                            .arg(caption)
+                            .arg(schema::TextColumnChars));
+    EditierenCutNote->setText(lines.join(QLatin1Char('\n')));
+}
+
+QStringList Window1::cutFields() const {
+    QStringList captions;
+    for (const controls::EditField* e : {EditierenEditField1, EditierenEditField2, EditierenEditField3})
+        if (e->property(kCutProperty).toBool()) captions << e->property(kCaptionProperty).toString();
+    return captions;
+}
+
+void Window1::clearCutMarks() {
+    for (controls::EditField* e : {EditierenEditField1, EditierenEditField2, EditierenEditField3})
+        if (e->property(kCutProperty).toBool()) markCut(e, false);
+}
 
 using namespace w1;
 
@@ -195,8 +229,14 @@ void Window1::createEditPage() {
     EditierenEditField2 = field("EditierenEditField2", 278, 101, 200, 22, 1, false);
     StaticText2 = label("StaticText2", 187, 135, 84, 16, "Benennung2:");
     EditierenEditField3 = field("EditierenEditField3", 278, 131, 200, 22, 2, false);
-    for (controls::EditField* e : {EditierenEditField1, EditierenEditField2, EditierenEditField3})
-        limitToTextColumn(e);
+    // Below the button "Prüfergebnisse", where the column is free.
+    EditierenCutNote = label("EditierenCutNote", 187, 425, 291, 70, "", Qt::AlignLeft, 11);
+    EditierenCutNote->setWordWrap(true);
+    EditierenCutNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    EditierenCutNote->setTextColor(QColor(175, 0, 0));
+    limitToTextColumn(EditierenEditField1, "Ident-Nr.");
+    limitToTextColumn(EditierenEditField2, "Benennung1");
+    limitToTextColumn(EditierenEditField3, "Benennung2");
     StaticText7 = label("StaticText7", 187, 165, 84, 16, "Prüfmitteltyp:");
     PopupMenuArtikelart = popup("PopupMenuArtikelart", 278, 161, 3);
     StaticText5 = label("StaticText5", 187, 195, 84, 16, "Hersteller:");
@@ -244,7 +284,8 @@ void Window1::createEditPage() {
     singleLineArea(EditierenEditField7);
     EditierenEditField7->setEnabled(false);
     StaticText19 = label("StaticText19", 505, 255, 80, 20, "Kal. Intervall:");
-    EditierenEditField8 = field("EditierenEditField8", 587, 253, 40, 21, 26, false, true, Qt::AlignRight);
+    // Typed or stepped by the arrows; a text it cannot take is told below it.
+    EditierenEditField8 = field("EditierenEditField8", 587, 253, 40, 21, 26, false, false, Qt::AlignRight);
     LittleArrows1 = make<LittleArrows>("LittleArrows1", 2, 628, 253, 13, 23, 0, 0);
     LittleArrows1->setEnabled(false);
     StaticText20 = label("StaticText20", 648, 255, 100, 20, "Monat(e)");
@@ -252,6 +293,7 @@ void Window1::createEditPage() {
                          "Die Änderungen des Kalibrierintervalls berücksichtigt die nächsten Prüfung.",
                          Qt::AlignLeft, 10);
     StaticText22->setWordWrap(true);
+    intervalNoteText_ = StaticText22->text();
     StaticText21 = label("StaticText21", 505, 316, 76, 20, "Fällig am:");
     EditierenEditField9 = make<controls::TextArea>("EditierenEditField9", 2, 587, 315, 116, 22, 0, 12);
     setFocusOrder(EditierenEditField9, 29);
@@ -288,6 +330,8 @@ void Window1::createEditPage() {
     connect(PopupMenuKST, &PM::change, this, &Window1::PopupMenuKST_Change);
     connect(PushButtonDuplicate, &PB::action, this, &Window1::PushButtonDuplicate_Action);
     connect(PopupMenuPruefkatalog, &PM::change, this, &Window1::PopupMenuPruefkatalog_Change);
+    // Emitted before the text change it comes with: that change is the user's.
+    connect(EditierenEditField8, &QLineEdit::textEdited, this, [this] { intervalTyped_ = true; });
     connect(EditierenEditField8, &controls::EditField::textChange, this,
             &Window1::EditierenEditField8_TextChange);
     connect(LittleArrows1, &LittleArrows::Up, this, &Window1::LittleArrows1_Up);

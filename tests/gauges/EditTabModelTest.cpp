@@ -39,8 +39,10 @@ using gtest_gauges::u;
 
 namespace {
 
-const char* const kChanged = "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
-                             "Änderungen wurden nicht gespeichert.";
+const char* const kChanged =
+    "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
+    "Änderungen wurden nicht gespeichert."
+    " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre Änderungen erneut vor.";
 const char* const kDeleted = "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die "
                              "Änderungen wurden nicht gespeichert.";
 const char* const kNothing = "Es wurde nichts geändert. Es gibt nichts zu speichern.";
@@ -48,7 +50,8 @@ const char* const kBookingGone = "Das Prüfmittel wurde inzwischen an einem ande
                                  "Der Vorgang wurde nicht gespeichert.";
 const char* const kMovedMeanwhile =
     "Das Prüfmittel %1 steht inzwischen auf der Kostenstelle \"%2\". Der Vorgang "
-    "wurde nicht gespeichert.";
+    "wurde nicht gespeichert. Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; bitte führen Sie "
+    "den Vorgang bei Bedarf erneut aus.";
 const char* const kMoved = "Prüfmittel erfolgreich umgebucht";
 
 // The fields both desks change: Notizen, Benennung2, Intervall.

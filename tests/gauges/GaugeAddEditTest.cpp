@@ -66,8 +66,8 @@ TEST_P(AddGauge, SaveButtonStoresTheGaugeWithItsRows) {
 }
 
 TEST_P(AddGauge, RefusedEntriesWriteNothing) {
-    // An entry not chosen and a missing ident are refused before the save
-    // question is asked; the others only once the save goes ahead.
+    // An entry not chosen, a missing ident and one a gauge has are refused
+    // before the save question is asked; the others only once the save goes ahead.
     const struct {
         const char* ident;
         const char* hersteller;
@@ -79,7 +79,7 @@ TEST_P(AddGauge, RefusedEntriesWriteNothing) {
         {"NEU-2", "", "", true, false,
          "Bitte wählen Sie unter Hersteller, Kostenstelle und Prüfmitteltyp einen Eintrag aus"},
         {"   ", "M1", "", true, false, "Bitte geben Sie eine Ident-Nr. ein."},
-        {"PM-002", "M1", "", true, true, "Das Prüfmittel PM-002 ist bereits vorhanden."},
+        {"PM-002", "M1", "", true, false, "Das Prüfmittel PM-002 ist bereits vorhanden."},
         // Bügel (internal) has no positions; Prokal Kat none of its import type.
         {"NEU-3", "M1", "Bügel", true, true, "Der Prüfkatalog enthält keine Prüfpositionen."},
         {"NEU-4", "M1", "Prokal Kat", false, true, "Der Prüfkatalog enthält keine Prüfpositionen."},

@@ -93,7 +93,8 @@ inline const char* const kSaveQuestion = "Möchten Sie die Änderungen wirklich 
 inline const char* const kNothingToSave = "Es wurde nichts geändert. Es gibt nichts zu speichern.";
 inline const char* const kChangedMeanwhile =
     "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz "
-    "geändert. Die Änderungen wurden nicht gespeichert.";
+    "geändert. Die Änderungen wurden nicht gespeichert."
+    " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre Änderungen erneut vor.";
 
 // The gauge fixture for the Edit tab's save as a user makes it, with
 // another desk that commits on a connection of its own.

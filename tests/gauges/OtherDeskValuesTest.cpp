@@ -54,7 +54,8 @@ class OtherDeskValues : public GaugeDb {
     }
     static QString changed(const QString& subject) {
         return u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die Änderungen wurden nicht "
-                 "gespeichert.")
+                 "gespeichert."
+                 " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre Änderungen erneut vor.")
             .arg(subject);
     }
     static QString deleted(const QString& subject) {
@@ -491,7 +492,9 @@ TEST_P(OtherDeskValues, APropertyAnotherDeskRespeltIsNoLongerTheOneShown) {
               (std::vector<std::pair<QString, QString>>{
                   {u("Merkmale"), u("Das Merkmal Länge des Prüfmittels PM-002 wurde inzwischen an einem "
                                     "anderen Arbeitsplatz geändert. Die Änderungen wurden nicht "
-                                    "gespeichert.")}}));
+                                    "gespeichert."
+                                    " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre "
+                                    "Änderungen erneut vor.")}}));
     EXPECT_EQ(
         joined(QStringLiteral("select wert from artikelmerkmale where artikel_id = 2 and merkmal_id = 1")),
         QStringLiteral("150.0"));

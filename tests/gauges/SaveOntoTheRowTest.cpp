@@ -34,8 +34,10 @@ struct Case {
     const char* expected;
 };
 
-const char* const kChanged = "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
-                             "Änderungen wurden nicht gespeichert.";
+const char* const kChanged =
+    "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
+    "Änderungen wurden nicht gespeichert."
+    " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre Änderungen erneut vor.";
 const char* const kDeleted = "Das Prüfmittel %1 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Die "
                              "Änderungen wurden nicht gespeichert.";
 
@@ -214,7 +216,9 @@ TEST_P(SaveOntoTheRow, ACostCentreChangeOverAColleaguesMoveIsRefusedAndTheDialog
     responder.shown.clear();
     d->ButtonOK->click();
     EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-001 steht inzwischen auf der Kostenstelle "
-                                          "\"Qualitätssicherung\". Der Vorgang wurde nicht gespeichert.")});
+                                          "\"Qualitätssicherung\". Der Vorgang wurde nicht gespeichert."
+                                          " Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; "
+                                          "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
     // The colleague's move stands; nothing of this desk's is booked.
     EXPECT_EQ(
         rows("select notes from vorgang where artikel_id = 1 and vorgangart_id = 6 order by vorgang_id"),

@@ -384,6 +384,8 @@ TEST_P(SelectedGaugeTest, NewPressedWhileAGaugeIsShownEmptiesTheForm) {
 }
 
 TEST_P(SelectedGaugeTest, NewEmptiesTheTabAndSelectingAnotherGaugeEndsIt) {
+    // A gauge with a catalogue, whose state the tab tells.
+    exec(QStringLiteral("update artikel set pruefkatalog_id = 1 where artikel_id = 10"));
     select("A-100");
     const QColor plain = QPalette().color(QPalette::Base);
     ASSERT_NE(w->EditierenEditField7->palette().color(QPalette::Base), plain);
@@ -618,6 +620,7 @@ TEST_P(SelectedGaugeTest, DuplicateProposesTheNextFreeIdent) {
 // state and no state colours of the gauge it was copied from.
 TEST_P(SelectedGaugeTest, DuplicateShowsNothingOfTheSourcesOwnLife) {
     App.pref_num1 = 3;
+    exec(QStringLiteral("update artikel set pruefkatalog_id = 1 where artikel_id = 10"));
     select("A-100");
     ASSERT_TRUE(controls::waitForAllJobs(20000));
     const QColor plain = QPalette().color(QPalette::Base);
@@ -728,7 +731,8 @@ TEST(SelectedGaugeRules, DueDateAndStateColours) {
     EXPECT_EQ(dueColour("2024-03-31", today), QColor(255, 255, 0));
     EXPECT_EQ(dueColour("2024-04-01", today), QColor(255, 255, 255));
     EXPECT_EQ(dueColour("2024-02-29", today), QColor(255, 0, 0));
-    EXPECT_EQ(dueColour("", today), QColor(255, 0, 0));
+    // No due date is no date: not overdue.
+    EXPECT_FALSE(dueColour("", today));
     EXPECT_EQ(stateColour(1), QColor(0, 255, 0));
     EXPECT_EQ(stateColour(6), QColor(128, 255, 255));
     EXPECT_FALSE(stateColour(7));

@@ -76,7 +76,8 @@ class OtherDeskEdit : public MaintenanceDb {
     }
     static QString changed(const char* subject) {
         return u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die Änderungen wurden nicht "
-                 "gespeichert.")
+                 "gespeichert."
+                 " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre Änderungen erneut vor.")
             .arg(u(subject));
     }
     static QString deleted(const char* subject) {
@@ -388,10 +389,14 @@ TEST_P(OtherDeskEdit, ACatalogueStepKeepsAnotherDesksChange) {
                                                {"J", u("Hinweis B"), "R2"}, u("Zylinder"), u("Katalog Ä")));
     });
     click(w);
-    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, title,
-                                          u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
-                                            "Änderungen wurden nicht gespeichert.")
-                                              .arg(subject)}}));
+    EXPECT_EQ(
+        boxes(),
+        (std::vector<Box>{
+            {controls::DialogKind::Stop, title,
+             u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
+               "Änderungen wurden nicht gespeichert."
+               " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre Änderungen erneut vor.")
+                 .arg(subject)}}));
     EXPECT_EQ(step(), u("Hinweis B|R2"));
     EXPECT_EQ(values(), u("Hinweis B|R2"));
     EXPECT_EQ(w->EditFieldHints->text(), u("Hinweis B"));
@@ -516,10 +521,14 @@ TEST_P(OtherDeskEdit, AnotherStepUnderTheShownPositionIsNeitherChangedNorDeleted
     replaceStep();
     w->EditFieldHints->setText(u("Hinweis von hier"));
     click(w->PushEditKatalogpos);
-    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Prüfschritt ändern"),
-                                          u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
-                                            "Änderungen wurden nicht gespeichert.")
-                                              .arg(subject)}}));
+    EXPECT_EQ(
+        boxes(),
+        (std::vector<Box>{
+            {controls::DialogKind::Stop, u("Prüfschritt ändern"),
+             u("%1 wurde inzwischen an einem anderen Arbeitsplatz geändert. Die "
+               "Änderungen wurden nicht gespeichert."
+               " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre Änderungen erneut vor.")
+                 .arg(subject)}}));
     EXPECT_EQ(position(), other + QLatin1Char('|') + before.section(QLatin1Char('|'), 1));
 
     exec(QStringLiteral("delete from pruefkatalogpos where pruefkatalog_id = 1 and pos = 2"));

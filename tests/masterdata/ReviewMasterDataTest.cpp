@@ -43,10 +43,11 @@ TEST_P(ReviewMasterData, ANameAnotherDeskGaveAnotherSpellingOfTheNumberIsNotWrit
         QStringLiteral("update kostenstelle set benennung1 = '0150' where kostenstelle_id = 2")));
     responder.shown.clear();
     click(w->PushEditKst);
-    EXPECT_EQ(boxes(),
-              (std::vector<Box>{{controls::DialogKind::Stop, u("Kostenstellendaten ändern"),
-                                 u("Die Kostenstelle 150 wurde inzwischen an einem anderen "
-                                   "Arbeitsplatz geändert. Die Änderungen wurden nicht gespeichert.")}}));
+    EXPECT_EQ(boxes(), (std::vector<Box>{{controls::DialogKind::Stop, u("Kostenstellendaten ändern"),
+                                          u("Die Kostenstelle 150 wurde inzwischen an einem anderen "
+                                            "Arbeitsplatz geändert. Die Änderungen wurden nicht gespeichert."
+                                            " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie "
+                                            "Ihre Änderungen erneut vor.")}}));
     EXPECT_EQ(stored(QStringLiteral("select benennung1 from kostenstelle where kostenstelle_id = 2")),
               QStringLiteral("0150"));
 }

@@ -462,9 +462,11 @@ TEST_P(PreferenceSaves, ASaveWritesNoRowItsWindowDidNotChange) {
 // stored as this window writes it is no conflict, and a save that changes
 // no row writes none.
 TEST_P(PreferenceSaves, TheWindowsSaveIsJudgedAgainstWhatItShowed) {
-    const QString refused = QString::fromUtf8("Eine Voreinstellung der Datenbank wurde inzwischen an einem "
-                                              "anderen Arbeitsplatz geändert. Die Änderungen wurden nicht "
-                                              "gespeichert.");
+    const QString refused = QString::fromUtf8(
+        "Eine Voreinstellung der Datenbank wurde inzwischen an einem "
+        "anderen Arbeitsplatz geändert. Die Änderungen wurden nicht "
+        "gespeichert."
+        " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre Änderungen erneut vor.");
     const QString folder = App.pref_kspath;
     {
         SCOPED_TRACE("another desk set the archive rule after the window opened");
@@ -562,10 +564,13 @@ TEST_P(PreferenceSaves, ARowChangedBeforeTheWindowOpenedIsNotWrittenOverUnseen) 
     if (shownPeriod == "7" && shownRule) GTEST_SKIP() << "the window shows the rows as they stand";
     tickArchive(w, "4");
     click(w->PushButton1);
-    EXPECT_EQ(shownTexts(),
-              QStringList{QString::fromUtf8("Eine Voreinstellung der Datenbank wurde inzwischen "
-                                            "an einem anderen Arbeitsplatz geändert. Die "
-                                            "Änderungen wurden nicht gespeichert.")})
+    EXPECT_EQ(
+        shownTexts(),
+        QStringList{QString::fromUtf8(
+            "Eine Voreinstellung der Datenbank wurde inzwischen "
+            "an einem anderen Arbeitsplatz geändert. Die "
+            "Änderungen wurden nicht gespeichert."
+            " Angezeigt wird jetzt der gespeicherte Stand; bitte nehmen Sie Ihre Änderungen erneut vor.")})
         << "shown at the opening: " << shownPeriod.toStdString();
     EXPECT_EQ(rowValues().value(2), "7");
     if (w) click(w->PushButton2);

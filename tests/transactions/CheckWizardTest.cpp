@@ -871,7 +871,9 @@ TEST_P(CheckWizardDb, OkRefusesAGaugeIssuedAtAnotherDeskWhileTheWizardWasOpen) {
         shownOf(controls::DialogKind::Stop),
         (QStringList{
             u("Vorgang nicht möglich|Das Prüfmittel PM-001 hat inzwischen den Status \"Ausgegeben\"."
-              " Der Vorgang wurde nicht gespeichert."),
+              " Der Vorgang wurde nicht gespeichert."
+              " Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; bitte führen Sie den Vorgang "
+              "bei Bedarf erneut aus."),
             u("Prüfung|Die Prüfung konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten.")}));
     EXPECT_EQ(wizzard12::current(), s);
     EXPECT_EQ(count("vorgang"), 5);

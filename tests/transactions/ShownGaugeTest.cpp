@@ -225,7 +225,9 @@ TEST_P(ShownGauge, ACostCentreChangeAfterAColleaguesMoveIsRefusedAndKeepsTheMove
     responder.shown.clear();
     d->ButtonOK->click();
     EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-ÄÖ steht inzwischen auf der Kostenstelle "
-                                          "\"Dreherei\". Der Vorgang wurde nicht gespeichert.")});
+                                          "\"Dreherei\". Der Vorgang wurde nicht gespeichert."
+                                          " Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; "
+                                          "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
     EXPECT_EQ(gauge(3, kRow), before);
     EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
     EXPECT_TRUE(undoRows(3, "undo_id").isEmpty());
@@ -262,7 +264,9 @@ TEST_P(ShownGauge, AReturnAfterTheGaugeWentToAnotherUserIsRefused) {
     responder.shown.clear();
     d->PushRuecknahme->click();
     EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-ÄÖ ist inzwischen an \"Müller\" ausgegeben. "
-                                          "Der Vorgang wurde nicht gespeichert.")});
+                                          "Der Vorgang wurde nicht gespeichert."
+                                          " Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; "
+                                          "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
     EXPECT_EQ(gauge(3, kRow), before);
     EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
     EXPECT_EQ(undoRows(3, "undo_id"), journal);

@@ -64,7 +64,9 @@ class StateAtCommit : public TransactionDb {
     }
     QString refusal(const char* state) const {
         return u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"%1\". Der Vorgang wurde nicht "
-                 "gespeichert.")
+                 "gespeichert."
+                 " Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; bitte führen Sie den Vorgang "
+                 "bei Bedarf erneut aus.")
             .arg(u(state));
     }
     // On the servers the refused transaction has let go of the gauge's row:
@@ -206,7 +208,9 @@ TEST_P(StateAtCommit, EnglishRefusalNamesTheState) {
     d->PushAusgabe->click();
     EXPECT_EQ(
         shownTexts(),
-        QStringList{u("The gage PM-ÄÖ is now in the state \"Checked out\". The transaction was not saved.")});
+        QStringList{u("The gage PM-ÄÖ is now in the state \"Checked out\". The transaction was not saved."
+                      " The gage is now shown as stored; please carry out the transaction again if it is "
+                      "still needed.")});
     EXPECT_EQ(responder.shown[0].title, "Transaction not possible");
     // The dialog stays with what was typed, and no longer offers the issue
     // of a gauge issued meanwhile.

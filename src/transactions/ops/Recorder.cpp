@@ -126,6 +126,15 @@ GaugeState Recorder::readGauge(int queryNumber) {
 }
 
 namespace {
+// After such a refusal the list shows the gauge as it stands (showAsStored):
+// what the user entered for the transaction is gone.
+QString shownAsStoredText() {
+    return deEn(" Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; bitte führen Sie den Vorgang "
+                "bei Bedarf erneut aus.",
+                " The gage is now shown as stored; please carry out the transaction again if it is still "
+                "needed.");
+}
+
 QString nameOf(const Queries& q, const char* sql, int id) {
     trvdb::Cursor c = q.select(QString::fromLatin1(sql), {id});
     const QString name = c.eof() ? QString() : c.text(1);
@@ -142,6 +151,7 @@ void Recorder::matchShown(const GaugeState& row) {
             deEn("Das Prüfmittel %1 steht inzwischen auf der Kostenstelle \"%2\". Der Vorgang wurde nicht "
                  "gespeichert.",
                  "The gage %1 is now at the location/cost centre \"%2\". The transaction was not saved.")
+                .append(shownAsStoredText())
                 .arg(row.ident,
                      nameOf(queries_, "select benennung1 from kostenstelle where kostenstelle_id = ?",
                             row.kostenstelleId)));
@@ -152,6 +162,7 @@ void Recorder::matchShown(const GaugeState& row) {
             deEn("Das Prüfmittel %1 ist inzwischen an \"%2\" ausgegeben. Der Vorgang wurde nicht "
                  "gespeichert.",
                  "The gage %1 is now checked out to \"%2\". The transaction was not saved.")
+                .append(shownAsStoredText())
                 .arg(row.ident,
                      nameOf(queries_, "select name1 from user where user_id = ?", row.holderId.value_or(0))));
     }
@@ -167,6 +178,7 @@ bool Recorder::refuseState(const QString& ident, int statusId) {
     showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
              deEn("Das Prüfmittel %1 hat inzwischen den Status \"%2\". Der Vorgang wurde nicht gespeichert.",
                   "The gage %1 is now in the state \"%2\". The transaction was not saved.")
+                 .append(shownAsStoredText())
                  .arg(ident, stateName(statusId)));
     return false;
 }
