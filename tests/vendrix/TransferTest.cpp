@@ -978,6 +978,11 @@ TEST_P(VendrixTransfer, AMixedFileBooksExactlyTheRowsEachRowAloneBooks) {
         db->exec("update vendrixdaten set kst_id = 6 where data_id = 108");
         // Gone.
         db->exec("delete from artikel where artikel_id = 110");
+        // Two inspectors the database lacks in one run of bookable rows: the second waits for the next range.
+        db->exec("update vendrixdatenpos set wert = ? where data_id = 103 and benennung = ?",
+                 {u("Anna Roth"), u("Prüfer")});
+        db->exec("update vendrixdatenpos set wert = ? where data_id = 104 and benennung = ?",
+                 {u("Otto Klein"), u("Prüfer")});
     };
     stageFile();
     vendrix::TransferRun ranges(vendrix::transferInputNow());
@@ -991,6 +996,7 @@ TEST_P(VendrixTransfer, AMixedFileBooksExactlyTheRowsEachRowAloneBooks) {
     EXPECT_EQ(inRanges["PM-102"], notExternal);
     EXPECT_EQ(inRanges["PM-110"], u("Das Prüfmittel ist nicht mehr vorhanden."));
     EXPECT_TRUE(inRanges.count("PM-108"));
+    EXPECT_EQ(count("select count(*) from pruefer where name1 in ('Anna Roth', 'Otto Klein')"), 2);
     const std::map<QString, QStringList> tablesInRanges = bookedTables(*db);
 
     db.reset();

@@ -292,7 +292,8 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
     // booked alone without the next range reading it again.
     std::vector<bool> after;
     if (taken < all) {
-        // The first range of the rest always takes its first row, or it goes alone.
+        // The row the range ended before goes alone, but for a second new
+        // inspector, whose row the next range takes.
         after.push_back(taken == 0 || stop == Apart::Alone);
         QSet<int> seen = gauges;
         seen.insert(rows[std::size_t(taken)].pm_id);
