@@ -253,9 +253,13 @@ inline void book(loadbare::Client& c, const Desk& desk, bool plans = false) {
                        " group by artikel_id, pruefkatalog_id, pruefpos_id) w");
     if (server) {
         // On the server a join update to the steps that keep one, grouped
-        // in a derived table: EXPLAIN shows the staged rows found by their
-        // data id and each gauge's grouped steps by the gauge's index (a
-        // lateral derived table).
+        // in a derived table. Its plan follows the statistics: with those of
+        // the staged tables just filled, EXPLAIN shows the staged rows read
+        // whole, their steps found by the data id, and the derived table made
+        // of every step (`ALL`, a temporary table and a sort), each staged
+        // step finding its group there by its step id; with settled
+        // statistics each staged gauge's steps are read by the gauge's index
+        // (a lateral derived table). Both take about as long here.
         send(QStringLiteral("kept uncertainty"),
              QStringLiteral("update vendrixvorgang s join vendrixdaten d on d.data_id = s.data_id"
                             " and d.stationkey = s.stationkey"

@@ -5,8 +5,9 @@
 // transactions, next to a plain program rating the same rows (RatingBare.h),
 // both from the same ratings and compared before the runs.
 //
-//   bench_vendrix_transfer [--backend=sqlite|mariadb] [--rating-only] [--staged=<gauges>]
-// --staged books fewer gauges (10,000 by default) for a quick look.
+//   bench_vendrix_transfer [--backend=sqlite|mariadb] [--rating-only] [--staged=<gauges>] [--filter=<text>]
+// --staged books fewer gauges (10,000 by default) for a quick look. The
+// same rows once more, booked before, are refused next to our own booking of them.
 #include "Harness.h"
 #include "HoldSampler.h"
 #include "Inventory.h"
@@ -147,6 +148,33 @@ void transferRows() {
                                 .arg(out.failures.join(QStringLiteral("; "))));
 }
 
+// The same rows once more, booked before (a second "Übertragen", the next
+// run after a crash): each refused in its words, nothing written.
+void transferBookedRows() {
+    vendrix::TransferInput input;
+    input.importType = vendrix::App.importfiletype;
+    vendrix::TransferRun run(input);
+    vendrix::App.bookedRows.clear();
+    const vendrix::TransferOutcome out = run.run({}, giveWay);
+    const QString notExternal = vendrix::App.sprachversion == 0
+                                    ? QStringLiteral("Das Prüfmittel ist nicht mehr im Status Extern.")
+                                    : QStringLiteral("The gage is no longer external.");
+    const bool told = std::all_of(out.notes.begin(), out.notes.end(),
+                                  [&](const auto& note) { return note.why == notExternal; });
+    if (!out.completed || out.booked != 0 || out.refused != g_staged || !told)
+        benchinventory::die(QStringLiteral("%1 of %2 rows booked before refused, %3 booked: %4")
+                                .arg(out.refused)
+                                .arg(g_staged)
+                                .arg(out.booked)
+                                .arg(out.failures.mid(0, 3).join(QStringLiteral("; "))));
+}
+
+// The rows booked, as a run before left them.
+void bookedBefore() {
+    undoTransfer();
+    transferRows();
+}
+
 void rateAfterTransfer() {
     vendrix::StartRatingAfterTransfer(giveWay);
 }
@@ -171,8 +199,9 @@ Timing timed(const std::function<void()>& body, const std::string& label = {}) {
 
 // Runs ours (recorded once) and the bare side, each the given number of times from the same state, and
 // prints every run of each.
+// The bare side starts from resetBare where it is given.
 void step(const char* name, const std::function<void()>& ours, const std::function<void()>& reset, int times,
-          const std::function<void(bench::Bare&)>& plain) {
+          const std::function<void(bench::Bare&)>& plain, const std::function<void()>& resetBare = {}) {
     // Once before the runs, so that both sides find the database warm.
     reset();
     ours();
@@ -183,7 +212,7 @@ void step(const char* name, const std::function<void()>& ours, const std::functi
         const Timing t = timed(ours, std::string(name) + " (ours, turn " + std::to_string(i + 1) + ")");
         ms.push_back(t.ms);
         holds.push_back(double(t.hold));
-        reset();
+        (resetBare ? resetBare : reset)();
         bareMs.push_back(timed([&] { plain(bare); }).ms);
     }
     bench::printResult(name, ms, bareMs, holds);
@@ -289,17 +318,37 @@ int main(int argc, char** argv) {
         vendrix::App.netdb = 0;
         vendrix::App.db = c;
     }
-    // --rating-only: the rating alone (after one untimed transfer).
+    // --rating-only: the rating alone (after one untimed transfer);
+    // --filter=<text>: the steps whose name holds the text.
     bool ratingOnly = false;
-    for (int i = 1; i < argc; ++i)
+    QStringList filters;
+    for (int i = 1; i < argc; ++i) {
         ratingOnly = ratingOnly || QByteArray(argv[i]) == "--rating-only";
+        if (QByteArray(argv[i]).startsWith("--filter=")) filters << QString::fromUtf8(argv[i] + 9);
+    }
+    const auto wanted = [&](const QByteArray& step) {
+        return filters.isEmpty() || std::any_of(filters.begin(), filters.end(), [&](const QString& f) {
+                   return QString::fromUtf8(step).contains(f);
+               });
+    };
     const QByteArray name = QStringLiteral("transfer, %1 gauges x 10 steps").arg(g_staged).toUtf8();
-    if (!ratingOnly) {
+    const QByteArray again = QStringLiteral("transfer of %1 rows booked before").arg(g_staged).toUtf8();
+    if (!ratingOnly && wanted(name)) {
         compareTransfers();
         step(name.constData(), transferRows, undoTransfer, 3, [](bench::Bare& bare) {
             loadbare::Client c{bare};
             transferbare::book(c, desk());
         });
+    }
+    // Its other side is our own booking of the same rows: refusing a row
+    // booked before costs no more than booking it.
+    if (!ratingOnly && wanted(again))
+        step(
+            again.constData(), transferBookedRows, bookedBefore, 3, [](bench::Bare&) { transferRows(); },
+            undoTransfer);
+    if (!wanted("rating after transfer")) {
+        vendrix::App.reset();
+        return 0;
     }
     // The rating rates what one transfer booked.
     undoTransfer();

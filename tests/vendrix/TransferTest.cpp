@@ -47,6 +47,7 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -898,6 +899,126 @@ TEST_P(VendrixTransfer, RangesAndRowsAloneLeaveTheSameTables) {
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(inRanges.at(table).join(QLatin1Char('\n')).toStdString(),
                   rows.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// How many gauge ids the ranges' locked reads of their gauges name, over
+// every connection the transfer reads on, as each statement is prepared (a
+// back-end that keeps its statements prepares each text once): about one a
+// staged row where each row is read once.
+class RangeReadCount {
+  public:
+    RangeReadCount() {
+        for (trvdb::Connection* c :
+             {core().connectionFor(core().netdb), core().servingAnyThread(core().netdb).get()})
+            if (c && std::find(conns_.begin(), conns_.end(), c) == conns_.end()) conns_.push_back(c);
+        for (trvdb::Connection* c : conns_)
+            c->setPrepareHook([this](const QString& sql) {
+                static const QRegularExpression read(
+                    QStringLiteral("from artikel where artikel_id in \\(([?, ]*)\\)"));
+                const QRegularExpressionMatch m = read.match(sql);
+                if (m.hasMatch()) ids_ += int(m.captured(1).count(QLatin1Char('?')));
+            });
+    }
+    ~RangeReadCount() {
+        for (trvdb::Connection* c : conns_)
+            c->setPrepareHook({});
+    }
+    int ids() const { return ids_; }
+    void restart() { ids_ = 0; }
+
+  private:
+    std::vector<trvdb::Connection*> conns_;
+    std::atomic<int> ids_{0};
+};
+
+// A file whose rows were booked before (a second "Übertragen" after a new
+// start, the next run after a crash): every row refused in the words of a
+// gauge no longer external, nothing written, and each row read once by the
+// ranges, not once for every row before it.
+TEST_P(VendrixTransfer, RowsBookedBeforeAreRefusedInTheirWordsAndReadOnce) {
+    constexpr int rows = 40;
+    stageKnownGauges(*db, rows);
+    RangeReadCount reads;
+    EXPECT_TRUE(transfer());
+    ASSERT_EQ(App.countpmx1, rows);
+    EXPECT_GE(reads.ids(), rows);
+    const std::map<QString, QStringList> booked = bookedTables(*db);
+    // A new start knows none of the rows as booked.
+    App.bookedRows.clear();
+    responder.shown.clear();
+    reads.restart();
+    EXPECT_FALSE(transfer());
+    QStringList told;
+    for (int i = 1; i <= rows; ++i)
+        told << QStringLiteral("PM-%1: ").arg(100 + i) + u("Das Prüfmittel ist nicht mehr im Status Extern.");
+    EXPECT_EQ(notTransferred(), told);
+    EXPECT_EQ(App.countpmx1 + App.countpmx2, 0);
+    EXPECT_EQ(App.countpmx3, rows);
+    EXPECT_EQ(stopBoxes(responder), QStringList());
+    const std::map<QString, QStringList> after = bookedTables(*db);
+    for (const auto& [table, texts] : booked) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(after.at(table).join(QLatin1Char('\n')).toStdString(),
+                  texts.join(QLatin1Char('\n')).toStdString());
+    }
+    EXPECT_LE(reads.ids(), 2 * rows);
+}
+
+// Rows booked before, rows the database or their gauge refuse and rows to
+// book, interleaved: the ranges book exactly the rows each row alone books,
+// leave the same tables and refuse the others in the same words.
+TEST_P(VendrixTransfer, AMixedFileBooksExactlyTheRowsEachRowAloneBooks) {
+    const auto stageFile = [&] {
+        refuseCostsOfCentre6(*db);
+        stageKnownGauges(*db, 12);
+        // Booked before: no longer external, the staged rows as they were.
+        db->exec("update artikel set status_id = 1 where artikel_id in (102, 105, 106, 112)");
+        // Refused by the database's rule.
+        db->exec("update vendrixdaten set kst_id = 6 where data_id = 108");
+        // Gone.
+        db->exec("delete from artikel where artikel_id = 110");
+        // Two inspectors the database lacks in one run of bookable rows: the second waits for the next range.
+        db->exec("update vendrixdatenpos set wert = ? where data_id = 103 and benennung = ?",
+                 {u("Anna Roth"), u("Prüfer")});
+        db->exec("update vendrixdatenpos set wert = ? where data_id = 104 and benennung = ?",
+                 {u("Otto Klein"), u("Prüfer")});
+    };
+    stageFile();
+    vendrix::TransferRun ranges(vendrix::transferInputNow());
+    const vendrix::TransferOutcome out = ranges.run();
+    EXPECT_EQ(out.booked, 6);
+    EXPECT_EQ(out.refused, 6);
+    std::map<QString, QString> inRanges;
+    for (const vendrix::RowNote& note : out.notes)
+        inRanges[note.ident] += note.why;
+    const QString notExternal = u("Das Prüfmittel ist nicht mehr im Status Extern.");
+    EXPECT_EQ(inRanges["PM-102"], notExternal);
+    EXPECT_EQ(inRanges["PM-110"], u("Das Prüfmittel ist nicht mehr vorhanden."));
+    EXPECT_TRUE(inRanges.count("PM-108"));
+    EXPECT_EQ(count("select count(*) from pruefer where name1 in ('Anna Roth', 'Otto Klein')"), 2);
+    const std::map<QString, QStringList> tablesInRanges = bookedTables(*db);
+
+    db.reset();
+    App.bookedRows.clear();
+    freshDatabase();
+    stageFile();
+    vendrix::TransferRun alone(vendrix::transferInputNow());
+    std::map<QString, QString> rowByRow;
+    std::vector<int> bookedAlone;
+    for (const vendrix::StagedRow& row : vendrix::readStagedRows()) {
+        const vendrix::RowOutcome r = alone.transferRow(row);
+        if (r.kind == vendrix::RowOutcome::Refused)
+            rowByRow[row.pmidentnr] += r.why;
+        else
+            bookedAlone.push_back(row.data_id);
+    }
+    EXPECT_EQ(bookedAlone, (std::vector<int>{101, 103, 104, 107, 109, 111}));
+    EXPECT_EQ(inRanges, rowByRow);
+    for (const auto& [table, texts] : bookedTables(*db)) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(tablesInRanges.at(table).join(QLatin1Char('\n')).toStdString(),
+                  texts.join(QLatin1Char('\n')).toStdString());
     }
 }
 

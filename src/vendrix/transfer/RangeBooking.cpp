@@ -23,6 +23,7 @@
 #include <QSet>
 
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace vendrix::transferdetail {
@@ -160,11 +161,19 @@ bool rangeable(const StagedRow& row, const TransferInput& input, int genericKata
 
 namespace {
 
+// Every row of the try to book one at a time.
+RangeOutcome allAlone(std::size_t rows) {
+    return {0, std::vector<bool>(rows, true)};
+}
+
+// How the row the range ended before goes on.
+enum class Apart { Alone, NextRange };
+
 // The try itself, inside the range's group: the reads, which rows it takes, their statements, the commit.
 RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<StagedRow>& rows,
                           const TransferInput& input, bool beside, searchops::JobSpan* span) {
     const int all = int(rows.size());
-    if (guard.refused()) return {0, all};
+    if (guard.refused()) return allAlone(rows.size());
     const int format = input.importType;
     const RangeReads reads = readRange(rows, format);
     const Known known = [&](const char* table, const char*, int id) {
@@ -173,23 +182,15 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         return false; // a known gauge's row names no other
     };
     QHash<QString, int> verdicts, inspectors;
-    const QString today = todayText();
-    const QString user = databaseUser();
-    int check = 0, cost = 0, order = 0;
-    BookingWrites w;
-    QList<int> booked;
-    QSet<int> gauges;
-    int taken = 0;
-    for (; taken < all; ++taken) {
-        const StagedRow& row = rows[std::size_t(taken)];
-        // A gauge gone, another under its id, not external, or booked by a
-        // row before: the row's own booking says so.
+    // The row's header, or none where its own reads send it alone: a gauge
+    // gone, another under its id, not external, a verdict the lab's format
+    // does not know, a cause its booking names. The row's own booking then says so.
+    const auto ownHeader = [&](const StagedRow& row) -> std::optional<ResultHeader> {
         const auto gauge = reads.gauges.constFind(row.pm_id);
         GaugeFound found;
         if (gauge != reads.gauges.cend())
             found = {true, surelySameIdent(gauge->ident, row.pmidentnr), gauge->state, gauge->ident};
-        if (!gaugeRefusal(found).isEmpty() || gauges.contains(row.pm_id)) break;
-        const std::vector<StagedResult> results = reads.results.value(row.data_id);
+        if (!gaugeRefusal(found).isEmpty()) return std::nullopt;
         bool verdictFailed = false;
         const ResultHeader h =
             labHeader([&](HeaderField f) { return reads.header[std::size_t(f)].value(row.data_id); },
@@ -204,8 +205,28 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
                           verdicts.insert(text, *id);
                           return *id;
                       });
-        if (verdictFailed) break;
-        if (!rowCauses(row, input, false, results, h, known, stepName).isEmpty()) break;
+        if (verdictFailed) return std::nullopt;
+        if (!rowCauses(row, input, false, reads.results.value(row.data_id), h, known, stepName).isEmpty())
+            return std::nullopt;
+        return h;
+    };
+    const QString today = todayText();
+    const QString user = databaseUser();
+    int check = 0, cost = 0, order = 0;
+    BookingWrites w;
+    QList<int> booked;
+    QSet<int> gauges;
+    int taken = 0;
+    Apart stop = Apart::Alone;
+    for (; taken < all; ++taken) {
+        const StagedRow& row = rows[std::size_t(taken)];
+        // A gauge booked by a row before goes alone, as one its own reads send alone.
+        if (gauges.contains(row.pm_id)) break;
+        const std::optional<ResultHeader> own = ownHeader(row);
+        if (!own) break;
+        const ResultHeader& h = *own;
+        const auto gauge = reads.gauges.constFind(row.pm_id);
+        const std::vector<StagedResult> results = reads.results.value(row.data_id);
         // No inspector named: the database's own empty inspector (0). One the
         // database lacks is added once: a second new name waits for the next
         // range, which finds the first by the database's own comparison.
@@ -226,7 +247,10 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
                 if (!found.empty()) {
                     id = found.integer(0);
                 } else {
-                    if (w.hasNewInspector()) break;
+                    if (w.hasNewInspector()) {
+                        stop = Apart::NextRange;
+                        break;
+                    }
                     id = newids::largestPlusOne("select max(pruefer_id) from pruefer");
                     w.inspector(name, id);
                 }
@@ -264,7 +288,22 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
             },
             false);
     }
-    if (taken == 0) return {0, 1};
+    // The rows after the range by the same reads: a row they send alone is
+    // booked alone without the next range reading it again.
+    std::vector<bool> after;
+    if (taken < all) {
+        // The row the range ended before goes alone, but for a second new
+        // inspector, whose row the next range takes.
+        after.push_back(taken == 0 || stop == Apart::Alone);
+        QSet<int> seen = gauges;
+        seen.insert(rows[std::size_t(taken)].pm_id);
+        for (std::size_t i = std::size_t(taken) + 1; i < rows.size(); ++i) {
+            const StagedRow& row = rows[i];
+            after.push_back(seen.contains(row.pm_id) || !ownHeader(row));
+            seen.insert(row.pm_id);
+        }
+    }
+    if (taken == 0) return {0, after};
     const int kind = core().netdb;
     StatementGroup g(kind);
     w.addTo(g);
@@ -280,7 +319,7 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         stood = false;
         error = guard.error();
     }
-    if (stood) return {taken, 0};
+    if (stood) return {taken, after};
     // Another desk's work at the same moment: the range runs again.
     newids::throwIfRetrying(kind, error);
     // Each row alone then stands or falls in its own words.
@@ -288,7 +327,9 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
                 .arg(rows.front().data_id)
                 .arg(rows[std::size_t(taken - 1)].data_id)
                 .arg(error.message));
-    return {0, taken};
+    std::vector<bool> alone(std::size_t(taken), true);
+    alone.insert(alone.end(), after.begin(), after.end());
+    return {0, alone};
 }
 
 } // namespace
@@ -299,7 +340,7 @@ RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& 
     // A range is worth the hand-over on the file too: its reads and
     // statements go beside the loop, which they would hold for tens of ms.
     const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb);
-    RangeOutcome out{0, int(rows.size())};
+    RangeOutcome out = allAlone(rows.size());
     try {
         // Clashing again and again, the rows go alone, each of which then says so.
         newids::retryClashes(
@@ -314,7 +355,7 @@ RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& 
     } catch (const trvdb::NilObjectException&) {
         // A read that failed (a clash with another desk among them): each row
         // alone, which tries again and tells.
-        out = {0, int(rows.size())};
+        out = allAlone(rows.size());
     }
     return out;
 }

@@ -24,10 +24,12 @@ bool rangeable(const StagedRow& row, const TransferInput& input, int genericKata
 // What one try at a range did.
 struct RangeOutcome {
     int booked = 0; // the leading rows that stood, together
-    // With none booked: how many leading rows to book one at a time, each in
-    // its own group and words (a row the range could not take, or every row
-    // of a range whose group fell).
-    int alone = 0;
+    // The rows after the booked ones, as far as the try read them: true for
+    // a row to book one at a time, in its own group and words (one the range
+    // could not take, or every row of a range whose group fell), false for
+    // one the next range tries. The rows' reads tell this for all of them at
+    // once, so that a file of rows booked before is read once, not once a row.
+    std::vector<bool> alone;
 };
 
 // Books the leading rows of `rows` (each rangeable) as one group and commits

@@ -408,27 +408,36 @@ class RowWalk {
     }
     // Rows of known gauges booked together, range by range, in the order
     // staged; the rows a range cannot take booked one at a time between them.
+    // A range reads the rows up to the next one an earlier range's reads sent
+    // alone, so that each row is read about once, however many go alone.
     void bookPlaced(const std::vector<Placed>& rows) {
+        std::vector<bool> alone(rows.size(), false);
         std::size_t at = 0;
         while (at < rows.size()) {
+            if (alone[at]) {
+                // Its booking alone places its copy again.
+                if (rows[at].placed)
+                    certificates_.settle(rows[at].row, RowOutcome(), *rows[at].placed, out_, renamed_);
+                bookAlone(rows[at].staged);
+                ++at;
+                continue;
+            }
             std::vector<StagedRow> part;
-            for (std::size_t i = at; i < rows.size(); ++i)
+            for (std::size_t i = at; i < rows.size() && (i == at || !alone[i]); ++i)
                 part.push_back(rows[i].row);
             const transferdetail::RangeOutcome range = transferdetail::bookRange(part, run_.input(), &span_);
             // The work left before this range went with a rollback in it: booked again.
             std::vector<Placed> lost;
             if (span_.lostSinceAsked()) lost = std::exchange(pending_, {});
-            for (int i = 0; i < range.booked; ++i, ++at)
+            for (int i = 0; i < range.booked && at < rows.size(); ++i, ++at)
                 pending_.push_back(rows[at]);
             if (!lost.empty()) bookPlaced(lost);
             tellCommitted();
             if (range.booked > 0 && giveWay_) giveWay_();
-            for (int n = 0; n < range.alone && at < rows.size(); ++n, ++at) {
-                // Its booking alone places its copy again.
-                if (rows[at].placed)
-                    certificates_.settle(rows[at].row, RowOutcome(), *rows[at].placed, out_, renamed_);
-                bookAlone(rows[at].staged);
-            }
+            for (std::size_t i = 0; i < range.alone.size() && at + i < rows.size(); ++i)
+                alone[at + i] = range.alone[i];
+            // A range that took none of its rows leaves its first to the row's own booking.
+            if (range.booked == 0 && at < rows.size()) alone[at] = true;
         }
     }
     // A row alone commits its own group: the ranges' work before it is
