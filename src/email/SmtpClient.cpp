@@ -689,7 +689,10 @@ QString failureLogLine(const Outcome& o, const Settings& s) {
             : QStringLiteral("SMTP send to %1:%2 failed (%3%4): %5");
     return line.arg(oneLine(s.server).trimmed(), QString::number(s.port),
                     o.code ? QString::number(o.code) : QStringLiteral("-"),
-                    o.recipient.isEmpty() ? QString() : QStringLiteral(", recipient ") + oneLine(o.recipient),
+                    o.recipient.isEmpty() ? QString()
+                    : o.kind == Outcome::SenderNotOneAddress || o.kind == Outcome::SenderTooLong
+                        ? QStringLiteral(", sender ") + oneLine(o.recipient)
+                        : QStringLiteral(", recipient ") + oneLine(o.recipient),
                     oneLine(o.text));
 }
 

@@ -214,6 +214,7 @@ TEST_F(SendTest, AMessageWithAnAttachmentGoesOut) {
     // The window itself says that it went.
     EXPECT_TRUE(w->StaticText4->isVisible());
     EXPECT_EQ(w->StaticText4->text(), u("Die Nachricht wurde gesendet."));
+    EXPECT_LE(w->StaticText4->sizeHint().width(), w->StaticText4->width()) << "whole in its place";
     EXPECT_EQ(w->ProgressBar1->maximum(), 100);
     EXPECT_TRUE(w->EditField2->text().isEmpty());
 }
