@@ -1213,12 +1213,14 @@ class ReadingUser : public controls::RecordingResponder {
   public:
     bool reading = false;
     QStringList toldOnTop;
+    std::function<void(int)> whenStanding; // the user meanwhile, at the n-th such question
     QVariant respond(const controls::DialogRequest& r) override {
         for (const auto& standing : standing_)
             if (!standing()) toldOnTop << r.text;
         const QVariant answer = RecordingResponder::respond(r);
         if (reading && r.kind == controls::DialogKind::Question && r.withdrawn) {
             standing_.push_back(r.withdrawn);
+            if (whenStanding) whenStanding(++stood_);
             waitFor(r.withdrawn, 15000);
             standing_.pop_back();
         }
@@ -1227,6 +1229,7 @@ class ReadingUser : public controls::RecordingResponder {
 
   private:
     std::vector<std::function<bool()>> standing_;
+    int stood_ = 0;
 };
 
 } // namespace
@@ -1313,6 +1316,41 @@ TEST_F(SendTest, AQuestionTheServersAnswerSettlesGoesWhenItComes) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(server.messages.size(), 1);
     }
+}
+
+// Two sends left open: the quit's question goes with the first one's end,
+// is asked again for the other, and goes with its end too.
+TEST_F(SendTest, TheQuitAsksAgainWhileAnotherSendIsStillOpen) {
+    const QString quitAsks = u(
+        "Eine Nachricht, deren Fenster Sie geschlossen haben, wird noch an den Mail-Server übergeben und ist "
+        "vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Beenden Sie jetzt, "
+        "prüfen Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.");
+    const QString sent = u("Ihre E-Mail Nachricht wurde erfolgreich versandt\nBetreff: ");
+    ReadingUser user;
+    const controls::ScopedResponder asked(&user);
+    LocalSmtpServer first, second;
+    first.holdDataReply = second.holdDataReply = true;
+    const auto leave = [&](LocalSmtpServer& server, const QString& subject) {
+        WindowEmail* w = open(server);
+        App.sprachversion = 0;
+        w->EditField2->setText(u("a@x.de"));
+        w->EditField3->setText(subject);
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return server.messages.size() == 1; }));
+        user.queueAnswer(1); // "Schließen"
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    leave(first, u("KN-1"));
+    leave(second, u("KN-2"));
+    ASSERT_EQ(WindowEmail::sendsLeftOpen(), 2);
+    user.shown.clear();
+    user.reading = true;
+    user.whenStanding = [&](int n) { (n == 1 ? first : second).releaseDataReplies(); };
+    EXPECT_TRUE(closeWindowEmail()); // Ablage > Beenden
+    EXPECT_EQ(user.texts(), (QStringList{quitAsks, sent + u("KN-1"), quitAsks, sent + u("KN-2")}));
+    EXPECT_TRUE(user.toldOnTop.isEmpty()) << user.toldOnTop.join(u(" | ")).toStdString();
+    EXPECT_EQ(WindowEmail::sendsLeftOpen(), 0);
 }
 
 TEST_F(SendTest, AFailedRetryAfterAMaybeSaysTheFirstMayHaveGone) {

@@ -1,6 +1,6 @@
 // The start road on a server whose password the credential store keeps: a
-// refused password, a password a locked store did not keep, and a store that
-// never answers.
+// refused password, a password a locked store did not keep, a store that
+// never answers; and a file that names a server but not the kind of database.
 #include "../controls/Screenshots.h"
 #include "ScreenUser.h"
 
