@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -147,17 +148,37 @@ void msgBox(const QString& text) {
     boxLoop(box);
 }
 
+struct StandingQuestion::State {
+    bool withdrawn = false;
+    QPointer<QDialog> box; // while it shows
+};
+
+StandingQuestion::StandingQuestion() : state(std::make_shared<State>()) {}
+
+void StandingQuestion::withdraw() {
+    state->withdrawn = true;
+    if (state->box) state->box->done(-1);
+}
+
+bool StandingQuestion::withdrawn() const {
+    return state->withdrawn;
+}
+
 namespace {
 
 int ask(const QString& shownTitle, const QString& text, const QString& explanation, bool caution,
-        const QStringList& buttons, int defaultButton, int cancelButton) {
+        const QStringList& buttons, int defaultButton, int cancelButton,
+        StandingQuestion* standing = nullptr) {
     if (cancelButton >= buttons.size()) cancelButton = -1;
+    if (standing && standing->withdrawn()) return Withdrawn;
     const QString title = shownTitle.isEmpty() ? boxTitle() : shownTitle;
     if (g_responder) {
         DialogRequest request{DialogKind::Question, title, text, buttons, defaultButton, cancelButton};
         request.explanation = explanation;
         request.caution = caution;
-        return answerIndex(answerOf(request), buttons.size(), cancelButton);
+        if (standing) request.withdrawn = [state = standing->state] { return state->withdrawn; };
+        const int answer = answerIndex(answerOf(request), buttons.size(), cancelButton);
+        return standing && standing->withdrawn() ? Withdrawn : answer;
     }
 
     QuestionBox box(caution ? QMessageBox::Warning : QMessageBox::NoIcon, title, text);
@@ -171,12 +192,22 @@ int ask(const QString& shownTitle, const QString& text, const QString& explanati
         box.setDefaultButton(pushButtons[defaultButton]);
     if (cancelButton >= 0) box.setEscapeButton(pushButtons[cancelButton]);
     leaveTitleRoom(box);
+    if (standing) standing->state->box = &box;
     boxLoop(box);
+    if (standing) {
+        standing->state->box = nullptr;
+        if (standing->withdrawn()) return Withdrawn;
+    }
     const int index = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return index >= 0 ? index : cancelButton;
 }
 
 } // namespace
+
+int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton,
+                int cancelButton, StandingQuestion& standing) {
+    return ask(title, text, QString(), false, buttons, defaultButton, cancelButton, &standing);
+}
 
 int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton,
                 int cancelButton) {

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
 class QDialog;
 class QWidget;
 
@@ -38,6 +41,9 @@ struct DialogRequest {
     QString filter{};      // file choosers: the name filter
     QString explanation{}; // questions: the smaller text below the message
     bool caution = false;  // questions: shown with the caution icon
+    // Questions that an event may take back while they stand: whether it has
+    // (empty: none can). A responder may wait for it as a reading user would.
+    std::function<bool()> withdrawn{};
 };
 
 class DialogResponder {
@@ -62,6 +68,22 @@ void msgBox(const QString& text);
 // Escape (or any answer that is not a button) gives cancelButton, -1 if there is none.
 int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton = 0,
                 int cancelButton = -1);
+
+// A question that an event can make untrue while it stands (the answer it
+// waits for comes by itself): withdraw() takes it off the screen, and the
+// askQuestion that shows it returns Withdrawn.
+class StandingQuestion {
+  public:
+    StandingQuestion();
+    void withdraw();
+    bool withdrawn() const;
+
+    struct State;
+    std::shared_ptr<State> state;
+};
+inline constexpr int Withdrawn = -2;
+int askQuestion(const QString& title, const QString& text, const QStringList& buttons, int defaultButton,
+                int cancelButton, StandingQuestion& standing);
 
 // askQuestion with the caution icon and an explanation set apart below the message.
 int askCaution(const QString& message, const QString& explanation, const QStringList& buttons,

@@ -55,15 +55,5 @@ bool closeWindowEmail() {
     // A send the window's own question just left open was told "vielleicht"
     // there; one left earlier would end unseen with the program.
     if (WindowEmail::sendsLeftOpen() == 0 || WindowEmail::sendsLeftOpen() > leftBefore) return true;
-    const int answer = controls::askQuestion(
-        deEn("E-Mail Versandstatus", "E-mail sending status"),
-        deEn(
-            "Eine Nachricht, deren Fenster Sie geschlossen haben, wird noch an den Mail-Server übergeben und "
-            "ist vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Beenden Sie "
-            "jetzt, prüfen Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.",
-            "A message whose window you closed is still being handed over to the mail server and may have "
-            "been sent already. Do you want to wait for the server's answer? If you quit now, please check "
-            "whether it arrived before you send it again."),
-        {deEn("Warten", "Wait"), deEn("Beenden", "Quit")}, 0, 0);
-    return answer != 0;
+    return WindowEmail::quitWithSendsLeftOpen();
 }

@@ -552,6 +552,22 @@ QByteArray attachmentDisposition(const QString& fileName) {
     return out;
 }
 
+std::optional<Outcome> senderRefusal(const QString& from) {
+    const RecipientList sender = parseRecipients(from);
+    if (sender.unreadable.isEmpty() && sender.recipients.size() == 1) return std::nullopt;
+    // A list or a bare name would go out raw in From and MAIL FROM.
+    const bool tooLong = !sender.unreadable.isEmpty() && sender.tooLong;
+    return Outcome{tooLong ? Outcome::SenderTooLong : Outcome::SenderNotOneAddress, 0,
+                   tooLong ? QStringLiteral("the sender address is too long")
+                           : QStringLiteral("the sender is not exactly one address"),
+                   from};
+}
+
+QString shownInABox(const QString& typed) {
+    const QString t = typed.trimmed();
+    return t.size() > 80 ? t.left(80) + QStringLiteral("…") : t;
+}
+
 QString failureText(const Outcome& o, const Settings& s, bool de) {
     auto t = [de](const char* german, const char* english) {
         return QString::fromUtf8(de ? german : english);
@@ -568,6 +584,21 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
                 "The mail server %1 takes no address with characters outside ASCII before the \"@\": %2.")
                   .arg(server, oneLine(o.recipient));
         break;
+    case Outcome::SenderNotOneAddress:
+        return t("Der Absender „%1“ ist nicht genau eine E-Mail-Adresse. Bitte tragen Sie in den "
+                 "Einstellungen unter „E-Mail“ als Benutzer eine Adresse ein; die Nachricht wurde "
+                 "nicht gesendet.",
+                 "The sender \"%1\" is not exactly one e-mail address. Please enter one address as "
+                 "the user in the preferences under \"E-Mail\"; the message was not sent.")
+            .arg(shownInABox(o.recipient));
+    case Outcome::SenderTooLong:
+        return t("Die Absenderadresse „%1“ ist zu lang: Ein Mail-Server muss vor dem „@“ nur 64 Bytes "
+                 "annehmen und insgesamt 254. Bitte korrigieren Sie sie in den Einstellungen unter "
+                 "„E-Mail“; die Nachricht wurde nicht gesendet.",
+                 "The sender address \"%1\" is too long: a mail server need take only 64 bytes "
+                 "before the \"@\" and 254 in all. Please correct it in the preferences under "
+                 "\"E-Mail\"; the message was not sent.")
+            .arg(shownInABox(o.recipient));
     case Outcome::MaybeSent:
         return t("Die Nachricht ist vollständig an den Mail-Server %1 gegangen, aber seine Antwort kam "
                  "nicht an. Sie ist vielleicht schon gesendet: Bitte prüfen Sie das, bevor Sie sie noch "
@@ -658,17 +689,18 @@ QString failureLogLine(const Outcome& o, const Settings& s) {
             : QStringLiteral("SMTP send to %1:%2 failed (%3%4): %5");
     return line.arg(oneLine(s.server).trimmed(), QString::number(s.port),
                     o.code ? QString::number(o.code) : QStringLiteral("-"),
-                    o.recipient.isEmpty() ? QString() : QStringLiteral(", recipient ") + oneLine(o.recipient),
+                    o.recipient.isEmpty() ? QString()
+                    : o.kind == Outcome::SenderNotOneAddress || o.kind == Outcome::SenderTooLong
+                        ? QStringLiteral(", sender ") + oneLine(o.recipient)
+                        : QStringLiteral(", recipient ") + oneLine(o.recipient),
                     oneLine(o.text));
 }
 
 namespace {
 
-// The sender's address for MAIL FROM: read like a recipient, else as it stands.
+// The sender's address for MAIL FROM; the sender was found one address.
 QString senderAddress(const QString& from) {
-    const RecipientList list = parseRecipients(from);
-    if (list.unreadable.isEmpty() && list.recipients.size() == 1) return list.recipients.first().address;
-    return oneLine(from).trimmed();
+    return parseRecipients(from).recipients.value(0).address;
 }
 
 } // namespace
@@ -810,6 +842,7 @@ QString firstWideAddress(const QString& sender, const QList<Recipient>& to) {
 
 Outcome send(const Settings& s, const Message& m, const std::function<void()>& progress,
              std::atomic<Phase>& phase) {
+    if (std::optional<Outcome> refused = senderRefusal(m.from)) return *refused;
     globalInit();
     // Such an address goes only to a server that says it takes it; the
     // message is not begun otherwise.
@@ -844,10 +877,7 @@ Outcome send(const Settings& s, const Message& m, const std::function<void()>& p
 
     curl_slist* headers = nullptr;
     const QByteArray date = "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
-    const RecipientList sender = parseRecipients(m.from);
-    const QByteArray hFrom = "From: " + (sender.unreadable.isEmpty() && sender.recipients.size() == 1
-                                             ? recipientHeader(sender.recipients.first(), 6)
-                                             : oneLine(m.from).trimmed().toUtf8());
+    const QByteArray hFrom = "From: " + recipientHeader(parseRecipients(m.from).recipients.value(0), 6);
     // One recipient a line: a header line must stay within 998 characters.
     const QByteArray hTo = "To: " + toHeader.join(",\r\n ");
     const QByteArray hSubject = "Subject: " + encodeHeader(m.subject, 9);

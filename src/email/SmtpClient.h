@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Sending one message over SMTP with libcurl.
 namespace smtp {
@@ -60,11 +61,16 @@ struct Outcome {
         // An address outside ASCII before its "@" (`recipient`), and the
         // server does not offer SMTPUTF8: nothing was sent.
         AddressNeedsUtf8,
+        // The sender (`recipient`, as given) is not exactly one address, or
+        // that address is longer than a server must take: nothing was sent,
+        // no server was reached.
+        SenderNotOneAddress,
+        SenderTooLong,
     };
     Kind kind = Failed;
     int code = 0;            // the server's reply code, or libcurl's code for Failed
     QString text;            // the server's reply text, or libcurl's description (for the log)
-    QString recipient;       // the refused recipient
+    QString recipient;       // the refused recipient, or the refused sender
     int recipientNumber = 0; // its place among the recipients, from 1
 };
 
@@ -82,6 +88,12 @@ struct RecipientList {
     bool tooLong = false;        // it is an address, longer than a server must take
 };
 RecipientList parseRecipients(const QString& text);
+// The one rule for a sender: exactly one address, read by the recipients'
+// rules. The refusal when it is not; every send checks it before it connects.
+std::optional<Outcome> senderRefusal(const QString& from);
+// A typed or pasted text as a box names it: a list of thousands of
+// characters would make a box many screens high.
+QString shownInABox(const QString& typed);
 // The recipient as the To header writes it, folded to short lines; `used`
 // is what stands on its first line before it.
 QByteArray recipientHeader(const Recipient& r, qsizetype used = 0);

@@ -23,6 +23,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -64,12 +66,7 @@ QString afterAMaybe(QString text, bool de) {
                                 "send it again."));
 }
 
-// A typed or pasted text as a box names it: a list of thousands of
-// characters would make a box many screens high.
-QString shownInABox(const QString& typed) {
-    const QString t = typed.trimmed();
-    return t.size() > 80 ? t.left(80) + QStringLiteral("…") : t;
-}
+using smtp::shownInABox;
 
 // The box's words about a send, for its window or after it.
 QString failureWords(const smtp::Outcome& o, const smtp::Settings& s, bool earlierMayHaveGone) {
@@ -325,16 +322,29 @@ void WindowEmail::putMessage(const QString& text) {
     openerMessage_ = EditField4->toPlainText();
 }
 
-int WindowEmail::ask(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton) {
+int WindowEmail::ask(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton,
+                     bool outcomeAnswers) {
     asking_ = true;
-    const int answer = controls::askQuestion(windowTitle(), text, buttons, defaultButton, cancelButton);
+    controls::StandingQuestion question;
+    if (outcomeAnswers) waitQuestion_ = &question;
+    const int answer =
+        outcomeAnswers
+            ? controls::askQuestion(windowTitle(), text, buttons, defaultButton, cancelButton, question)
+            : controls::askQuestion(windowTitle(), text, buttons, defaultButton, cancelButton);
+    waitQuestion_ = nullptr;
     asking_ = false;
-    if (told_) {
-        const auto tell = std::move(told_);
-        told_ = nullptr;
+    const auto told = std::move(told_);
+    told_.clear();
+    for (const auto& tell : told)
         tell();
-    }
     return answer;
+}
+
+void WindowEmail::tellAfterQuestion(std::function<void()> tell) {
+    if (!asking_) return tell();
+    told_.push_back(std::move(tell));
+    // The question waited for this end: it is no longer true.
+    if (waitQuestion_) waitQuestion_->withdraw();
 }
 
 void WindowEmail::closeEvent(QCloseEvent* event) {
@@ -346,15 +356,18 @@ void WindowEmail::closeEvent(QCloseEvent* event) {
                  "Möchten Sie auf die Antwort des Servers warten?",
                  "The message is being handed over to the mail server and may have been sent already. "
                  "Do you want to wait for the server's answer?"),
-            {deEn("Warten", "Wait"), deEn("Schließen", "Close")}, 0, 0);
-        // Its answer came during the question: the box has told it, the window stays.
-        if (answer == 0 || !sending()) {
-            event->ignore();
+            {deEn("Warten", "Wait"), deEn("Schließen", "Close")}, 0, 0, true);
+        // Its answer came during the question and has been told: the close goes
+        // on as it would have without a send, asking only about a draft.
+        if (answer != controls::Withdrawn) {
+            if (answer == 0 || !sending()) {
+                event->ignore();
+                return;
+            }
+            tellOutcomeLater();
+            QWidget::closeEvent(event);
             return;
         }
-        tellOutcomeLater();
-        QWidget::closeEvent(event);
-        return;
     }
     // A send not handed over yet is stopped by now: the message did not go,
     // unless an earlier send may have taken it.
@@ -365,6 +378,12 @@ void WindowEmail::closeEvent(QCloseEvent* event) {
                            "noch einmal senden. Möchten Sie den Entwurf verwerfen?",
                            "The message may have been sent already: please check before you send it again. "
                            "Do you want to discard the draft?")
+                : wentBefore_
+                    // What went is not called unsent: only what changed since.
+                    ? deEn("Die Nachricht wurde gesendet, Ihre Änderungen danach nicht. Möchten Sie sie "
+                           "verwerfen?",
+                           "The message has been sent, your changes after it have not. Do you want to "
+                           "discard them?")
                     : deEn("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?",
                            "The message has not been sent. Do you want to discard the draft?"),
                 {deEn("Verwerfen", "Discard"), deEn("Weiter bearbeiten", "Keep editing")}, 1, 1);
@@ -444,26 +463,9 @@ void WindowEmail::PushButton1_Action() {
         ShowMeldungNote();
         return;
     }
-    // The sender is one address by the recipients' rules; a list or a bare
-    // name would go out raw in From and MAIL FROM.
-    const smtp::RecipientList sender = smtp::parseRecipients(EditField1->text());
-    if (!sender.unreadable.isEmpty() || sender.recipients.size() != 1) {
-        const QString shown = shownInABox(EditField1->text());
-        refuse(
-            sender.tooLong
-                ? deEn("Die Absenderadresse „%1“ ist zu lang: Ein Mail-Server muss vor dem „@“ nur 64 Bytes "
-                       "annehmen und insgesamt 254. Bitte korrigieren Sie sie in den Einstellungen unter "
-                       "„E-Mail“; die Nachricht wurde nicht gesendet.",
-                       "The sender address \"%1\" is too long: a mail server need take only 64 bytes "
-                       "before the \"@\" and 254 in all. Please correct it in the preferences under "
-                       "\"E-Mail\"; the message was not sent.")
-                      .arg(shown)
-                : deEn("Der Absender „%1“ ist nicht genau eine E-Mail-Adresse. Bitte tragen Sie in den "
-                       "Einstellungen unter „E-Mail“ als Benutzer eine Adresse ein; die Nachricht wurde "
-                       "nicht gesendet.",
-                       "The sender \"%1\" is not exactly one e-mail address. Please enter one address as "
-                       "the user in the preferences under \"E-Mail\"; the message was not sent.")
-                      .arg(shown));
+    // The sending's own rule for the sender, asked before anything goes.
+    if (const std::optional<smtp::Outcome> sender = smtp::senderRefusal(EditField1->text())) {
+        refuse(smtp::failureText(*sender, {}, App.sprachversion == 0));
         return;
     }
     // The server would only be blamed for an address we could not read.
@@ -514,6 +516,7 @@ void WindowEmail::PushButton1_Action() {
     connect(client_, &SmtpClient::Failed, this, &WindowEmail::sendEnded);
 
     ProgressBar1->setVisible(true);
+    StaticText4->hide(); // until the first progress: an earlier send's end is no longer the news
     recipients_ = EditField2->text();
     EditField2->clear();
     PushButton1->setEnabled(false);
@@ -534,6 +537,7 @@ bool WindowEmail::SMTPSecureSocket1_SendProgress() {
 }
 
 void WindowEmail::SMTPSecureSocket1_ServerError(int code, const QString& text) {
+    if (asking_) return tellAfterQuestion([this, code, text] { SMTPSecureSocket1_ServerError(code, text); });
     smtp::Outcome o;
     o.kind = smtp::Outcome::ServerError;
     o.code = code;
@@ -543,10 +547,45 @@ void WindowEmail::SMTPSecureSocket1_ServerError(int code, const QString& text) {
 
 namespace {
 int g_leftOpen = 0;
+// The quit's question about them, while it stands, and the ends that came
+// meanwhile, to be told once it has gone.
+controls::StandingQuestion* g_quitQuestion = nullptr;
+std::vector<std::function<void()>> g_toldAfterQuitQuestion;
+
+void tellLeftOpenEnd(std::function<void()> tell) {
+    if (!g_quitQuestion) return tell();
+    g_toldAfterQuitQuestion.push_back(std::move(tell));
+    g_quitQuestion->withdraw();
+}
 } // namespace
 
 int WindowEmail::sendsLeftOpen() {
     return g_leftOpen;
+}
+
+bool WindowEmail::quitWithSendsLeftOpen() {
+    while (g_leftOpen > 0) {
+        controls::StandingQuestion question;
+        g_quitQuestion = &question;
+        const int answer = controls::askQuestion(
+            deEn("E-Mail Versandstatus", "E-mail sending status"),
+            deEn(
+                "Eine Nachricht, deren Fenster Sie geschlossen haben, wird noch an den Mail-Server übergeben "
+                "und ist vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Beenden "
+                "Sie jetzt, prüfen Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.",
+                "A message whose window you closed is still being handed over to the mail server and may "
+                "have been sent already. Do you want to wait for the server's answer? If you quit now, "
+                "please check whether it arrived before you send it again."),
+            {deEn("Warten", "Wait"), deEn("Beenden", "Quit")}, 0, 0, question);
+        g_quitQuestion = nullptr;
+        const auto told = std::move(g_toldAfterQuitQuestion);
+        g_toldAfterQuitQuestion.clear();
+        for (const auto& tell : told)
+            tell();
+        if (answer != controls::Withdrawn) return answer != 0;
+    }
+    // What the user waited for has come and has been told: the quit goes on.
+    return true;
 }
 
 void WindowEmail::tellOutcomeLater() {
@@ -580,18 +619,22 @@ void WindowEmail::tellOutcomeLater() {
         logLine(
             QStringLiteral("SMTP send to %1:%2 ended after its window closed: the server took the message")
                 .arg(settings.server.trimmed(), QString::number(settings.port)));
-        controls::askQuestion(deEn("E-Mail Versandstatus", "E-mail sending status"),
-                              deEn("Ihre E-Mail Nachricht wurde erfolgreich versandt",
-                                   "Your E-Mail message was send successfuly") +
-                                  which,
-                              {QStringLiteral("OK")}, 0, 0);
+        tellLeftOpenEnd([which] {
+            controls::askQuestion(deEn("E-Mail Versandstatus", "E-mail sending status"),
+                                  deEn("Ihre E-Mail Nachricht wurde erfolgreich versandt",
+                                       "Your E-Mail message was send successfuly") +
+                                      which,
+                                  {QStringLiteral("OK")}, 0, 0);
+        });
     });
     connect(client, &SmtpClient::Failed, client,
             [settings, earlierMayHaveGone, which, end](const smtp::Outcome& outcome) {
                 if (!end() || outcome.kind == smtp::Outcome::Cancelled) return;
                 logLine(smtp::failureLogLine(outcome, settings));
                 const QString text = failureWords(outcome, settings, earlierMayHaveGone);
-                if (!text.isEmpty()) controls::msgBox(text + which);
+                tellLeftOpenEnd([text, which] {
+                    if (!text.isEmpty()) controls::msgBox(text + which);
+                });
             });
 }
 
@@ -604,12 +647,13 @@ void WindowEmail::backToComposing() {
 }
 
 void WindowEmail::sendSucceeded() {
-    if (asking_) {
-        told_ = [this] { sendSucceeded(); };
-        return;
-    }
+    if (asking_) return tellAfterQuestion([this] { sendSucceeded(); });
     backToComposing();
+    // The window itself keeps saying that it went.
+    StaticText4->setText(deEn("Die Nachricht wurde gesendet.", "The message has been sent."));
+    StaticText4->setVisible(true);
     mayHaveGone_ = false;
+    wentBefore_ = true;
     recipients_.clear();
     // What went out is untouched now, and so is what an opener put in
     // meanwhile; anything typed since "Senden" stays a draft.
@@ -623,10 +667,7 @@ void WindowEmail::sendSucceeded() {
 }
 
 void WindowEmail::sendEnded(const smtp::Outcome& outcome) {
-    if (asking_) {
-        told_ = [this, outcome] { sendEnded(outcome); };
-        return;
-    }
+    if (asking_) return tellAfterQuestion([this, outcome] { sendEnded(outcome); });
     backToComposing();
     if (outcome.kind == smtp::Outcome::MaybeSent) mayHaveGone_ = true;
     // The recipients come back, so the message can go again once mended.

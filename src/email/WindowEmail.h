@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Buttons.h"
+#include "controls/Dialogs.h"
 #include "controls/PopupMenu.h"
 #include "email/SmtpClient.h"
 
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QMenu;
 
@@ -42,6 +44,10 @@ class WindowEmail : public QWidget {
     // Sends whose window the user closed while the server may be taking the
     // message, not ended yet: their end is still to be told.
     static int sendsLeftOpen();
+    // The quit's question while such sends run: true to quit. An outcome
+    // that comes while it stands takes it back; it is asked again while
+    // another send is still open.
+    static bool quitWithSendsLeftOpen();
 
     QLineEdit* EditField1 = nullptr; // sender, not editable
     QLabel* StaticText1 = nullptr;
@@ -95,7 +101,10 @@ class WindowEmail : public QWidget {
     void sendEnded(const smtp::Outcome& outcome);
     void sendSucceeded();
     // Runs a question; a send's end that comes meanwhile is told after it.
-    int ask(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton);
+    // `outcomeAnswers`: the question waits for the send's end, which takes it
+    // back when it comes (the call then returns controls::Withdrawn).
+    int ask(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton,
+            bool outcomeAnswers = false);
     void backToComposing();
     // "Schließen" while the server may be taking the message: its end is told
     // all the same, after the window has gone.
@@ -110,8 +119,12 @@ class WindowEmail : public QWidget {
     QString openerMessage_;
     smtp::Settings settings_;  // of the last send, for its failure's words
     bool mayHaveGone_ = false; // a send ended without knowing whether the server took it
+    bool wentBefore_ = false;  // a send of this window went
     bool asking_ = false;
-    std::function<void()> told_; // a send's end that came during a question
+    controls::StandingQuestion* waitQuestion_ = nullptr; // the question the send's end answers
+    // Tells a send's end now, or after the question that stands.
+    void tellAfterQuestion(std::function<void()> tell);
+    std::vector<std::function<void()>> told_; // a send's end that came during a question
 };
 
 // The recipient popup: the names of the users that have an e-mail address,

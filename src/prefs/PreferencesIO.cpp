@@ -212,6 +212,7 @@ CredentialKey smtpKey() {
 
 struct ReadState {
     int netdbRead = 0;
+    bool netdbMet = false;
     bool dbPasswdFromStore = true; // the key was absent or held "NA"
     bool smtpPasswdFromStore = true;
 };
@@ -226,6 +227,7 @@ void decodeKey(const Setting& s, ReadState& st) {
         App.pref_ArchiveYears = number;
     } else if (k == u"NETWORKDB") {
         st.netdbRead = number;
+        st.netdbMet = true;
     } else if (k == u"DBNAME") {
         App.pref_databasename = connectionValue(k, v);
     } else if (k == u"DBUSERNAME") {
@@ -405,6 +407,43 @@ void dropClearDbPasswordFromFile() {
     if (changed) writeFile(doc);
 }
 
+// A file without NETWORKDB opens the single-user file. When it names a
+// server all the same, the user is told which database opens and why: work
+// stored there would otherwise seem lost.
+void tellSingleUserWithoutKind(const QList<Setting>& userpref) {
+    QString host, port, name;
+    for (const Setting& s : userpref) {
+        if (s.key == u"DBHOST") host = connectionValue(s.key, s.value);
+        if (s.key == u"DBPORT") port = connectionValue(s.key, s.value);
+        if (s.key == u"DBNAME") name = connectionValue(s.key, s.value);
+    }
+    const bool singleUserName =
+        name.isEmpty() || name == QLatin1String(paths::DatabaseFileName) || name == u"tarvelo30";
+    if (host.isEmpty() && singleUserName) return;
+    QString named;
+    if (!host.isEmpty()) {
+        const QString server = port.isEmpty() ? host : host + QLatin1Char(':') + port;
+        named = german() ? QString::fromUtf8("den Datenbank-Server „%1“").arg(server)
+                         : QStringLiteral("the database server \"%1\"").arg(server);
+    } else {
+        named = german() ? QString::fromUtf8("die ODBC-Datenquelle „%1“").arg(name)
+                         : QStringLiteral("the ODBC data source \"%1\"").arg(name);
+    }
+    const QString file = QDir(paths::locationFolder(0)).filePath(QLatin1String(paths::DatabaseFileName));
+    controls::msgBox(
+        german() ? QString::fromUtf8(
+                       "In der Voreinstellungsdatei fehlt die Angabe, mit welcher Datenbank Tarvelo "
+                       "arbeitet (NETWORKDB). Sie nennt %1, ohne diese Angabe öffnet Tarvelo aber "
+                       "die Einzelplatz-Datenbank %2. Um mit jener Datenbank zu arbeiten, wählen "
+                       "Sie sie in den Einstellungen unter „Verbindungen“ und starten Sie Tarvelo neu.")
+                       .arg(named, file)
+                 : QStringLiteral("The preferences file does not say which database Tarvelo works with "
+                                  "(NETWORKDB). It names %1, but without that entry Tarvelo opens the "
+                                  "single-user database %2. To work with that database, choose it in the "
+                                  "preferences under \"Connections\" and start Tarvelo again.")
+                       .arg(named, file));
+}
+
 void applyBackendRead(int netdbRead) {
     if (netdbRead < 0 || netdbRead > 2) return;
     App.netdb = netdbRead;
@@ -445,6 +484,7 @@ void readExistingFile(const QString& path) {
     moveClearTextPasswords(r, st);
     if (productRead == App.programmname) {
         applyBackendRead(st.netdbRead);
+        if (!st.netdbMet) tellSingleUserWithoutKind(r.userpref);
         App.pref_cmshow = false;
         App.prefcreated = false;
     } else {

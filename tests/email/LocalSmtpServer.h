@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace mailtest {
 
@@ -81,6 +84,20 @@ class LocalSmtpServer : public QTcpServer {
     bool dropAfterData = false; // the link goes once the whole message is in, without an answer
     bool smtpUtf8 = false;      // offers SMTPUTF8
     int recipientLimit = 0;     // past this many RCPT of one message: "452 4.5.3"; 0: none
+    bool holdDataReply = false; // the answer to the message waits for releaseDataReplies()
+
+    // The answers held back go out now.
+    void releaseDataReplies() {
+        holdDataReply = false;
+        const auto held = std::move(held_);
+        held_.clear();
+        for (const auto& [socket, state] : held) {
+            if (!socket) continue;
+            socket->write(dataReply + "\r\n");
+            state->held = false;
+            read(socket, state);
+        }
+    }
 
   protected:
     void incomingConnection(qintptr handle) override {
@@ -143,6 +160,11 @@ class LocalSmtpServer : public QTcpServer {
                 }
                 if (silentAfterData) {
                     st.mute = true;
+                    return;
+                }
+                if (holdDataReply) {
+                    st.held = true;
+                    held_.push_back({QPointer<QSslSocket>(s), state});
                     return;
                 }
                 const QByteArray reply = dataReply + "\r\n";
@@ -235,6 +257,7 @@ class LocalSmtpServer : public QTcpServer {
     }
 
     Tls tls_;
+    std::vector<std::pair<QPointer<QSslSocket>, std::shared_ptr<Session>>> held_;
 };
 
 // The parts of a received message: headers, and each MIME part's headers and

@@ -211,7 +211,10 @@ TEST_F(SendTest, AMessageWithAnAttachmentGoesOut) {
     EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
     EXPECT_EQ(responder.shown.back().title, u("E-Mail Versandstatus"));
     EXPECT_TRUE(w->PushButton1->isEnabled());
-    EXPECT_FALSE(w->StaticText4->isVisible());
+    // The window itself says that it went.
+    EXPECT_TRUE(w->StaticText4->isVisible());
+    EXPECT_EQ(w->StaticText4->text(), u("Die Nachricht wurde gesendet."));
+    EXPECT_LE(w->StaticText4->sizeHint().width(), w->StaticText4->width()) << "whole in its place";
     EXPECT_EQ(w->ProgressBar1->maximum(), 100);
     EXPECT_TRUE(w->EditField2->text().isEmpty());
 }
@@ -1201,6 +1204,155 @@ TEST_F(SendTest, AQuitWhileASendLeftOpenRunsAsksFirst) {
     ASSERT_TRUE(waitFor([&] { return texts().size() == 2; }, 10000));
 }
 
+namespace {
+
+// A user who reads a question that the send's end answers: while `reading`,
+// such a question stands until it is taken back (or 15 s pass, then
+// "Warten"). A box that comes while one still stands is noted.
+class ReadingUser : public controls::RecordingResponder {
+  public:
+    bool reading = false;
+    QStringList toldOnTop;
+    std::function<void(int)> whenStanding; // the user meanwhile, at the n-th such question
+    QVariant respond(const controls::DialogRequest& r) override {
+        for (const auto& standing : standing_)
+            if (!standing()) toldOnTop << r.text;
+        const QVariant answer = RecordingResponder::respond(r);
+        if (reading && r.kind == controls::DialogKind::Question && r.withdrawn) {
+            standing_.push_back(r.withdrawn);
+            if (whenStanding) whenStanding(++stood_);
+            waitFor(r.withdrawn, 15000);
+            standing_.pop_back();
+        }
+        return answer;
+    }
+
+  private:
+    std::vector<std::function<bool()>> standing_;
+    int stood_ = 0;
+};
+
+} // namespace
+
+// The server's answer comes while a question about waiting for it stands:
+// the question goes, the answer is told after it, and what was asked for
+// goes on as it would have without a send (the quit quits, the window
+// closes unless a draft is left that did not go).
+TEST_F(SendTest, AQuestionTheServersAnswerSettlesGoesWhenItComes) {
+    const QString windowAsks = u("Die Nachricht wird gerade an den Mail-Server übergeben und ist vielleicht "
+                                 "schon gesendet. Möchten Sie auf die Antwort des Servers warten?");
+    const QString quitAsks = u(
+        "Eine Nachricht, deren Fenster Sie geschlossen haben, wird noch an den Mail-Server übergeben und ist "
+        "vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Beenden Sie jetzt, "
+        "prüfen Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.");
+    const QString sent = u("Ihre E-Mail Nachricht wurde erfolgreich versandt");
+    const QString refused = u("Der Mail-Server hat die Nachricht abgelehnt (554 5.7.1 Message rejected). Die "
+                              "Nachricht wurde nicht gesendet.");
+    const QString notSent = u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?");
+    const QString named = u("\nBetreff: KN-7");
+    const struct {
+        const char* name;
+        bool byTheQuit; // left by "Schließen", then Ablage > Beenden; else "Abbrechen" asks
+        QByteArray reply;
+        QStringList told;
+        bool goesOn; // the quit quits, the window closes
+    } rows[] = {
+        {"the quit, taken", true, "250 2.0.0 queued", {windowAsks, quitAsks, sent + named}, true},
+        {"the quit, refused",
+         true,
+         "554 5.7.1 Message rejected",
+         {windowAsks, quitAsks, refused + named},
+         true},
+        {"the window, taken", false, "250 2.0.0 queued", {windowAsks, sent}, true},
+        // The draft did not go: now that is what the close asks about.
+        {"the window, refused", false, "554 5.7.1 Message rejected", {windowAsks, refused, notSent}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ReadingUser user;
+        const controls::ScopedResponder asked(&user);
+        LocalSmtpServer server;
+        server.dataReplyDelayMs = 1500;
+        server.dataReply = row.reply;
+        WindowEmail* w = open(server);
+        App.sprachversion = 0;
+        user.shown.clear();
+        w->EditField2->setText(u("a@x.de"));
+        w->EditField3->setText(u("KN-7"));
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return server.messages.size() == 1; }));
+        QPointer<WindowEmail> alive(w);
+        bool goesOn = false;
+        if (row.byTheQuit) {
+            user.queueAnswer(1); // "Schließen"
+            QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(alive.isNull());
+            ASSERT_EQ(WindowEmail::sendsLeftOpen(), 1);
+            user.reading = true;
+            goesOn = closeWindowEmail(); // Ablage > Beenden
+        } else {
+            user.reading = true;
+            QTest::mouseClick(w->PushButton2, Qt::LeftButton); // "Abbrechen"
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            goesOn = alive.isNull();
+        }
+        EXPECT_EQ(user.texts(), row.told);
+        EXPECT_TRUE(user.toldOnTop.isEmpty()) << user.toldOnTop.join(u(" | ")).toStdString();
+        ASSERT_GE(user.shown.size(), 2u);
+        const auto& question = user.shown[row.byTheQuit ? 1 : 0];
+        ASSERT_TRUE(question.withdrawn);
+        EXPECT_TRUE(question.withdrawn()) << "answered by hand, not taken back";
+        EXPECT_EQ(goesOn, row.goesOn);
+        EXPECT_EQ(WindowEmail::sendsLeftOpen(), 0);
+        if (!row.goesOn) {
+            ASSERT_FALSE(alive.isNull());
+            EXPECT_EQ(w->EditField2->text(), u("a@x.de")) << "the recipients come back for another try";
+        }
+        if (WindowEmail* open = WindowEmail::instance()) {
+            open->markUntouched();
+            open->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(server.messages.size(), 1);
+    }
+}
+
+// Two sends left open: the quit's question goes with the first one's end,
+// is asked again for the other, and goes with its end too.
+TEST_F(SendTest, TheQuitAsksAgainWhileAnotherSendIsStillOpen) {
+    const QString quitAsks = u(
+        "Eine Nachricht, deren Fenster Sie geschlossen haben, wird noch an den Mail-Server übergeben und ist "
+        "vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Beenden Sie jetzt, "
+        "prüfen Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.");
+    const QString sent = u("Ihre E-Mail Nachricht wurde erfolgreich versandt\nBetreff: ");
+    ReadingUser user;
+    const controls::ScopedResponder asked(&user);
+    LocalSmtpServer first, second;
+    first.holdDataReply = second.holdDataReply = true;
+    const auto leave = [&](LocalSmtpServer& server, const QString& subject) {
+        WindowEmail* w = open(server);
+        App.sprachversion = 0;
+        w->EditField2->setText(u("a@x.de"));
+        w->EditField3->setText(subject);
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return server.messages.size() == 1; }));
+        user.queueAnswer(1); // "Schließen"
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    leave(first, u("KN-1"));
+    leave(second, u("KN-2"));
+    ASSERT_EQ(WindowEmail::sendsLeftOpen(), 2);
+    user.shown.clear();
+    user.reading = true;
+    user.whenStanding = [&](int n) { (n == 1 ? first : second).releaseDataReplies(); };
+    EXPECT_TRUE(closeWindowEmail()); // Ablage > Beenden
+    EXPECT_EQ(user.texts(), (QStringList{quitAsks, sent + u("KN-1"), quitAsks, sent + u("KN-2")}));
+    EXPECT_TRUE(user.toldOnTop.isEmpty()) << user.toldOnTop.join(u(" | ")).toStdString();
+    EXPECT_EQ(WindowEmail::sendsLeftOpen(), 0);
+}
+
 TEST_F(SendTest, AFailedRetryAfterAMaybeSaysTheFirstMayHaveGone) {
     LocalSmtpServer server;
     WindowEmail* w = open(server);
@@ -1367,6 +1519,26 @@ TEST_F(SendTest, ASenderThatIsNotOneAddressIsRefusedBeforeConnecting) {
         w->markUntouched();
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // A send started without the window keeps the same rule, in the same words.
+        const qsizetype before = server.messages.size();
+        smtp::Settings s{u("127.0.0.1"), server.serverPort(), u("me"), {}, false, {}};
+        smtp::Message m{row.sender, {{u("a@x.de"), {}}}, u("Test"), u("Text"), {}};
+        std::optional<smtp::Outcome> out;
+        SmtpClient* c = SmtpClient::start(s, m);
+        QObject::connect(c, &SmtpClient::MailSent, [&] {
+            out = smtp::Outcome{smtp::Outcome::Sent, 0, {}, {}};
+        });
+        QObject::connect(c, &SmtpClient::Failed, [&](const smtp::Outcome& o) { out = o; });
+        ASSERT_TRUE(waitFor([&] { return out.has_value(); }));
+        if (row.told.isEmpty()) {
+            EXPECT_EQ(out->kind, smtp::Outcome::Sent) << out->text.toStdString();
+            ASSERT_EQ(server.messages.size(), before + 1);
+            EXPECT_EQ(server.messages.last().from, row.mailFrom);
+        } else {
+            EXPECT_EQ(smtp::failureText(*out, s, true), row.told);
+            EXPECT_EQ(server.connections, 0);
+        }
     }
 }
 
@@ -1408,7 +1580,9 @@ TEST_P(SlowSendTest, WhatTheWindowSaysFollowsWhatTheServerGot) {
     const QString handedOver = u("Die Nachricht wird gerade an den Mail-Server übergeben und ist vielleicht "
                                  "schon gesendet. Möchten Sie auf die Antwort des Servers warten?");
     const QString sent = u("Ihre E-Mail Nachricht wurde erfolgreich versandt");
-    const QString draft = u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?");
+    // What went is not called unsent: only what was typed after "Senden" is.
+    const QString draft =
+        u("Die Nachricht wurde gesendet, Ihre Änderungen danach nicht. Möchten Sie sie verwerfen?");
     const struct Row {
         const char* name;
         bool fromList;         // Listen > "E-Mail": the exported list, its name as subject, no text
@@ -1475,6 +1649,8 @@ TEST_P(SlowSendTest, WhatTheWindowSaysFollowsWhatTheServerGot) {
         ASSERT_TRUE(waitFor([&] { return alive.isNull() || !w->sending(); }));
         ASSERT_FALSE(alive.isNull());
         EXPECT_EQ(shownTexts(), row.told);
+        EXPECT_TRUE(w->StaticText4->isVisible());
+        EXPECT_EQ(w->StaticText4->text(), u("Die Nachricht wurde gesendet."));
         EXPECT_FALSE(
             logText().contains(QStringLiteral("127.0.0.1:%1 failed").arg(server.serverPort()).toUtf8()))
             << logText().constData();

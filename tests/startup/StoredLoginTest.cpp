@@ -1,6 +1,6 @@
 // The start road on a server whose password the credential store keeps: a
-// refused password, a password a locked store did not keep, and a store that
-// never answers.
+// refused password, a password a locked store did not keep, a store that
+// never answers; and a file that names a server but not the kind of database.
 #include "../controls/Screenshots.h"
 #include "ScreenUser.h"
 
@@ -794,6 +794,66 @@ TEST_F(StoredLogin, AStoreThatNeverAnswersHoldsTheStartOnlyAFewSeconds) {
                                 "das Kennwort ein."));
     EXPECT_EQ(App.connected, 0);
     restart();
+}
+
+// A file that names a server but not the kind of database (no NETWORKDB)
+// opens the single-user file, as every file without it does; the start says
+// so, and why, when the file names a server or data source all the same.
+TEST_F(StoredLogin, AFileNamingAServerButNotItsKindSaysWhichDatabaseOpens) {
+    const auto s = testenv::server();
+    const QString file = QDir(prefs::preferencesFolder()).filePath(QStringLiteral("tarvelo30.rsd"));
+    const QString why =
+        u("In der Voreinstellungsdatei fehlt die Angabe, mit welcher Datenbank Tarvelo arbeitet (NETWORKDB). "
+          "Sie nennt %1, ohne diese Angabe öffnet Tarvelo aber die Einzelplatz-Datenbank %2. Um mit jener "
+          "Datenbank zu arbeiten, wählen Sie sie in den Einstellungen unter „Verbindungen“ und starten Sie "
+          "Tarvelo neu.");
+    const struct {
+        const char* name;
+        QList<prefs::Setting> keys; // over the default file's, without NETWORKDB unless given
+        QStringList told;
+    } rows[] = {
+        {"a MySQL server",
+         {{"DBNAME", "trvdb30"},
+          {"DBUSERNAME", s.user},
+          {"DBHOST", s.host},
+          {"DBPORT", QString::number(s.port)}},
+         {why.arg(u("den Datenbank-Server „%1:%2“").arg(s.host).arg(s.port), file)}},
+        {"an ODBC data source",
+         {{"DBNAME", "Messraum"}, {"DBUSERNAME", s.user}},
+         {why.arg(u("die ODBC-Datenquelle „Messraum“"), file)}},
+        {"the single-user file's own names", {{"DBNAME", "tarvelo30.rsd"}}, {}},
+        {"NETWORKDB 0 beside an old host", {{"NETWORKDB", "0"}, {"DBHOST", s.host}}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        prefs::PreferencesDocument d = prefs::defaultDocument(0, 0, prefs::defaultKSPath());
+        d.userpref.removeIf([](const prefs::Setting& setting) { return setting.key == u"NETWORKDB"; });
+        for (const prefs::Setting& c : row.keys) {
+            bool set = false;
+            for (prefs::Setting& setting : d.userpref)
+                if (setting.key == c.key) {
+                    setting.value = c.value;
+                    set = true;
+                }
+            if (!set) d.userpref.append(c);
+        }
+        QFile f(prefs::preferencesFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(d.render());
+        f.close();
+
+        // The desk has worked on the single-user file before.
+        if (!QFileInfo::exists(file)) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), file));
+        }
+        user.clear();
+        Window1::open();
+        EXPECT_EQ(user.texts(), row.told);
+        EXPECT_EQ(App.netdb, 0);
+        EXPECT_EQ(App.connected, 0) << "the single-user file opens";
+        EXPECT_TRUE(QFileInfo::exists(file));
+        restart();
+    }
 }
 
 } // namespace
