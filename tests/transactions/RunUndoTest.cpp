@@ -346,6 +346,7 @@ TEST_P(RunUndo, ARowWithoutTheOldStateIsRefusedInTheWindowAndChangesNothing) {
     App.sprachversion = 1;
     responder.shown.clear();
     EXPECT_FALSE(RunUndoVorgang(undoIdOf(1), shownNow(1)));
-    EXPECT_EQ(shownTexts(), QStringList{"The journal lacks the state the gage PM-001 had before this "
-                                        "transaction; the transaction cannot be undone. Nothing was changed."});
+    EXPECT_EQ(shownTexts(),
+              QStringList{"The journal lacks the state the gage PM-001 had before this "
+                          "transaction; the transaction cannot be undone. Nothing was changed."});
 }

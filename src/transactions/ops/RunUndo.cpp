@@ -128,10 +128,11 @@ void refuseChanged(const QString& ident) {
 void refuseNoOldState(const QString& ident) {
     transactions::showStop(
         transactions::deEn("Rückgängig", "Undo"),
-        transactions::deEn("Im Journal fehlt der Zustand, den das Prüfmittel %1 vor diesem Vorgang hatte; der "
-                           "Vorgang kann nicht rückgängig gemacht werden. Es wurde nichts geändert.",
-                           "The journal lacks the state the gage %1 had before this transaction; the "
-                           "transaction cannot be undone. Nothing was changed.")
+        transactions::deEn(
+            "Im Journal fehlt der Zustand, den das Prüfmittel %1 vor diesem Vorgang hatte; der "
+            "Vorgang kann nicht rückgängig gemacht werden. Es wurde nichts geändert.",
+            "The journal lacks the state the gage %1 had before this transaction; the "
+            "transaction cannot be undone. Nothing was changed.")
             .arg(ident));
 }
 
