@@ -86,12 +86,14 @@ void ProgressWindow::setMessage(const QString& text) {
 }
 
 // A message placed by hand keeps its one line while the text fits it; a
-// longer one (a quit's words while the job ends) wraps, centred on the same
-// line, in the room between the bar and the window's edge.
+// longer one (a quit's words while the job ends) or one of several lines
+// wraps, centred on the same line, in the room between the bar and the
+// window's edge.
 void ProgressWindow::fitPlacedMessage() {
     if (!placed_.isValid()) placed_ = message_->geometry();
     message_->setWordWrap(false);
-    if (message_->sizeHint().width() <= placed_.width()) {
+    const QSize hint = message_->sizeHint();
+    if (hint.width() <= placed_.width() && hint.height() <= placed_.height()) {
         message_->setGeometry(placed_);
         return;
     }

@@ -149,27 +149,25 @@ QByteArray& foundSound(int location) {
 void reportNotChecked(const QString& shown, const FileCheck& found) {
     if (found.locked)
         reportFileProblem(
-            QString::fromUtf8(
-                "Die Datenbankdatei %1 ist von einem anderen Programm gesperrt, so dass Tarvelo "
-                "sie nicht prüfen konnte; an ihr wurde nichts geändert. Beenden Sie das "
-                "Programm, das sie benutzt, und starten Sie Tarvelo erneut.")
-                .arg(shown),
-            QStringLiteral(
-                "The database file %1 is locked by another program, so Tarvelo could not check it; "
-                "nothing in it was changed. Quit the program that uses it and start Tarvelo "
-                "again.")
-                .arg(shown),
+            QString::fromUtf8("Die Datenbankdatei %1 ist von einem anderen Programm gesperrt, so dass %2 "
+                              "sie nicht prüfen konnte; an ihr wurde nichts geändert. Beenden Sie das "
+                              "Programm, das sie benutzt, und starten Sie %2 erneut.")
+                .arg(shown, DatabaseLock::owner()),
+            QStringLiteral("The database file %1 is locked by another program, so %2 could not check it; "
+                           "nothing in it was changed. Quit the program that uses it and start %2 "
+                           "again.")
+                .arg(shown, DatabaseLock::owner()),
             found.words);
     else
         reportFileProblem(
             QString::fromUtf8("Die Datenbankdatei %1 konnte nicht gelesen und darum nicht geprüft werden; an "
                               "ihr wurde nichts geändert. Prüfen Sie, ob Sie sie lesen dürfen und ihr "
-                              "Datenträger erreichbar ist, und starten Sie Tarvelo erneut.")
-                .arg(shown),
+                              "Datenträger erreichbar ist, und starten Sie %2 erneut.")
+                .arg(shown, DatabaseLock::owner()),
             QStringLiteral("The database file %1 could not be read and so not be checked; nothing in it was "
                            "changed. Check that you may read it and that its disk can be reached, and start "
-                           "Tarvelo again.")
-                .arg(shown),
+                           "%2 again.")
+                .arg(shown, DatabaseLock::owner()),
             found.words);
 }
 
@@ -374,12 +372,14 @@ bool readIdentity(trvdb::Connection& c, QString* identity, FileCheck* found = nu
 
 // Only for a file with none of the user's records in it.
 QString removableFileAdvice() {
+    // The program that tells it changed nothing; only Tarvelo makes the empty database.
     return deEn(
-        "Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
-        "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
-        "anlegt.",
-        "Tarvelo changed nothing in it. Put a backup of the database file in its place, or remove the "
-        "file so that Tarvelo makes an empty database at the next start.");
+               "%1 hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
+               "Stelle, oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank "
+               "anlegt.",
+               "%1 changed nothing in it. Put a backup of the database file in its place, or remove the "
+               "file so that Tarvelo makes an empty database at the next start.")
+        .arg(DatabaseLock::owner());
 }
 
 } // namespace
@@ -636,18 +636,20 @@ QString copyNotMadeCause(int location) {
     const QString copy = besideDatabaseFile(location, paths::BackupFileName);
     return deEn("Die Sicherung %1 konnte nicht geschrieben werden. Prüfen Sie, ob auf dem Datenträger Platz "
                 "ist "
-                "und ob Sie im Ordner %2 schreiben dürfen, und starten Sie Tarvelo erneut.",
+                "und ob Sie im Ordner %2 schreiben dürfen, und starten Sie %3 erneut.",
                 "The backup %1 could not be written. Check that there is room on the disk and that you may "
-                "write in the folder %2, and start Tarvelo again.")
-        .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(realFolder(copy)));
+                "write in the folder %2, and start %3 again.")
+        .arg(QDir::toNativeSeparators(copy), QDir::toNativeSeparators(realFolder(copy)),
+             DatabaseLock::owner());
 }
 
 QString replaceFileAdvice() {
-    return deEn("Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
+    return deEn("%1 hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
                 "Stelle, oder bewahren Sie die Datei für eine Reparatur auf; entfernen Sie sie nicht, denn "
                 "mit ihr gingen die Daten in ihr verloren.",
-                "Tarvelo changed nothing in it. Put a backup of the database file in its place, or keep the "
-                "file for a repair; do not remove it, as the data in it would be lost with it.");
+                "%1 changed nothing in it. Put a backup of the database file in its place, or keep the "
+                "file for a repair; do not remove it, as the data in it would be lost with it.")
+        .arg(DatabaseLock::owner());
 }
 
 QString openFailureCause(const QString& file, const trvdb::DbError& error) {
@@ -661,16 +663,16 @@ QString openFailureCause(const QString& file, const trvdb::DbError& error) {
         return deEn("Die Datei %1 ist beschädigt.", "The file %1 is damaged.").arg(file) + QLatin1Char(' ') +
                replaceFileAdvice();
     case 13: // full
-        return deEn("Der Datenträger der Datei %1 ist voll. Schaffen Sie dort Platz und starten Sie Tarvelo "
+        return deEn("Der Datenträger der Datei %1 ist voll. Schaffen Sie dort Platz und starten Sie %2 "
                     "erneut.",
-                    "The disk of the file %1 is full. Make room there and start Tarvelo again.")
-            .arg(file);
+                    "The disk of the file %1 is full. Make room there and start %2 again.")
+            .arg(file, DatabaseLock::owner());
     default:
         return deEn("Die Datei %1 kann nicht geöffnet werden. Prüfen Sie, ob Sie sie lesen und schreiben "
-                    "dürfen, und starten Sie Tarvelo erneut.",
-                    "The file %1 cannot be opened. Check that you may read and write it, and start Tarvelo "
+                    "dürfen, und starten Sie %2 erneut.",
+                    "The file %1 cannot be opened. Check that you may read and write it, and start %2 "
                     "again.")
-            .arg(file);
+            .arg(file, DatabaseLock::owner());
     }
 }
 
@@ -679,11 +681,11 @@ bool reportLockedFile(int location, const trvdb::DbError& error) {
     const QString shown = QDir::toNativeSeparators(databaseFile(location));
     reportFileProblem(
         QString::fromUtf8("Die Datenbankdatei %1 ist von einem anderen Programm gesperrt. Beenden Sie das "
-                          "Programm, das sie benutzt, und starten Sie Tarvelo erneut.")
-            .arg(shown),
+                          "Programm, das sie benutzt, und starten Sie %2 erneut.")
+            .arg(shown, DatabaseLock::owner()),
         QStringLiteral("The database file %1 is locked by another program. Quit the program that uses it and "
-                       "start Tarvelo again.")
-            .arg(shown),
+                       "start %2 again.")
+            .arg(shown, DatabaseLock::owner()),
         error.message);
     return true;
 }
@@ -725,11 +727,11 @@ bool soundOrReport(trvdb::Connection& c, int location) {
 }
 
 QString damagedFileText(const QString& shownFile) {
-    return deEn("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie eine "
-                "Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.",
-                "The database file %1 is damaged; Tarvelo does not work on it. Put a backup of the file in "
-                "its place and start Tarvelo again.")
-        .arg(shownFile);
+    return deEn("Die Datenbankdatei %1 ist beschädigt; %2 arbeitet nicht mit ihr. Legen Sie eine "
+                "Sicherung der Datei an ihre Stelle und starten Sie %2 erneut.",
+                "The database file %1 is damaged; %2 does not work on it. Put a backup of the file in "
+                "its place and start %2 again.")
+        .arg(shownFile, DatabaseLock::owner());
 }
 
 bool isDamage(const trvdb::DbError& error) {
@@ -1058,23 +1060,23 @@ void reportResetNotDone(int location, ResetFailure failed) {
             deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: die Sicherung konnte im Ordner %3 nicht "
                  "kopiert werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %2, "
                  "und der nächste Start fragt wieder nach ihr. Prüfen Sie, ob Sie im Ordner %3 schreiben "
-                 "dürfen und ob sein Datenträger voll ist, und starten Sie Tarvelo erneut.",
+                 "dürfen und ob sein Datenträger voll ist, und starten Sie %4 erneut.",
                  "The database file %1 was not reset: the backup could not be copied in the folder %3. The "
                  "database file is unchanged, the backup still lies at %2, and the next start asks about it "
                  "again. Check that you may write in the folder %3 and that its disk is not full, and start "
-                 "Tarvelo again.")
-                .arg(shown, copy, folder);
+                 "%4 again.")
+                .arg(shown, copy, folder, DatabaseLock::owner());
         break;
     case ResetFailure::JournalStays:
         text =
             deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: ihr Journal %3 kann nicht entfernt "
                  "werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %2, und der "
                  "nächste Start fragt wieder nach ihr. Prüfen Sie, ob Sie im Ordner der Datei schreiben "
-                 "dürfen, und starten Sie Tarvelo erneut.",
+                 "dürfen, und starten Sie %4 erneut.",
                  "The database file %1 was not reset: its journal %3 cannot be removed. The database file "
                  "is unchanged, the backup still lies at %2, and the next start asks about it again. Check "
-                 "that you may write in the file's folder, and start Tarvelo again.")
-                .arg(shown, copy, shown + QStringLiteral("-journal"));
+                 "that you may write in the file's folder, and start %4 again.")
+                .arg(shown, copy, shown + QStringLiteral("-journal"), DatabaseLock::owner());
         break;
     case ResetFailure::NotReplaced:
     case ResetFailure::None:
@@ -1083,12 +1085,12 @@ void reportResetNotDone(int location, ResetFailure failed) {
                  "ersetzt werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %2, "
                  "und der nächste Start fragt wieder nach ihr. Prüfen Sie, ob die Datei ersetzt werden darf "
                  "(nicht geschützt und nicht von anderswo eingebunden ist), oder kopieren Sie die Sicherung "
-                 "selbst an ihre Stelle, und starten Sie Tarvelo erneut.",
+                 "selbst an ihre Stelle, und starten Sie %3 erneut.",
                  "The database file %1 was not reset: it cannot be replaced by the backup. The database "
                  "file is unchanged, the backup still lies at %2, and the next start asks about it again. "
                  "Check that the file may be replaced (not protected and not mounted from elsewhere), or "
-                 "copy the backup into its place yourself, and start Tarvelo again.")
-                .arg(shown, copy);
+                 "copy the backup into its place yourself, and start %3 again.")
+                .arg(shown, copy, DatabaseLock::owner());
         break;
     }
     reportFileProblem(text, text);

@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -178,7 +179,13 @@ void Vorschau::Event_Open() {
                             App.pref_emailuser != QLatin1String("NA") && App.pref_emailsmtpserverport != 0);
     preview::Values values = source_ ? source_() : preview::Values{};
     const int kind = preview::reportKindForTab(App.printlisttype);
-    if (preview::isGaugeList(values, kind))
+    const bool list = preview::isGaugeList(values, kind);
+    {
+        // The popup names what the page shows; the page is built below, once.
+        const QSignalBlocker quiet(PopupMenu1);
+        PopupMenu1->setListIndex(list ? 1 : 0);
+    }
+    if (list)
         showList(std::move(values.list));
     else if (const std::optional<preview::Report> r = PrintViews(values, kind))
         showReport(*r);
@@ -237,11 +244,14 @@ void Vorschau::PopupMenu1_Change() {
     if (values.tab != 0) return;
     const bool german = App.sprachversion == 0;
     // Without a selected gauge the details have nothing to show: the list, as
-    // at opening.
-    if (PopupMenu1->listIndex() == 0 && values.statuspm >= 1)
+    // at opening, and the popup says so.
+    if (PopupMenu1->listIndex() == 0 && values.statuspm >= 1) {
         showReport(german ? PrintViews0(values) : PrintViews0e(values));
-    else if (PopupMenu1->listIndex() == 0 || PopupMenu1->listIndex() == 1)
+    } else if (PopupMenu1->listIndex() == 0 || PopupMenu1->listIndex() == 1) {
+        const QSignalBlocker quiet(PopupMenu1);
+        PopupMenu1->setListIndex(1);
         showList(std::move(values.list));
+    }
 }
 
 void Vorschau::PushButton2_Action() {

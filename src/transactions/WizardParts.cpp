@@ -75,6 +75,22 @@ void showMissingCostCentre() {
                                 "Please choose a cost centre for every amount."));
 }
 
+void showNoInspector(const QString& title) {
+    // The popup lists only this program's own inspectors that are not
+    // hidden: those taken from the labs' files sign no check made here.
+    transactions::showStop(
+        title,
+        deEn(
+            "Die Liste „Prüfer“ ist leer: Sie nennt nur die Prüfer, die Sie selbst angelegt und nicht "
+            "ausgeblendet haben, keine aus den Dateien der Labore übernommenen. Schließen Sie den "
+            "Assistenten, "
+            "legen Sie unter Extras > Erweiterte Optionen > Prüfer mit „Einfügen“ einen Prüfer an und öffnen "
+            "Sie den Assistenten erneut.",
+            "The list \"Inspector\" is empty: it names only the inspectors you created yourself and did not "
+            "hide, none taken from the labs' files. Close the wizard, add an inspector under Extras > "
+            "Erweiterte Optionen > Inspectors with \"Einfügen\" and open the wizard again."));
+}
+
 std::optional<Costs::Choice> Costs::choice() const {
     Choice c;
     if (!CheckBox1->value()) return c;

@@ -57,6 +57,10 @@ struct Costs {
 // The stop box for an amount typed without its cost centre.
 void showMissingCostCentre();
 
+// Why a check wizard's inspector popup is empty and how to fill it: the
+// words of its stop box under the title.
+void showNoInspector(const QString& title);
+
 // A one-line field that takes no typing but a dropped file with one of the
 // given suffixes (".pdf", ".ll"); other drags are refused.
 class DropField : public controls::EditField {

@@ -315,6 +315,10 @@ void wizzard11::ButtonOK_Action() {
     App.checkbefund = PopupMenu1->text();
     App.checkpruefer = PopupMenu2->text();
     resetextern = CheckBox2->value();
+    if (PopupMenu2->listCount() == 0) {
+        if (wizardparts::speaks()) wizardparts::showNoInspector(title);
+        return;
+    }
     if (PopupMenu1->listIndex() < 0 || PopupMenu2->listIndex() < 0)
         return refuse("Bitte geben Sie einen Prüfer und das Prüfergebnis an",
                       "Please choose a inspector and test result");

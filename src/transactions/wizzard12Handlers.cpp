@@ -343,6 +343,10 @@ void wizzard12::ButtonOK_Action() {
     App.checkpruefer = PopupMenu2->text();
     resetextern = CheckBox2->value();
 
+    if (PopupMenu2->listCount() == 0) {
+        if (wizardparts::speaks()) wizardparts::showNoInspector(deEn("Prüfung", "Calibration"));
+        return;
+    }
     if (finding < 0 || inspector < 0) {
         stopBox("Prüfung", "Calibration", "Bitte wählen Sie einen Prüfer und das Prüfergebnis aus",
                 "Please choose a inspector and test result");

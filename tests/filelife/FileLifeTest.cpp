@@ -352,15 +352,16 @@ QStringList asideBeside(const Home& h) {
     return QDir(h.folder()).entryList({QStringLiteral("tarvelo30.rsd.000.aside-*")}, QDir::Files);
 }
 
-QString damagedVersionRows(const Home& h) {
+// The words of the program that shows them.
+QString damagedVersionRows(const Home& h, const char* program = "Tarvelo") {
     return u("Die Datenbankdatei %1 ist beschädigt: ihre Versionszeilen (Tabelle trv_version) fehlen oder "
              "sind "
-             "unvollständig. Sie enthält noch 504 Prüfmittel und 100 Vorgänge. Tarvelo hat nichts an ihr "
+             "unvollständig. Sie enthält noch 504 Prüfmittel und 100 Vorgänge. %2 hat nichts an ihr "
              "geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre Stelle, oder bewahren Sie die "
              "Datei "
              "für eine Reparatur auf; entfernen Sie sie nicht, denn mit ihr gingen die Daten in ihr "
              "verloren.")
-        .arg(h.file());
+        .arg(h.file(), QLatin1String(program));
 }
 
 const QString RemoveAdvice = u("oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere "
@@ -412,7 +413,7 @@ TEST(FileLife, OnlyAFileWithoutTarvelosTablesIsAdvisedToBeRemoved) {
             ASSERT_EQ(user.boxes.size(), 1) << user.boxes.join('\n').toStdString();
             const QString& box = user.boxes[0];
             if (c.says.isEmpty()) {
-                EXPECT_TRUE(box.contains(damagedVersionRows(h))) << box.toStdString();
+                EXPECT_TRUE(box.contains(damagedVersionRows(h, user.name()))) << box.toStdString();
             } else {
                 EXPECT_TRUE(box.contains(c.says)) << box.toStdString();
             }

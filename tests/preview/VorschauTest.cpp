@@ -145,7 +145,8 @@ TEST_P(PreviewWindow, OpensWithTheListAndTheCommandOnlyBringsItForward) {
     EXPECT_EQ(lines[0], "Tarvelo 3 Listenausgabe ");
     EXPECT_EQ(lines[4], col("A-100", 32) + col("Messschieber", 26) + col("Dreherei", 12) + col("M1", 18));
     EXPECT_TRUE(v->PopupMenu1->isEnabled());
-    EXPECT_EQ(v->PopupMenu1->text(), "PM-Details");
+    // No gauge selected: the popup names the list the page shows.
+    EXPECT_EQ(v->PopupMenu1->text(), "PM-Liste");
     EXPECT_FALSE(v->PushButton3->isEnabled());
     ctltest::saveShot(v->grab(), QStringLiteral("preview-list.png"));
 
@@ -155,6 +156,15 @@ TEST_P(PreviewWindow, OpensWithTheListAndTheCommandOnlyBringsItForward) {
     EXPECT_EQ(printCommand(), v);
     EXPECT_EQ(v->EditField1->text(), before);
     EXPECT_TRUE(responder.shown.empty());
+
+    // Opened again with a gauge selected: its details, and the popup says so.
+    v->PushButton1->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    select("A-102");
+    v = printCommand();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->EditField1->text().contains(u("PRÜFMITTELDETAILS")));
+    EXPECT_EQ(v->PopupMenu1->text(), "PM-Details");
 }
 
 TEST_P(PreviewWindow, TheReportFollowsTheTabShown) {
@@ -216,6 +226,7 @@ TEST_P(PreviewWindow, ThePopupRebuildsInTheFlagsLanguage) {
     choosePopup(v, 0);
     EXPECT_EQ(v->windowTitle(), "Vorschau");
     EXPECT_TRUE(v->EditField1->text().startsWith("Tarvelo 3 Listenausgabe \n \nIdent-Nr."));
+    EXPECT_EQ(v->PopupMenu1->text(), "PM-Liste");
 
     // On another tab the popup does nothing.
     const QString before = v->EditField1->text();

@@ -207,11 +207,13 @@ TEST_P(MetaSearchAll, ARebuildStoppedByAnotherDesksLocksSaysItIsNotFinished) {
         EXPECT_EQ(told, language == 0 ? u("Der Neuaufbau des Suchindex wurde nicht beendet: Andere "
                                           "Arbeitsplätze hielten dieselben Daten so lange gesperrt, dass "
                                           "er abgebrochen wurde. Prüfmittel, die er nicht mehr erreicht "
-                                          "hat, findet die Suche nicht. Beim nächsten Start wird "
+                                          "hat, behalten ihre bisherigen Suchindexzeilen: Die Suche findet "
+                                          "sie nach dem Stand vor dem Neuaufbau. Beim nächsten Start wird "
                                           "angeboten, ihn zu Ende zu führen.")
                                       : u("The rebuild of the search index was not finished: other desks "
-                                          "kept the same data locked so long that it stopped. The search "
-                                          "does not find the gages it did not reach. The next start offers "
+                                          "kept the same data locked so long that it stopped. The gages it "
+                                          "did not reach keep their earlier index rows: the search finds "
+                                          "them as they stood before the rebuild. The next start offers "
                                           "to finish it."));
         EXPECT_FALSE(metaSearchRebuildRunning());
     }
@@ -227,6 +229,57 @@ TEST_P(MetaSearchAll, ARebuildStoppedByAnotherDesksLocksSaysItIsNotFinished) {
     for (int g : {1, 2, 3})
         EXPECT_EQ(count("metasearch", QStringLiteral("artikel_id = %1").arg(g)), 16) << g;
     EXPECT_EQ(responder.shown.size(), 1u) << shownTexts().join(" | ").toStdString();
+}
+
+// A rebuild stopped before it reached a gauge leaves that gauge's earlier
+// index rows standing, as the stop's words and the next start's offer say.
+TEST_P(MetaSearchAll, AStoppedRebuildLeavesTheGaugesItDidNotReachTheirEarlierRows) {
+    CreateMetasearchData();
+    const auto rowsOf = [&](int g) {
+        return rows(QStringLiteral("select metadata_id, metadata from metasearch where artikel_id = ?"
+                                   " order by metadata_id"),
+                    {g});
+    };
+    const QStringList before = rowsOf(3);
+    ASSERT_EQ(before.size(), 16);
+    std::unique_ptr<trvdb::Connection> other = db->backend->connect();
+    ASSERT_TRUE(other && other->isOpen());
+    exec(kind == 0 ? QStringLiteral("PRAGMA busy_timeout = 20")
+                   : QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    if (kind == 0) exec(QStringLiteral("insert into trv_version (id, benennung1) values (7, '')"));
+    App.sprachversion = 0;
+    {
+        trvdb::TransactionGuard holding(*other);
+        if (kind == 0) {
+            ASSERT_TRUE(holding.execute(QStringLiteral("select count(*) from artikel")));
+        } else {
+            trvdb::Cursor held =
+                other->query(QStringLiteral("select ident_nr from artikel where artikel_id = 3 for update"));
+            ASSERT_FALSE(held.isNil());
+            held.close();
+        }
+        CreateMetasearchData(kind == 0);
+    }
+    exec(kind == 0 ? QStringLiteral("PRAGMA busy_timeout = 5000")
+                   : QStringLiteral("set session innodb_lock_wait_timeout = 50"));
+    ASSERT_EQ(responder.shown.size(), 1u) << shownTexts().join(" | ").toStdString();
+    EXPECT_TRUE(responder.shown[0].text.contains(u("behalten ihre bisherigen Suchindexzeilen")));
+    EXPECT_EQ(rowsOf(3), before);
+
+    // The next start's offer tells the same.
+    responder.shown.clear();
+    responder.queueAnswer(1); // "Später"
+    offerToFinishMetaSearchRebuild();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    const QString server =
+        kind == 0 ? QString() : u(" Läuft er an einem anderen Arbeitsplatz noch, wählen Sie „Später“.");
+    EXPECT_EQ(
+        responder.shown[0].explanation,
+        u("Prüfmittel, die er nicht mehr erreicht hat, behalten ihre bisherigen Suchindexzeilen: Die Suche "
+          "findet sie nach dem Stand vor dem Neuaufbau. Dies kann, je nach Konfiguration und "
+          "Prüfmittelzahl, längere Zeit in Anspruch nehmen.") +
+            server);
+    EXPECT_EQ(rowsOf(3), before);
 }
 
 // "Metadaten aktualisieren" at a desk whose program is killed (SIGKILL) once

@@ -483,7 +483,7 @@ TEST_F(EndSignals, TheCompanionRefusesADamagedFileBeforeAnyWrite) {
     ASSERT_TRUE(p.waitForStarted());
     EXPECT_TRUE(waitFor([] {
         return logHolds("ist besch\xc3\xa4"
-                        "digt; Tarvelo arbeitet nicht mit ihr");
+                        "digt; TarveloVendrix arbeitet nicht mit ihr");
     })) << "the companion did not refuse the damaged file";
     EXPECT_EQ(bytesOf(file), before);
     // Ended while its refusal waits, the start ends as a refused one does.

@@ -12,6 +12,7 @@
 #include "transactions/WizardDate.h"
 #include "transactions/WizardParts.h"
 #include "transactions/wizzard1.h"
+#include "transactions/wizzard11.h"
 #include "transactions/wizzard12.h"
 
 #include <QApplication>
@@ -902,4 +903,54 @@ TEST_P(CheckWizardWindow, TheStepTakesStateAndCostCentreFromItsOwnGauge) {
     QCoreApplication::sendEvent(s, &enter);
     EXPECT_EQ(shownOf(controls::DialogKind::Stop),
               QStringList{u("Prüfung|Bitte wählen Sie einen Prüfer und das Prüfergebnis aus")});
+}
+
+TEST_P(CheckWizardDb, WithOnlyTheLabsInspectorsBothWizardsSayWhyTheListIsEmptyAndHowToFillIt) {
+    // Every inspector came from the labs' files (or is hidden): none may sign
+    // a check made here.
+    exec(QStringLiteral("update pruefer set intern = 0 where status_id not like '2%'"));
+    const QString de =
+        u("Die Liste „Prüfer“ ist leer: Sie nennt nur die Prüfer, die Sie selbst angelegt und nicht "
+          "ausgeblendet haben, keine aus den Dateien der Labore übernommenen. Schließen Sie den Assistenten, "
+          "legen Sie unter Extras > Erweiterte Optionen > Prüfer mit „Einfügen“ einen Prüfer an und öffnen "
+          "Sie den Assistenten erneut.");
+    const QString en = QStringLiteral(
+        "The list \"Inspector\" is empty: it names only the inspectors you created yourself and did not "
+        "hide, "
+        "none taken from the labs' files. Close the wizard, add an inspector under Extras > Erweiterte "
+        "Optionen > Inspectors with \"Einfügen\" and open the wizard again.");
+    const struct {
+        const char* name;
+        bool interval;
+        const char* title;
+        const char* titleEn;
+    } cases[] = {{"interval check", true, "Intervallprüfung", "Interval calibration"},
+                 {"check", false, "Prüfung", "Calibration"}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        for (int language : {0, 1}) {
+            App.sprachversion = language;
+            selectGauge(1);
+            w->ButtonBearbeiten->click();
+            wizzard1* first = wizzard1::current();
+            ASSERT_NE(first, nullptr);
+            (tc.interval ? first->RadioTestInt : first->RadioTest)->click();
+            first->ButtonWeiter->click();
+            CheckWizard* wz = tc.interval ? static_cast<CheckWizard*>(wizzard11::get())
+                                          : static_cast<CheckWizard*>(wizzard12::current());
+            ASSERT_NE(wz, nullptr);
+            ASSERT_TRUE(wz->isVisible());
+            EXPECT_EQ(wz->PopupMenu2->listCount(), 0);
+            wz->PopupMenu1->setListIndex(0);
+            responder.shown.clear();
+            (tc.interval ? wizzard11::get()->ButtonOK : wizzard12::current()->ButtonOK)->click();
+            EXPECT_EQ(shownOf(controls::DialogKind::Stop),
+                      QStringList{u(language == 0 ? tc.title : tc.titleEn) + QLatin1Char('|') +
+                                  (language == 0 ? de : en)});
+            EXPECT_EQ(count("vorgang"), 5);
+            EXPECT_TRUE(wz->isVisible());
+            wz->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }

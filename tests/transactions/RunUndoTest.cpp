@@ -300,3 +300,53 @@ TEST_P(RunUndo, AGaugeWithoutADueDateIsGivenNoneBack) {
         EXPECT_EQ(count("artikel", "artikel_id = 1 and nextkal is null"), 1);
     }
 }
+
+TEST_P(RunUndo, ARowWithoutTheOldStateIsRefusedInTheWindowAndChangesNothing) {
+    // A journal row of an older version or a damaged journal: no state (or
+    // kind) to give back. Undoing it would leave the gauge in state 0.
+    const struct {
+        const char* name;
+        const char* damage;
+        bool fileOnly; // a server's integer column takes no empty text
+    } cases[] = {{"state null", "alt_status_id = null", false},
+                 {"state empty", "alt_status_id = ''", true},
+                 {"kind null", "alt_vorgangart_id = null", false},
+                 {"kind empty", "alt_vorgangart_id = ''", true}};
+    App.selecttype = 9;
+    for (const auto& tc : cases) {
+        if (tc.fileOnly && kind != 0) continue;
+        SCOPED_TRACE(tc.name);
+        App.sprachversion = 0;
+        gaugeState(1);
+        ASSERT_TRUE(record(5));
+        exec(QStringLiteral("update vorgangundo set %1 where artikel_id = 1").arg(QLatin1String(tc.damage)));
+        const QString locked = gauge(1, kRestored);
+
+        UndoVorgang* w = UndoVorgang::get();
+        w->show();
+        QTreeView* view = w->ListBox1->treeWidget();
+        ASSERT_EQ(w->ListBox1->listCount(), 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, 0)).center());
+        ASSERT_TRUE(w->PushButton2->isEnabled());
+        responder.shown.clear();
+        responder.queueAnswer(0);
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        EXPECT_EQ(gauge(1, kRestored), locked);
+        EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
+        EXPECT_EQ(count("vorgangundo"), 1);
+        EXPECT_EQ(shownTexts().mid(1),
+                  QStringList{u("Im Journal fehlt der Zustand, den das Prüfmittel PM-001 vor diesem Vorgang "
+                                "hatte; der Vorgang kann nicht rückgängig gemacht werden. Es wurde nichts "
+                                "geändert.")});
+        EXPECT_EQ(w->ListBox1->listCount(), 1);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    App.sprachversion = 1;
+    responder.shown.clear();
+    EXPECT_FALSE(RunUndoVorgang(undoIdOf(1), shownNow(1)));
+    EXPECT_EQ(shownTexts(),
+              QStringList{"The journal lacks the state the gage PM-001 had before this "
+                          "transaction; the transaction cannot be undone. Nothing was changed."});
+}

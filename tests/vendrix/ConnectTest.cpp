@@ -123,8 +123,9 @@ TEST_P(VendrixConnect, MissingRowsFourAndFiveAreAddedOnceAndRatingIsRead) {
 QString damagedVersionRows() {
     return QString::fromUtf8(
                "Die Datenbankdatei %1 ist beschädigt: ihre Versionszeilen (Tabelle trv_version) fehlen "
-               "oder sind unvollständig. Sie enthält noch 3 Prüfmittel und 0 Vorgänge. Tarvelo hat nichts "
-               "an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre Stelle, oder bewahren "
+               "oder sind unvollständig. Sie enthält noch 3 Prüfmittel und 0 Vorgänge. TarveloVendrix hat "
+               "nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre Stelle, oder "
+               "bewahren "
                "Sie die Datei für eine Reparatur auf; entfernen Sie sie nicht, denn mit ihr gingen die "
                "Daten in ihr verloren.")
         .arg(QDir::toNativeSeparators(vtest::prefsFile(paths::DatabaseFileName)));
@@ -395,11 +396,11 @@ TEST_F(VendrixBackup, ADamagedFileIsRefusedBeforeAnyWrite) {
     const QByteArray before = bytesOf(file);
     EXPECT_EQ(db.connect(), 1);
     ASSERT_FALSE(responder.shown.empty());
-    EXPECT_EQ(
-        responder.shown.front().text,
-        QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie "
-                          "eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
-            .arg(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(responder.shown.front().text,
+              QString::fromUtf8(
+                  "Die Datenbankdatei %1 ist beschädigt; TarveloVendrix arbeitet nicht mit ihr. Legen "
+                  "Sie eine Sicherung der Datei an ihre Stelle und starten Sie TarveloVendrix erneut.")
+                  .arg(QDir::toNativeSeparators(file)));
     // Killed while the refusal waits, the run leaves no copy to be offered as the way back.
     EXPECT_EQ(atBox.copyThere, std::vector<bool>(atBox.shown.size(), false));
     vendrix::Event_Close();

@@ -3,6 +3,8 @@
 #include "vendrix/VendrixTestSupport.h"
 
 #include "core/StationKey.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/app/Connect.h"
 #include "vendrix/app/Preferences.h"
 #include "vendrix/mainwindow/SingleStart.h"
 
@@ -205,3 +207,61 @@ TEST(VendrixSecondStart, AProgramOfAnotherUserIsNotHeard) {
 }
 
 } // namespace
+
+// A run killed with its file's rows staged: the next start clears them and
+// says so, with what to do; a run that ended in order leaves no such word.
+TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
+    QFile::remove(vendrix::preferencesFilePath());
+    QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+    vtest::Database db(BackendKind::SqliteFile);
+    ASSERT_TRUE(vtest::writeBothPreferences(0, QStringLiteral("K-100"),
+                                            QStringLiteral("<EXPERTMODE>0</EXPERTMODE>")));
+    const QString key = station::loadOrCreateKey();
+    const QString lock = vtest::prefsFile("tarvelo30.rsd.TarveloVendrix.lock");
+    const auto stagedCount = [&] {
+        return db.field(QStringLiteral("select count(*) from vendrixdaten where stationkey = ?"), {key})
+            .toInt();
+    };
+    const QString told = QString::fromUtf8(
+        "TarveloVendrix wurde zuletzt nicht ordnungsgemäß beendet. Die Zeilen der Datei, die damals geladen "
+        "war "
+        "(3 Prüfmittel), wurden jetzt gelöscht; was davon nicht übertragen war, ist nicht in der Datenbank. "
+        "Bitte laden Sie die Datei erneut.");
+    const struct {
+        const char* road;
+        int signal;
+        bool tells;
+    } roads[] = {{"killed", SIGKILL, true}, {"ended in order", SIGTERM, false}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(lock); }));
+        QProcess run;
+        run.setProgram(QStringLiteral(TARVELO_BIN_DIR "/TarveloVendrix"));
+        run.setArguments({labFile(QStringLiteral("crash.dat"), "DB-")});
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start();
+        ASSERT_TRUE(run.waitForStarted());
+        EXPECT_TRUE(waitFor([&] { return stagedCount() == 3; })) << stagedCount();
+        ASSERT_EQ(::kill(static_cast<pid_t>(run.processId()), road.signal), 0);
+        EXPECT_TRUE(run.waitForFinished(120000));
+        if (run.state() != QProcess::NotRunning) {
+            run.kill();
+            run.waitForFinished();
+        }
+        ASSERT_EQ(stagedCount(), 3);
+        // The next start's connect.
+        controls::RecordingResponder responder;
+        controls::ScopedResponder scope{&responder};
+        // On the file the killed run's copy is asked about first: the file is kept.
+        if (road.tells) responder.queueAnswer(2);
+        vendrix::App.stationkey = key;
+        ASSERT_EQ(db.connect(), 0);
+        EXPECT_EQ(stagedCount(), 0);
+        QStringList shown = vtest::texts(responder);
+        if (road.tells && !shown.isEmpty()) shown.removeFirst();
+        EXPECT_EQ(shown, road.tells ? QStringList{told} : QStringList{});
+        vendrix::Event_Close();
+    }
+    QFile::remove(vendrix::preferencesFilePath());
+    QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
+}

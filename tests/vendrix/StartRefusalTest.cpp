@@ -183,7 +183,8 @@ TEST_F(VendrixStartRefusal, AFileItCannotWorkOnIsToldOnceAndTheProgramEnds) {
          [](const QString&, const QString& folder) {
              return u("Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen\n"
                       "Die Sicherung %1 konnte nicht geschrieben werden. Prüfen Sie, ob auf dem Datenträger "
-                      "Platz ist und ob Sie im Ordner %2 schreiben dürfen, und starten Sie Tarvelo erneut.")
+                      "Platz ist und ob Sie im Ordner %2 schreiben dürfen, und starten Sie TarveloVendrix "
+                      "erneut.")
                  .arg(shown(vtest::prefsFile(paths::BackupFileName)), shown(folder));
          },
          [](VendrixStartRefusal& t) { return QFileInfo(t.elsewhere).canonicalFilePath(); }},

@@ -32,6 +32,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -420,8 +422,8 @@ TEST_P(VendrixTransferRoad, AFileDamagedAfterPruefenIsRefusedBeforeTheTransferWr
     EXPECT_EQ(
         vtest::texts(responder),
         QStringList({u("Sie haben keine Kalibrierscheindatei ausgewählt?"),
-                     u("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen Sie "
-                       "eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
+                     u("Die Datenbankdatei %1 ist beschädigt; TarveloVendrix arbeitet nicht mit ihr. Legen "
+                       "Sie eine Sicherung der Datei an ihre Stelle und starten Sie TarveloVendrix erneut.")
                          .arg(QDir::toNativeSeparators(file))}));
     EXPECT_EQ(field("select count(*) from artikel where ident_nr like 'DC-%'"), "0");
     closeResults();
@@ -467,9 +469,11 @@ TEST_P(VendrixTransferRoad, DamageMetDuringATransferIsToldInTheStartsWords) {
     press(w->PushButtonTransfer);
     ASSERT_TRUE(damaged);
     const QStringList told = vtest::texts(responder);
-    EXPECT_TRUE(told.contains(u("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr. Legen "
-                                "Sie eine Sicherung der Datei an ihre Stelle und starten Sie Tarvelo erneut.")
-                                  .arg(QDir::toNativeSeparators(file))))
+    EXPECT_TRUE(
+        told.contains(u("Die Datenbankdatei %1 ist beschädigt; TarveloVendrix arbeitet nicht mit ihr. "
+                        "Legen Sie eine Sicherung der Datei an ihre Stelle und starten Sie "
+                        "TarveloVendrix erneut.")
+                          .arg(QDir::toNativeSeparators(file))))
         << told.join('|').toStdString();
     for (const QString& text : told) {
         EXPECT_FALSE(text.contains("malformed")) << text.toStdString();
@@ -923,6 +927,63 @@ TEST_P(VendrixTransferRoad, ACertificateTheDiskCannotHoldIsRedAtPruefenAndItsRow
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.front(), waiting);
     EXPECT_EQ(shown.back(), waiting);
+}
+
+// A long copy's line names the certificate whole: in the line where it
+// holds the name, on a line of its own under the sizes where it does not, and
+// there its beginning and end where the label's width cannot hold it.
+TEST_P(VendrixTransferRoad, TheCopysLineNamesTheCertificateWholeOrByItsBeginningAndEnd) {
+    const QString longName = QStringLiteral("Kalibrierschein_Messschieber_2026.pdf");
+    const QString tooLong =
+        QStringLiteral("Anfang-") + QString(120, QLatin1Char('x')) + QStringLiteral("-Ende.pdf");
+    for (const QString& name : {longName, tooLong}) {
+        SCOPED_TRACE(name.toStdString());
+        App.pref_kspath = testenv::freshDir(QStringLiteral("ks-name"));
+        open(&Menu::OpenDecabaseDAT,
+             write("lab.dat",
+                   decabaseFile(labBlock(1, "DC-0001", "Messschieber 150", "30.11.2026", "i.O."), 1)));
+        press(w->PushButtonPruefen);
+        closeResults();
+        ASSERT_TRUE(w->CheckBox2->isChecked());
+        chooseCertificate(write(name.toUtf8().constData(), countedBytes(3 * 1024 * 1024 + 5)));
+        press(w->PushButtonPruefen);
+        closeResults();
+        // What the label shows while the copy runs: its lines, and whether each
+        // is whole within the label's width and height.
+        QStringList shown;
+        bool fits = true;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!vendrix::Status6::isOpen()) return;
+            vendrix::Status6* s = vendrix::Status6::get();
+            const QString text = s->message();
+            if (!text.contains(u("wird kopiert")) || (!shown.isEmpty() && shown.back() == text)) return;
+            shown << text;
+            const QLabel* label = s->findChild<QLabel*>();
+            const QFontMetrics m(label->font());
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            for (const QString& l : lines)
+                fits = fits && m.horizontalAdvance(l) <= label->width();
+            fits = fits && label->height() >= lines.size() * m.height();
+        });
+        look.start(0);
+        press(w->PushButtonTransfer);
+        look.stop();
+        closeResults();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(fits) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown.contains(u("Kalibrierschein wird kopiert: 1 MB von 3 MB\n„%1“").arg(longName)) ||
+                    name != longName)
+            << shown.join('|').toStdString();
+        if (name == tooLong) {
+            const QString second = shown.front().section(QLatin1Char('\n'), 1);
+            EXPECT_TRUE(second.startsWith(u("„Anfang-x"))) << second.toStdString();
+            EXPECT_TRUE(second.endsWith(u("x-Ende.pdf“"))) << second.toStdString();
+            EXPECT_TRUE(second.contains(QChar(0x2026))) << second.toStdString();
+        }
+        db->exec("delete from vorgang");
+        db->exec("delete from artikel where artikel_id > 0");
+    }
 }
 
 // The disk filled between "Prüfen" and "Übertragen": the transfer measures

@@ -153,7 +153,8 @@ TEST_F(VendrixWindow, ARefusedFileIsToldInOneBoxInTarvelosWords) {
     const QString file = vtest::prefsFile(paths::DatabaseFileName);
     const QString shown = QDir::toNativeSeparators(file);
     const QString advice = QString::fromUtf8(
-        " Tarvelo hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre Stelle, "
+        " TarveloVendrix hat nichts an ihr geändert. Legen Sie eine Sicherung der Datenbankdatei an ihre "
+        "Stelle, "
         "oder "
         "entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere Datenbank anlegt.");
     const struct {
@@ -164,13 +165,14 @@ TEST_F(VendrixWindow, ARefusedFileIsToldInOneBoxInTarvelosWords) {
         std::function<void()> spoil;
     } cases[] = {
         {"page 1 zeroed", 0,
-         QString::fromUtf8("Fehler 1.1: Kann die Datenbankdatei nicht öffnen\nDie Datei %1 ist keine "
-                           "Tarvelo-Datenbank, oder ihr Anfang ist beschädigt. Tarvelo hat nichts an ihr "
-                           "geändert.")
+         QString::fromUtf8(
+             "Fehler 1.1: Kann die Datenbankdatei nicht öffnen\nDie Datei %1 ist keine "
+             "Tarvelo-Datenbank, oder ihr Anfang ist beschädigt. TarveloVendrix hat nichts an ihr "
+             "geändert.")
              .arg(shown),
          nullptr},
         {"page 4 overwritten", 3,
-         QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; Tarvelo arbeitet nicht mit ihr.")
+         QString::fromUtf8("Die Datenbankdatei %1 ist beschädigt; TarveloVendrix arbeitet nicht mit ihr.")
              .arg(shown),
          nullptr},
         {"an empty file (a full disk)", -1,

@@ -46,9 +46,11 @@ void offerToFinishMetaSearchRebuild() {
     const bool server = core().netdb == 1 || core().netdb == 2;
     QString explanation =
         de ? QString::fromUtf8(
-                 "Prüfmittel, die er nicht mehr erreicht hat, findet die Suche nicht. Dies kann, "
+                 "Prüfmittel, die er nicht mehr erreicht hat, behalten ihre bisherigen Suchindexzeilen: "
+                 "Die Suche findet sie nach dem Stand vor dem Neuaufbau. Dies kann, "
                  "je nach Konfiguration und Prüfmittelzahl, längere Zeit in Anspruch nehmen.")
-           : QStringLiteral("The search does not find the gages it did not reach. This could take a few "
+           : QStringLiteral("The gages it did not reach keep their earlier index rows: the search finds them "
+                            "as they stood before the rebuild. This could take a few "
                             "minutes depending on your configuration and number of gages.");
     if (server)
         explanation += de ? QString::fromUtf8(" Läuft er an einem anderen Arbeitsplatz noch, wählen Sie "

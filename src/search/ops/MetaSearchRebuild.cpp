@@ -52,10 +52,11 @@ QString rebuildLeftText() {
     return deEn(
         "Der Neuaufbau des Suchindex wurde nicht beendet: Andere Arbeitsplätze hielten dieselben Daten "
         "so lange gesperrt, dass er abgebrochen wurde. Prüfmittel, die er nicht mehr erreicht hat, "
-        "findet die Suche nicht. Beim nächsten Start wird angeboten, ihn zu Ende zu führen.",
+        "behalten ihre bisherigen Suchindexzeilen: Die Suche findet sie nach dem Stand vor dem Neuaufbau. "
+        "Beim nächsten Start wird angeboten, ihn zu Ende zu führen.",
         "The rebuild of the search index was not finished: other desks kept the same data locked so "
-        "long that it stopped. The search does not find the gages it did not reach. The next start "
-        "offers to finish it.");
+        "long that it stopped. The gages it did not reach keep their earlier index rows: the search finds "
+        "them as they stood before the rebuild. The next start offers to finish it.");
 }
 
 struct RebuildShown {

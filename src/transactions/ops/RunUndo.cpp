@@ -15,6 +15,9 @@ namespace {
 
 // What the journal row holds, read afresh from the table.
 struct JournalRow {
+    // False when the row lacks the gauge's state or kind before the
+    // transaction (an older version's row, a damaged journal).
+    bool hasOldState = false;
     int artikelId = 0;
     int altVorgangId = 0;
     int altVorgangartId = 0;
@@ -40,6 +43,12 @@ QVariant numberOrText(const QVariant& v) {
     return ok ? QVariant(n) : v;
 }
 
+bool wholeNumber(const QVariant& v) {
+    bool ok = false;
+    if (!v.isNull()) v.toString().trimmed().toInt(&ok);
+    return ok;
+}
+
 // The journal row as it stands; locked: what other desks committed, held
 // until the undo's group ends.
 std::optional<JournalRow> readJournalRow(int undoId, bool locked) {
@@ -56,6 +65,7 @@ std::optional<JournalRow> readJournalRow(int undoId, bool locked) {
     r.altVorgangId = c.integer(2);
     r.altVorgangartId = c.integer(3);
     r.altStatusId = c.integer(4);
+    r.hasOldState = wholeNumber(fieldOrNull(c, 3)) && wholeNumber(fieldOrNull(c, 4));
     r.altNextkal = fieldOrNull(c, 5);
     // The empty text older versions journalled for a gauge without a due
     // date goes back as none.
@@ -114,6 +124,18 @@ void refuseChanged(const QString& ident) {
             .arg(ident));
 }
 
+// Nothing to give back: the gauge would get a state that does not exist.
+void refuseNoOldState(const QString& ident) {
+    transactions::showStop(
+        transactions::deEn("Rückgängig", "Undo"),
+        transactions::deEn(
+            "Im Journal fehlt der Zustand, den das Prüfmittel %1 vor diesem Vorgang hatte; der "
+            "Vorgang kann nicht rückgängig gemacht werden. Es wurde nichts geändert.",
+            "The journal lacks the state the gage %1 had before this transaction; the "
+            "transaction cannot be undone. Nothing was changed.")
+            .arg(ident));
+}
+
 void addRestore(StatementGroup& group, const JournalRow& r) {
     QString sql = QStringLiteral("update artikel set vorgang_id = ?, vorgangart_id = ?, status_id = ?");
     trvdb::Params params{r.altVorgangId, r.altVorgangartId, r.altStatusId};
@@ -165,6 +187,10 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown, std::opti
             refuseGone();
             return false;
         }
+        if (!seen->hasOldState) {
+            refuseNoOldState(shown.ident);
+            return false;
+        }
         // Deleted meanwhile, or another gauge under its id: told as every
         // transaction tells it.
         const std::optional<GaugeNow> gauge = lockGauge(seen->artikelId);
@@ -183,6 +209,10 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown, std::opti
         if (row->artikelId != seen->artikelId || row->neuVorgangId != seen->neuVorgangId ||
             gauge->vorgangId != expectedLast(*row)) {
             refuseChanged(gauge->ident);
+            return false;
+        }
+        if (!row->hasOldState) {
+            refuseNoOldState(gauge->ident);
             return false;
         }
         StatementGroup group(core().netdb);

@@ -18,6 +18,7 @@
 #include "vendrix/app/StationClaim.h"
 #include "vendrix/trvxml/ops/ImportData.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +98,33 @@ int countOf(trvdb::Connection& c, const QString& sql, const trvdb::Params& param
     return trvdb::textToInt(firstField(c, sql, params));
 }
 
+// This run's mark beside the preferences, its process id: there from its
+// connect until it ends in order, so the next start knows a run cut off.
+QString runMarkPath() {
+    return inPreferences("TarveloVendrix.running");
+}
+
+bool earlierRunCutOff() {
+    QFile mark(runMarkPath());
+    if (!mark.open(QIODevice::ReadOnly)) return false;
+    bool ok = false;
+    const qint64 pid = mark.readAll().trimmed().toLongLong(&ok);
+    // This run's own mark, from an earlier connect, is no earlier run's.
+    return !ok || pid != QCoreApplication::applicationPid();
+}
+
+void markRun() {
+    QFile mark(runMarkPath());
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        mark.write(QByteArray::number(QCoreApplication::applicationPid())) < 0)
+        logLine(
+            QStringLiteral("the run's mark %1 cannot be written: %2").arg(runMarkPath(), mark.errorString()));
+}
+
+void unmarkRun() {
+    if (QFileInfo::exists(runMarkPath()) && !earlierRunCutOff()) QFile::remove(runMarkPath());
+}
+
 // Steps 4 to 10 of every connect, on the connection just opened.
 int checkDatabase(trvdb::Connection& c, const Texts& t) {
     const connectsteps::Tables tables = connectsteps::tablesOf(c);
@@ -135,7 +163,21 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
     schema::addMissingCompanionTables(c);
     // Any staged table of this installation's: values or results left
     // without their staged gauge are cleared too.
-    if (anyOwnStagedRows()) DeleteOldImportdata();
+    const bool cutOff = earlierRunCutOff();
+    if (anyOwnStagedRows()) {
+        const int gauges = countOwnStagedRows();
+        // A run that ended in order had its file's rows before the user; one
+        // cut off left them unseen, so the user is told to load it again.
+        if (DeleteOldImportdata() && cutOff && gauges > 0)
+            say(deEn("TarveloVendrix wurde zuletzt nicht ordnungsgemäß beendet. Die Zeilen der Datei, die "
+                     "damals geladen war (%1 Prüfmittel), wurden jetzt gelöscht; was davon nicht übertragen "
+                     "war, ist nicht in der Datenbank. Bitte laden Sie die Datei erneut.",
+                     "TarveloVendrix did not end in order last time. The rows of the file loaded then (%1 "
+                     "gages) have now been cleared; what of them was not transferred is not in the "
+                     "database. Please load the file again.")
+                    .arg(gauges));
+    }
+    markRun();
     const QString count = QStringLiteral("select count(*) from trv_version where id = ?");
     if (countOf(c, count, {4}) == 0) {
         trvdb::TransactionGuard group(c);
@@ -412,6 +454,7 @@ void Event_Close() {
     // now keeps the copy of this run's start.
     if (App.netdb == 0 && (!onTheFile || singleuser::endInOrder(0, false, booked))) DeleteBackupFile();
     DatabaseLock::release();
+    unmarkRun();
 }
 
 } // namespace vendrix

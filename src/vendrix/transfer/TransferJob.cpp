@@ -105,9 +105,11 @@ void classTransferData::Event_Run() {
 
 namespace {
 
-// The waiting window tells how far a long certificate copy has come, the
-// name shortened in its middle where the line would not hold it whole; at
-// the copy's end it says again what the transfer does.
+// The waiting window tells how far a long certificate copy has come. The
+// name stands in the line where the line holds it whole; otherwise it takes
+// a line of its own under the sizes, whole where the label's width holds it,
+// its beginning and end otherwise. At the copy's end the window says again
+// what the transfer does.
 void showCopying(const QString& name, qint64 done, qint64 total) {
     if (!Status6::isOpen()) return;
     Status6* window = Status6::get();
@@ -115,16 +117,23 @@ void showCopying(const QString& name, qint64 done, qint64 total) {
         window->setMessage(QString::fromUtf8("Die Daten werden übertragen. Bitte warten..."));
         return;
     }
-    const QString line =
-        deEn("Kalibrierschein „%1“ wird kopiert: %2 von %3", "Copying the certificate \"%1\": %2 of %3");
     const QString sizes = sizeText(done), whole = sizeText(total);
-    QString shown = name;
-    if (auto* label = window->findChild<QLabel*>()) {
-        const QFontMetrics metrics(label->font());
-        const int room = label->width() - metrics.horizontalAdvance(line.arg(QString(), sizes, whole)) - 4;
-        shown = metrics.elidedText(name, Qt::ElideMiddle, std::max(room, 0));
+    const QString line =
+        deEn("Kalibrierschein „%1“ wird kopiert: %2 von %3", "Copying the certificate \"%1\": %2 of %3")
+            .arg(name, sizes, whole);
+    const auto* label = window->findChild<QLabel*>();
+    const QFontMetrics metrics(label ? label->font() : window->font());
+    const int room = (label ? label->width() : window->width()) - 4;
+    if (metrics.horizontalAdvance(line) <= room) {
+        window->setMessage(line);
+        return;
     }
-    window->setMessage(line.arg(shown, sizes, whole));
+    const QString quoted = deEn("„%1“", "\"%1\"");
+    const int marks = metrics.horizontalAdvance(quoted.arg(QString()));
+    const QString shown = metrics.elidedText(name, Qt::ElideMiddle, std::max(room - marks, 0));
+    window->setMessage(deEn("Kalibrierschein wird kopiert: %1 von %2", "Copying the certificate: %1 of %2")
+                           .arg(sizes, whole) +
+                       QLatin1Char('\n') + quoted.arg(shown));
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 
 namespace vendrix {
 
-void DeleteOldImportdata() {
+bool DeleteOldImportdata() {
     const int kind = core().netdb;
-    if (kind < 0 || kind > 2) return;
+    if (kind < 0 || kind > 2) return false;
     if (!core().connectionFor(kind))
         throw trvdb::NilObjectException(QStringLiteral("DeleteOldImportdata: no connection"));
     // One group: a start cut off midway leaves all three tables as they were,
@@ -17,7 +17,7 @@ void DeleteOldImportdata() {
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
         group.add(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
                   {core().stationkey});
-    group.run();
+    return group.run();
 }
 
 bool anyOwnStagedRows() {

@@ -7,7 +7,8 @@ namespace vendrix {
 // Empties this installation's rows of the three staging tables on the
 // connection of core().netdb, all three in one group. Another back-end kind
 // deletes nothing; a missing connection throws the missing-object failure.
-void DeleteOldImportdata();
+// Whether the group stood.
+bool DeleteOldImportdata();
 
 // Whether any of the three staging tables holds rows of this installation
 // (also when one of them cannot be counted).
