@@ -545,6 +545,82 @@ TEST_P(JobCommits, TheLoopTurnsWhileAWindowsSaveWaitsForTheJobsCommit) {
     EXPECT_TRUE(responder.shown.empty());
 }
 
+// A window's save or read asked while a job's step holds the connection (on
+// a server its range's work and commit; on the file a step of a walk, or one
+// outside any walk) waits for the step beside the loop: the window's timer
+// fires meanwhile, the step holding on until it has, and the save or read
+// then comes after the step's work.
+TEST_P(JobCommits, TheLoopTurnsWhileAWindowsSaveOrReadWaitsForAStepHoldingTheConnection) {
+    const struct {
+        const char* what;
+        bool inAWalk;
+        bool saves;
+    } cases[] = {
+        {"a save during a walk's range", true, true},
+        {"a read during a walk's range", true, false},
+        {"a save during a step outside a walk", false, true},
+        {"a read during a step outside a walk", false, false},
+    };
+    std::atomic<int> ticks{0};
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("update vorgang set rating = null"));
+        firsts.clear();
+        const int seenId = c.inAWalk ? 9 : 1;
+        const QString name = QString::fromUtf8(c.what);
+        std::atomic<bool> asked{false};
+        bool ran = false;
+        int ticksWhileHeld = -1;
+        QString seen;
+        rating::afterRangeRead() = [&](rating::Table) {
+            if (asked || (c.inAWalk && firsts.size() != 2)) return;
+            // On the step's thread, the connection held: the window acts now.
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    ticks = 0;
+                    timer.start();
+                    asked = true;
+                    if (c.saves) {
+                        windowSaves(name);
+                        seen = value(QStringLiteral("select rating from vorgang where vorgang_id = ?"),
+                                     {seenId});
+                    } else {
+                        trvdb::Cursor read = core().SQLSELEKT(
+                            QStringLiteral("select rating from vorgang where vorgang_id = ?"), core().netdb,
+                            {seenId});
+                        seen = read.isNil() || read.eof() ? QStringLiteral("<none>") : read.text(1);
+                    }
+                    timer.stop();
+                    ran = true;
+                },
+                Qt::QueuedConnection);
+            // A slow step, played: it lets go only once the window's loop has
+            // turned a few times (or the bound has passed, and the test fails).
+            const QDeadlineTimer deadline(5000);
+            while ((!asked || ticks < 3) && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ticksWhileHeld = ticks;
+        };
+        if (c.inAWalk)
+            walk();
+        else
+            rating::rateTransactions(1, 8, 0, false, true);
+        rating::afterRangeRead() = nullptr;
+        ASSERT_TRUE(ran);
+        EXPECT_GE(ticksWhileHeld, 3) << "the window's loop stood while it waited for the step";
+        EXPECT_EQ(seen, "100") << "the window came before the step's work";
+        if (c.saves) {
+            EXPECT_EQ(savedName(), name);
+        }
+        EXPECT_EQ(vorgangRating(8), "100");
+    }
+    EXPECT_TRUE(responder.shown.empty());
+}
+
 // The job's work and a window's groups never mix: a window's save refused
 // between two ranges (rolled back) takes none of the job's work with it, and
 // a job stopped midway by a failure keeps every save the window was told of.
