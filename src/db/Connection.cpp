@@ -85,6 +85,13 @@ Afterwards countGroup(Caller& caller, int by) {
     return after;
 }
 
+// Whether the caller has a group of its own open: the loop turned for a wait
+// of its would turn inside that group, where another caller's save is refused.
+bool holdsAGroup(const CallChain* me) {
+    const std::lock_guard<std::mutex> hold(countLock());
+    return me->caller->groups > 0;
+}
+
 void runAll(Afterwards& after) {
     for (auto& work : after)
         work();
@@ -255,7 +262,8 @@ Connection::Claim Connection::claim(Hold how) {
             if (inside) break;
             // Whoever has it (a job's step, its walk's reads, another
             // window's work beside the loop), the window's loop turns.
-            if (waitBeside(lock)) continue;
+            const bool forJob = jobCaller_ && jobCaller_ != me->caller;
+            if ((forJob || !holdsAGroup(me)) && waitBeside(lock)) continue;
             ++waiting_;
             groupFree_.wait(lock);
             --waiting_;
@@ -283,6 +291,7 @@ bool Connection::waitBeside(std::unique_lock<std::mutex>& lock) {
 
 std::unique_lock<std::recursive_mutex> Connection::lockForCall(std::recursive_mutex& m) {
     std::unique_lock<std::recursive_mutex> held(m, std::try_to_lock);
+    if (!held.owns_lock() && holdsAGroup(currentChain())) held.lock();
     while (!held.owns_lock()) {
         bool (*hook)(const std::function<void()>&) = waitBesideHook.load();
         // Another thread has the connection for as long as its work runs;
