@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QTimer>
 
 #include <atomic>
@@ -617,6 +618,80 @@ TEST_P(JobCommits, TheLoopTurnsWhileAWindowsSaveOrReadWaitsForAStepHoldingTheCon
             EXPECT_EQ(savedName(), name);
         }
         EXPECT_EQ(vorgangRating(8), "100");
+    }
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// A window inside a group of its own (a save between two of its
+// statements) that finds another thread using a connection, by a read of
+// the same connection or by a group of a second one, waits for it on its
+// own thread, as before: a loop turned there would run a queued save inside
+// the group, and refuse it.
+TEST_P(JobCommits, AWindowInsideItsOwnGroupRunsNoQueuedSaveWhileItWaits) {
+    // As the program's own loop watches it from the start.
+    controls::watchTheLoop();
+    trvdb::Connection* conn = core().connectionFor(core().netdb);
+    std::unique_ptr<trvdb::Connection> second = db->backend->connect();
+    ASSERT_TRUE(second && second->isOpen());
+    for (const bool reads : {true, false}) {
+        SCOPED_TRACE(reads ? "a read of the same connection" : "a group of a second connection");
+        std::atomic<bool> held{false}, waiting{false};
+        bool inside = false, queuedRanInside = false, queuedRan = false, queuedStood = false;
+        QSemaphore done;
+        const QDeadlineTimer deadline(5000);
+        // Holds on until a while after the window has come to its wait.
+        const auto holdOn = [&] {
+            held = true;
+            while (!waiting && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        };
+        {
+            trvdb::TransactionGuard save(*conn);
+            ASSERT_TRUE(
+                save.execute(QStringLiteral("update artikel set notes = 'own' where artikel_id = 1")));
+            controls::startBeside([&] {
+                if (reads) {
+                    trvdb::DbError error;
+                    (void)conn->queryReporting(QStringLiteral("select count(*) from vorgang"), {}, error,
+                                               [&](std::shared_ptr<const trvdb::ResultSet>) { holdOn(); });
+                } else {
+                    const trvdb::TransactionGuard other(*second);
+                    holdOn();
+                }
+                done.release();
+            });
+            while (!held && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_TRUE(held);
+            QTimer::singleShot(0, qApp, [&] {
+                queuedRanInside = inside;
+                queuedStood = core().SQLEXE(
+                    core().netdb, QStringLiteral("update artikel set notes = ? where artikel_id = 2"), 1,
+                    {QStringLiteral("queued")});
+                queuedRan = true;
+            });
+            inside = waiting = true;
+            if (reads) {
+                EXPECT_FALSE(
+                    core().SQLSELEKT(QStringLiteral("select count(*) from vorgang"), core().netdb).isNil());
+            } else {
+                trvdb::TransactionGuard other(*second);
+                EXPECT_FALSE(other.refused());
+            }
+            inside = false;
+            EXPECT_TRUE(save.commit());
+        }
+        done.acquire();
+        const QDeadlineTimer turning(5000);
+        while (!queuedRan && !turning.hasExpired())
+            controls::turnTheLoop();
+        ASSERT_TRUE(queuedRan);
+        EXPECT_FALSE(queuedRanInside) << "a save ran inside the window's own group";
+        EXPECT_TRUE(queuedStood);
+        EXPECT_EQ(savedName(), "own");
+        EXPECT_EQ(value(QStringLiteral("select notes from artikel where artikel_id = 2")), "queued");
+        exec(QStringLiteral("update artikel set notes = null where artikel_id in (1, 2)"));
     }
     EXPECT_TRUE(responder.shown.empty());
 }
