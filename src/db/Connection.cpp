@@ -85,6 +85,13 @@ Afterwards countGroup(Caller& caller, int by) {
     return after;
 }
 
+// Whether the caller has a group of its own open: the loop turned for a wait
+// of its would turn inside that group, where another caller's save is refused.
+bool holdsAGroup(const CallChain* me) {
+    const std::lock_guard<std::mutex> hold(countLock());
+    return me->caller->groups > 0;
+}
+
 void runAll(Afterwards& after) {
     for (auto& work : after)
         work();
@@ -221,7 +228,8 @@ Connection::Claim Connection::claim(Hold how) {
     {
         std::unique_lock<std::mutex> lock(groupLock_);
         for (;;) {
-            if (!owner_ && jobPending_ && !jobCommitWaited && waitBesideForJob(lock, me)) {
+            if (!owner_ && jobPending_ && !jobCommitWaited && jobCaller_ && jobCaller_ != me->caller &&
+                waitBeside(lock)) {
                 jobCommitWaited = true;
                 continue;
             }
@@ -252,7 +260,10 @@ Connection::Claim Connection::claim(Hold how) {
             for (const CallChain* c = me->outer; c && !inside; c = c->outer)
                 inside = c == takenIn_;
             if (inside) break;
-            if (waitBesideForJob(lock, me)) continue;
+            // Whoever has it (a job's step, its walk's reads, another
+            // window's work beside the loop), the window's loop turns.
+            const bool forJob = jobCaller_ && jobCaller_ != me->caller;
+            if ((forJob || !holdsAGroup(me)) && waitBeside(lock)) continue;
             ++waiting_;
             groupFree_.wait(lock);
             --waiting_;
@@ -266,16 +277,33 @@ Connection::Claim Connection::claim(Hold how) {
     return claimed;
 }
 
-bool Connection::waitBesideForJob(std::unique_lock<std::mutex>& lock, const CallChain* me) {
+bool Connection::waitBeside(std::unique_lock<std::mutex>& lock) {
     bool (*hook)(const std::function<void()>&) = waitBesideHook.load();
-    if (!hook || !jobCaller_ || jobCaller_ == me->caller) return false;
+    if (!hook) return false;
     lock.unlock();
-    // The thread takes the group for this caller as soon as it is free (the
+    // The thread takes the group for this caller as soon as it is free (a
     // job's step commits first, seeing it wait), commits the job's work left
     // uncommitted, and lets go: the caller then takes the group here.
     const bool waited = hook([this] { holdWhile([] {}); });
     lock.lock();
     return waited;
+}
+
+std::unique_lock<std::recursive_mutex> Connection::lockForCall(std::recursive_mutex& m) {
+    std::unique_lock<std::recursive_mutex> held(m, std::try_to_lock);
+    if (!held.owns_lock() && holdsAGroup(currentChain())) held.lock();
+    while (!held.owns_lock()) {
+        bool (*hook)(const std::function<void()>&) = waitBesideHook.load();
+        // Another thread has the connection for as long as its work runs;
+        // the window's thread takes it once that has ended, or waits beside
+        // the loop again for whoever came first.
+        if (!hook || !hook([&m] { const std::lock_guard<std::recursive_mutex> other(m); })) {
+            held.lock();
+            break;
+        }
+        (void)held.try_lock();
+    }
+    return held;
 }
 
 void Connection::release(Hold how) {

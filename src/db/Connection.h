@@ -77,11 +77,12 @@ void afterGroupsAround(std::function<void()> work);
 // that a turn of the loop waiting meanwhile can stop taking user input.
 void setGroupTakenHook(void (*hook)());
 
-// Told when a caller on the window's thread would wait for a long job's
-// work (a step under way, or the job's commit of what it left uncommitted):
-// runs `wait` on another thread for that caller while the window's loop turns
-// without user input, so that the window paints while the job's commit waits
-// for the disk. False, nothing run, where the loop cannot turn here.
+// Told when a caller on the window's thread would wait for another thread's
+// use of a connection (a job's step under way, its commit of what it left
+// uncommitted, a read): runs `wait` on another thread for that caller while
+// the window's loop turns without user input, so that the window paints
+// while the other's work and commit wait for the disk or the server. False,
+// nothing run, where the loop cannot turn here.
 void setWaitBesideHook(bool (*hook)(const std::function<void()>& wait));
 
 // endIdleReads() of every open connection.
@@ -256,6 +257,9 @@ class Connection {
         setError(kNotARead,
                  QStringLiteral("a query may only read; a statement that writes goes through a guard"), sql);
     }
+    // Takes `m` for a call; a caller on the window's thread that finds
+    // another thread using the connection waits for it beside the loop.
+    static std::unique_lock<std::recursive_mutex> lockForCall(std::recursive_mutex& m);
     void setError(int code, const QString& message, const QString& statement) {
         error_ = DbError{code == 0 ? -1 : code, message, statement};
     }
@@ -271,10 +275,10 @@ class Connection {
     // has it; joins the caller's own; refuses when the one that has it
     // waits for this caller.
     Claim claim(Hold how);
-    // Waits beside the window's loop (setWaitBesideHook) for the job's work
-    // that keeps the group from this caller; false when it cannot. The lock
-    // is let go meanwhile.
-    bool waitBesideForJob(std::unique_lock<std::mutex>& lock, const CallChain* me);
+    // Waits beside the window's loop (setWaitBesideHook) for what keeps the
+    // group from this caller (another thread's group, or the job's work left
+    // uncommitted); false when it cannot. The lock is let go meanwhile.
+    bool waitBeside(std::unique_lock<std::mutex>& lock);
     void release(Hold how);
     // The pending statements ended (a commit or a rollback).
     void groupEnded();

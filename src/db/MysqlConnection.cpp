@@ -296,7 +296,7 @@ bool MysqlConnection::executeWork(const QString& sql, const Params& params) {
 }
 
 Cursor MysqlConnection::query(const QString& sql, const Params& params) {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
     if (refusedAsWrite(sql)) return {};
     auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     if (!run(sql, params, rs.get())) return {};
@@ -305,7 +305,7 @@ Cursor MysqlConnection::query(const QString& sql, const Params& params) {
 
 Cursor MysqlConnection::queryReporting(const QString& sql, const Params& params, DbError& error,
                                        const Filling& filling) {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
     auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     std::function<void()> shown;
     if (filling) shown = [&] { filling(rs); };

@@ -228,7 +228,7 @@ Cursor SqliteConnection::query(const QString& sql, const Params& params) {
 }
 
 Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Filling& filling) {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
     clearError();
     if (!d->db) {
         setError(-1, QStringLiteral("database not open"), sql);
@@ -287,7 +287,7 @@ Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Fi
 
 Cursor SqliteConnection::queryReporting(const QString& sql, const Params& params, DbError& error,
                                         const Filling& filling) {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
     Cursor c = fill(sql, params, filling);
     error = lastError();
     return c;

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QTimer>
 
 #include <atomic>
@@ -542,6 +543,156 @@ TEST_P(JobCommits, TheLoopTurnsWhileAWindowsSaveWaitsForTheJobsCommit) {
     EXPECT_EQ(savedName(), "saved between ranges");
     EXPECT_EQ(value(QStringLiteral("select notes from artikel where artikel_id = 2")), "saved meanwhile");
     EXPECT_EQ(vorgangRating(32), "100");
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// A window's save or read asked while a job's step holds the connection (on
+// a server its range's work and commit; on the file a step of a walk, or one
+// outside any walk) waits for the step beside the loop: the window's timer
+// fires meanwhile, the step holding on until it has, and the save or read
+// then comes after the step's work.
+TEST_P(JobCommits, TheLoopTurnsWhileAWindowsSaveOrReadWaitsForAStepHoldingTheConnection) {
+    const struct {
+        const char* what;
+        bool inAWalk;
+        bool saves;
+    } cases[] = {
+        {"a save during a walk's range", true, true},
+        {"a read during a walk's range", true, false},
+        {"a save during a step outside a walk", false, true},
+        {"a read during a step outside a walk", false, false},
+    };
+    std::atomic<int> ticks{0};
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("update vorgang set rating = null"));
+        firsts.clear();
+        const int seenId = c.inAWalk ? 9 : 1;
+        const QString name = QString::fromUtf8(c.what);
+        std::atomic<bool> asked{false};
+        bool ran = false;
+        int ticksWhileHeld = -1;
+        QString seen;
+        rating::afterRangeRead() = [&](rating::Table) {
+            if (asked || (c.inAWalk && firsts.size() != 2)) return;
+            // On the step's thread, the connection held: the window acts now.
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    ticks = 0;
+                    timer.start();
+                    asked = true;
+                    if (c.saves) {
+                        windowSaves(name);
+                        seen = value(QStringLiteral("select rating from vorgang where vorgang_id = ?"),
+                                     {seenId});
+                    } else {
+                        trvdb::Cursor read = core().SQLSELEKT(
+                            QStringLiteral("select rating from vorgang where vorgang_id = ?"), core().netdb,
+                            {seenId});
+                        seen = read.isNil() || read.eof() ? QStringLiteral("<none>") : read.text(1);
+                    }
+                    timer.stop();
+                    ran = true;
+                },
+                Qt::QueuedConnection);
+            // A slow step, played: it lets go only once the window's loop has
+            // turned a few times (or the bound has passed, and the test fails).
+            const QDeadlineTimer deadline(5000);
+            while ((!asked || ticks < 3) && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ticksWhileHeld = ticks;
+        };
+        if (c.inAWalk)
+            walk();
+        else
+            rating::rateTransactions(1, 8, 0, false, true);
+        rating::afterRangeRead() = nullptr;
+        ASSERT_TRUE(ran);
+        EXPECT_GE(ticksWhileHeld, 3) << "the window's loop stood while it waited for the step";
+        EXPECT_EQ(seen, "100") << "the window came before the step's work";
+        if (c.saves) {
+            EXPECT_EQ(savedName(), name);
+        }
+        EXPECT_EQ(vorgangRating(8), "100");
+    }
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// A window inside a group of its own (a save between two of its
+// statements) that finds another thread using a connection, by a read of
+// the same connection or by a group of a second one, waits for it on its
+// own thread, as before: a loop turned there would run a queued save inside
+// the group, and refuse it.
+TEST_P(JobCommits, AWindowInsideItsOwnGroupRunsNoQueuedSaveWhileItWaits) {
+    // As the program's own loop watches it from the start.
+    controls::watchTheLoop();
+    trvdb::Connection* conn = core().connectionFor(core().netdb);
+    std::unique_ptr<trvdb::Connection> second = db->backend->connect();
+    ASSERT_TRUE(second && second->isOpen());
+    for (const bool reads : {true, false}) {
+        SCOPED_TRACE(reads ? "a read of the same connection" : "a group of a second connection");
+        std::atomic<bool> held{false}, waiting{false};
+        bool inside = false, queuedRanInside = false, queuedRan = false, queuedStood = false;
+        QSemaphore done;
+        const QDeadlineTimer deadline(5000);
+        // Holds on until a while after the window has come to its wait.
+        const auto holdOn = [&] {
+            held = true;
+            while (!waiting && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        };
+        {
+            trvdb::TransactionGuard save(*conn);
+            ASSERT_TRUE(
+                save.execute(QStringLiteral("update artikel set notes = 'own' where artikel_id = 1")));
+            controls::startBeside([&] {
+                if (reads) {
+                    trvdb::DbError error;
+                    (void)conn->queryReporting(QStringLiteral("select count(*) from vorgang"), {}, error,
+                                               [&](std::shared_ptr<const trvdb::ResultSet>) { holdOn(); });
+                } else {
+                    const trvdb::TransactionGuard other(*second);
+                    holdOn();
+                }
+                done.release();
+            });
+            while (!held && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_TRUE(held);
+            QTimer::singleShot(0, qApp, [&] {
+                queuedRanInside = inside;
+                queuedStood = core().SQLEXE(
+                    core().netdb, QStringLiteral("update artikel set notes = ? where artikel_id = 2"), 1,
+                    {QStringLiteral("queued")});
+                queuedRan = true;
+            });
+            inside = waiting = true;
+            if (reads) {
+                EXPECT_FALSE(
+                    core().SQLSELEKT(QStringLiteral("select count(*) from vorgang"), core().netdb).isNil());
+            } else {
+                trvdb::TransactionGuard other(*second);
+                EXPECT_FALSE(other.refused());
+            }
+            inside = false;
+            EXPECT_TRUE(save.commit());
+        }
+        done.acquire();
+        const QDeadlineTimer turning(5000);
+        while (!queuedRan && !turning.hasExpired())
+            controls::turnTheLoop();
+        ASSERT_TRUE(queuedRan);
+        EXPECT_FALSE(queuedRanInside) << "a save ran inside the window's own group";
+        EXPECT_TRUE(queuedStood);
+        EXPECT_EQ(savedName(), "own");
+        EXPECT_EQ(value(QStringLiteral("select notes from artikel where artikel_id = 2")), "queued");
+        exec(QStringLiteral("update artikel set notes = null where artikel_id in (1, 2)"));
+    }
     EXPECT_TRUE(responder.shown.empty());
 }
 
