@@ -41,17 +41,33 @@ const std::vector<Index>& secondaryIndexes() {
     return all;
 }
 
+const std::vector<Index>& serverIndexes() {
+    // A range of gauges' checks, read in the rating's gauge and index-row
+    // passes, without reading each gauge's other transactions. The file's
+    // planner, without statistics, would take it for the checks' walk by
+    // their ids and read every check for each range.
+    static const std::vector<Index> all = {
+        {"idx_vorgang_art_artikel", "vorgang", "vorgangart_id", 0, "artikel_id"},
+    };
+    return all;
+}
+
 QString createIndexStatement(const Index& i, bool server) {
-    const QString column = server && i.prefix > 0
-                               ? QStringLiteral("%1(%2)").arg(QLatin1String(i.column)).arg(i.prefix)
-                               : QString::fromLatin1(i.column);
+    QString column = server && i.prefix > 0
+                         ? QStringLiteral("%1(%2)").arg(QLatin1String(i.column)).arg(i.prefix)
+                         : QString::fromLatin1(i.column);
+    if (i.second) column += QStringLiteral(", ") + QLatin1String(i.second);
     return QStringLiteral("create index %1 on %2 (%3)")
         .arg(QLatin1String(i.name), QLatin1String(i.table), column);
 }
 
 bool createSecondaryIndexes(trvdb::TransactionGuard& group, trvdb::BackendKind kind) {
+    const bool server = kind != trvdb::BackendKind::SqliteFile;
     for (const Index& i : secondaryIndexes())
-        if (!group.execute(createIndexStatement(i, kind != trvdb::BackendKind::SqliteFile))) return false;
+        if (!group.execute(createIndexStatement(i, server))) return false;
+    if (server)
+        for (const Index& i : serverIndexes())
+            if (!group.execute(createIndexStatement(i, true))) return false;
     return true;
 }
 
@@ -68,6 +84,18 @@ QStringList tableNames(trvdb::Connection& c) {
 // back-end cannot say. The server's long unique keys (HASH) serve no look-up.
 std::optional<bool> hasIndexOn(trvdb::Connection& c, const Index& i) {
     const bool sqlite = c.kind() == trvdb::BackendKind::SqliteFile;
+    if (i.second && !sqlite) {
+        const trvdb::Cursor cur = c.query(
+            QStringLiteral(
+                "select count(*) from information_schema.statistics a, information_schema.statistics b"
+                " where a.table_schema = database() and a.table_name = ? and a.seq_in_index = 1"
+                " and a.column_name = ? and a.index_type <> 'HASH'"
+                " and b.table_schema = a.table_schema and b.table_name = a.table_name"
+                " and b.index_name = a.index_name and b.seq_in_index = 2 and b.column_name = ?"),
+            {QString::fromLatin1(i.table), QString::fromLatin1(i.column), QString::fromLatin1(i.second)});
+        if (cur.isNil() || cur.eof()) return std::nullopt;
+        return cur.integer(1) > 0;
+    }
     const QString sql =
         sqlite ? QStringLiteral("select count(*) from sqlite_master as m, pragma_index_info(m.name) as x"
                                 " where m.type = 'index' and m.tbl_name = ? and x.seqno = 0 and x.name = ?")
@@ -86,7 +114,10 @@ int addMissingIndexes(trvdb::Connection& c) {
     const QStringList tables = tableNames(c);
     // An index the back-end refuses leaves the others standing.
     trvdb::TransactionGuard group(c);
-    for (const Index& i : secondaryIndexes()) {
+    std::vector<Index> all = secondaryIndexes();
+    if (c.kind() != trvdb::BackendKind::SqliteFile)
+        all.insert(all.end(), serverIndexes().begin(), serverIndexes().end());
+    for (const Index& i : all) {
         if (!tables.contains(QLatin1String(i.table), Qt::CaseInsensitive)) continue;
         const std::optional<bool> present = hasIndexOn(c, i);
         if (present.value_or(false)) continue;

@@ -144,6 +144,55 @@ TEST_P(SecondaryIndexes, TheInspectorsAndUsersTransactionsAreFoundByTheirIndex) 
     EXPECT_EQ(sums(), QStringLiteral("300/4350/2850"));
 }
 
+// A server's database gets the index of the checks by gauge, also an older
+// one without it, and the rating's read of a range of gauges' checks takes
+// it; the file never gets it, where its planner would take it for the walk
+// over the checks by their ids.
+TEST_P(SecondaryIndexes, AServerReadsARangeOfGaugesChecksByTheirOwnIndexAndTheFileHasNone) {
+    const auto indexesOnTheCheckKind = [&] {
+        const QString sql =
+            server()
+                ? QStringLiteral("select count(*) from information_schema.statistics where table_schema ="
+                                 " database() and table_name = 'vorgang' and column_name = 'vorgangart_id'")
+                : QStringLiteral("select count(*) from sqlite_master as m, pragma_index_info(m.name) as x"
+                                 " where m.type = 'index' and m.tbl_name = 'vorgang'"
+                                 " and x.name = 'vorgangart_id'");
+        trvdb::Cursor cur = conn->query(sql);
+        const int n = cur.isNil() ? -1 : cur.integer(1);
+        cur.close();
+        conn->endIdleReads();
+        return n;
+    };
+    if (!server()) {
+        EXPECT_EQ(schema::addMissingIndexes(*conn), 0);
+        EXPECT_EQ(indexesOnTheCheckKind(), 0);
+        return;
+    }
+    ASSERT_EQ(indexesOnTheCheckKind(), 1) << "a new database has it";
+    exec(QStringLiteral("drop index idx_vorgang_art_artikel on vorgang"));
+    // One on the check kind alone is not the one the read needs.
+    exec(QStringLiteral("create index own_kind on vorgang (vorgangart_id)"));
+    EXPECT_EQ(schema::addMissingIndexes(*conn), 1);
+    EXPECT_EQ(schema::addMissingIndexes(*conn), 0) << "a second run finds nothing to do";
+    exec(QStringLiteral("drop index own_kind on vorgang"));
+    QStringList rows;
+    for (int id = 1; id <= 2000; ++id)
+        rows << QStringLiteral("(%1, %2, %3)").arg(id).arg(1 + id % 400).arg(1 + id % 14);
+    exec(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id) values ") +
+         rows.join(QLatin1Char(',')));
+    exec(QStringLiteral("analyze table vorgang"));
+    trvdb::Cursor plan =
+        conn->query(QStringLiteral("explain select artikel_id, vorgang_id, rating from vorgang"
+                                   " where vorgangart_id in (8,9) and artikel_id between ? and ? for update"),
+                    {10, 30});
+    ASSERT_FALSE(plan.isNil()) << conn->lastError().message.toStdString();
+    const QString key = plan.text(6);
+    plan.close();
+    conn->endIdleReads();
+    EXPECT_EQ(key, QStringLiteral("idx_vorgang_art_artikel"));
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
 TARVELO_ON_ALL_BACKENDS(SecondaryIndexes);
 
 } // namespace

@@ -198,7 +198,7 @@ TEST_F(DeleteAmongDesks, ADeleteGivenUpForADeadlockRunsAgain) {
         while (!deleteReads && !deadline.hasExpired()) {
             trvdb::Cursor c = watch->query(
                 QStringLiteral("select count(*) from information_schema.processlist where db = database() and"
-                               " id <> connection_id() and info like 'select count(*) from vorgang where "
+                               " id <> connection_id() and info like 'select count(%) from vorgang where "
                                "artikel_id =%for update'"));
             deleteReads = !c.isNil() && c.integer(1) > 0;
             c.close();

@@ -11,6 +11,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/StatementGroup.h"
+#include "measurement/ops/Rating.h"
 #include "search/ops/GiveWay.h"
 #include "support/DeadlockingDesk.h"
 #include "transactions/ops/CalcNextCal.h"
@@ -1634,6 +1635,33 @@ TEST_P(VendrixTransfer, RatingRunsInTheStoredModeAndWritesNothingStale) {
     ASSERT_TRUE(vendrix::StartRating(*mode));
     // The stored mode (x4): 1 + 0 + 11 points of 33.
     EXPECT_EQ(field("select rating from vorgang where vorgang_id = 50"), "64");
+    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+// Two checks of far more positions than a group holds, next to each other:
+// the rating reads them in two ranges, not in one, and rates both.
+TEST_P(VendrixTransfer, ChecksOfFarMorePositionsThanAGroupAreRatedInRangesOfTheirOwn) {
+    db->exec("delete from vorgangpos");
+    db->exec("delete from vorgang");
+    db->exec("insert into vorgang (vorgang_id, artikel_id, vorgangart_id) values (1, 1, 8), (2, 1, 9)");
+    const QString digits =
+        "(select 0 d union all select 1 union all select 2 union all select 3 union all select 4"
+        " union all select 5 union all select 6 union all select 7 union all select 8 union all select 9)";
+    // 8,500 positions each: the two together are past twice a group's 8,000.
+    for (const char* check : {"1, 'X'", "2, '-'"})
+        db->exec(QStringLiteral("insert into vorgangpos (vorgang_id, mark, pruefpos_id, rating_yn) select %1,"
+                                " a.d * 1000 + b.d * 100 + c.d * 10 + e.d + 1, 1 from %2 a, %2 b, %2 c, %2 e"
+                                " where a.d * 1000 + b.d * 100 + c.d * 10 + e.d < 8500")
+                     .arg(QLatin1String(check), digits));
+    ASSERT_EQ(count("select count(*) from vorgangpos"), 17000);
+    int ranges = 0;
+    rating::afterRangeRead() = [&](rating::Table table) { ranges += table == rating::Table::Transactions; };
+    const bool rated = vendrix::StartRatingAfterTransfer();
+    rating::afterRangeRead() = nullptr;
+    ASSERT_TRUE(rated);
+    EXPECT_EQ(ranges, 2);
+    EXPECT_EQ(field("select rating from vorgang where vorgang_id = 1"), "100");
+    EXPECT_EQ(field("select rating from vorgang where vorgang_id = 2"), "0");
     EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
 }
 

@@ -85,8 +85,11 @@ bool DeletePM(int g, bool* goneMeanwhile, const std::optional<QString>& identSho
                 if (c.isNil()) newids::throwIfQueryClashed();
                 return c;
             };
-            trvdb::Cursor used = read(QStringLiteral("select count(*) from vorgang where"
-                                                     " artikel_id = ? and vorgangart_id <> 10"));
+            // The kind counted, not searched: on a server a small table's
+            // planner would read "<> 10" through the index of kind and gauge
+            // and lock every gauge's transactions, not this one's.
+            trvdb::Cursor used = read(QStringLiteral("select count(case when vorgangart_id <> 10 then 1 end)"
+                                                     " from vorgang where artikel_id = ?"));
             trvdb::Cursor c =
                 used.isNil() ? trvdb::Cursor()
                              : read(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"));

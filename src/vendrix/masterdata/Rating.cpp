@@ -44,12 +44,15 @@ constexpr qint64 kNarrowestGauges = 400;
 int rateRange(int first, int last, int mode, bool everyPosition, const std::function<void()>& giveWay) {
     const bool beside = static_cast<bool>(giveWay);
     if (last > first) {
-        const int positions = searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read,
-                                                                       StatementGroup&) {
-            return read(QStringLiteral("select count(*) from vorgangpos where vorgang_id between ? and ?"),
-                        {first, last})
-                .integer(1);
-        });
+        // Counted no further than the split needs: a wide range early in the
+        // walk would otherwise count every position to its end, again in each half.
+        const int positions =
+            searchops::stepBesideTheLoop(beside, [&](const searchops::Read& read, StatementGroup&) {
+                return read(QStringLiteral("select count(*) from (select 1 from vorgangpos"
+                                           " where vorgang_id between ? and ? limit ?) counted"),
+                            {first, last, 2 * kPositions + 1})
+                    .integer(1);
+            });
         if (positions > 2 * kPositions) {
             const int middle = first + (last - first) / 2;
             const int rows = rateRange(first, middle, mode, everyPosition, giveWay);
