@@ -2,8 +2,20 @@
 // another desk in between, the file held by the other program, the copy road.
 #include "GaugeTestSupport.h"
 
+#include "core/LockedRead.h"
+#include "db/SqliteConnection.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QSemaphore>
 #include <QTest>
+#include <QWidget>
+
+#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 
 using gtest_gauges::kNothingToSave;
 using gtest_gauges::kSaveQuestion;
@@ -23,8 +35,105 @@ class AtBoxResponder : public MeanwhileResponder {
     }
 };
 
+// The sqlite3 shell on the file in the middle of a write: BEGIN IMMEDIATE
+// and one update, its write lock held until it commits or ends.
+class WritingShell {
+  public:
+    explicit WritingShell(const QString& file) {
+        shell_.setProcessChannelMode(QProcess::MergedChannels);
+        shell_.start(QStringLiteral("sqlite3"), {file});
+        EXPECT_TRUE(shell_.waitForStarted()) << "no sqlite3 shell";
+        shell_.write("BEGIN IMMEDIATE;\n"
+                     "update artikel set benennung2 = 'Shell' where artikel_id = 3;\n"
+                     "select 'hel' || 'd';\n");
+        EXPECT_TRUE(waitFor("held"));
+    }
+    bool commit() {
+        shell_.write("COMMIT;\nselect 'commit' || 'ted';\n");
+        return waitFor("committed");
+    }
+    ~WritingShell() {
+        shell_.kill();
+        shell_.waitForFinished();
+    }
+    WritingShell(const WritingShell&) = delete;
+    WritingShell& operator=(const WritingShell&) = delete;
+
+  private:
+    bool waitFor(const char* word) {
+        QDeadlineTimer deadline(30000);
+        while (!output_.contains(word) && !deadline.hasExpired() && shell_.waitForReadyRead(200))
+            output_ += shell_.readAll();
+        output_ += shell_.readAll();
+        EXPECT_TRUE(output_.contains(word)) << output_.toStdString();
+        return output_.contains(word);
+    }
+    QProcess shell_;
+    QByteArray output_;
+};
+
+// What the companion's run keeps on the file: its program's byte beside
+// SQLite's, locked from a file of its own (the byte at 2 TiB + 3).
+class CompanionsLock {
+  public:
+    explicit CompanionsLock(const QString& file) : fd_(::open(QFile::encodeName(file).constData(), O_RDWR)) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = (off_t(1) << 41) + 3;
+        lock.l_len = 1;
+        EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &lock), 0);
+    }
+    ~CompanionsLock() { ::close(fd_); }
+    CompanionsLock(const CompanionsLock&) = delete;
+    CompanionsLock& operator=(const CompanionsLock&) = delete;
+
+  private:
+    int fd_;
+};
+
+// A save's wait for the other program, played on a clock of its own that
+// each look at the file moves on 100 ms: each look waits until the window's
+// loop has turned once, and notes the wait box's words.
+struct PlayedWait {
+    PlayedWait() {
+        otherdesk::otherProgramWaitClock() = [this] { return now.load(); };
+        otherdesk::duringOtherProgramWait() = [this] {
+            ++looks;
+            QSemaphore turned;
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, &turned] {
+                    ++turns;
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (top->objectName() == QLatin1String("WaitForOtherProgram") && top->isVisible())
+                            if (auto* box = qobject_cast<controls::ProgressWindow*>(top))
+                                boxSaid = box->message();
+                    turned.release();
+                },
+                Qt::QueuedConnection);
+            turned.tryAcquire(1, 10000);
+            now += 100;
+        };
+    }
+    ~PlayedWait() {
+        otherdesk::otherProgramWaitClock() = nullptr;
+        otherdesk::duringOtherProgramWait() = nullptr;
+    }
+    PlayedWait(const PlayedWait&) = delete;
+    PlayedWait& operator=(const PlayedWait&) = delete;
+    std::atomic<qint64> now{0};
+    std::atomic<int> looks{0};
+    int turns = 0;
+    QString boxSaid;
+};
+
 class ReviewEditTab : public gtest_gauges::EditTabDb {
   protected:
+    QString fileOfTheDatabase() {
+        auto* file = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+        return file ? file->databaseFile() : QString();
+    }
     // "Speichern" with nothing answered but the boxes; while a box of that
     // kind stands, the other program writes another gauge. Whether it could.
     std::optional<bool> otherWritesWhileTheBoxStands(controls::DialogKind kind) {
@@ -175,6 +284,70 @@ TEST_P(ReviewEditTab, OnTheFileAWriteHeldElsewhereIsToldAndLeavesNothingOpen) {
     w->EditierenEditField4->setText(u("Notiz A"));
     EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(1, "notes"), u("Notiz A"));
+}
+
+// The sqlite3 shell holds the file's write lock, as the other program's
+// transfer does. "Speichern" waits beside the window's loop, its box saying
+// for whom, up to its bound of three seconds (played: no wall clock), then
+// refuses in words naming that program where its lock on the file tells
+// which one it is: no clash with other desks, not tried again. The typed
+// entry stays, nothing is written, and once the shell has committed the
+// same "Speichern" stores.
+TEST_P(ReviewEditTab, OnTheFileASaveWaitsBesideTheLoopForTheOtherProgramAndNamesIt) {
+    if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
+    struct Case {
+        bool companionsLock;
+        const char* typed;
+        const char* waitWords;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {true, "Notiz A", "Warte auf TarveloVendrix, das gerade in die Datenbankdatei schreibt …",
+         "Es wurde nichts gespeichert: TarveloVendrix schreibt gerade in die Datenbankdatei. Ihre Eingaben "
+         "sind erhalten geblieben; bitte versuchen Sie es noch einmal, wenn TarveloVendrix fertig ist."},
+        {false, "Notiz B", "Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …",
+         "Es wurde nichts gespeichert: Ein anderes Programm schreibt gerade in die Datenbankdatei. Ihre "
+         "Eingaben sind erhalten geblieben; bitte versuchen Sie es noch einmal, wenn es fertig ist."},
+    };
+    const QString file = fileOfTheDatabase();
+    ASSERT_FALSE(file.isEmpty());
+    selectGauge(1);
+    QString before = u("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waitWords);
+        w->EditierenEditField4->setText(u(c.typed));
+        std::optional<CompanionsLock> companion;
+        if (c.companionsLock) companion.emplace(file);
+        auto shell = std::make_unique<WritingShell>(file);
+        {
+            PlayedWait wait;
+            EXPECT_EQ(save(), (QStringList{u(kSaveQuestion), u(c.refusal)}));
+            EXPECT_EQ(wait.boxSaid, u(c.waitWords));
+            // Three seconds in looks of 100 ms, each after a turn of the loop.
+            EXPECT_GE(wait.looks, 30);
+            EXPECT_LE(wait.looks, 32);
+            EXPECT_EQ(wait.turns, wait.looks);
+        }
+        EXPECT_EQ(w->EditierenEditField4->text(), u(c.typed)) << "the user's entry was given up";
+        EXPECT_EQ(gaugeRow(1, "coalesce(notes, '')"), before);
+        ASSERT_TRUE(shell->commit());
+        EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
+        EXPECT_EQ(gaugeRow(1, "notes"), u(c.typed));
+        EXPECT_EQ(gaugeRow(3, "benennung2"), u("Shell"));
+        before = u(c.typed);
+    }
+}
+
+// An unchanged "Speichern" while the other program writes: nothing to save,
+// at once, without a look at the file.
+TEST_P(ReviewEditTab, OnTheFileAnUnchangedSaveWhileTheOtherProgramWritesSaysSoWithoutWaiting) {
+    if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
+    selectGauge(2);
+    WritingShell shell(fileOfTheDatabase());
+    PlayedWait wait;
+    EXPECT_EQ(save(), (QStringList{u(kSaveQuestion), u(kNothingToSave)}));
+    EXPECT_EQ(wait.looks, 0);
+    EXPECT_TRUE(wait.boxSaid.isEmpty());
 }
 
 // A new gauge ("Neu") saved in a view that loads no list; the next save of

@@ -108,6 +108,14 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     result.katalogId = katalogId;
     std::vector<otherdesk::Field> fields =
         otherdesk::fieldsOf(read.reading, controlsOf(f, katalogId, read.greyed));
+    // Nothing this desk changed, decided on the tab's reading before any
+    // lock: a held file or another desk's row has no say in it.
+    const auto asRead = [&](const QString& column) { return read.reading.stored(column); };
+    if (read.reading.known && !otherdesk::planSave(fields, asRead).changedHere) {
+        result.nothingToSave = true;
+        otherdesk::tellNothingToSave(title);
+        return;
+    }
 
     // The row as it stands, locked until the group ends: what another desk
     // committed since the tab read it is seen here, and its later saves wait.
