@@ -10,6 +10,7 @@
 #include "Harness.h"
 #include "HoldSampler.h"
 #include "Inventory.h"
+#include "OtherProgramSaver.h"
 #include "RatingBare.h"
 #include "TransferBare.h"
 
@@ -262,6 +263,7 @@ void compareRatings() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int saver = otherprogram::runAsSaver(argc, argv); saver >= 0) return saver;
     bench::prepareProgram();
     benchinventory::chooseBackend(argc, argv);
     for (int i = 1; i < argc; ++i)
@@ -300,6 +302,18 @@ int main(int argc, char** argv) {
             loadbare::Client c{bare};
             transferbare::book(c, desk());
         });
+        if (!benchinventory::onServer()) {
+            const QByteArray beside = name + ", the other program saving every 250 ms";
+            const QString file = otherprogram::fileOf(vendrix::App.db.get());
+            step(
+                beside.constData(),
+                [&] { otherprogram::besideTheSaver(beside.constData(), file, transferRows); }, undoTransfer,
+                3,
+                [](bench::Bare& bare) {
+                    loadbare::Client c{bare};
+                    transferbare::book(c, desk());
+                });
+        }
     }
     // The rating rates what one transfer booked.
     undoTransfer();

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <utility>
+
 namespace otherdesk {
 
 namespace {
@@ -32,6 +34,10 @@ qint64 waitClockMs() {
 // again beside the window's loop (it paints, takes no input) until the lock
 // is taken or the wait's bound has passed, the wait box saying for what, and
 // the other program told that this one waits.
+// The last wait for the other program ran out, and the save's retry has not
+// yet been told.
+bool g_waitedInAttempt = false;
+
 bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, const QString& file) {
     controls::ProgressWindow box(deEn("Datenbankdatei", "Database file"));
     box.setObjectName(QStringLiteral("WaitForOtherProgram"));
@@ -60,6 +66,8 @@ bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, con
         });
     });
     DatabaseLock::noteWaiting(file, false);
+    // A wait that ran out is the save's whole wait.
+    g_waitedInAttempt = !took;
     return took;
 }
 
@@ -112,6 +120,23 @@ std::vector<QStringList> rowsOf(const QString& select, const trvdb::Params& para
 }
 
 } // namespace
+
+bool waitForTheOtherProgram() {
+    // The save waited its bound already.
+    if (std::exchange(g_waitedInAttempt, false)) return false;
+    const int kind = core().netdb;
+    trvdb::Connection* conn = core().connectionFor(kind);
+    if ((kind != 0 && kind != 3) || !conn || !QCoreApplication::instance() ||
+        QThread::currentThread() != qApp->thread() || core().servingAnyThread(kind).get() != conn ||
+        trvdb::groupOpenAround())
+        return false;
+    trvdb::TransactionGuard probe(*conn);
+    if (probe.refused()) return false;
+    const bool took = waitForTheFile(*conn, probe, DatabaseLock::openFile(kind));
+    // Let go again: the save runs whole once more.
+    probe.rollback();
+    return took;
+}
 
 std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& params) {
     holdTheFile();

@@ -42,6 +42,12 @@ int& otherProgramWaitMs();
 std::function<qint64()>& otherProgramWaitClock();
 std::function<void()>& duringOtherProgramWait();
 
+// A window's save that found the file held by the other program waits
+// beside the loop, as lockedRows does, for the file's write lock (taken and
+// let go again); true when it came free within the bound. False at once
+// where no such wait can be made (a server, another thread, inside a group).
+bool waitForTheOtherProgram();
+
 // What the wait box says while a save waits for the other program.
 QString waitingForOtherProgramText();
 

@@ -3,6 +3,7 @@
 #include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/LockedRead.h"
 #include "core/Log.h"
 #include "db/KeyClash.h"
 #include "db/SqliteConnection.h"
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <utility>
 
 namespace newids {
 
@@ -18,6 +20,10 @@ namespace {
 
 // Attempts, the first included.
 constexpr int kAttempts = 12;
+
+// How long a statement of a window's save waits for the other program's lock
+// on the window's own thread (a reader's moment), in ms.
+constexpr int kWindowWaitMs = 100;
 
 // The caller's attempts running now (an attempt may hold a nested one): a
 // window's statement made while a job's attempt gives way is not part of it.
@@ -169,9 +175,14 @@ void releaseReads() {
 bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp,
                   const std::function<void(unsigned long ms)>& pause) {
     trvdb::DbError last;
+    bool waitedForOther = false;
     for (int n = 1; n <= kAttempts; ++n) {
         try {
             Attempt running;
+            // A window's save waits on its own thread only a moment for the
+            // other program; beyond that it waits beside the loop.
+            const trvdb::FileWaitBound briefly(tellGivingUp ? kWindowWaitMs
+                                                            : trvdb::FileWaitBound::current());
             const bool stood = attempt();
             if (!stood) releaseReads();
             return stood;
@@ -180,6 +191,7 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
             // The other program writes for longer than a window waits: no
             // desk to fall out of step with.
             if (tellGivingUp && otherProgramHeld(core().netdb, last)) {
+                if (!std::exchange(waitedForOther, true) && otherdesk::waitForTheOtherProgram()) continue;
                 logLine(
                     QStringLiteral("%1: the file is held by another program: %2").arg(title, last.message));
                 showStop(title, otherProgramText());

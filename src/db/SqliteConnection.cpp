@@ -83,6 +83,10 @@ FileWaitBound::~FileWaitBound() {
     t_waitBoundMs = before_;
 }
 
+int FileWaitBound::current() {
+    return t_waitBoundMs;
+}
+
 void setFileWaitHook(void (*hook)(const QString& databaseFile, bool waiting)) {
     g_fileWaitHook = hook;
 }

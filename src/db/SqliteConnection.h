@@ -70,6 +70,8 @@ class FileWaitBound {
   public:
     explicit FileWaitBound(int ms);
     ~FileWaitBound();
+    // The bound that holds on this thread now.
+    static int current();
     FileWaitBound(const FileWaitBound&) = delete;
     FileWaitBound& operator=(const FileWaitBound&) = delete;
 

@@ -11,8 +11,8 @@
 #include "db/SqliteConnection.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTimer>
 
 #include <atomic>
