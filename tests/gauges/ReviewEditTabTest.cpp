@@ -2,20 +2,11 @@
 // another desk in between, the file held by the other program, the copy road.
 #include "GaugeTestSupport.h"
 
-#include "core/LockedRead.h"
 #include "db/SqliteConnection.h"
+#include "support/OtherProgram.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QSemaphore>
 #include <QTest>
-#include <QWidget>
-
-#include <atomic>
-#include <fcntl.h>
-#include <unistd.h>
 
 using gtest_gauges::kNothingToSave;
 using gtest_gauges::kSaveQuestion;
@@ -35,98 +26,9 @@ class AtBoxResponder : public MeanwhileResponder {
     }
 };
 
-// The sqlite3 shell on the file in the middle of a write: BEGIN IMMEDIATE
-// and one update, its write lock held until it commits or ends.
-class WritingShell {
-  public:
-    explicit WritingShell(const QString& file) {
-        shell_.setProcessChannelMode(QProcess::MergedChannels);
-        shell_.start(QStringLiteral("sqlite3"), {file});
-        EXPECT_TRUE(shell_.waitForStarted()) << "no sqlite3 shell";
-        shell_.write("BEGIN IMMEDIATE;\n"
-                     "update artikel set benennung2 = 'Shell' where artikel_id = 3;\n"
-                     "select 'hel' || 'd';\n");
-        EXPECT_TRUE(waitFor("held"));
-    }
-    bool commit() {
-        shell_.write("COMMIT;\nselect 'commit' || 'ted';\n");
-        return waitFor("committed");
-    }
-    ~WritingShell() {
-        shell_.kill();
-        shell_.waitForFinished();
-    }
-    WritingShell(const WritingShell&) = delete;
-    WritingShell& operator=(const WritingShell&) = delete;
-
-  private:
-    bool waitFor(const char* word) {
-        QDeadlineTimer deadline(30000);
-        while (!output_.contains(word) && !deadline.hasExpired() && shell_.waitForReadyRead(200))
-            output_ += shell_.readAll();
-        output_ += shell_.readAll();
-        EXPECT_TRUE(output_.contains(word)) << output_.toStdString();
-        return output_.contains(word);
-    }
-    QProcess shell_;
-    QByteArray output_;
-};
-
-// What the companion's run keeps on the file: its program's byte beside
-// SQLite's, locked from a file of its own (the byte at 2 TiB + 3).
-class CompanionsLock {
-  public:
-    explicit CompanionsLock(const QString& file) : fd_(::open(QFile::encodeName(file).constData(), O_RDWR)) {
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = (off_t(1) << 41) + 3;
-        lock.l_len = 1;
-        EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &lock), 0);
-    }
-    ~CompanionsLock() { ::close(fd_); }
-    CompanionsLock(const CompanionsLock&) = delete;
-    CompanionsLock& operator=(const CompanionsLock&) = delete;
-
-  private:
-    int fd_;
-};
-
-// A save's wait for the other program, played on a clock of its own that
-// each look at the file moves on 100 ms: each look waits until the window's
-// loop has turned once, and notes the wait box's words.
-struct PlayedWait {
-    PlayedWait() {
-        otherdesk::otherProgramWaitClock() = [this] { return now.load(); };
-        otherdesk::duringOtherProgramWait() = [this] {
-            ++looks;
-            QSemaphore turned;
-            QMetaObject::invokeMethod(
-                qApp,
-                [this, &turned] {
-                    ++turns;
-                    for (QWidget* top : QApplication::topLevelWidgets())
-                        if (top->objectName() == QLatin1String("WaitForOtherProgram") && top->isVisible())
-                            if (auto* box = qobject_cast<controls::ProgressWindow*>(top))
-                                boxSaid = box->message();
-                    turned.release();
-                },
-                Qt::QueuedConnection);
-            turned.tryAcquire(1, 10000);
-            now += 100;
-        };
-    }
-    ~PlayedWait() {
-        otherdesk::otherProgramWaitClock() = nullptr;
-        otherdesk::duringOtherProgramWait() = nullptr;
-    }
-    PlayedWait(const PlayedWait&) = delete;
-    PlayedWait& operator=(const PlayedWait&) = delete;
-    std::atomic<qint64> now{0};
-    std::atomic<int> looks{0};
-    int turns = 0;
-    QString boxSaid;
-};
+using otherprogram::PlayedWait;
+using otherprogram::ProgramsLock;
+using otherprogram::WritingShell;
 
 class ReviewEditTab : public gtest_gauges::EditTabDb {
   protected:
@@ -316,8 +218,8 @@ TEST_P(ReviewEditTab, OnTheFileASaveWaitsBesideTheLoopForTheOtherProgramAndNames
     for (const Case& c : cases) {
         SCOPED_TRACE(c.waitWords);
         w->EditierenEditField4->setText(u(c.typed));
-        std::optional<CompanionsLock> companion;
-        if (c.companionsLock) companion.emplace(file);
+        std::optional<ProgramsLock> companion;
+        if (c.companionsLock) companion.emplace(file, ProgramsLock::Companion);
         auto shell = std::make_unique<WritingShell>(file);
         {
             PlayedWait wait;
