@@ -1,7 +1,6 @@
 #include "core/LockedRead.h"
 
 #include "controls/Job.h"
-#include "controls/Progress.h"
 #include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
@@ -39,15 +38,10 @@ qint64 waitClockMs() {
 bool g_waitedInAttempt = false;
 
 bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, const QString& file) {
-    controls::ProgressWindow box(deEn("Datenbankdatei", "Database file"));
-    box.setObjectName(QStringLiteral("WaitForOtherProgram"));
-    box.setMessage(waitingForOtherProgramText());
-    box.setMaximum(0);
-    box.show();
     DatabaseLock::noteWaiting(file, true);
     bool took = false;
     trvdb::CallChain* caller = trvdb::currentChain();
-    controls::runBesideHoldingInput([&] {
+    controls::runBesideHoldingInputSaying(waitingForOtherProgramText(), [&] {
         const trvdb::WorkFor forCaller(caller);
         conn.holdWhile([&] {
             const trvdb::FileWaitBound atOnce(0);

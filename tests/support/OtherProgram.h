@@ -96,7 +96,7 @@ struct PlayedWait {
                 [this, &turned] {
                     ++turns;
                     for (QWidget* top : QApplication::topLevelWidgets())
-                        if (top->objectName() == QLatin1String("WaitForOtherProgram") && top->isVisible())
+                        if (top->objectName() == QLatin1String("WaitBesideTheLoop") && top->isVisible())
                             if (auto* box = qobject_cast<controls::ProgressWindow*>(top))
                                 boxSaid = box->message();
                     turned.release();
