@@ -11,6 +11,7 @@
 #include "Harness.h"
 #include "HoldSampler.h"
 #include "Inventory.h"
+#include "OtherProgramSaver.h"
 #include "RatingBare.h"
 #include "TransferBare.h"
 
@@ -291,6 +292,7 @@ void compareRatings() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int saver = otherprogram::runAsSaver(argc, argv); saver >= 0) return saver;
     bench::prepareProgram();
     benchinventory::chooseBackend(argc, argv);
     for (int i = 1; i < argc; ++i)
@@ -339,6 +341,18 @@ int main(int argc, char** argv) {
             loadbare::Client c{bare};
             transferbare::book(c, desk());
         });
+        if (!benchinventory::onServer()) {
+            const QByteArray beside = name + ", the other program saving every 250 ms";
+            const QString file = otherprogram::fileOf(vendrix::App.db.get());
+            step(
+                beside.constData(),
+                [&] { otherprogram::besideTheSaver(beside.constData(), file, transferRows); }, undoTransfer,
+                3,
+                [](bench::Bare& bare) {
+                    loadbare::Client c{bare};
+                    transferbare::book(c, desk());
+                });
+        }
     }
     // Its other side is our own booking of the same rows: refusing a row
     // booked before costs no more than booking it.

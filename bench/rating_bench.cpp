@@ -7,6 +7,7 @@
 //   bench_rating [--backend=sqlite|mariadb] [--filter=<text>]
 #include "Harness.h"
 #include "Inventory.h"
+#include "OtherProgramSaver.h"
 #include "RatingBare.h"
 
 #include "app/Application.h"
@@ -132,9 +133,16 @@ void runJobWithSaves() {
         benchinventory::backendName(), saves, worst, over, longestWait, longestCommit);
 }
 
+// The run with the other program saving on the file every 250 ms.
+void runJobBesideTheOtherProgram() {
+    otherprogram::besideTheSaver("rating run, the other program saving every 250 ms",
+                                 otherprogram::fileOf(App.connectionFor(App.netdb)), runJob);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int saver = otherprogram::runAsSaver(argc, argv); saver >= 0) return saver;
     bench::prepareProgram();
     benchinventory::chooseBackend(argc, argv);
     QApplication app(argc, argv);
@@ -183,6 +191,13 @@ int main(int argc, char** argv) {
     saving.repetitions = 2;
     saving.barePrepare = resetWritten;
     runner.add(saving);
+    if (!benchinventory::onServer()) {
+        bench::Step other{"rating run, the other program saving every 250 ms", runJobBesideTheOtherProgram,
+                          [&] { ratingbare::rate(bare, plain); }, 1, resetWritten};
+        other.repetitions = 2;
+        other.barePrepare = resetWritten;
+        runner.add(other);
+    }
     runner.run(argc, argv);
 
     App.reset();

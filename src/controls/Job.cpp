@@ -1,5 +1,6 @@
 #include "controls/Job.h"
 
+#include "controls/Progress.h"
 #include "db/Connection.h"
 
 #include <QAbstractEventDispatcher>
@@ -195,6 +196,15 @@ void runBesideHoldingInput(const std::function<void()>& work) {
     }
     const HeldCloses closes;
     runOnThread(work, {}, Input::Held);
+}
+
+void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work) {
+    ProgressWindow box(waitsFor);
+    box.setObjectName(QStringLiteral("WaitBesideTheLoop"));
+    box.setMessage(waitsFor);
+    box.setMaximum(0);
+    box.show();
+    runBesideHoldingInput(work);
 }
 
 namespace {

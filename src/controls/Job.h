@@ -6,6 +6,7 @@
 #include <functional>
 
 class QDialog;
+class QString;
 class QEventLoop;
 class QSemaphore;
 
@@ -79,6 +80,9 @@ void endBesideThreads();
 // but clicks, keys and a window's close wait until the work has ended, as
 // they would wait for a loop the work held.
 void runBesideHoldingInput(const std::function<void()>& work);
+// runBesideHoldingInput with a small box (object name "WaitBesideTheLoop")
+// saying what the work waits for, shown while it runs.
+void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work);
 // The same hold for work that stays on the window's thread, in steps: `step`
 // runs until it returns true, the loop turning (no user input, a window's
 // close waiting for the end) whenever the steps have held it for heldMs since

@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "db/SqliteConnection.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,6 +56,8 @@ constexpr off_t OnFileBase = off_t(1) << 41;
 constexpr off_t ClaimByte = OnFileBase;
 // Shared by every program that works on the file, for its whole run.
 constexpr off_t UseByte = OnFileBase + 1;
+// Held by a program while it waits for the other's lock on the file.
+constexpr off_t WaitByte = OnFileBase + 4;
 // One per program: a second one through another name of the file meets it.
 off_t programByte(const QString& program) {
     return OnFileBase + (program == QLatin1String("TarveloVendrix") ? 3 : 2);
@@ -95,6 +99,11 @@ bool isFileNow(int fd, const QString& file) {
 
 // The database file as this run's lock holds it open, -1 while it does not.
 int& heldFile() {
+    static int fd = -1;
+    return fd;
+}
+// The database file as this run's wait is told through, where no lock holds it open.
+int& waitFile() {
     static int fd = -1;
     return fd;
 }
@@ -424,3 +433,65 @@ bool DatabaseLock::othersActive(int location) {
     // Our own lock could not be taken: another instance of this program runs.
     return !heldLock();
 }
+
+namespace {
+
+// The file this run tells and asks through: its own locks never stand
+// against themselves there.
+int ownFile(const QString& db) {
+    if (heldFile() >= 0 && isFileNow(heldFile(), db)) return heldFile();
+    if (waitFile() >= 0 && !isFileNow(waitFile(), db)) closeHeld(waitFile());
+    if (waitFile() < 0) waitFile() = openForLocks(db);
+    return waitFile();
+}
+
+// The waits are told from the threads the statements run on.
+std::mutex& waitLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
+void DatabaseLock::noteWaiting(const QString& databaseFile, bool waiting) {
+    if (databaseFile.isEmpty()) return;
+    const std::lock_guard<std::mutex> hold(waitLock());
+    const int fd = ownFile(databaseFile);
+    if (fd >= 0) setOnFile(fd, waiting ? F_RDLCK : F_UNLCK, WaitByte);
+}
+
+bool DatabaseLock::othersWait(const QString& databaseFile) {
+    if (databaseFile.isEmpty()) return false;
+    const std::lock_guard<std::mutex> hold(waitLock());
+    const int fd = ownFile(databaseFile);
+    return fd >= 0 && heldOnFile(fd, WaitByte);
+}
+
+QString DatabaseLock::otherProgram(const QString& databaseFile) {
+    if (databaseFile.isEmpty()) return {};
+    const std::lock_guard<std::mutex> hold(waitLock());
+    const int fd = ownFile(databaseFile);
+    if (fd < 0) return {};
+    for (const char* program : {"TarveloVendrix", "Tarvelo"}) {
+        const QString name = QLatin1String(program);
+        if (name != owner() && heldOnFile(fd, programByte(name))) return name;
+    }
+    return {};
+}
+
+QString DatabaseLock::openFile(int kind) {
+    if (kind != 0 && kind != 3) return {};
+    const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(core().connectionFor(kind));
+    return file ? file->databaseFile() : QString();
+}
+
+namespace {
+
+// A statement of this program that waits for the other's lock on the file
+// tells the other program so.
+[[maybe_unused]] const bool g_fileWaitHook = [] {
+    trvdb::setFileWaitHook(&DatabaseLock::noteWaiting);
+    return true;
+}();
+
+} // namespace

@@ -77,6 +77,18 @@ class DatabaseLock {
     static void setOwner(const QString& program);
     // The program's name as its words tell it.
     static QString owner();
+    // This program waits for another one's lock on the database file (a
+    // byte of the file itself that the other program's job looks at), and
+    // waits no more; whether another program waits so for this one's. This
+    // program's own wait never counts for itself.
+    static void noteWaiting(const QString& databaseFile, bool waiting);
+    static bool othersWait(const QString& databaseFile);
+    // The other program working on the database file, by its name, when its
+    // lock on the file shows which one it is; empty otherwise.
+    static QString otherProgram(const QString& databaseFile);
+    // The file the connection of the back-end kind has open; empty when it
+    // is no file.
+    static QString openFile(int kind);
 };
 
 // The file's claim: a lock the system keeps on the database file itself, so

@@ -105,6 +105,7 @@ QString refusalText(int kind, const trvdb::Connection& c, const trvdb::DbError& 
     if (const QString gone = unwritableFileText(c, err); !gone.isEmpty()) return gone;
     if (diskFull(c, err)) return diskFullText(c);
     if (refusedForCharset(c, err)) return charsetRefusalText();
+    if (newids::otherProgramHeld(kind, err)) return newids::otherProgramText();
     if (newids::isClash(kind, err)) return newids::clashText();
     return err.message;
 }
@@ -200,6 +201,7 @@ QString refusalCause(const trvdb::DbError& error) {
         if (const QString gone = unwritableFileText(*c, error); !gone.isEmpty()) return gone;
         if (diskFull(*c, error)) return diskFullText(*c);
         if (refusedForCharset(*c, error)) return charsetRefusalText();
+        if (newids::otherProgramHeld(kind, error)) return newids::otherProgramText();
         if (newids::isClash(kind, error)) return newids::clashText();
         if (const QString known = knownCause(*c, error); !known.isEmpty()) return known;
     }

@@ -1,13 +1,69 @@
 #include "core/LockedRead.h"
 
+#include "controls/Job.h"
+#include "core/Backup.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
 #include "db/NilObject.h"
+#include "db/SqliteConnection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <utility>
 
 namespace otherdesk {
 
 namespace {
+
+const QString kTakeTheFile =
+    QStringLiteral("update artikel set artikel_id = artikel_id where artikel_id is null");
+
+qint64 waitClockMs() {
+    if (otherProgramWaitClock()) return otherProgramWaitClock()();
+    static QElapsedTimer since;
+    if (!since.isValid()) since.start();
+    return since.elapsed();
+}
+
+// The other program holds the file's write lock: the statement is tried
+// again beside the window's loop (it paints, takes no input) until the lock
+// is taken or the wait's bound has passed, the wait box saying for what, and
+// the other program told that this one waits.
+// The last wait for the other program ran out, and the save's retry has not
+// yet been told.
+bool g_waitedInAttempt = false;
+
+bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, const QString& file) {
+    DatabaseLock::noteWaiting(file, true);
+    bool took = false;
+    trvdb::CallChain* caller = trvdb::currentChain();
+    controls::runBesideHoldingInputSaying(waitingForOtherProgramText(), [&] {
+        const trvdb::WorkFor forCaller(caller);
+        conn.holdWhile([&] {
+            const trvdb::FileWaitBound atOnce(0);
+            const qint64 start = waitClockMs();
+            for (;;) {
+                if (duringOtherProgramWait()) duringOtherProgramWait()();
+                if (group.executeTolerated(kTakeTheFile)) {
+                    took = true;
+                    return;
+                }
+                if (group.ended() || !trvdb::isFileBusy(group.error()) ||
+                    waitClockMs() - start >= otherProgramWaitMs())
+                    return;
+                QThread::msleep(10);
+            }
+        });
+    });
+    DatabaseLock::noteWaiting(file, false);
+    // A wait that ran out is the save's whole wait.
+    g_waitedInAttempt = !took;
+    return took;
+}
 
 // On the file a read takes no lock of its own: the save's group takes the
 // file's write lock first, so that the other program cannot commit between
@@ -18,9 +74,18 @@ void holdTheFile() {
     trvdb::Connection* conn = core().connectionFor(kind);
     if (!conn) throw trvdb::NilObjectException(QStringLiteral("no connection for a locking read"));
     trvdb::TransactionGuard group(*conn);
-    // A write that changes no row takes the write lock all the same.
-    if (!group.refused() && group.execute(QStringLiteral(
-                                "update artikel set artikel_id = artikel_id where artikel_id is null"))) {
+    // A write that changes no row takes the write lock all the same. While
+    // the other program holds it, the window waits beside its loop.
+    const bool beside = QCoreApplication::instance() && QThread::currentThread() == qApp->thread() &&
+                        core().servingAnyThread(kind).get() == conn;
+    bool took = false;
+    if (!group.refused()) {
+        const trvdb::FileWaitBound atOnce(beside ? 0 : otherProgramWaitMs());
+        took = group.executeTolerated(kTakeTheFile);
+    }
+    if (!took && beside && !group.refused() && !group.ended() && trvdb::isFileBusy(group.error()))
+        took = waitForTheFile(*conn, group, DatabaseLock::openFile(kind));
+    if (took) {
         group.leaveOpen();
         return;
     }
@@ -50,6 +115,23 @@ std::vector<QStringList> rowsOf(const QString& select, const trvdb::Params& para
 
 } // namespace
 
+bool waitForTheOtherProgram() {
+    // The save waited its bound already.
+    if (std::exchange(g_waitedInAttempt, false)) return false;
+    const int kind = core().netdb;
+    trvdb::Connection* conn = core().connectionFor(kind);
+    if ((kind != 0 && kind != 3) || !conn || !QCoreApplication::instance() ||
+        QThread::currentThread() != qApp->thread() || core().servingAnyThread(kind).get() != conn ||
+        trvdb::groupOpenAround())
+        return false;
+    trvdb::TransactionGuard probe(*conn);
+    if (probe.refused()) return false;
+    const bool took = waitForTheFile(*conn, probe, DatabaseLock::openFile(kind));
+    // Let go again: the save runs whole once more.
+    probe.rollback();
+    return took;
+}
+
 std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& params) {
     holdTheFile();
     return rowsOf(select + lockClause(), params);
@@ -59,6 +141,31 @@ std::vector<QStringList> sharedRows(const QString& select, const trvdb::Params& 
     holdTheFile();
     const bool server = core().netdb == 1 || core().netdb == 2;
     return rowsOf(server ? select + QStringLiteral(" lock in share mode") : select, params);
+}
+
+int& otherProgramWaitMs() {
+    static int ms = 3000;
+    return ms;
+}
+
+std::function<qint64()>& otherProgramWaitClock() {
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+std::function<void()>& duringOtherProgramWait() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+QString waitingForOtherProgramText() {
+    const QString other = DatabaseLock::otherProgram(DatabaseLock::openFile(core().netdb));
+    if (other.isEmpty())
+        return deEn("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …",
+                    "Waiting for the other program, which is writing to the database file …");
+    return deEn("Warte auf %1, das gerade in die Datenbankdatei schreibt …",
+                "Waiting for %1, which is writing to the database file …")
+        .arg(other);
 }
 
 bool gaugeAsShown(int artikelId, const QString& identRead) {

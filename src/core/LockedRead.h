@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,24 @@ std::vector<QStringList> sharedRows(const QString& select, const trvdb::Params& 
 // still carries the ident the window read. An id may have gone to another
 // desk's new gauge meanwhile; that one is not the gauge the window shows.
 bool gaugeAsShown(int artikelId, const QString& identRead);
+
+// How long a window's save waits beside its loop for the other program's
+// lock on the file, in ms (a few seconds); tests may set it, each resetting
+// it when done.
+int& otherProgramWaitMs();
+// Set by tests only, each reset when done: the clock (ms) that wait is
+// bounded by, and a call on the waiting thread before each look at the file.
+std::function<qint64()>& otherProgramWaitClock();
+std::function<void()>& duringOtherProgramWait();
+
+// A window's save that found the file held by the other program waits
+// beside the loop, as lockedRows does, for the file's write lock (taken and
+// let go again); true when it came free within the bound. False at once
+// where no such wait can be made (a server, another thread, inside a group).
+bool waitForTheOtherProgram();
+
+// What the wait box says while a save waits for the other program.
+QString waitingForOtherProgramText();
 
 // The subject of a refusal about a gauge: "Das Prüfmittel DC-0003" / "The
 // gage DC-0003"; ident may be empty.

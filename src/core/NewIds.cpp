@@ -1,14 +1,18 @@
 #include "core/NewIds.h"
 
+#include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/LockedRead.h"
 #include "core/Log.h"
 #include "db/KeyClash.h"
+#include "db/SqliteConnection.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <utility>
 
 namespace newids {
 
@@ -16,6 +20,10 @@ namespace {
 
 // Attempts, the first included.
 constexpr int kAttempts = 12;
+
+// How long a statement of a window's save waits for the other program's lock
+// on the window's own thread (a reader's moment), in ms.
+constexpr int kWindowWaitMs = 100;
 
 // The caller's attempts running now (an attempt may hold a nested one): a
 // window's statement made while a job's attempt gives way is not part of it.
@@ -167,14 +175,28 @@ void releaseReads() {
 bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp,
                   const std::function<void(unsigned long ms)>& pause) {
     trvdb::DbError last;
+    bool waitedForOther = false;
     for (int n = 1; n <= kAttempts; ++n) {
         try {
             Attempt running;
+            // A window's save waits on its own thread only a moment for the
+            // other program; beyond that it waits beside the loop.
+            const trvdb::FileWaitBound briefly(tellGivingUp ? kWindowWaitMs
+                                                            : trvdb::FileWaitBound::current());
             const bool stood = attempt();
             if (!stood) releaseReads();
             return stood;
         } catch (const Clash& clash) {
             last = clash.error;
+            // The other program writes for longer than a window waits: no
+            // desk to fall out of step with.
+            if (tellGivingUp && otherProgramHeld(core().netdb, last)) {
+                if (!std::exchange(waitedForOther, true) && otherdesk::waitForTheOtherProgram()) continue;
+                logLine(
+                    QStringLiteral("%1: the file is held by another program: %2").arg(title, last.message));
+                showStop(title, otherProgramText());
+                return false;
+            }
             logLine(QStringLiteral("%1: clash with another desk, attempt %2: %3")
                         .arg(title)
                         .arg(n)
@@ -207,6 +229,26 @@ QString clashText() {
         "versuchen Sie es noch einmal.",
         "Nothing was saved: other desks took the same new numbers or worked on the same data at "
         "the same time. Your entries are kept; please try once more.");
+}
+
+bool otherProgramHeld(int kind, const trvdb::DbError& error) {
+    return (kind == 0 || kind == 3) && trvdb::isFileBusy(error);
+}
+
+QString otherProgramText() {
+    const QString other = DatabaseLock::otherProgram(DatabaseLock::openFile(core().netdb));
+    if (other.isEmpty())
+        return deEn(
+            "Es wurde nichts gespeichert: Ein anderes Programm schreibt gerade in die Datenbankdatei. "
+            "Ihre Eingaben sind erhalten geblieben; bitte versuchen Sie es noch einmal, wenn es "
+            "fertig ist.",
+            "Nothing was saved: another program is writing to the database file. Your entries are "
+            "kept; please try once more when it has finished.");
+    return deEn("Es wurde nichts gespeichert: %1 schreibt gerade in die Datenbankdatei. Ihre Eingaben sind "
+                "erhalten geblieben; bitte versuchen Sie es noch einmal, wenn %1 fertig ist.",
+                "Nothing was saved: %1 is writing to the database file. Your entries are kept; please try "
+                "once more when %1 has finished.")
+        .arg(other);
 }
 
 } // namespace newids

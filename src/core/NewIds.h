@@ -99,4 +99,11 @@ bool reportRefused(int kind, const trvdb::DbError& error);
 // What the user reads of a clash that did not go away.
 QString clashText();
 
+// The refusal is the file held by the other program all the time a save
+// could wait: no clash with another desk, and not tried again.
+bool otherProgramHeld(int kind, const trvdb::DbError& error);
+// What the user reads of it, naming the other program where its lock on the
+// file tells which one it is.
+QString otherProgramText();
+
 } // namespace newids

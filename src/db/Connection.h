@@ -422,6 +422,8 @@ class TransactionGuard {
 
     bool joined() const { return claim_ == Connection::Claim::Joined; }
     bool refused() const { return claim_ == Connection::Claim::Refused; }
+    // Whether the group ended (committed, rolled back or left open).
+    bool ended() const { return done_; }
     const DbError& error() const { return error_; }
 
   private:

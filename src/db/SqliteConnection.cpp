@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,60 @@ int countRound(void* bound) {
     return 1;
 }
 } // namespace
+
+namespace {
+
+thread_local int t_waitBoundMs = 5000;
+// Whether a statement of this thread waits for another program now.
+thread_local bool t_waiting = false;
+thread_local std::chrono::steady_clock::time_point t_waitStart;
+thread_local const QString* t_waitFile = nullptr;
+void (*g_fileWaitHook)(const QString&, bool) = nullptr;
+
+void noteWaiting(const QString* file) {
+    const bool waiting = file != nullptr;
+    if (t_waiting == waiting) return;
+    t_waiting = waiting;
+    if (waiting) t_waitFile = file;
+    if (g_fileWaitHook && t_waitFile) g_fileWaitHook(*t_waitFile, waiting);
+}
+
+// Another program holds the file: wait in short sleeps up to the thread's
+// bound, telling that program of the wait.
+int waitForOther(void* file, int count) {
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0 || !t_waiting) t_waitStart = now;
+    if (now - t_waitStart >= std::chrono::milliseconds(t_waitBoundMs)) return 0;
+    noteWaiting(static_cast<const QString*>(file));
+    sqlite3_sleep(count < 4 ? 2 : 10);
+    return 1;
+}
+
+// Ends a wait of the call's statements when the call returns.
+struct WaitEnds {
+    WaitEnds() = default;
+    WaitEnds(const WaitEnds&) = delete;
+    WaitEnds& operator=(const WaitEnds&) = delete;
+    ~WaitEnds() { noteWaiting(nullptr); }
+};
+
+} // namespace
+
+FileWaitBound::FileWaitBound(int ms) : before_(t_waitBoundMs) {
+    t_waitBoundMs = ms;
+}
+
+FileWaitBound::~FileWaitBound() {
+    t_waitBoundMs = before_;
+}
+
+int FileWaitBound::current() {
+    return t_waitBoundMs;
+}
+
+void setFileWaitHook(void (*hook)(const QString& databaseFile, bool waiting)) {
+    g_fileWaitHook = hook;
+}
 
 struct SqliteConnection::Impl {
     sqlite3* db = nullptr;
@@ -157,8 +212,8 @@ bool SqliteConnection::connect(bool create) {
         d->db = nullptr;
         return false;
     }
-    // The companion program may hold the file for a moment; wait rather than fail.
-    sqlite3_busy_timeout(d->db, 5000);
+    // The other program may hold the file for a moment; wait rather than fail.
+    sqlite3_busy_handler(d->db, waitForOther, &path_);
     // With the default 2 MB a list of a large file reads its pages again
     // through the system on every load. No memory map: another program that
     // shortens the file while it is mapped would crash this one.
@@ -187,6 +242,7 @@ bool SqliteConnection::isOpen() const {
 
 bool SqliteConnection::executeWork(const QString& sql, const Params& params) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
+    const WaitEnds waited;
     clearError();
     if (!d->db) {
         setError(-1, QStringLiteral("database not open"), sql);
@@ -229,6 +285,7 @@ Cursor SqliteConnection::query(const QString& sql, const Params& params) {
 
 Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Filling& filling) {
     const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
+    const WaitEnds waited;
     clearError();
     if (!d->db) {
         setError(-1, QStringLiteral("database not open"), sql);
@@ -322,6 +379,7 @@ Cursor SqliteConnection::tableList() {
 
 bool SqliteConnection::endTransaction(const char* verb) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
+    const WaitEnds waited;
     clearError();
     if (!d->db) return false;
     if (sqlite3_get_autocommit(d->db)) {

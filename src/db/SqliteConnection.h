@@ -63,4 +63,31 @@ class SqliteConnection : public Connection {
     QString path_;
 };
 
+// How long a statement on this thread waits for another program's lock on
+// the file, in ms, while the object stands (the default: five seconds). A
+// window that waits beside its loop sets a bound of its own.
+class FileWaitBound {
+  public:
+    explicit FileWaitBound(int ms);
+    ~FileWaitBound();
+    // The bound that holds on this thread now.
+    static int current();
+    FileWaitBound(const FileWaitBound&) = delete;
+    FileWaitBound& operator=(const FileWaitBound&) = delete;
+
+  private:
+    int before_;
+};
+
+// Told on the waiting thread when a statement begins to wait for another
+// program's lock on the file (true) and when it waits no more (false), so
+// that the program holding it can learn of the wait.
+void setFileWaitHook(void (*hook)(const QString& databaseFile, bool waiting));
+
+// The file was held by another program's lock all the time a statement
+// could wait (SQLITE_BUSY).
+inline bool isFileBusy(const DbError& e) {
+    return (e.code & 0xff) == 5;
+}
+
 } // namespace trvdb

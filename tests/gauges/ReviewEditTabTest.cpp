@@ -2,6 +2,9 @@
 // another desk in between, the file held by the other program, the copy road.
 #include "GaugeTestSupport.h"
 
+#include "db/SqliteConnection.h"
+#include "support/OtherProgram.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -23,8 +26,16 @@ class AtBoxResponder : public MeanwhileResponder {
     }
 };
 
+using otherprogram::PlayedWait;
+using otherprogram::ProgramsLock;
+using otherprogram::WritingShell;
+
 class ReviewEditTab : public gtest_gauges::EditTabDb {
   protected:
+    QString fileOfTheDatabase() {
+        auto* file = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+        return file ? file->databaseFile() : QString();
+    }
     // "Speichern" with nothing answered but the boxes; while a box of that
     // kind stands, the other program writes another gauge. Whether it could.
     std::optional<bool> otherWritesWhileTheBoxStands(controls::DialogKind kind) {
@@ -175,6 +186,70 @@ TEST_P(ReviewEditTab, OnTheFileAWriteHeldElsewhereIsToldAndLeavesNothingOpen) {
     w->EditierenEditField4->setText(u("Notiz A"));
     EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(1, "notes"), u("Notiz A"));
+}
+
+// The sqlite3 shell holds the file's write lock, as the other program's
+// transfer does. "Speichern" waits beside the window's loop, its box saying
+// for whom, up to its bound of three seconds (played: no wall clock), then
+// refuses in words naming that program where its lock on the file tells
+// which one it is: no clash with other desks, not tried again. The typed
+// entry stays, nothing is written, and once the shell has committed the
+// same "Speichern" stores.
+TEST_P(ReviewEditTab, OnTheFileASaveWaitsBesideTheLoopForTheOtherProgramAndNamesIt) {
+    if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
+    struct Case {
+        bool companionsLock;
+        const char* typed;
+        const char* waitWords;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {true, "Notiz A", "Warte auf TarveloVendrix, das gerade in die Datenbankdatei schreibt …",
+         "Es wurde nichts gespeichert: TarveloVendrix schreibt gerade in die Datenbankdatei. Ihre Eingaben "
+         "sind erhalten geblieben; bitte versuchen Sie es noch einmal, wenn TarveloVendrix fertig ist."},
+        {false, "Notiz B", "Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …",
+         "Es wurde nichts gespeichert: Ein anderes Programm schreibt gerade in die Datenbankdatei. Ihre "
+         "Eingaben sind erhalten geblieben; bitte versuchen Sie es noch einmal, wenn es fertig ist."},
+    };
+    const QString file = fileOfTheDatabase();
+    ASSERT_FALSE(file.isEmpty());
+    selectGauge(1);
+    QString before = u("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waitWords);
+        w->EditierenEditField4->setText(u(c.typed));
+        std::optional<ProgramsLock> companion;
+        if (c.companionsLock) companion.emplace(file, ProgramsLock::Companion);
+        auto shell = std::make_unique<WritingShell>(file);
+        {
+            PlayedWait wait;
+            EXPECT_EQ(save(), (QStringList{u(kSaveQuestion), u(c.refusal)}));
+            EXPECT_EQ(wait.boxSaid, u(c.waitWords));
+            // Three seconds in looks of 100 ms, each after a turn of the loop.
+            EXPECT_GE(wait.looks, 30);
+            EXPECT_LE(wait.looks, 32);
+            EXPECT_EQ(wait.turns, wait.looks);
+        }
+        EXPECT_EQ(w->EditierenEditField4->text(), u(c.typed)) << "the user's entry was given up";
+        EXPECT_EQ(gaugeRow(1, "coalesce(notes, '')"), before);
+        ASSERT_TRUE(shell->commit());
+        EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
+        EXPECT_EQ(gaugeRow(1, "notes"), u(c.typed));
+        EXPECT_EQ(gaugeRow(3, "benennung2"), u("Shell"));
+        before = u(c.typed);
+    }
+}
+
+// An unchanged "Speichern" while the other program writes: nothing to save,
+// at once, without a look at the file.
+TEST_P(ReviewEditTab, OnTheFileAnUnchangedSaveWhileTheOtherProgramWritesSaysSoWithoutWaiting) {
+    if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
+    selectGauge(2);
+    WritingShell shell(fileOfTheDatabase());
+    PlayedWait wait;
+    EXPECT_EQ(save(), (QStringList{u(kSaveQuestion), u(kNothingToSave)}));
+    EXPECT_EQ(wait.looks, 0);
+    EXPECT_TRUE(wait.boxSaid.isEmpty());
 }
 
 // A new gauge ("Neu") saved in a view that loads no list; the next save of

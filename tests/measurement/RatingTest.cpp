@@ -6,10 +6,13 @@
 #include "support/DeadlockingDesk.h"
 
 #include "controls/Job.h"
+#include "core/Backup.h"
 #include "db/NilObject.h"
+#include "db/SqliteConnection.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QSemaphore>
 #include <QTimer>
 
@@ -18,6 +21,10 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using rating_test::examplePositions;
 using rating_test::Pos;
@@ -416,6 +423,50 @@ TEST_P(JobCommits, TheJobCommitsWhenItsBudgetHasPassedAndAtItsEnd) {
     EXPECT_EQ(commits, 2);
     for (int id : {1, 8, 24, 32})
         EXPECT_EQ(vorgangRating(id), "100") << id;
+    EXPECT_TRUE(responder.shown.empty());
+}
+
+// The other program waits for the file (its wait byte locked from a file of
+// its own, as its busy wait locks it): the range under way commits the job's
+// work and leaves the file a moment, with no budget passed and no window
+// waiting. A wait of this program's own is none of the other program's.
+TEST_P(JobCommits, ARangeCommitsOnceTheOtherProgramWaitsForTheFile) {
+    if (!onTheFile()) GTEST_SKIP() << "a server's ranges commit each";
+    // The clock stands still: the budget never passes.
+    searchops::stepClock() = [] { return qint64(0); };
+    std::atomic<int> commits{0};
+    searchops::duringCommit() = [&] { ++commits; };
+    auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+    ASSERT_NE(sqlite, nullptr);
+    const QString file = sqlite->databaseFile();
+    int otherWaits = -1;
+    std::vector<QString> seen;
+    std::vector<int> committedBy;
+    walk([&](int first) {
+        seen.push_back(vorgangRating(first));
+        committedBy.push_back(commits);
+        if (first == 1) DatabaseLock::noteWaiting(file, true);
+        if (first == 9) {
+            DatabaseLock::noteWaiting(file, false);
+            otherWaits = ::open(QFile::encodeName(file).constData(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_RDLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = (off_t(1) << 41) + 4;
+            lock.l_len = 1;
+            EXPECT_EQ(::fcntl(otherWaits, F_OFD_SETLK, &lock), 0);
+        }
+        // Its save got in and it waits no more.
+        if (first == 17) ::close(std::exchange(otherWaits, -1));
+    });
+    if (otherWaits >= 0) ::close(otherWaits);
+    EXPECT_EQ(firsts, (std::vector<int>{1, 9, 17, 25}));
+    // The third range, under way while the other program waited, committed
+    // all three; the walk's end the fourth.
+    EXPECT_EQ(seen, (std::vector<QString>{"", "", "100", ""}));
+    EXPECT_EQ(committedBy, (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(vorgangRating(32), "100");
     EXPECT_TRUE(responder.shown.empty());
 }
 

@@ -1,3 +1,5 @@
+#include "db/SqliteConnection.h"
+#include "support/OtherProgram.h"
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
@@ -321,6 +323,39 @@ TEST_P(VendrixCorrection, TheGenericCatalogueIsWrittenOnceAndRepaired) {
                      "pruefkatalog_id = 6"),
               "72|1");
     EXPECT_EQ(db->field("select count(*) from pruefpos_extern"), "3");
+    EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
+}
+
+// The companion's own save while Tarvelo writes to the file (a sqlite3 shell
+// holding its write lock beside Tarvelo's lock on the file): it waits beside
+// the companion's loop, its box naming Tarvelo, up to its bound (played),
+// and is refused in words naming Tarvelo, nothing written; once Tarvelo has
+// committed, the same save stands.
+TEST_P(VendrixCorrection, TheCompanionsSaveWaitsBesideItsLoopForTarveloAndNamesIt) {
+    if (GetParam() != BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
+    auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+    ASSERT_NE(sqlite, nullptr);
+    const QString file = sqlite->databaseFile();
+    otherprogram::ProgramsLock tarvelo(file, otherprogram::ProgramsLock::Tarvelo);
+    auto shell = std::make_unique<otherprogram::WritingShell>(file);
+    {
+        otherprogram::PlayedWait wait;
+        vendrix::UpdateGenericKatalog();
+        EXPECT_EQ(wait.boxSaid,
+                  QString::fromUtf8("Warte auf Tarvelo, das gerade in die Datenbankdatei schreibt …"));
+        EXPECT_GE(wait.looks, 30);
+        EXPECT_LE(wait.looks, 32);
+        EXPECT_EQ(wait.turns, wait.looks);
+    }
+    EXPECT_EQ(vtest::texts(responder),
+              QStringList{QString::fromUtf8(
+                  "Es wurde nichts gespeichert: Tarvelo schreibt gerade in die Datenbankdatei. Ihre Eingaben "
+                  "sind erhalten geblieben; bitte versuchen Sie es noch einmal, wenn Tarvelo fertig ist.")});
+    EXPECT_EQ(db->field("select count(*) from pruefkatalog"), "5");
+    ASSERT_TRUE(shell->commit());
+    responder.shown.clear();
+    vendrix::UpdateGenericKatalog();
+    EXPECT_EQ(db->field("select count(*) from pruefkatalog"), "6");
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
 }
 

@@ -82,6 +82,18 @@ bool rebuildsValues(const GaugeFields& f, const GaugeAsRead& read, int katalogId
     return !plan.writesNothing() || (!read.reading.known && !otherdesk::sameValue(stored, katalogId));
 }
 
+// The row read without a lock; nothing when it is gone.
+std::optional<QStringList> plainRow(const QString& select, const trvdb::Params& params) {
+    trvdb::Cursor c = core().SQLSELEKT(select, core().netdb, params);
+    if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("gauge row without a cursor"));
+    if (c.eof()) return std::nullopt;
+    QStringList row;
+    for (int k = 1; k <= c.fieldCount(); ++k)
+        row << c.text(k);
+    c.close();
+    return row;
+}
+
 void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::optional<ValuesAtSave>& asked,
             EditedGauge& result) {
     const QString title = deEn("Prüfmitteldaten ändern", "Modify gage data");
@@ -108,13 +120,20 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     result.katalogId = katalogId;
     std::vector<otherdesk::Field> fields =
         otherdesk::fieldsOf(read.reading, controlsOf(f, katalogId, read.greyed));
+    // Nothing this desk changed, decided on the tab's reading before any
+    // lock: such a save writes nothing, so the row is read without one (a
+    // gauge gone or moved meanwhile is still told), and never waits for
+    // another program's hold on the file.
+    const auto asRead = [&](const QString& column) { return read.reading.stored(column); };
+    const bool nothingHere = read.reading.known && !otherdesk::planSave(fields, asRead).changedHere;
 
     // The row as it stands, locked until the group ends: what another desk
     // committed since the tab read it is seen here, and its later saves wait.
     const QStringList columns = gaugeColumnNames();
-    const std::optional<QStringList> now = otherdesk::lockedRow(
-        QStringLiteral("select ") + kGaugeColumns + QStringLiteral(" from artikel where artikel_id = ?"),
-        {g});
+    const QString rowSelect =
+        QStringLiteral("select ") + kGaugeColumns + QStringLiteral(" from artikel where artikel_id = ?");
+    const std::optional<QStringList> now =
+        nothingHere ? plainRow(rowSelect, {g}) : otherdesk::lockedRow(rowSelect, {g});
     if (!now) {
         result.gone = true;
         otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(shownIdent),

@@ -83,14 +83,24 @@ bool fileKind(int kind) {
     return kind == 0 || kind == 3;
 }
 
-// Another program working on the file waits for it in SQLite's busy wait,
-// which looks again every 100 ms at most: a pause a little longer after a
-// commit lets it in, where the job's next step would otherwise take the file
-// again at once.
+// Another program working on the file waits for it in its busy wait, which
+// looks again every 10 ms (100 ms at most for a program of the library's own
+// wait): a pause a little longer after a commit lets it in, where the job's
+// next step would otherwise take the file again at once.
 constexpr int kOtherProgramMs = 110;
 
+int locationOf(int kind) {
+    return kind == 3 ? 1 : 0;
+}
+
 bool otherProgramOnFile(int kind) {
-    return DatabaseLock::othersActive(kind == 3 ? 1 : 0);
+    return DatabaseLock::othersActive(locationOf(kind));
+}
+
+// The other program waits for the file this span's work holds: a wait of
+// this program's own (a job of it, a window) never counts.
+bool otherProgramWaits(int kind) {
+    return fileKind(kind) && DatabaseLock::othersWait(DatabaseLock::openFile(kind));
 }
 
 } // namespace
@@ -103,8 +113,11 @@ struct searchops::SpanStep {
         return !span.strict_ && !conn.othersWaiting() &&
                clockNanoseconds() - span.lastCommit_ >= commitBudgetMs() * 1000000;
     }
+    // The other program waits for the file: the span's work is committed and
+    // the file left a moment, so that its save waits for one step at most.
+    static bool otherWaits(const JobSpan& span) { return span.conn_ && otherProgramWaits(span.kind_); }
     static bool commits(const JobSpan& span, trvdb::Connection& conn) {
-        return span.strict_ || conn.othersWaiting() || budgetPassed(span, conn);
+        return span.strict_ || conn.othersWaiting() || otherWaits(span) || budgetPassed(span, conn);
     }
     static void committed(JobSpan& span) { span.lastCommit_ = clockNanoseconds(); }
 };
@@ -114,6 +127,7 @@ searchops::JobSpan::JobSpan() : outer_(g_span) {
     if (outer_ || !fileKind(kind) || trvdb::groupOpenAround() || newids::retrying()) return;
     conn_ = core().servingAnyThread(kind);
     if (!conn_) return;
+    kind_ = kind;
     conn_->beginJob();
     lastCommit_ = clockNanoseconds();
     g_span = this;
@@ -155,8 +169,10 @@ bool searchops::JobSpan::commitNow() {
 
 bool searchops::JobSpan::endStep(trvdb::TransactionGuard& guard) {
     if (!conn_ || SpanStep::commits(*this, *conn_)) {
+        const bool forOther = conn_ && SpanStep::otherWaits(*this);
         const bool stood = timedCommit(guard);
         if (conn_ && stood) SpanStep::committed(*this);
+        if (stood && forOther) std::this_thread::sleep_for(std::chrono::milliseconds(kOtherProgramMs));
         return stood;
     }
     return guard.keepForJob();
@@ -278,6 +294,7 @@ int stepOnce(bool beside, const std::function<int(const searchops::Read&, Statem
     searchops::JobSpan* span =
         g_span && g_span->keeps() && conn.get() == core().connectionFor(kind) ? g_span : nullptr;
     bool budgetCommit = false;
+    bool otherCommit = false;
     trvdb::DbError refused;
     try {
         noted.run([&] {
@@ -286,6 +303,7 @@ int stepOnce(bool beside, const std::function<int(const searchops::Read&, Statem
                     n = work(read, group);
                     const bool commits = !span || searchops::SpanStep::commits(*span, *conn);
                     const bool byBudget = span && searchops::SpanStep::budgetPassed(*span, *conn);
+                    const bool forOther = span && searchops::SpanStep::otherWaits(*span);
                     if (!group.empty()) {
                         // The group joins this guard, so that its commit is timed
                         // apart from its statements.
@@ -294,15 +312,18 @@ int stepOnce(bool beside, const std::function<int(const searchops::Read&, Statem
                         if (!stood && refused.message.isEmpty()) refused = step.error();
                         if (stood && commits && span) searchops::SpanStep::committed(*span);
                         budgetCommit = stood && byBudget;
+                        otherCommit = stood && commits && forOther;
                     } else if (server(kind) || (span && commits && conn->jobPending())) {
                         trvdb::TransactionGuard step(*conn);
-                        budgetCommit = timedCommit(step) && byBudget;
+                        const bool committed = timedCommit(step);
+                        budgetCommit = committed && byBudget;
+                        otherCommit = committed && forOther;
                         if (span) searchops::SpanStep::committed(*span);
                     }
                 });
             });
         });
-        if (budgetCommit && otherProgramOnFile(kind))
+        if (otherCommit || (budgetCommit && otherProgramOnFile(kind)))
             controls::runBeside(
                 [] { std::this_thread::sleep_for(std::chrono::milliseconds(kOtherProgramMs)); });
     } catch (const trvdb::NilObjectException&) {

@@ -66,8 +66,9 @@ struct StepLeft {
 // A long job's walk of steps on the single-user file: while it stands, a
 // step beside the loop leaves its work uncommitted for the next one and
 // commits only when another caller waits for the connection (a window's
-// save waits so for at most one step's work and one commit), when the
-// budget has passed since the last commit, or when the span ends. A window
+// save waits so for at most one step's work and one commit), when the other
+// program waits for the file (and then leaves it a moment), when the budget
+// has passed since the last commit, or when the span ends. A window
 // that takes the connection between two steps has the job's work committed
 // before its own statements run. On a server (whose rows others wait for)
 // or inside a group, every step commits as before.
@@ -102,6 +103,7 @@ class JobSpan {
     std::shared_ptr<trvdb::Connection> conn_;
     JobSpan* outer_ = nullptr;
     qint64 lastCommit_ = 0;
+    int kind_ = 0;
     bool strict_ = false;
 };
 

@@ -1,0 +1,121 @@
+#pragma once
+
+// The other program on the single-user file, as a test plays it: a sqlite3
+// shell holding the file's write lock, the program's own lock on the file,
+// and a save's wait for it on a clock of the test's own.
+#include "controls/Progress.h"
+#include "core/LockedRead.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSemaphore>
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace otherprogram {
+
+// The sqlite3 shell on the file in the middle of a write: BEGIN IMMEDIATE
+// and one update, its write lock held until it commits or ends.
+class WritingShell {
+  public:
+    explicit WritingShell(const QString& file) {
+        shell_.setProcessChannelMode(QProcess::MergedChannels);
+        shell_.start(QStringLiteral("sqlite3"), {file});
+        EXPECT_TRUE(shell_.waitForStarted()) << "no sqlite3 shell";
+        shell_.write("BEGIN IMMEDIATE;\n"
+                     "update artikel set benennung2 = 'Shell' where artikel_id = 3;\n"
+                     "select 'hel' || 'd';\n");
+        EXPECT_TRUE(waitFor("held"));
+    }
+    bool commit() {
+        shell_.write("COMMIT;\nselect 'commit' || 'ted';\n");
+        return waitFor("committed");
+    }
+    ~WritingShell() {
+        shell_.kill();
+        shell_.waitForFinished();
+    }
+    WritingShell(const WritingShell&) = delete;
+    WritingShell& operator=(const WritingShell&) = delete;
+
+  private:
+    bool waitFor(const char* word) {
+        QDeadlineTimer deadline(30000);
+        while (!output_.contains(word) && !deadline.hasExpired() && shell_.waitForReadyRead(200))
+            output_ += shell_.readAll();
+        output_ += shell_.readAll();
+        EXPECT_TRUE(output_.contains(word)) << output_.toStdString();
+        return output_.contains(word);
+    }
+    QProcess shell_;
+    QByteArray output_;
+};
+
+// What the other program's run keeps on the file: its program's byte beside
+// SQLite's, locked from a file of its own (Tarvelo's at 2 TiB + 2, the
+// companion's at 2 TiB + 3).
+class ProgramsLock {
+  public:
+    enum Program { Tarvelo = 2, Companion = 3 };
+    ProgramsLock(const QString& file, Program program)
+        : fd_(::open(QFile::encodeName(file).constData(), O_RDWR)) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = (off_t(1) << 41) + program;
+        lock.l_len = 1;
+        EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &lock), 0);
+    }
+    ~ProgramsLock() { ::close(fd_); }
+    ProgramsLock(const ProgramsLock&) = delete;
+    ProgramsLock& operator=(const ProgramsLock&) = delete;
+
+  private:
+    int fd_;
+};
+
+// A save's wait for the other program, played on a clock of its own that
+// each look at the file moves on 100 ms: each look waits until the window's
+// loop has turned once, and notes the wait box's words.
+struct PlayedWait {
+    PlayedWait() {
+        otherdesk::otherProgramWaitClock() = [this] { return now.load(); };
+        otherdesk::duringOtherProgramWait() = [this] {
+            ++looks;
+            QSemaphore turned;
+            QMetaObject::invokeMethod(
+                qApp,
+                [this, &turned] {
+                    ++turns;
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (top->objectName() == QLatin1String("WaitBesideTheLoop") && top->isVisible())
+                            if (auto* box = qobject_cast<controls::ProgressWindow*>(top))
+                                boxSaid = box->message();
+                    turned.release();
+                },
+                Qt::QueuedConnection);
+            turned.tryAcquire(1, 10000);
+            now += 100;
+        };
+    }
+    ~PlayedWait() {
+        otherdesk::otherProgramWaitClock() = nullptr;
+        otherdesk::duringOtherProgramWait() = nullptr;
+    }
+    PlayedWait(const PlayedWait&) = delete;
+    PlayedWait& operator=(const PlayedWait&) = delete;
+    std::atomic<qint64> now{0};
+    std::atomic<int> looks{0};
+    int turns = 0;
+    QString boxSaid;
+};
+
+} // namespace otherprogram
