@@ -391,10 +391,9 @@ bool searchops::retryJobStep(const QString& title, const std::function<bool()>& 
     if (newids::retrying()) return attempt();
     JobPatience* job = g_patience;
     const qint64 since = job ? job->since_ : steadyMs();
-    // The walk's own step alone: a window's step while the loop turns
-    // beside it has no walk to run it narrower.
-    // Only a server's locks are of rows: on the file a narrower step waits
-    // for the same lock of the whole file.
+    // The walk's own step alone (a window's step while the loop turns beside
+    // it has no walk to run it narrower), and on a server only: on the file
+    // a narrower step waits for the same lock of the whole file.
     const bool narrows = job && job->narrows_ && server(core().netdb);
     if (job) job->narrows_ = false;
     DesksAwaited awaited;
