@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <QWindow>
 
@@ -269,6 +271,23 @@ void runHereHoldingInput(const std::function<bool()>& step, int heldMs) {
         giveWayAfter(heldMs);
     turnTheLoop(Input::Held);
     g_sinceTurn.start();
+}
+
+WaitingWindowsSay::WaitingWindowsSay(const QString& text) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<ProgressWindow*>(w);
+        if (!window || !window->isVisible() || window->message() == text) continue;
+        said_.emplace_back(window, window->message());
+        window->setMessage(text);
+    }
+}
+
+WaitingWindowsSay::~WaitingWindowsSay() {
+    for (const auto& [object, text] : said_)
+        if (auto* window = qobject_cast<ProgressWindow*>(object.data())) window->setMessage(text);
 }
 
 } // namespace controls

@@ -2,8 +2,12 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+#include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QDialog;
 class QString;
@@ -156,5 +160,19 @@ void setEndRequested(bool on);
 // the loop last turned. A step that ends sooner leaves the loop alone, so a
 // short list is painted once, filled, and not first empty.
 void giveWayAfter(int heldMs);
+
+// While it lives, the waiting windows on the screen (the jobs' progress
+// windows) say `text`; afterwards again what they said before. On the
+// window's thread only.
+class WaitingWindowsSay {
+  public:
+    explicit WaitingWindowsSay(const QString& text);
+    ~WaitingWindowsSay();
+    WaitingWindowsSay(const WaitingWindowsSay&) = delete;
+    WaitingWindowsSay& operator=(const WaitingWindowsSay&) = delete;
+
+  private:
+    std::vector<std::pair<QPointer<QObject>, QString>> said_;
+};
 
 } // namespace controls

@@ -37,14 +37,15 @@ trvdb::BackendKind backendOf(int kind) {
                        : trvdb::BackendKind::SqliteFile;
 }
 
-struct Attempt {
-    Attempt() { ++depth(); }
-    ~Attempt() { --depth(); }
-    Attempt(const Attempt&) = delete;
-    Attempt& operator=(const Attempt&) = delete;
-};
-
 } // namespace
+
+AttemptScope::AttemptScope() {
+    ++depth();
+}
+
+AttemptScope::~AttemptScope() {
+    --depth();
+}
 
 bool isClash(int kind, const trvdb::DbError& e) {
     const trvdb::BackendKind k = backendOf(kind);
@@ -161,16 +162,10 @@ int largestPlusOne(const char* statement) {
     return std::max(largest, table.isEmpty() ? 0 : retiredId(table)) + 1;
 }
 
-namespace {
-
-// An attempt that ended without its group leaves nothing pending, and on a
-// server no row locked by its reads.
 void releaseReads() {
     if (core().netdb != 1 && core().netdb != 2) return;
     if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
 }
-
-} // namespace
 
 bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp,
                   const std::function<void(unsigned long ms)>& pause) {
@@ -178,7 +173,7 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
     bool waitedForOther = false;
     for (int n = 1; n <= kAttempts; ++n) {
         try {
-            Attempt running;
+            AttemptScope running;
             // A window's save waits on its own thread only a moment for the
             // other program; beyond that it waits beside the loop.
             const trvdb::FileWaitBound briefly(tellGivingUp ? kWindowWaitMs

@@ -29,6 +29,20 @@ bool retrying();
 // Throws Clash when the refusal is a clash and an attempt can run again.
 void throwIfRetrying(int kind, const trvdb::DbError& error);
 
+// One attempt of a retry while it lives: retrying() is true, and a clash
+// inside is thrown as Clash.
+class AttemptScope {
+  public:
+    AttemptScope();
+    ~AttemptScope();
+    AttemptScope(const AttemptScope&) = delete;
+    AttemptScope& operator=(const AttemptScope&) = delete;
+};
+
+// An attempt that ended without its group leaves nothing pending, and on a
+// server no row locked by its reads.
+void releaseReads();
+
 // The query as a locking read on a server: it sees what other desks
 // committed and waits for the rows they have in flight.
 QString lockingRead(const QString& statement);

@@ -11,6 +11,7 @@
 #include "measurement/ClassStartRating.h"
 #include "measurement/ops/Rating.h"
 #include "support/DeadlockingDesk.h"
+#include "support/StepPatience.h"
 #include "support/TestEnv.h"
 #include "transactions/TransactionHandlers.h"
 #include "transactions/wizzard12.h"
@@ -696,9 +697,10 @@ TEST_P(RatingJob, ARunWaitsOutAnotherDesksLocksAndRatesEveryGauge) {
     }
 }
 
-// A desk that holds a gauge without checks longer than every retry: the run says in words
-// which gauges it left, never the bare failure, keeps the stored mode, and the
-// next run completes it.
+// A desk that holds a gauge without checks longer than the job's patience: the
+// gauges' range goes again narrower down to the one held, the run says in
+// words which gauge it left, never the bare failure, keeps the stored mode,
+// and the next run completes it.
 TEST_P(RatingJob, ARunStoppedByLocksSaysWhatItLeftAndTheNextRunCompletesIt) {
     if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
     addCheck(10, 1, -1, failing(1));
@@ -706,6 +708,7 @@ TEST_P(RatingJob, ARunStoppedByLocksSaysWhatItLeftAndTheNextRunCompletesIt) {
     exec(QStringLiteral("update trv_version set benennung1 = '1' where id = 5"));
     exec(QStringLiteral("update artikel set ratingavg = null"));
     exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    const testenv::ShortPatience patience;
     {
         HeldRow desk(db->backend->connect(),
                      QStringLiteral("select rating from artikel where artikel_id = 3 for update"));
@@ -715,12 +718,12 @@ TEST_P(RatingJob, ARunStoppedByLocksSaysWhatItLeftAndTheNextRunCompletesIt) {
     const QString told = shownTexts().join(" | ");
     EXPECT_TRUE(told.contains(QString::fromUtf8("Die Bewertung ist nicht vollständig")))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QString::fromUtf8("3 Prüfmittel (ab "))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("1 Prüfmittel (ab PM-ÄÖ)"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QLatin1String("noch einmal"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QLatin1String("Keine Daten gefunden"))) << told.toStdString();
-    // The checks' pass stood; the gauges' range was left whole; the mode stays.
+    // The checks' pass stood; of the gauges only the held one was left; the mode stays.
     EXPECT_EQ(vorgangRating(12), "60");
-    EXPECT_EQ(value(QStringLiteral("select ratingavg from artikel where artikel_id = 2")), "");
+    EXPECT_EQ(value(QStringLiteral("select ratingavg from artikel where artikel_id = 2")), "60");
     EXPECT_EQ(storedMode(), "1");
     EXPECT_EQ(App.ratingtype, 1);
     EXPECT_FALSE(Status2::isOpen());
@@ -743,6 +746,7 @@ TEST_P(RatingJob, TheWindowPaintsBetweenTheAttemptsOfAStepADeskHolds) {
     if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
     addCheck(10, 1, -1, failing(1));
     exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    const testenv::ShortPatience patience;
     const LogSince log;
     int turnsBetween = 0;
     QTimer timer;
@@ -765,9 +769,54 @@ TEST_P(RatingJob, TheWindowPaintsBetweenTheAttemptsOfAStepADeskHolds) {
     EXPECT_GT(turnsBetween, 0);
 }
 
+// While a step waits for another desk's locks, the run's waiting box says so
+// in the user's language; the desk lets go, the run completes without a box.
+TEST_P(RatingJob, TheWaitingBoxSaysThatTheRunWaitsForOtherDesks) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    addCheck(10, 1, -1, failing(1));
+    addCheck(12, 2, -1, failing(2));
+    const struct {
+        int language;
+        const char* words;
+    } languages[] = {
+        {0, "Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …"},
+        {1, "Waiting for other desks working on the same data …"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        App.sprachversion = l.language;
+        unrateBesideADeadlock();
+        // The job's waits end soon, so that it waits between attempts.
+        exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+        bool waitingSaid = false;
+        QTimer timer;
+        timer.setInterval(2);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (Status2::isOpen() && Status2::get()->isVisible() &&
+                Status2::get()->message() == QString::fromUtf8(l.words))
+                waitingSaid = true;
+        });
+        timer.start();
+        {
+            HeldRow desk(db->backend->connect(),
+                         QStringLiteral("select rating from artikel where artikel_id = 2 for update"),
+                         std::chrono::milliseconds(2500));
+            ASSERT_TRUE(desk.held());
+            runJob(0);
+            desk.letGo();
+        }
+        timer.stop();
+        EXPECT_TRUE(waitingSaid);
+        expectBothChecksRatedWithoutABox();
+    }
+    App.sprachversion = 0;
+}
+
 // Another desk takes its rows first and then asks for one the job holds, so
 // the server answers the job with a deadlock, in each pass of the run: the
-// step runs again and the run completes without a box.
+// step runs again and the run completes without a box. Two desks that do so
+// in turn before every attempt of the step, for longer than a save would
+// try, are waited out as well.
 TEST_P(RatingJob, ARunAnotherDeskDeadlocksRunsItsStepAgainAndRatesEveryGauge) {
     if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
     addCheck(10, 1, -1, failing(1));
@@ -776,6 +825,7 @@ TEST_P(RatingJob, ARunAnotherDeskDeadlocksRunsItsStepAgainAndRatesEveryGauge) {
         const char* what;
         const char* first;
         const char* second;
+        bool everyAttempt = false;
     } cases[] = {
         {"the checks", "select rating from vorgang where vorgang_id = 12 for update",
          "select rating from vorgang where vorgang_id = 10 for update"},
@@ -785,11 +835,25 @@ TEST_P(RatingJob, ARunAnotherDeskDeadlocksRunsItsStepAgainAndRatesEveryGauge) {
         {"the index rows",
          "select metadata from metasearch where artikel_id = 2 and metadata_id = '15' for update",
          "select rating from artikel where artikel_id = 1 for update"},
+        // Both rows are the one gauge's: a narrower step meets the desks as well.
+        {"the index rows, before every attempt for two seconds",
+         "select metadata from metasearch where artikel_id = 2 and metadata_id = '15' for update",
+         "select rating from artikel where artikel_id = 2 for update", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         unrateBesideADeadlock();
-        testenv::runDeadlockedBy(db->backend->connect(), c.first, c.second, [&] { runJob(0); });
+        if (!c.everyAttempt) {
+            testenv::runDeadlockedBy(db->backend->connect(), c.first, c.second, [&] { runJob(0); });
+        } else {
+            // More rounds than a save's twelve attempts.
+            testenv::RelockingDesks desks([&] { return db->backend->connect(); },
+                                          QString::fromLatin1(c.first), QString::fromLatin1(c.second), 14,
+                                          std::chrono::seconds(2));
+            ASSERT_TRUE(desks.held());
+            runJob(0);
+            EXPECT_GE(desks.finish(), 14);
+        }
         expectBothChecksRatedWithoutABox();
     }
 }

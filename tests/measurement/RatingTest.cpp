@@ -4,6 +4,7 @@
 #include "measurement/ops/Rating.h"
 #include "search/ops/GiveWay.h"
 #include "support/DeadlockingDesk.h"
+#include "support/StepPatience.h"
 
 #include "controls/Job.h"
 #include "core/Backup.h"
@@ -217,6 +218,7 @@ TEST_P(RatingItem, ARatingStoppedByLocksSaysWhichGaugeItLeftAndTheNextOneComplet
     addCheck(10, 1, -1, {{0, "", "X", 0, 0, "1"}, {0, "", "-", 0, 0, "1"}}); // 50
     addCheck(12, 1, -1, {{0, "", "X", 0, 0, "1"}});                          // 100
     exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    const testenv::ShortPatience patience;
     {
         // Another desk's group, open on its own session while the rating waits.
         const std::unique_ptr<trvdb::Connection> desk = db->backend->connect();
@@ -803,6 +805,7 @@ TEST_P(JobCommits, AWalkLeftBesideAnotherProgramNamesTheFirstRangeNotCommitted) 
     std::atomic<qint64> now{0};
     std::unique_ptr<trvdb::Connection> reader = slowRangesBesideAnotherProgram(now);
     ASSERT_TRUE(reader && reader->isOpen());
+    const testenv::ShortPatience patience;
     std::optional<trvdb::TransactionGuard> reading;
     std::optional<rating::WalkLeft> left;
     try {

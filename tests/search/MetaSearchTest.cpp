@@ -8,6 +8,7 @@
 #include "mainwindow/DWSearchField.h"
 #include "search/ops/MetaSearch.h"
 #include "search/ops/MetaSearchJob.h"
+#include "support/StepPatience.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -179,6 +180,7 @@ TEST_P(MetaSearchAll, ARebuildStoppedByAnotherDesksLocksSaysItIsNotFinished) {
     std::unique_ptr<trvdb::Connection> other = db->backend->connect();
     ASSERT_TRUE(other && other->isOpen());
     // The rebuild's waits end soon.
+    const testenv::ShortPatience patience;
     exec(kind == 0 ? QStringLiteral("PRAGMA busy_timeout = 20")
                    : QStringLiteral("set session innodb_lock_wait_timeout = 1"));
     if (kind == 0) exec(QStringLiteral("insert into trv_version (id, benennung1) values (7, '')"));

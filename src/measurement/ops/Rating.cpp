@@ -162,6 +162,9 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         first = uncommittedFrom;
         return true;
     };
+    // Beside other desks' locks the walk waits as long as it gets on, and a
+    // range that keeps losing to them goes again in narrower ranges.
+    searchops::JobPatience patience;
     for (qint64 first = bounds.integer(1);;) {
         // The last of the work committed here, so that a loss is done again.
         if (first > last) span.commitNow();
@@ -172,7 +175,14 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         const qint64 committing = searchops::commitNanoseconds();
         int rows = 0;
         try {
+            patience.allowNarrowing(end > first);
             rows = step(static_cast<int>(first), static_cast<int>(end));
+        } catch (const searchops::StepTooWide&) {
+            // Nothing of the range stands: half as many rows, from the first
+            // not committed.
+            width = std::max<qint64>((end - first + 1) / 2, 1);
+            redoLost(first);
+            continue;
         } catch (const searchops::StepLeft&) {
             // A step given up rolls back the work left uncommitted before it too.
             const bool lost = span.lostSinceAsked();

@@ -2,6 +2,7 @@
 
 #include "controls/Job.h"
 #include "core/Backup.h"
+#include "core/Boxes.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
@@ -9,6 +10,7 @@
 #include "db/NilObject.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSemaphore>
 
 #include <atomic>
@@ -341,24 +343,118 @@ int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read
     if (newids::retrying()) return stepOnce(beside, work);
     int n = 0;
     std::optional<trvdb::DbError> last;
-    const bool stood = newids::retryClashes(
-        QStringLiteral("job step"),
-        [&] {
-            try {
-                n = stepOnce(beside, work);
-            } catch (const newids::Clash& clash) {
-                last = clash.error;
-                throw;
-            }
-            return true;
-        },
-        false, pauseBesideTheLoop);
+    const bool stood = retryJobStep(QStringLiteral("job step"), [&] {
+        try {
+            n = stepOnce(beside, work);
+        } catch (const newids::Clash& clash) {
+            last = clash.error;
+            throw;
+        }
+        return true;
+    });
     if (!stood) throw StepLeft{last ? *last : trvdb::DbError{}};
     return n;
 }
 
 void searchops::pauseBesideTheLoop(unsigned long ms) {
     controls::runBesideHoldingInput([ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+}
+
+namespace {
+
+searchops::JobPatience* g_patience = nullptr;
+
+// The patience is the user's time, whatever clock a test plays for the steps.
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Clashes of one step before a walk that allows it runs its rows narrower.
+constexpr int kClashesBeforeNarrower = 2;
+// The longest pause between two attempts: four desks' groups end within it.
+constexpr unsigned kLongestPauseMs = 400;
+
+// While it lives, once shown, the job's waiting windows say that the step
+// waits for other desks; then again what they said before.
+class DesksAwaited {
+  public:
+    void show() {
+        if (!said_) said_.emplace(searchops::waitingForDesksText());
+    }
+
+  private:
+    std::optional<controls::WaitingWindowsSay> said_;
+};
+
+} // namespace
+
+searchops::JobPatience::JobPatience() : outer_(g_patience), since_(steadyMs()) {
+    g_patience = this;
+}
+
+searchops::JobPatience::~JobPatience() {
+    g_patience = outer_;
+}
+
+qint64& searchops::stepPatienceMs() {
+    static qint64 ms = 30000;
+    return ms;
+}
+
+QString searchops::waitingForDesksText() {
+    return deEn("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …",
+                "Waiting for other desks working on the same data …");
+}
+
+bool searchops::retryJobStep(const QString& title, const std::function<bool()>& attempt) {
+    if (newids::retrying()) return attempt();
+    JobPatience* job = g_patience;
+    const qint64 since = job ? job->since_ : steadyMs();
+    // The walk's own step alone (a window's step while the loop turns beside
+    // it has no walk to run it narrower), and on a server only: on the file
+    // a narrower step waits for the same lock of the whole file.
+    const bool narrows = job && job->narrows_ && server(core().netdb);
+    if (job) job->narrows_ = false;
+    DesksAwaited awaited;
+    trvdb::DbError last;
+    int n = 1;
+    for (;; ++n) {
+        try {
+            newids::AttemptScope running;
+            const bool stood = attempt();
+            if (!stood) newids::releaseReads();
+            if (stood && job) job->since_ = steadyMs();
+            return stood;
+        } catch (const newids::Clash& clash) {
+            last = clash.error;
+            logLine(QStringLiteral("%1: clash with another desk, attempt %2: %3")
+                        .arg(title)
+                        .arg(n)
+                        .arg(last.message));
+        } catch (...) {
+            newids::releaseReads();
+            throw;
+        }
+        const bool patienceOut = steadyMs() - since >= stepPatienceMs();
+        // Narrower steps lock fewer rows and hold them for less time: they
+        // win where a wide one keeps losing, and a step gives up only once
+        // it is as narrow as it gets.
+        if (narrows && (n >= kClashesBeforeNarrower || patienceOut)) throw StepTooWide{last};
+        if (patienceOut) break;
+        awaited.show();
+        // Random, so that desks at full speed fall out of step; growing, so
+        // that a step beside busy desks does not keep the server busy too.
+        const unsigned ms = std::min(kLongestPauseMs,
+                                     QRandomGenerator::global()->bounded(1u, 20u) * static_cast<unsigned>(n));
+        pauseBesideTheLoop(ms);
+    }
+    logLine(QStringLiteral("%1: given up after %2 clashes: %3 [%4]")
+                .arg(title)
+                .arg(n)
+                .arg(last.message, last.statement));
+    return false;
 }
 
 qint64 searchops::commitNanoseconds() {

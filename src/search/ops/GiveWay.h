@@ -49,17 +49,63 @@ using Read = std::function<trvdb::Cursor(const QString& sql, const trvdb::Params
 // A step that another desk's locks (a deadlock, a lock wait the server gave
 // up) stop runs again whole, as a save's attempt does, after its reads and
 // group are rolled back; inside another's attempt the clash goes to that
-// attempt. When the retries give out, StepLeft is thrown and nothing of the
-// step is written.
+// attempt. The retries go as retryJobStep's; when they give out, StepLeft is
+// thrown and nothing of the step is written.
 int stepBesideTheLoop(bool beside, const std::function<int(const Read&, StatementGroup&)>& work);
 
-// A job's wait between two attempts of a step (newids::retryClashes's
-// pause): beside the window's loop, which paints meanwhile while user input
-// waits, as it waits for a step on the window's thread.
+// A job's wait between two attempts of a step: beside the window's loop,
+// which paints meanwhile while user input waits, as it waits for a step on
+// the window's thread.
 void pauseBesideTheLoop(unsigned long ms);
 
 // A step whose retries gave out beside other desks' locks.
 struct StepLeft {
+    trvdb::DbError error;
+};
+
+// The one road of every long job's step beside other desks (the rating's
+// walks, the index rebuild's groups, the companion's ranges): runs attempt
+// (as newids::retryClashes runs one) until it stands or fails for a reason
+// of its own. After a clash, logged under title, it runs again after a
+// pause that grows up to a cap, beside the window's loop, while the job's
+// waiting window says that it waits for other desks; it gives up (false)
+// only when stepPatienceMs() passed without progress of the job. Inside
+// another's attempt it runs once and the clash goes to that attempt.
+bool retryJobStep(const QString& title, const std::function<bool()>& attempt);
+
+// The longest stretch, in ms, in which a job's step keeps trying beside
+// other desks' locks while nothing of the job stands (half a minute); tests
+// may set it, each resetting it when done.
+qint64& stepPatienceMs();
+
+// What a job's waiting window says while its step waits for other desks.
+QString waitingForDesksText();
+
+// A long job's patience across its steps, while it lives: every step that
+// stands is progress, and the stretch a clashing step waits is counted from
+// the job's last progress, not from the step's own start. Where the walk
+// allows it, on a server, a step that keeps clashing is given back as
+// StepTooWide, so that the walk runs it again in narrower steps.
+class JobPatience {
+  public:
+    JobPatience();
+    ~JobPatience();
+    JobPatience(const JobPatience&) = delete;
+    JobPatience& operator=(const JobPatience&) = delete;
+    // Whether the next step the walk runs may be given back as too wide (the
+    // first retryJobStep entered after this call).
+    void allowNarrowing(bool allowed) { narrows_ = allowed; }
+
+  private:
+    friend bool retryJobStep(const QString&, const std::function<bool()>&);
+    JobPatience* outer_ = nullptr;
+    qint64 since_ = 0;
+    bool narrows_ = false;
+};
+
+// A step that kept clashing, given back to its walk with nothing of it
+// written: the walk runs its rows again in narrower steps.
+struct StepTooWide {
     trvdb::DbError error;
 };
 

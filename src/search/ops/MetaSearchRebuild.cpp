@@ -233,9 +233,16 @@ void CreateMetasearchData(bool finishing) {
             for (; !gauge.eof(); gauge.moveNext())
                 order.push_back(gauge.integer(1));
         });
+        // The record of the rebuild commits beside the loop as its groups
+        // do: each commit waits for the disk.
+        const auto forgetRecord = [&](bool emptyIndex) {
+            StatementGroup end(core().netdb);
+            if (emptyIndex) end.add(QStringLiteral("delete from metasearch"));
+            end.add(forgetStand, {metasearch::RebuildRow});
+            searchops::runBesideTheLoop(end, core().netdb, true);
+        };
         if (gauges == 0) {
-            core().SQLEXE(core().netdb, QStringLiteral("delete from metasearch"), 1);
-            core().SQLEXE(core().netdb, forgetStand, 1, {metasearch::RebuildRow});
+            forgetRecord(true);
             return;
         }
         std::size_t from = 0;
@@ -253,12 +260,14 @@ void CreateMetasearchData(bool finishing) {
             begun.add(forgetStand, {metasearch::RebuildRow});
             begun.add(QStringLiteral("insert into trv_version (id, benennung1) values (?, ?)"),
                       {metasearch::RebuildRow, QString()});
-            if (!begun.run()) return;
+            if (!searchops::runBesideTheLoop(begun, core().netdb, true)) return;
         }
         const QString title =
             core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
         const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb);
         const std::size_t perGroup = rebuildGaugesPerGroup(core().netdb);
+        // Beside other desks' locks the rebuild waits as long as it gets on.
+        searchops::JobPatience patience;
         for (std::size_t first = from; first < order.size(); first += perGroup) {
             const std::vector<int> ids(
                 order.begin() + static_cast<std::ptrdiff_t>(first),
@@ -266,22 +275,18 @@ void CreateMetasearchData(bool finishing) {
             const Chunk chunk(ids);
             // A group refused otherwise has been told as SQLEXE tells it.
             bool refused = false;
-            if (!newids::retryClashes(
-                    title,
-                    [&] {
-                        const bool stood =
-                            beside ? rewriteChunkBeside(*beside, chunk) : rewriteChunkHere(chunk);
-                        refused = !stood;
-                        return stood;
-                    },
-                    false, searchops::pauseBesideTheLoop)) {
+            if (!searchops::retryJobStep(title, [&] {
+                    const bool stood = beside ? rewriteChunkBeside(*beside, chunk) : rewriteChunkHere(chunk);
+                    refused = !stood;
+                    return stood;
+                })) {
                 // The groups before stand and the record says where: the next start offers the rest.
                 if (!refused) showStop(title, rebuildLeftText());
                 return;
             }
             searchops::giveWay();
         }
-        core().SQLEXE(core().netdb, forgetStand, 1, {metasearch::RebuildRow});
+        forgetRecord(false);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));
     } catch (const std::exception&) {

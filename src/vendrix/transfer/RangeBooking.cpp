@@ -343,15 +343,12 @@ RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& 
     RangeOutcome out = allAlone(rows.size());
     try {
         // Clashing again and again, the rows go alone, each of which then says so.
-        newids::retryClashes(
-            deEn("Übertragung nicht gespeichert", "Transfer not saved"),
-            [&] {
-                return wholeRow(beside, [&](trvdb::TransactionGuard& guard) {
-                    out = attemptRange(guard, rows, input, beside != nullptr, span);
-                    return out.booked > 0;
-                });
-            },
-            false);
+        searchops::retryJobStep(deEn("Übertragung nicht gespeichert", "Transfer not saved"), [&] {
+            return wholeRow(beside, [&](trvdb::TransactionGuard& guard) {
+                out = attemptRange(guard, rows, input, beside != nullptr, span);
+                return out.booked > 0;
+            });
+        });
     } catch (const trvdb::NilObjectException&) {
         // A read that failed (a clash with another desk among them): each row
         // alone, which tries again and tells.
