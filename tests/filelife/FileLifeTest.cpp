@@ -3,6 +3,7 @@
 // other program starts, a reset under another program's work, a file with
 // two names. What a user was told is saved stays saved unless that user
 // answered a question that named its loss.
+#include "support/SqliteShell.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -627,30 +628,14 @@ QString logOf(const Home& h) {
 // The sqlite3 shell on the file, in exclusive locking mode: its write
 // committed, it keeps the file locked and its journal beside it, the
 // journal's header zeroed, until it ends; killed, it leaves that journal.
-class ExclusiveShell {
+class ExclusiveShell : public testenv::SqliteShell {
   public:
-    explicit ExclusiveShell(const QString& file) {
-        shell_.setProcessChannelMode(QProcess::MergedChannels);
-        shell_.start(QStringLiteral("sqlite3"), {file});
-        EXPECT_TRUE(shell_.waitForStarted()) << "no sqlite3 shell";
-        shell_.write("PRAGMA locking_mode = EXCLUSIVE;\n"
-                     "update kostenstelle set notes = 'shell' where kostenstelle_id = 1;\n"
-                     "select 'writ' || 'ten';\n");
-        QDeadlineTimer deadline(30000);
-        while (!output_.contains("written") && !deadline.hasExpired() && shell_.waitForReadyRead(200))
-            output_ += shell_.readAll();
-        output_ += shell_.readAll();
-        EXPECT_TRUE(output_.contains("written")) << output_.toStdString();
-    }
-    void kill() {
-        shell_.kill();
-        shell_.waitForFinished();
-    }
-    ~ExclusiveShell() { kill(); }
-
-  private:
-    QProcess shell_;
-    QByteArray output_;
+    explicit ExclusiveShell(const QString& file)
+        : SqliteShell(file,
+                      "PRAGMA locking_mode = EXCLUSIVE;\n"
+                      "update kostenstelle set notes = 'shell' where kostenstelle_id = 1;\n"
+                      "select 'writ' || 'ten';\n",
+                      "written") {}
 };
 
 // A journal SQLite would not roll back (its header zeroed, no lock held)

@@ -5,6 +5,7 @@
 // and a save's wait for it on a clock of the test's own.
 #include "controls/Progress.h"
 #include "core/LockedRead.h"
+#include "support/SqliteShell.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -24,39 +25,15 @@ namespace otherprogram {
 
 // The sqlite3 shell on the file in the middle of a write: BEGIN IMMEDIATE
 // and one update, its write lock held until it commits or ends.
-class WritingShell {
+class WritingShell : public testenv::SqliteShell {
   public:
-    explicit WritingShell(const QString& file) {
-        shell_.setProcessChannelMode(QProcess::MergedChannels);
-        shell_.start(QStringLiteral("sqlite3"), {file});
-        EXPECT_TRUE(shell_.waitForStarted()) << "no sqlite3 shell";
-        shell_.write("BEGIN IMMEDIATE;\n"
-                     "update artikel set benennung2 = 'Shell' where artikel_id = 3;\n"
-                     "select 'hel' || 'd';\n");
-        EXPECT_TRUE(waitFor("held"));
-    }
-    bool commit() {
-        shell_.write("COMMIT;\nselect 'commit' || 'ted';\n");
-        return waitFor("committed");
-    }
-    ~WritingShell() {
-        shell_.kill();
-        shell_.waitForFinished();
-    }
-    WritingShell(const WritingShell&) = delete;
-    WritingShell& operator=(const WritingShell&) = delete;
-
-  private:
-    bool waitFor(const char* word) {
-        QDeadlineTimer deadline(30000);
-        while (!output_.contains(word) && !deadline.hasExpired() && shell_.waitForReadyRead(200))
-            output_ += shell_.readAll();
-        output_ += shell_.readAll();
-        EXPECT_TRUE(output_.contains(word)) << output_.toStdString();
-        return output_.contains(word);
-    }
-    QProcess shell_;
-    QByteArray output_;
+    explicit WritingShell(const QString& file)
+        : SqliteShell(file,
+                      "BEGIN IMMEDIATE;\n"
+                      "update artikel set benennung2 = 'Shell' where artikel_id = 3;\n"
+                      "select 'hel' || 'd';\n",
+                      "held") {}
+    bool commit() { return send("COMMIT;\nselect 'commit' || 'ted';\n", "committed"); }
 };
 
 // What the other program's run keeps on the file: its program's byte beside

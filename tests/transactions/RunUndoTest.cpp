@@ -44,6 +44,18 @@ class RunUndo : public TransactionDb {
         exec(QStringLiteral("delete from vorgang where vorgang_id > 5"));
         exec(QStringLiteral("delete from vendrix where vorgang_id > 5"));
     }
+    // The user picks the window's only row and confirms "Rückgängig".
+    void undoTheOnlyRowInTheWindow(UndoVorgang* w) {
+        w->show();
+        QTreeView* view = w->ListBox1->treeWidget();
+        ASSERT_EQ(w->ListBox1->listCount(), 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, 0)).center());
+        ASSERT_TRUE(w->PushButton2->isEnabled());
+        responder.shown.clear();
+        responder.queueAnswer(0);
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+    }
     // Records one transaction of the kind on gauge 1 through its writer.
     bool record(int kind) {
         App.index = 1;
@@ -258,15 +270,7 @@ TEST_P(RunUndo, LockAndUnlockUndoneInTheWindowKeepTheGaugesScore) {
 
         // The user picks the row in the undo window and confirms "Rückgängig".
         UndoVorgang* w = UndoVorgang::get();
-        w->show();
-        QTreeView* view = w->ListBox1->treeWidget();
-        ASSERT_EQ(w->ListBox1->listCount(), 1);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->visualRect(view->model()->index(0, 0)).center());
-        ASSERT_TRUE(w->PushButton2->isEnabled());
-        responder.shown.clear();
-        responder.queueAnswer(0);
-        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(undoTheOnlyRowInTheWindow(w));
         EXPECT_EQ(gauge(1, kRestored), before);
         EXPECT_EQ(w->ListBox1->listCount(), 0);
         w->close();
@@ -323,15 +327,7 @@ TEST_P(RunUndo, ARowWithoutTheOldStateIsRefusedInTheWindowAndChangesNothing) {
         const QString locked = gauge(1, kRestored);
 
         UndoVorgang* w = UndoVorgang::get();
-        w->show();
-        QTreeView* view = w->ListBox1->treeWidget();
-        ASSERT_EQ(w->ListBox1->listCount(), 1);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->visualRect(view->model()->index(0, 0)).center());
-        ASSERT_TRUE(w->PushButton2->isEnabled());
-        responder.shown.clear();
-        responder.queueAnswer(0);
-        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(undoTheOnlyRowInTheWindow(w));
         EXPECT_EQ(gauge(1, kRestored), locked);
         EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
         EXPECT_EQ(count("vorgangundo"), 1);
