@@ -586,18 +586,19 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
         break;
     case Outcome::SenderNotOneAddress:
         return t("Der Absender „%1“ ist nicht genau eine E-Mail-Adresse. Bitte tragen Sie in den "
-                 "Einstellungen unter „E-Mail“ als Benutzer eine Adresse ein; die Nachricht wurde "
-                 "nicht gesendet.",
+                 "Voreinstellungen unter „E-Mail“ als Benutzer eine Adresse ein und senden Sie dann "
+                 "erneut; die Nachricht wurde nicht gesendet.",
                  "The sender \"%1\" is not exactly one e-mail address. Please enter one address as "
-                 "the user in the preferences under \"E-Mail\"; the message was not sent.")
+                 "the user in the Voreinstellungen under \"E-Mail\" and send again; the message was "
+                 "not sent.")
             .arg(shownInABox(o.recipient));
     case Outcome::SenderTooLong:
         return t("Die Absenderadresse „%1“ ist zu lang: Ein Mail-Server muss vor dem „@“ nur 64 Bytes "
-                 "annehmen und insgesamt 254. Bitte korrigieren Sie sie in den Einstellungen unter "
-                 "„E-Mail“; die Nachricht wurde nicht gesendet.",
+                 "annehmen und insgesamt 254. Bitte korrigieren Sie sie in den Voreinstellungen "
+                 "unter „E-Mail“ und senden Sie dann erneut; die Nachricht wurde nicht gesendet.",
                  "The sender address \"%1\" is too long: a mail server need take only 64 bytes "
-                 "before the \"@\" and 254 in all. Please correct it in the preferences under "
-                 "\"E-Mail\"; the message was not sent.")
+                 "before the \"@\" and 254 in all. Please correct it in the Voreinstellungen under "
+                 "\"E-Mail\" and send again; the message was not sent.")
             .arg(shownInABox(o.recipient));
     case Outcome::MaybeSent:
         return t("Die Nachricht ist vollständig an den Mail-Server %1 gegangen, aber seine Antwort kam "
@@ -615,9 +616,9 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
     case Outcome::Refused:
         why =
             t("Der Mail-Server %1 nimmt am Port %2 keine Verbindung an. Bitte prüfen Sie Server und Port in "
-              "den Einstellungen.",
+              "den Voreinstellungen.",
               "The mail server %1 accepts no connection on port %2. Please check the server and the port in "
-              "the preferences.")
+              "the Voreinstellungen.")
                 .arg(server, port);
         break;
     case Outcome::TimedOut:
@@ -627,8 +628,8 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
         break;
     case Outcome::NotFound:
         why = t("Der Mail-Server %1 wurde nicht gefunden. Bitte prüfen Sie den Servernamen in den "
-                "Einstellungen.",
-                "The mail server %1 was not found. Please check the server name in the preferences.")
+                "Voreinstellungen.",
+                "The mail server %1 was not found. Please check the server name in the Voreinstellungen.")
                   .arg(server);
         break;
     case Outcome::TlsFailed:
@@ -641,10 +642,9 @@ QString failureText(const Outcome& o, const Settings& s, bool de) {
         break;
     case Outcome::LoginRefused:
         why = t("Der Mail-Server hat die Anmeldung als %1 abgelehnt. Bitte prüfen Sie Benutzer und Passwort "
-                "in den "
-                "Einstellungen.",
+                "in den Voreinstellungen.",
                 "The mail server refused the login as %1. Please check the user and the password in the "
-                "preferences.")
+                "Voreinstellungen.")
                   .arg(oneLine(s.user).trimmed());
         break;
     case Outcome::RecipientRefused:

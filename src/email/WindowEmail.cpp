@@ -378,7 +378,7 @@ void WindowEmail::closeEvent(QCloseEvent* event) {
                            "noch einmal senden. Möchten Sie den Entwurf verwerfen?",
                            "The message may have been sent already: please check before you send it again. "
                            "Do you want to discard the draft?")
-                : wentBefore_
+                : lastSendWent_
                     // What went is not called unsent: only what changed since.
                     ? deEn("Die Nachricht wurde gesendet, Ihre Änderungen danach nicht. Möchten Sie sie "
                            "verwerfen?",
@@ -451,6 +451,11 @@ void WindowEmail::PopupMenu2_Change() {
 
 void WindowEmail::PushButton1_Action() {
     if (sending()) return;
+    // Whatever this press ends in, the message on screen is no longer the one that went.
+    lastSendWent_ = false;
+    // The sender as the preferences stand now: a correction made there while
+    // the window is open counts from the next press.
+    EditField1->setText(App.pref_emailuser);
     const auto refuse = [this](const QString& text) {
         controls::msgBox(mayHaveGone_ ? afterAMaybe(text, App.sprachversion == 0) : text);
     };
@@ -653,7 +658,7 @@ void WindowEmail::sendSucceeded() {
     StaticText4->setText(deEn("Die Nachricht wurde gesendet.", "The message has been sent."));
     StaticText4->setVisible(true);
     mayHaveGone_ = false;
-    wentBefore_ = true;
+    lastSendWent_ = true;
     recipients_.clear();
     // What went out is untouched now, and so is what an opener put in
     // meanwhile; anything typed since "Senden" stays a draft.

@@ -117,9 +117,9 @@ class WindowEmail : public QWidget {
     QStringList untouched_;
     QStringList sent_; // the draft as the running send took it
     QString openerMessage_;
-    smtp::Settings settings_;  // of the last send, for its failure's words
-    bool mayHaveGone_ = false; // a send ended without knowing whether the server took it
-    bool wentBefore_ = false;  // a send of this window went
+    smtp::Settings settings_;   // of the last send, for its failure's words
+    bool mayHaveGone_ = false;  // a send ended without knowing whether the server took it
+    bool lastSendWent_ = false; // the last "Senden" went out; a later press clears it
     bool asking_ = false;
     controls::StandingQuestion* waitQuestion_ = nullptr; // the question the send's end answers
     // Tells a send's end now, or after the question that stands.

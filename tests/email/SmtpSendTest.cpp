@@ -13,6 +13,7 @@
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesFormat.h"
 #include "prefs/PreferencesIO.h"
+#include "prefs/PreferencesWindow.h"
 #include "prefs/ops/Folders.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
@@ -482,7 +483,7 @@ TEST_F(SendTest, ARefusedLoginSaysSo) {
     EXPECT_TRUE(server.messages.isEmpty());
     EXPECT_EQ(texts(),
               QStringList{u("Der Mail-Server hat die Anmeldung als sender@tarvelo.test abgelehnt. Bitte "
-                            "prüfen Sie Benutzer und Passwort in den Einstellungen. Die Nachricht wurde "
+                            "prüfen Sie Benutzer und Passwort in den Voreinstellungen. Die Nachricht wurde "
                             "nicht gesendet.")});
     EXPECT_FALSE(logText().contains("falsch"));
 }
@@ -709,10 +710,11 @@ TEST_F(SendTest, AConnectionFailureIsReportedInOurWords) {
     responder.shown.clear();
     w->EditField2->setText(u("a@x.de"));
     send(w);
-    EXPECT_EQ(texts(),
-              QStringList{u("Der Mail-Server 127.0.0.1 nimmt am Port %1 keine Verbindung an. Bitte prüfen "
-                            "Sie Server und Port in den Einstellungen. Die Nachricht wurde nicht gesendet.")
-                              .arg(port)});
+    EXPECT_EQ(
+        texts(),
+        QStringList{u("Der Mail-Server 127.0.0.1 nimmt am Port %1 keine Verbindung an. Bitte prüfen "
+                      "Sie Server und Port in den Voreinstellungen. Die Nachricht wurde nicht gesendet.")
+                        .arg(port)});
     EXPECT_TRUE(w->PushButton1->isEnabled());
     EXPECT_FALSE(w->StaticText4->isVisible());
     // libcurl's own words go to the log.
@@ -931,10 +933,10 @@ TEST(SmtpFailureText, OurWordsForEachCause) {
         {{O::Refused, 7, u("Failed to connect to mail.firma.test port 587: Couldn't connect to server"), {}},
          "Der Mail-Server mail.firma.test nimmt am Port 587 keine Verbindung an. Bitte prüfen Sie Server und "
          "Port "
-         "in den Einstellungen. Die Nachricht wurde nicht gesendet.",
+         "in den Voreinstellungen. Die Nachricht wurde nicht gesendet.",
          "The mail server mail.firma.test accepts no connection on port 587. Please check the server and the "
          "port "
-         "in the preferences. The message was not sent."},
+         "in the Voreinstellungen. The message was not sent."},
         {{O::TimedOut, 28, u("Operation timed out after 20001 milliseconds with 0 bytes received"), {}},
          "Der Mail-Server mail.firma.test hat am Port 587 nicht rechtzeitig geantwortet. Die Nachricht wurde "
          "nicht "
@@ -948,8 +950,9 @@ TEST(SmtpFailureText, OurWordsForEachCause) {
          "have been sent already: please check before you send it again."},
         {{O::NotFound, 6, u("Could not resolve host: mail.firma.test"), {}},
          "Der Mail-Server mail.firma.test wurde nicht gefunden. Bitte prüfen Sie den Servernamen in den "
-         "Einstellungen. Die Nachricht wurde nicht gesendet.",
-         "The mail server mail.firma.test was not found. Please check the server name in the preferences. "
+         "Voreinstellungen. Die Nachricht wurde nicht gesendet.",
+         "The mail server mail.firma.test was not found. Please check the server name in the "
+         "Voreinstellungen. "
          "The "
          "message was not sent."},
         {{O::TlsFailed, 60, u("SSL certificate problem: self-signed certificate"), {}},
@@ -962,9 +965,9 @@ TEST(SmtpFailureText, OurWordsForEachCause) {
         {{O::LoginRefused, 535, u("5.7.8 Authentication credentials invalid"), {}},
          "Der Mail-Server hat die Anmeldung als ich@firma.test abgelehnt. Bitte prüfen Sie Benutzer und "
          "Passwort "
-         "in den Einstellungen. Die Nachricht wurde nicht gesendet.",
+         "in den Voreinstellungen. Die Nachricht wurde nicht gesendet.",
          "The mail server refused the login as ich@firma.test. Please check the user and the password in the "
-         "preferences. The message was not sent."},
+         "Voreinstellungen. The message was not sent."},
         {{O::RecipientRefused, 550, u("5.1.1 No such user here"), u("wer@x.de")},
          "Der Mail-Server hat den Empfänger wer@x.de abgelehnt. Die Nachricht wurde nicht gesendet.",
          "The mail server refused the recipient wer@x.de. The message was not sent."},
@@ -1471,8 +1474,8 @@ TEST_F(SendTest, ASenderThatIsNotOneAddressIsRefusedBeforeConnecting) {
     const QString nameOnly = u("Labor ").repeated(200);
     const QString notOne =
         u("Der Absender „%1“ ist nicht genau eine E-Mail-Adresse. Bitte tragen Sie in den "
-          "Einstellungen unter „E-Mail“ als Benutzer eine Adresse ein; die Nachricht wurde "
-          "nicht gesendet.");
+          "Voreinstellungen unter „E-Mail“ als Benutzer eine Adresse ein und senden Sie dann "
+          "erneut; die Nachricht wurde nicht gesendet.");
     const struct {
         const char* name;
         QString sender;
@@ -1489,9 +1492,8 @@ TEST_F(SendTest, ASenderThatIsNotOneAddressIsRefusedBeforeConnecting) {
         {"too long before the @",
          QString(65, QLatin1Char('a')) + u("@x.de"),
          u("Die Absenderadresse „%1“ ist zu lang: Ein Mail-Server muss vor dem „@“ nur 64 Bytes annehmen und "
-           "insgesamt 254. Bitte korrigieren Sie sie in den Einstellungen unter „E-Mail“; die Nachricht "
-           "wurde "
-           "nicht gesendet.")
+           "insgesamt 254. Bitte korrigieren Sie sie in den Voreinstellungen unter „E-Mail“ und "
+           "senden Sie dann erneut; die Nachricht wurde nicht gesendet.")
              .arg(QString(65, QLatin1Char('a')) + u("@x.de")),
          {}},
         {"one address with a name", u("Labor Süd <labor@x.de>"), {}, "<labor@x.de>"},
@@ -1539,6 +1541,143 @@ TEST_F(SendTest, ASenderThatIsNotOneAddressIsRefusedBeforeConnecting) {
             EXPECT_EQ(smtp::failureText(*out, s, true), row.told);
             EXPECT_EQ(server.connections, 0);
         }
+    }
+}
+
+// The sender refusal's advice followed while the window stays open: the
+// corrected sender is taken at the next "Senden", and the typed message goes.
+TEST_F(SendTest, ASenderCorrectedInThePreferencesCountsInTheOpenWindow) {
+    LocalSmtpServer server;
+    prefs::setCredentialService(testenv::credentialServiceFor(QStringLiteral("Tarvelo-test")));
+    QDir(prefs::preferencesFolder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(prefs::preferencesFolder()));
+    prefs::PreferencesDocument d = prefs::defaultDocument(0, 0, prefs::defaultKSPath());
+    for (prefs::Setting& setting : d.userpref) {
+        if (setting.key == u"EMAILSMTPSERVER") setting.value = u("127.0.0.1");
+        if (setting.key == u"EMAILSMTPPORT") setting.value = QString::number(server.serverPort());
+        if (setting.key == u"EMAILSMTPUSER") setting.value = u("a@example.org, b@example.org");
+    }
+    QFile f(prefs::preferencesFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(d.render());
+    f.close();
+    App.reset();
+    App.applyStartValues();
+    LoadPreferences(0);
+    App.sprachversion = 0;
+
+    showWindowEmail();
+    QPointer<WindowEmail> w = WindowEmail::get();
+    responder.shown.clear();
+    ASSERT_EQ(w->EditField1->text(), u("a@example.org, b@example.org"));
+    QTest::keyClicks(w->EditField2, u("empf@example.org"));
+    QTest::keyClicks(w->EditField3, u("Sechs"));
+    w->EditField4->setFocus();
+    QTest::keyClicks(w->EditField4, u("Bitte kalibrieren."));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_FALSE(w->sending());
+    EXPECT_EQ(texts(),
+              QStringList{u("Der Absender „a@example.org, b@example.org“ ist nicht genau eine "
+                            "E-Mail-Adresse. Bitte tragen Sie in den Voreinstellungen unter „E-Mail“ "
+                            "als Benutzer eine Adresse ein und senden Sie dann erneut; die Nachricht "
+                            "wurde nicht gesendet.")});
+
+    // Bearbeiten > Voreinstellungen > E-Mail, Benutzer, "Speichern".
+    responder.shown.clear();
+    QPointer<Preferences> p = Preferences::get();
+    p->TabPanel1->setValue(3);
+    p->EditField11->setFocus();
+    p->EditField11->selectAll();
+    QTest::keyClicks(p->EditField11, u("a@example.org"));
+    QTest::mouseClick(p->PushButton1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(p.isNull()) << texts().join(u("\n")).toStdString();
+    EXPECT_TRUE(texts().isEmpty());
+
+    // "Senden" again in the window that stayed open.
+    ASSERT_FALSE(w.isNull());
+    send(w);
+    EXPECT_EQ(texts(), QStringList{u("Ihre E-Mail Nachricht wurde erfolgreich versandt")});
+    EXPECT_EQ(w->EditField1->text(), u("a@example.org"));
+    ASSERT_EQ(server.messages.size(), 1);
+    EXPECT_EQ(server.messages[0].from, QByteArray("<a@example.org>"));
+    EXPECT_EQ(decodedSubject(header(server.messages[0].data, "Subject")), QByteArray("Sechs"));
+    const QList<MimePart> parts = mimeParts(server.messages[0].data);
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].content, QByteArray("Bitte kalibrieren."));
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+// What closing asks after a message went and the user went on in the same
+// window: the words are about the message on screen as it now stands.
+TEST_F(SendTest, AfterOneMessageWentTheCloseSpeaksOfTheMessageOnScreen) {
+    const QString notSent = u("Die Nachricht wurde nicht gesendet. Möchten Sie den Entwurf verwerfen?");
+    const QString changedAfter =
+        u("Die Nachricht wurde gesendet, Ihre Änderungen danach nicht. Möchten Sie sie verwerfen?");
+    const QString sentBox = u("Ihre E-Mail Nachricht wurde erfolgreich versandt");
+    enum Second { NoSecondSend, ServerRefuses, RefusedBeforeConnecting, Goes };
+    const struct {
+        const char* name;
+        Second second;
+        QStringList told;    // the boxes of the second "Senden"
+        QStringList onClose; // empty: the window closes without a question
+    } rows[] = {
+        {"a new message the server refuses",
+         ServerRefuses,
+         {u("Der Mail-Server hat den Empfänger bad@example.org abgelehnt. Die Nachricht wurde nicht "
+            "gesendet.")},
+         {notSent}},
+        {"a new message refused before connecting",
+         RefusedBeforeConnecting,
+         {u("Die Empfängeradresse „bad“ kann nicht gelesen werden. Bitte korrigieren Sie sie; die Nachricht "
+            "wurde nicht gesendet.")},
+         {notSent}},
+        {"changes typed and not sent", NoSecondSend, {}, {changedAfter}},
+        {"a new message that went as well", Goes, {sentBox}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LocalSmtpServer server;
+        WindowEmail* w = open(server);
+        App.sprachversion = 0;
+        QTest::keyClicks(w->EditField2, u("empf@example.org"));
+        QTest::keyClicks(w->EditField3, u("Vier"));
+        w->EditField4->setFocus();
+        QTest::keyClicks(w->EditField4, u("Erste Nachricht."));
+        send(w);
+        ASSERT_EQ(texts(), QStringList{sentBox});
+        ASSERT_EQ(w->StaticText4->text(), u("Die Nachricht wurde gesendet."));
+
+        responder.shown.clear();
+        QTest::keyClicks(w->EditField2,
+                         row.second == RefusedBeforeConnecting ? u("bad") : u("bad@example.org"));
+        w->EditField3->selectAll();
+        QTest::keyClicks(w->EditField3, u("Fuenf neu"));
+        w->EditField4->selectAll();
+        QTest::keyClicks(w->EditField4, u("Zweite Nachricht."));
+        if (row.second == ServerRefuses) server.rcptReply = "550 5.1.1 No such user here";
+        if (row.second != NoSecondSend) send(w);
+        EXPECT_EQ(texts(), row.told);
+        EXPECT_EQ(server.messages.size(), row.second == Goes ? 2 : 1);
+
+        // "Abbrechen", answered "Weiter bearbeiten": the message stays.
+        responder.shown.clear();
+        QPointer<WindowEmail> alive(w);
+        responder.queueAnswer(1);
+        QTest::mouseClick(w->PushButton2, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(texts(), row.onClose);
+        EXPECT_EQ(alive.isNull(), row.onClose.isEmpty());
+        if (!alive.isNull()) {
+            EXPECT_EQ(w->EditField3->text(), u("Fuenf neu"));
+            EXPECT_EQ(w->EditField4->toPlainText(), u("Zweite Nachricht."));
+            w->markUntouched();
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        responder.shown.clear();
     }
 }
 
