@@ -812,6 +812,75 @@ TEST_P(RatingJob, TheWaitingBoxSaysThatTheRunWaitsForOtherDesks) {
     App.sprachversion = 0;
 }
 
+// The session keeps the server's own lock wait (50 s): the run's steps wait
+// for a held row no longer than the program's bound, so that the waiting box
+// says from the first such wait that the run waits for other desks. A desk
+// that lets go before the patience is waited out and every gauge is rated;
+// one that holds past it ends the run in its words. The session's own wait
+// is back once the run ends.
+TEST_P(RatingJob, AHeldRowIsAClashWithinTheProgramsBoundNotTheServers) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    addCheck(10, 1, -1, failing(1));
+    addCheck(12, 2, -1, failing(2));
+    const QString words =
+        QString::fromUtf8("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …");
+    const struct {
+        const char* what;
+        bool pastThePatience;
+    } cases[] = {
+        {"let go before the patience", false},
+        {"held past the patience", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("update vorgang set rating = null"));
+        exec(QStringLiteral("update artikel set rating = null, ratingavg = null"));
+        exec(QStringLiteral("set session innodb_lock_wait_timeout = 50"));
+        responder.shown.clear();
+        // Past the bound, so that the run waits (and says so) before it gives up.
+        std::optional<testenv::ShortPatience> patience;
+        if (c.pastThePatience) patience.emplace(5000);
+        // Longer than the program's bound, shorter than the job's patience
+        // and the server's wait: a run without a bound of its own sits it out
+        // inside the server and never says that it waits.
+        HeldRow desk(db->backend->connect(),
+                     QStringLiteral("select rating from artikel where artikel_id = 3 for update"),
+                     c.pastThePatience ? std::chrono::milliseconds(std::chrono::minutes(2))
+                                       : std::chrono::milliseconds(20000));
+        ASSERT_TRUE(desk.held());
+        bool waitingSaid = false;
+        QTimer timer;
+        timer.setInterval(2);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (waitingSaid || !Status2::isOpen() || !Status2::get()->isVisible() ||
+                Status2::get()->message() != words)
+                return;
+            waitingSaid = true;
+            if (!c.pastThePatience) desk.letGo();
+        });
+        timer.start();
+        runJob(0);
+        timer.stop();
+        desk.letGo();
+        EXPECT_TRUE(waitingSaid);
+        EXPECT_EQ(vorgangRating(10), "80");
+        EXPECT_EQ(vorgangRating(12), "60");
+        if (c.pastThePatience) {
+            const QString told = shownTexts().join(" | ");
+            EXPECT_TRUE(told.contains(QString::fromUtf8("Die Bewertung ist nicht vollständig")))
+                << told.toStdString();
+        } else {
+            EXPECT_EQ(gauge(1), "80|80|10");
+            EXPECT_EQ(gauge(2), "60|60|12");
+            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+        }
+        trvdb::Cursor wait =
+            core().SQLSELEKT(QStringLiteral("select @@session.innodb_lock_wait_timeout"), core().netdb);
+        EXPECT_EQ(wait.text(1), "50");
+        wait.close();
+    }
+}
+
 // Another desk takes its rows first and then asks for one the job holds, so
 // the server answers the job with a deadlock, in each pass of the run: the
 // step runs again and the run completes without a box. Two desks that do so

@@ -388,14 +388,53 @@ class DesksAwaited {
     std::optional<controls::WaitingWindowsSay> said_;
 };
 
+// Runs work on the connection of the program's database, beside the loop
+// where it serves any thread.
+void onTheConnection(const std::function<void(trvdb::Connection&)>& work) {
+    if (const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb)) {
+        searchops::holdBesideTheLoop(*beside, [&] { work(*beside); });
+    } else if (trvdb::Connection* conn = core().connectionFor(core().netdb)) {
+        work(*conn);
+    }
+}
+
+// Sets the session's lock wait to seconds where it was longer (a shorter
+// one set before stays); the earlier one when it was set, else -1.
+int boundLockWait(int seconds, bool onlyShorter) {
+    int earlier = -1;
+    onTheConnection([&](trvdb::Connection& conn) {
+        trvdb::Cursor c = conn.query(QStringLiteral("select @@session.innodb_lock_wait_timeout"));
+        if (c.isNil() || c.eof()) return;
+        const int was = c.integer(1);
+        c.close();
+        if (onlyShorter && was <= seconds) return;
+        if (trvdb::executeAlone(conn, QStringLiteral("set session innodb_lock_wait_timeout = ?"), {seconds}))
+            earlier = was;
+    });
+    return earlier;
+}
+
 } // namespace
+
+int searchops::jobLockWaitSeconds() {
+    return 3;
+}
 
 searchops::JobPatience::JobPatience() : outer_(g_patience), since_(steadyMs()) {
     g_patience = this;
+    // Otherwise a step waits in the server for its own bound (50 s by
+    // default), past the patience, without a clash for the patience to see.
+    if (!outer_ && server(core().netdb)) earlierLockWait_ = boundLockWait(jobLockWaitSeconds(), true);
 }
 
 searchops::JobPatience::~JobPatience() {
     g_patience = outer_;
+    if (earlierLockWait_ < 0) return;
+    try {
+        boundLockWait(earlierLockWait_, false);
+    } catch (...) {
+        logLine(QStringLiteral("the session's lock wait was not set back"));
+    }
 }
 
 qint64& searchops::stepPatienceMs() {

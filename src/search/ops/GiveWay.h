@@ -85,7 +85,11 @@ QString waitingForDesksText();
 // stands is progress, and the stretch a clashing step waits is counted from
 // the job's last progress, not from the step's own start. Where the walk
 // allows it, on a server, a step that keeps clashing is given back as
-// StepTooWide, so that the walk runs it again in narrower steps.
+// StepTooWide, so that the walk runs it again in narrower steps. On a
+// server the session waits at most jobLockWaitSeconds() for a row another
+// desk holds while the outermost patience lives (the earlier bound back at
+// its end), so that such a wait is a clash the patience counts; a window's
+// save between two steps waits so too, and its own retry counts the clash.
 class JobPatience {
   public:
     JobPatience();
@@ -101,7 +105,13 @@ class JobPatience {
     JobPatience* outer_ = nullptr;
     qint64 since_ = 0;
     bool narrows_ = false;
+    // The session's lock wait before the job bounded it.
+    int earlierLockWait_ = -1;
 };
+
+// The longest a job's statement waits on a server for a row another desk
+// holds, in seconds.
+int jobLockWaitSeconds();
 
 // A step that kept clashing, given back to its walk with nothing of it
 // written: the walk runs its rows again in narrower steps.

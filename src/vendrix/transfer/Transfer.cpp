@@ -509,6 +509,8 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     // Without the generic catalogue's id no row is known to be off it: each row alone.
     const bool ranges = genericLookedUp();
     const QHash<int, QString> decided = decidedRefusals(decider, *rows, out);
+    // Beside other desks' locks the ranges wait as long as the run gets on.
+    searchops::JobPatience patience;
     // On the file the ranges commit when a window waits, a second has passed or the run ends.
     searchops::JobSpan span;
     RowWalk walk(*this, out, ranges, genericKatalog_, progress, giveWay, copying, span);
