@@ -460,10 +460,14 @@ void DatabaseLock::noteWaiting(const QString& databaseFile, bool waiting) {
     if (databaseFile.isEmpty()) return;
     const std::lock_guard<std::mutex> hold(waitLock());
     if (!waiting && g_waits == 0) return;
-    g_waits += waiting ? 1 : -1;
-    if (g_waits != (waiting ? 1 : 0)) return;
-    const int fd = ownFile(databaseFile);
+    // Only the first wait's start and the last one's end are told.
+    if (g_waits > (waiting ? 0 : 1)) {
+        g_waits += waiting ? 1 : -1;
+        return;
+    }
+    const int fd = waiting ? ownFile(databaseFile) : askFile();
     if (fd >= 0) setOnFile(fd, waiting ? F_RDLCK : F_UNLCK, WaitByte);
+    g_waits = waiting ? 1 : 0;
 }
 
 bool DatabaseLock::othersWait(const QString& databaseFile) {
