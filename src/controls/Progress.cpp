@@ -72,6 +72,8 @@ ProgressWindow::ProgressWindow(const QString& title, QWidget* parent)
     bar_->setRange(0, 100);
     bar_->setValue(0);
     wheel_->hide();
+    // At the window's fixed width a longer message wraps and the window grows to hold it.
+    message_->setWordWrap(true);
     setFixedWidth(360);
 }
 
@@ -81,7 +83,10 @@ QString ProgressWindow::message() const {
 
 void ProgressWindow::setMessage(const QString& text) {
     message_->setText(text);
-    if (!layout()) fitPlacedMessage();
+    if (!layout())
+        fitPlacedMessage();
+    else
+        fitLaidOutMessage();
     message_->repaint();
 }
 
@@ -104,6 +109,12 @@ void ProgressWindow::fitPlacedMessage() {
     const int height = std::min(needed, room);
     const int y = std::clamp(placed_.center().y() - height / 2, top, top + room - height);
     message_->setGeometry(placed_.x(), y, placed_.width(), height);
+}
+
+void ProgressWindow::fitLaidOutMessage() {
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
 }
 
 int ProgressWindow::maximum() const {

@@ -67,6 +67,7 @@ class ProgressWindow : public QDialog {
 
   private:
     void fitPlacedMessage();
+    void fitLaidOutMessage();
 
     QLabel* message_;
     QProgressBar* bar_;

@@ -102,11 +102,6 @@ int& heldFile() {
     static int fd = -1;
     return fd;
 }
-// The database file as this run's wait is told through, where no lock holds it open.
-int& waitFile() {
-    static int fd = -1;
-    return fd;
-}
 int& claimFile() {
     static int fd = -1;
     return fd;
@@ -437,12 +432,20 @@ bool DatabaseLock::othersActive(int location) {
 namespace {
 
 // The file this run tells and asks through: its own locks never stand
-// against themselves there.
+// against themselves there. A wait's byte is set and cleared through this
+// one file alone (a lock of one open file stands against the same process's
+// others), so it stays in use until the last wait ends.
+int& askFile() {
+    static int fd = -1;
+    return fd;
+}
+// How many of this run's threads wait now.
+int g_waits = 0;
+
 int ownFile(const QString& db) {
-    if (heldFile() >= 0 && isFileNow(heldFile(), db)) return heldFile();
-    if (waitFile() >= 0 && !isFileNow(waitFile(), db)) closeHeld(waitFile());
-    if (waitFile() < 0) waitFile() = openForLocks(db);
-    return waitFile();
+    if (askFile() >= 0 && g_waits == 0 && !isFileNow(askFile(), db)) closeHeld(askFile());
+    if (askFile() < 0) askFile() = openForLocks(db);
+    return askFile();
 }
 
 // The waits are told from the threads the statements run on.
@@ -456,8 +459,15 @@ std::mutex& waitLock() {
 void DatabaseLock::noteWaiting(const QString& databaseFile, bool waiting) {
     if (databaseFile.isEmpty()) return;
     const std::lock_guard<std::mutex> hold(waitLock());
-    const int fd = ownFile(databaseFile);
+    if (!waiting && g_waits == 0) return;
+    // Only the first wait's start and the last one's end are told.
+    if (g_waits > (waiting ? 0 : 1)) {
+        g_waits += waiting ? 1 : -1;
+        return;
+    }
+    const int fd = waiting ? ownFile(databaseFile) : askFile();
     if (fd >= 0) setOnFile(fd, waiting ? F_RDLCK : F_UNLCK, WaitByte);
+    g_waits = waiting ? 1 : 0;
 }
 
 bool DatabaseLock::othersWait(const QString& databaseFile) {

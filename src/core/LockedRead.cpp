@@ -158,13 +158,17 @@ std::function<void()>& duringOtherProgramWait() {
     return hook;
 }
 
+// Which program writes, the file does not tell; only which other one of
+// ours has it open.
 QString waitingForOtherProgramText() {
     const QString other = DatabaseLock::otherProgram(DatabaseLock::openFile(core().netdb));
     if (other.isEmpty())
         return deEn("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …",
                     "Waiting for the other program, which is writing to the database file …");
-    return deEn("Warte auf %1, das gerade in die Datenbankdatei schreibt …",
-                "Waiting for %1, which is writing to the database file …")
+    return deEn("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt (geöffnet hat "
+                "sie auch %1) …",
+                "Waiting for the other program, which is writing to the database file (%1 has it open "
+                "too) …")
         .arg(other);
 }
 

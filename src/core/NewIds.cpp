@@ -239,10 +239,12 @@ QString otherProgramText() {
             "fertig ist.",
             "Nothing was saved: another program is writing to the database file. Your entries are "
             "kept; please try once more when it has finished.");
-    return deEn("Es wurde nichts gespeichert: %1 schreibt gerade in die Datenbankdatei. Ihre Eingaben sind "
-                "erhalten geblieben; bitte versuchen Sie es noch einmal, wenn %1 fertig ist.",
-                "Nothing was saved: %1 is writing to the database file. Your entries are kept; please try "
-                "once more when %1 has finished.")
+    // The file tells which other program of ours has it open, not who writes.
+    return deEn("Es wurde nichts gespeichert: Ein anderes Programm schreibt gerade in die Datenbankdatei "
+                "(geöffnet hat sie auch %1). Ihre Eingaben sind erhalten geblieben; bitte versuchen Sie "
+                "es noch einmal, wenn es fertig ist.",
+                "Nothing was saved: another program is writing to the database file (%1 has it open "
+                "too). Your entries are kept; please try once more when it has finished.")
         .arg(other);
 }
 

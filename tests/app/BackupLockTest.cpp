@@ -24,6 +24,7 @@
 #include <QThread>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -630,22 +631,74 @@ TEST_F(BackupLock, AResetThatCannotBeDoneIsTold) {
     }
 }
 
-// Another program holds the file at an orderly end, so that the end cannot
-// check it: the copy of the session's start stays, noted, and the next start
-// says why it is there when it offers it.
-// Whether another start would meet a claim on the file: the lock it takes on
-// the file's byte at 2 TiB, asked from an open file of its own.
-bool claimMetBy(const QString& file) {
+// Whether another program would meet a lock of this run on the file's byte
+// 2 TiB + past, asked from an open file of its own.
+bool lockMetBy(const QString& file, int past) {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    lock.l_start = off_t(1) << 41;
+    lock.l_start = (off_t(1) << 41) + past;
     lock.l_len = 1;
     const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     ::close(fd);
     return held;
+}
+// Whether another start would meet a claim on the file.
+bool claimMetBy(const QString& file) {
+    return lockMetBy(file, 0);
+}
+// Whether the other program would meet this run's wait for it.
+bool waitMetBy(const QString& file) {
+    return lockMetBy(file, 4);
+}
+
+// A job's statement and the window's save wait for the other program at the
+// same time: the other program meets the wait until the last of the two
+// ends, in either order, and whether this run takes or lets go its own lock
+// on the file meanwhile. This run's own wait never counts for itself.
+TEST_F(BackupLock, TheOtherProgramMeetsOverlappingWaitsUntilTheLastEnds) {
+    ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, dbFile()));
+    const QString file = dbFile();
+    const std::function<void(bool)> onJob = [&](bool waiting) {
+        auto told = std::async(std::launch::async, [&] { DatabaseLock::noteWaiting(file, waiting); });
+        ASSERT_EQ(told.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    };
+    const std::function<void(bool)> onWindow = [&](bool waiting) {
+        DatabaseLock::noteWaiting(file, waiting);
+    };
+    struct Case {
+        bool jobFirst;
+        bool firstEndsFirst;
+        bool lockedBefore;
+    };
+    for (const Case c : {Case{true, true, false}, Case{false, true, true}, Case{true, false, true},
+                         Case{false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "job first " << c.jobFirst << ", first ends first "
+                                        << c.firstEndsFirst << ", locked before " << c.lockedBefore);
+        if (c.lockedBefore) {
+            ASSERT_TRUE(DatabaseLock::acquire(0));
+        }
+        const auto& first = c.jobFirst ? onJob : onWindow;
+        const auto& second = c.jobFirst ? onWindow : onJob;
+        first(true);
+        EXPECT_TRUE(waitMetBy(file));
+        // The run's lock on the file comes or goes while the first waits.
+        if (c.lockedBefore) {
+            DatabaseLock::release();
+        } else {
+            ASSERT_TRUE(DatabaseLock::acquire(0));
+        }
+        second(true);
+        EXPECT_TRUE(waitMetBy(file));
+        EXPECT_FALSE(DatabaseLock::othersWait(file)) << "the run's own wait counted for itself";
+        (c.firstEndsFirst ? first : second)(false);
+        EXPECT_TRUE(waitMetBy(file)) << "one wait's end ended the other's";
+        (c.firstEndsFirst ? second : first)(false);
+        EXPECT_FALSE(waitMetBy(file)) << "the wait outlived both";
+        DatabaseLock::release();
+    }
 }
 
 // From the question on until the reset has put the copy in the file's place,
@@ -677,6 +730,9 @@ TEST_F(BackupLock, TheClaimIsHeldFromTheQuestionUntilTheResetIsDone) {
     EXPECT_FALSE(claimMetBy(dbFile())) << "the claim outlived the start";
 }
 
+// Another program holds the file at an orderly end, so that the end cannot
+// check it: the copy of the session's start stays, noted, and the next start
+// says why it is there when it offers it.
 TEST_F(BackupLock, ACopyTheEndCouldNotCheckIsKeptAndTheNextStartSaysSo) {
     const struct {
         const char* holds;

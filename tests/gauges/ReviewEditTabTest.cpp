@@ -190,23 +190,27 @@ TEST_P(ReviewEditTab, OnTheFileAWriteHeldElsewhereIsToldAndLeavesNothingOpen) {
 
 // The sqlite3 shell holds the file's write lock, as the other program's
 // transfer does. "Speichern" waits beside the window's loop, its box saying
-// for whom, up to its bound of three seconds (played: no wall clock), then
-// refuses in words naming that program where its lock on the file tells
-// which one it is: no clash with other desks, not tried again. The typed
-// entry stays, nothing is written, and once the shell has committed the
-// same "Speichern" stores.
-TEST_P(ReviewEditTab, OnTheFileASaveWaitsBesideTheLoopForTheOtherProgramAndNamesIt) {
+// for what in words shown whole, up to its bound of three seconds (played:
+// no wall clock), then refuses: no clash with other desks, not tried again.
+// The file does not tell who writes: with the companion open but idle, the
+// words say it has the file open, never that it writes. The typed entry
+// stays, nothing is written, and once the shell has committed the same
+// "Speichern" stores.
+TEST_P(ReviewEditTab, OnTheFileASaveWaitsBesideTheLoopForTheOtherProgramAndSaysWhoHasTheFileOpen) {
     if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
     struct Case {
-        bool companionsLock;
+        bool companionOpen;
         const char* typed;
         const char* waitWords;
         const char* refusal;
     };
     const Case cases[] = {
-        {true, "Notiz A", "Warte auf TarveloVendrix, das gerade in die Datenbankdatei schreibt …",
-         "Es wurde nichts gespeichert: TarveloVendrix schreibt gerade in die Datenbankdatei. Ihre Eingaben "
-         "sind erhalten geblieben; bitte versuchen Sie es noch einmal, wenn TarveloVendrix fertig ist."},
+        {true, "Notiz A",
+         "Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt (geöffnet hat sie auch "
+         "TarveloVendrix) …",
+         "Es wurde nichts gespeichert: Ein anderes Programm schreibt gerade in die Datenbankdatei (geöffnet "
+         "hat sie auch TarveloVendrix). Ihre Eingaben sind erhalten geblieben; bitte versuchen Sie es noch "
+         "einmal, wenn es fertig ist."},
         {false, "Notiz B", "Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …",
          "Es wurde nichts gespeichert: Ein anderes Programm schreibt gerade in die Datenbankdatei. Ihre "
          "Eingaben sind erhalten geblieben; bitte versuchen Sie es noch einmal, wenn es fertig ist."},
@@ -219,12 +223,13 @@ TEST_P(ReviewEditTab, OnTheFileASaveWaitsBesideTheLoopForTheOtherProgramAndNames
         SCOPED_TRACE(c.waitWords);
         w->EditierenEditField4->setText(u(c.typed));
         std::optional<ProgramsLock> companion;
-        if (c.companionsLock) companion.emplace(file, ProgramsLock::Companion);
+        if (c.companionOpen) companion.emplace(file, ProgramsLock::Companion);
         auto shell = std::make_unique<WritingShell>(file);
         {
             PlayedWait wait;
             EXPECT_EQ(save(), (QStringList{u(kSaveQuestion), u(c.refusal)}));
             EXPECT_EQ(wait.boxSaid, u(c.waitWords));
+            EXPECT_FALSE(wait.boxCut) << "the box's words are cut at its edge";
             // Three seconds in looks of 100 ms, each after a turn of the loop.
             EXPECT_GE(wait.looks, 30);
             EXPECT_LE(wait.looks, 32);

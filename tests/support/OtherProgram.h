@@ -2,7 +2,7 @@
 
 // The other program on the single-user file, as a test plays it: a sqlite3
 // shell holding the file's write lock, the program's own lock on the file,
-// and a save's wait for it on a clock of the test's own.
+// its wait for this one, and a save's wait for it on a clock of the test's own.
 #include "controls/Progress.h"
 #include "core/LockedRead.h"
 #include "support/SqliteShell.h"
@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QSemaphore>
 #include <QString>
@@ -74,8 +75,10 @@ struct PlayedWait {
                     ++turns;
                     for (QWidget* top : QApplication::topLevelWidgets())
                         if (top->objectName() == QLatin1String("WaitBesideTheLoop") && top->isVisible())
-                            if (auto* box = qobject_cast<controls::ProgressWindow*>(top))
+                            if (auto* box = qobject_cast<controls::ProgressWindow*>(top)) {
                                 boxSaid = box->message();
+                                boxCut = boxCut || !showsWhole(box);
+                            }
                     turned.release();
                 },
                 Qt::QueuedConnection);
@@ -93,6 +96,17 @@ struct PlayedWait {
     std::atomic<int> looks{0};
     int turns = 0;
     QString boxSaid;
+    // Whether a look found the box's words cut at its edge.
+    bool boxCut = false;
+
+  private:
+    static bool showsWhole(const QWidget* box) {
+        const auto* line = box->findChild<QLabel*>();
+        if (!line) return false;
+        const bool fits = line->wordWrap() ? line->heightForWidth(line->width()) <= line->height()
+                                           : line->sizeHint().width() <= line->width();
+        return fits && QRect(QPoint(0, 0), box->size()).contains(line->geometry());
+    }
 };
 
 } // namespace otherprogram

@@ -326,12 +326,13 @@ TEST_P(VendrixCorrection, TheGenericCatalogueIsWrittenOnceAndRepaired) {
     EXPECT_TRUE(responder.shown.empty()) << vtest::texts(responder).join('|').toStdString();
 }
 
-// The companion's own save while Tarvelo writes to the file (a sqlite3 shell
-// holding its write lock beside Tarvelo's lock on the file): it waits beside
-// the companion's loop, its box naming Tarvelo, up to its bound (played),
-// and is refused in words naming Tarvelo, nothing written; once Tarvelo has
-// committed, the same save stands.
-TEST_P(VendrixCorrection, TheCompanionsSaveWaitsBesideItsLoopForTarveloAndNamesIt) {
+// The companion's own save while another program writes to the file (a
+// sqlite3 shell holding its write lock) and Tarvelo has it open: it waits
+// beside the companion's loop up to its bound (played), its box's words
+// shown whole, and is refused, nothing written; the words say Tarvelo has
+// the file open, not that it writes. Once the shell has committed, the same
+// save stands.
+TEST_P(VendrixCorrection, TheCompanionsSaveWaitsBesideItsLoopForTheWriterAndSaysTarveloHasTheFileOpen) {
     if (GetParam() != BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
     auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
     ASSERT_NE(sqlite, nullptr);
@@ -342,15 +343,18 @@ TEST_P(VendrixCorrection, TheCompanionsSaveWaitsBesideItsLoopForTarveloAndNamesI
         otherprogram::PlayedWait wait;
         vendrix::UpdateGenericKatalog();
         EXPECT_EQ(wait.boxSaid,
-                  QString::fromUtf8("Warte auf Tarvelo, das gerade in die Datenbankdatei schreibt …"));
+                  QString::fromUtf8("Warte auf das andere Programm, das gerade in die "
+                                    "Datenbankdatei schreibt (geöffnet hat sie auch Tarvelo) …"));
+        EXPECT_FALSE(wait.boxCut) << "the box's words are cut at its edge";
         EXPECT_GE(wait.looks, 30);
         EXPECT_LE(wait.looks, 32);
         EXPECT_EQ(wait.turns, wait.looks);
     }
     EXPECT_EQ(vtest::texts(responder),
               QStringList{QString::fromUtf8(
-                  "Es wurde nichts gespeichert: Tarvelo schreibt gerade in die Datenbankdatei. Ihre Eingaben "
-                  "sind erhalten geblieben; bitte versuchen Sie es noch einmal, wenn Tarvelo fertig ist.")});
+                  "Es wurde nichts gespeichert: Ein anderes Programm schreibt gerade in die Datenbankdatei "
+                  "(geöffnet hat sie auch Tarvelo). Ihre Eingaben sind erhalten geblieben; bitte versuchen "
+                  "Sie es noch einmal, wenn es fertig ist.")});
     EXPECT_EQ(db->field("select count(*) from pruefkatalog"), "5");
     ASSERT_TRUE(shell->commit());
     responder.shown.clear();
