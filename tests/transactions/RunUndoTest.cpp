@@ -317,7 +317,7 @@ TEST_P(RunUndo, ARowWithoutTheOldStateIsRefusedInTheWindowAndChangesNothing) {
     const struct {
         const char* name;
         const char* damage;
-        bool fileOnly; // a server's integer column takes no empty text
+        bool fileOnly;         // a server's integer column takes no empty text
         const char* meanwhile; // another desk, once the window shows the row
         const QString& told;
     } cases[] = {{"state null", "alt_status_id = null", false, nullptr, noState},
