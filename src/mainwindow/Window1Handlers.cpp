@@ -154,7 +154,8 @@ std::optional<QString> Window1::intervalRefusal() const {
         shown->second == t)
         return std::nullopt;
     static const QRegularExpression wholeMonths(QStringLiteral("^[0-9]{1,3}$"));
-    if (t.isEmpty() || wholeMonths.match(t).hasMatch()) return std::nullopt;
+    // An emptied field is no number either: it would be stored as 0 unseen.
+    if (wholeMonths.match(t).hasMatch()) return std::nullopt;
     return App.sprachversion == 0
                ? QString::fromUtf8("Bitte geben Sie das Kalibrierintervall als ganze Zahl von 0 bis %1 "
                                    "Monaten ein.")

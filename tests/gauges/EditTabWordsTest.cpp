@@ -108,7 +108,7 @@ TEST_P(EditTabWords, TheIntervalFieldTakesATypedNumberAndTellsWhatItCannotTake) 
     EXPECT_EQ(clickSave(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(1, "intervall"), u("36"));
 
-    for (const char* typed : {"abc", "1000", "-3", "2,5", "1 2"}) {
+    for (const char* typed : {"abc", "1000", "-3", "2,5", "1 2", ""}) {
         SCOPED_TRACE(typed);
         typeOver(w->EditierenEditField8, u(typed));
         EXPECT_EQ(w->EditierenEditField8->text(), u(typed));
@@ -123,6 +123,19 @@ TEST_P(EditTabWords, TheIntervalFieldTakesATypedNumberAndTellsWhatItCannotTake) 
     EXPECT_EQ(w->EditierenEditField8->text(), u("998"));
     EXPECT_EQ(clickSave(), QStringList{u(kSaveQuestion)});
     EXPECT_EQ(gaugeRow(1, "intervall"), u("998"));
+}
+
+// An interval stored empty and shown so is no change of the user's: a save
+// of another field stands without a word on it.
+TEST_P(EditTabWords, AnIntervalStoredEmptyAndLeftSoIsNoRefusal) {
+    elsewhere(QStringLiteral("update artikel set intervall = null where artikel_id = 2"));
+    selectGauge(2);
+    ASSERT_TRUE(w->EditierenEditField8->text().isEmpty());
+    typeOver(w->EditierenEditField2, QStringLiteral("Neu benannt"));
+    EXPECT_EQ(w->StaticText22->text(), u(kIntervalNote));
+    EXPECT_EQ(clickSave(), QStringList{u(kSaveQuestion)});
+    EXPECT_EQ(gaugeRow(2, "benennung1"), u("Neu benannt"));
+    EXPECT_EQ(gaugeRow(2, "coalesce(intervall, -1)"), u("-1"));
 }
 
 // A new gauge without a catalogue has interval 0 by rule: a typed number is

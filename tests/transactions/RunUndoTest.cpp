@@ -308,37 +308,53 @@ TEST_P(RunUndo, AGaugeWithoutADueDateIsGivenNoneBack) {
 TEST_P(RunUndo, ARowWithoutTheOldStateIsRefusedInTheWindowAndChangesNothing) {
     // A journal row of an older version or a damaged journal: no state (or
     // kind) to give back. Undoing it would leave the gauge in state 0.
+    const QString noState = u("Im Journal fehlt der Zustand, den das Prüfmittel PM-001 vor diesem Vorgang "
+                              "hatte; der Vorgang kann nicht rückgängig gemacht werden. Es wurde nichts "
+                              "geändert.");
+    // The gauge shown gone, its id given to another gauge: the shown one's words.
+    const QString gone = u("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Der "
+                           "Vorgang wurde nicht gespeichert.");
     const struct {
         const char* name;
         const char* damage;
-        bool fileOnly; // a server's integer column takes no empty text
-    } cases[] = {{"state null", "alt_status_id = null", false},
-                 {"state empty", "alt_status_id = ''", true},
-                 {"kind null", "alt_vorgangart_id = null", false},
-                 {"kind empty", "alt_vorgangart_id = ''", true}};
+        bool fileOnly;         // a server's integer column takes no empty text
+        const char* meanwhile; // another desk, once the window shows the row
+        const QString& told;
+    } cases[] = {{"state null", "alt_status_id = null", false, nullptr, noState},
+                 {"state empty", "alt_status_id = ''", true, nullptr, noState},
+                 {"state 0", "alt_status_id = 0", false, nullptr, noState},
+                 {"kind null", "alt_vorgangart_id = null", false, nullptr, noState},
+                 {"kind empty", "alt_vorgangart_id = ''", true, nullptr, noState},
+                 {"another gauge under the id", "alt_status_id = null", false,
+                  "update artikel set ident_nr = 'PM-NEU' where artikel_id = 1", gone}};
     App.selecttype = 9;
     for (const auto& tc : cases) {
         if (tc.fileOnly && kind != 0) continue;
         SCOPED_TRACE(tc.name);
         App.sprachversion = 0;
+        exec(QStringLiteral("update artikel set ident_nr = 'PM-001' where artikel_id = 1"));
         gaugeState(1);
         ASSERT_TRUE(record(5));
         exec(QStringLiteral("update vorgangundo set %1 where artikel_id = 1").arg(QLatin1String(tc.damage)));
-        const QString locked = gauge(1, kRestored);
 
         UndoVorgang* w = UndoVorgang::get();
+        if (tc.meanwhile) exec(QString::fromLatin1(tc.meanwhile));
+        const QString locked = gauge(1, kRestored);
+        const QString ident = one(QStringLiteral("select ident_nr from artikel where artikel_id = 1"));
         ASSERT_NO_FATAL_FAILURE(undoTheOnlyRowInTheWindow(w));
         EXPECT_EQ(gauge(1, kRestored), locked);
+        EXPECT_EQ(one(QStringLiteral("select ident_nr from artikel where artikel_id = 1")), ident);
         EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
         EXPECT_EQ(count("vorgangundo"), 1);
-        EXPECT_EQ(shownTexts().mid(1),
-                  QStringList{u("Im Journal fehlt der Zustand, den das Prüfmittel PM-001 vor diesem Vorgang "
-                                "hatte; der Vorgang kann nicht rückgängig gemacht werden. Es wurde nichts "
-                                "geändert.")});
+        EXPECT_EQ(shownTexts().mid(1), QStringList{tc.told});
         EXPECT_EQ(w->ListBox1->listCount(), 1);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    exec(QStringLiteral("update artikel set ident_nr = 'PM-001' where artikel_id = 1"));
+    gaugeState(1);
+    ASSERT_TRUE(record(5));
+    exec(QStringLiteral("update vorgangundo set alt_status_id = null where artikel_id = 1"));
     App.sprachversion = 1;
     responder.shown.clear();
     EXPECT_FALSE(RunUndoVorgang(undoIdOf(1), shownNow(1)));

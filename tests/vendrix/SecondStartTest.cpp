@@ -23,8 +23,10 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -227,11 +229,17 @@ TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
         "war "
         "(3 Prüfmittel), wurden jetzt gelöscht; was davon nicht übertragen war, ist nicht in der Datenbank. "
         "Bitte laden Sie die Datei erneut.");
+    const QString mark = vtest::prefsFile("TarveloVendrix.running");
     const struct {
         const char* road;
         int signal;
         bool tells;
-    } roads[] = {{"killed", SIGKILL, true}, {"ended in order", SIGTERM, false}};
+        bool ownPid;  // the mark left names the next start's process id (a PID namespace, a pid reused)
+        bool runsNow; // another program of the folder holds the mark left: its rows stay
+    } roads[] = {{"killed", SIGKILL, true, false, false},
+                 {"killed, its mark naming the next start's pid", SIGKILL, true, true, false},
+                 {"ended in order", SIGTERM, false, false, false},
+                 {"killed, another program holding its mark", SIGKILL, true, false, true}};
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
         ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(lock); }));
@@ -249,6 +257,26 @@ TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
             run.waitForFinished();
         }
         ASSERT_EQ(stagedCount(), 3);
+        EXPECT_EQ(QFileInfo::exists(mark), road.tells);
+        if (road.tells) {
+            // Kept for the user alone, as the folder's other files.
+            struct stat left {};
+            ASSERT_EQ(::stat(QFile::encodeName(mark).constData(), &left), 0);
+            EXPECT_EQ(left.st_mode & 0777, 0600u);
+        }
+        if (road.ownPid) {
+            QFile left(mark);
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            left.write(QByteArray::number(static_cast<qint64>(::getpid())));
+        }
+        int holder = -1;
+        if (road.runsNow) {
+            holder = ::open(QFile::encodeName(mark).constData(), O_RDWR | O_CLOEXEC);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &whole), 0);
+        }
         // The next start's connect.
         controls::RecordingResponder responder;
         controls::ScopedResponder scope{&responder};
@@ -256,12 +284,18 @@ TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
         if (road.tells) responder.queueAnswer(2);
         vendrix::App.stationkey = key;
         ASSERT_EQ(db.connect(), 0);
-        EXPECT_EQ(stagedCount(), 0);
+        EXPECT_EQ(stagedCount(), road.runsNow ? 3 : 0);
         QStringList shown = vtest::texts(responder);
         if (road.tells && !shown.isEmpty()) shown.removeFirst();
-        EXPECT_EQ(shown, road.tells ? QStringList{told} : QStringList{});
+        EXPECT_EQ(shown, road.tells && !road.runsNow ? QStringList{told} : QStringList{});
         vendrix::Event_Close();
+        // The mark held stays its holder's.
+        EXPECT_EQ(QFileInfo::exists(mark), road.runsNow);
+        if (holder >= 0) ::close(holder);
     }
+    QFile::remove(mark);
+    for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+        db.exec(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)), {key});
     QFile::remove(vendrix::preferencesFilePath());
     QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
 }

@@ -49,6 +49,11 @@ bool wholeNumber(const QVariant& v) {
     return ok;
 }
 
+// States are numbered from 1: a 0 names none.
+bool aState(const QVariant& v) {
+    return wholeNumber(v) && v.toString().trimmed().toInt() > 0;
+}
+
 // The journal row as it stands; locked: what other desks committed, held
 // until the undo's group ends.
 std::optional<JournalRow> readJournalRow(int undoId, bool locked) {
@@ -65,7 +70,7 @@ std::optional<JournalRow> readJournalRow(int undoId, bool locked) {
     r.altVorgangId = c.integer(2);
     r.altVorgangartId = c.integer(3);
     r.altStatusId = c.integer(4);
-    r.hasOldState = wholeNumber(fieldOrNull(c, 3)) && wholeNumber(fieldOrNull(c, 4));
+    r.hasOldState = wholeNumber(fieldOrNull(c, 3)) && aState(fieldOrNull(c, 4));
     r.altNextkal = fieldOrNull(c, 5);
     // The empty text older versions journalled for a gauge without a due
     // date goes back as none.
@@ -185,10 +190,6 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown, std::opti
         // transaction on the gauge; only the transaction shown is undone.
         if (seen->artikelId != shown.artikelId || (vorgangShown && seen->neuVorgangId != *vorgangShown)) {
             refuseGone();
-            return false;
-        }
-        if (!seen->hasOldState) {
-            refuseNoOldState(shown.ident);
             return false;
         }
         // Deleted meanwhile, or another gauge under its id: told as every

@@ -23,7 +23,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vendrix {
 
@@ -98,31 +105,107 @@ int countOf(trvdb::Connection& c, const QString& sql, const trvdb::Params& param
     return trvdb::textToInt(firstField(c, sql, params));
 }
 
-// This run's mark beside the preferences, its process id: there from its
-// connect until it ends in order, so the next start knows a run cut off.
+// This run's mark beside the preferences: there from its connect until it
+// ends in order, locked by this run all the while. The system ends the lock
+// with its holder, so a mark found unlocked is a run cut off, whatever
+// process id the next run gets.
 QString runMarkPath() {
     return inPreferences("TarveloVendrix.running");
 }
 
-bool earlierRunCutOff() {
-    QFile mark(runMarkPath());
-    if (!mark.open(QIODevice::ReadOnly)) return false;
-    bool ok = false;
-    const qint64 pid = mark.readAll().trimmed().toLongLong(&ok);
-    // This run's own mark, from an earlier connect, is no earlier run's.
-    return !ok || pid != QCoreApplication::applicationPid();
+int& runMark() {
+    static int fd = -1;
+    return fd;
 }
 
-void markRun() {
-    QFile mark(runMarkPath());
-    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        mark.write(QByteArray::number(QCoreApplication::applicationPid())) < 0)
-        logLine(
-            QStringLiteral("the run's mark %1 cannot be written: %2").arg(runMarkPath(), mark.errorString()));
+// Whether the open mark is the one its name leads to now (an end in order removes it).
+bool isMarkNow(int fd) {
+    struct stat open {
+    }, now{};
+    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(runMarkPath()).constData(), &now) == 0 &&
+           open.st_dev == now.st_dev && open.st_ino == now.st_ino;
 }
 
+// 0 when this open file's lock on the whole mark is set, else the system's reason.
+int lockWhole(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+void writePid(int fd) {
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0) < 0)
+        logLine(QStringLiteral("the run's mark %1 cannot be written: %2")
+                    .arg(runMarkPath(), QString::fromLocal8Bit(::strerror(errno))));
+}
+
+enum class EarlierRun { None, CutOff, Running };
+
+// Takes the mark for this run, and tells what an earlier run left: a mark
+// whose lock is free was left by a run cut off; one still locked belongs to
+// a program that runs now, and stays its own.
+EarlierRun takeRunMark() {
+    int& held = runMark();
+    if (held >= 0 && isMarkNow(held)) return EarlierRun::None;
+    if (held >= 0) ::close(std::exchange(held, -1));
+    const QByteArray path = QFile::encodeName(runMarkPath());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // A new mark is locked before it is put in place: no start meets it unlocked.
+        QByteArray name = path + ".XXXXXX";
+        const int made = ::mkostemp(name.data(), O_CLOEXEC);
+        if (made >= 0) {
+            if (const int refused = lockWhole(made); refused != 0)
+                logLine(QStringLiteral("the run's mark %1 cannot be locked: %2")
+                            .arg(runMarkPath(), QString::fromLocal8Bit(::strerror(refused))));
+            ::fchmod(made, S_IRUSR | S_IWUSR);
+            writePid(made);
+            const bool placed = ::link(name.constData(), path.constData()) == 0;
+            ::unlink(name.constData());
+            if (placed) {
+                held = made;
+                return EarlierRun::None;
+            }
+            ::close(made);
+        }
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) continue;
+        if (fd < 0) {
+            logLine(QStringLiteral("the run's mark %1 cannot be opened: %2")
+                        .arg(runMarkPath(), QString::fromLocal8Bit(::strerror(errno))));
+            return EarlierRun::None;
+        }
+        const int refused = lockWhole(fd);
+        if (refused == EAGAIN || refused == EACCES) {
+            ::close(fd);
+            return EarlierRun::Running;
+        }
+        if (refused != 0) {
+            // A folder whose system keeps no such lock: the mark was left all the same.
+            logLine(QStringLiteral("the run's mark %1 cannot be locked: %2")
+                        .arg(runMarkPath(), QString::fromLocal8Bit(::strerror(refused))));
+        } else if (!isMarkNow(fd)) {
+            // Removed by the run that ended in order meanwhile.
+            ::close(fd);
+            continue;
+        }
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        writePid(fd);
+        held = fd;
+        return EarlierRun::CutOff;
+    }
+    logLine(QStringLiteral("the run's mark %1 cannot be made").arg(runMarkPath()));
+    return EarlierRun::None;
+}
+
+// Removed while still locked, so no start meets it unlocked in between.
 void unmarkRun() {
-    if (QFileInfo::exists(runMarkPath()) && !earlierRunCutOff()) QFile::remove(runMarkPath());
+    int& held = runMark();
+    if (held < 0) return;
+    if (isMarkNow(held) && !QFile::remove(runMarkPath()))
+        logLine(QStringLiteral("the run's mark %1 cannot be removed").arg(runMarkPath()));
+    ::close(std::exchange(held, -1));
 }
 
 // Steps 4 to 10 of every connect, on the connection just opened.
@@ -163,12 +246,16 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
     schema::addMissingCompanionTables(c);
     // Any staged table of this installation's: values or results left
     // without their staged gauge are cleared too.
-    const bool cutOff = earlierRunCutOff();
-    if (anyOwnStagedRows()) {
+    const EarlierRun earlier = takeRunMark();
+    if (earlier == EarlierRun::Running) {
+        // Another program of this folder runs now: its rows are its own.
+        logLine(QStringLiteral("TarveloVendrix runs already with the mark %1; the staged rows are kept")
+                    .arg(runMarkPath()));
+    } else if (anyOwnStagedRows()) {
         const int gauges = countOwnStagedRows();
         // A run that ended in order had its file's rows before the user; one
         // cut off left them unseen, so the user is told to load it again.
-        if (DeleteOldImportdata() && cutOff && gauges > 0)
+        if (DeleteOldImportdata() && earlier == EarlierRun::CutOff && gauges > 0)
             say(deEn("TarveloVendrix wurde zuletzt nicht ordnungsgemäß beendet. Die Zeilen der Datei, die "
                      "damals geladen war (%1 Prüfmittel), wurden jetzt gelöscht; was davon nicht übertragen "
                      "war, ist nicht in der Datenbank. Bitte laden Sie die Datei erneut.",
@@ -177,7 +264,6 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
                      "database. Please load the file again.")
                     .arg(gauges));
     }
-    markRun();
     const QString count = QStringLiteral("select count(*) from trv_version where id = ?");
     if (countOf(c, count, {4}) == 0) {
         trvdb::TransactionGuard group(c);
