@@ -903,14 +903,20 @@ VENDRIX_ON_ALL_BACKENDS(HandOverWindow);
 // The start lock names this program's process, like the files beside it
 // that are the user's alone, also where new files are made readable for everyone.
 TEST(VendrixHandOver, TheStartLockIsTheUsersAlone) {
+    const QDir prefs(paths::preferencesFolder());
+    const auto startLocks = [&prefs] {
+        return prefs.entryList({QStringLiteral("TarveloVendrix-*.start.lock")}, QDir::Files | QDir::Hidden);
+    };
+    // A program killed by an earlier test leaves its lock behind; this
+    // claim's lock must be one made now.
+    for (const QString& old : startLocks())
+        QFile::remove(prefs.filePath(old));
     const mode_t mask = ::umask(022);
     SingleStart single(station::loadOrCreateKey(), &vendrix::answerHandOver, &vendrix::takeHandedOver,
                        vendrix::databaseIdentity());
     ASSERT_EQ(single.claimOrHandOver({}), SingleStart::Outcome::First);
     ::umask(mask);
-    const QDir prefs(paths::preferencesFolder());
-    const QStringList locks =
-        prefs.entryList({QStringLiteral("TarveloVendrix-*.start.lock")}, QDir::Files | QDir::Hidden);
+    const QStringList locks = startLocks();
     ASSERT_EQ(locks.size(), 1) << locks.join(' ').toStdString();
     EXPECT_EQ(QFile::permissions(prefs.filePath(locks.first())) &
                   (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
