@@ -323,6 +323,8 @@ TEST_P(RunUndo, ARowWithoutTheOldStateIsRefusedInTheWindowAndChangesNothing) {
     } cases[] = {{"state null", "alt_status_id = null", false, nullptr, noState},
                  {"state empty", "alt_status_id = ''", true, nullptr, noState},
                  {"state 0", "alt_status_id = 0", false, nullptr, noState},
+                 {"a state no list knows", "alt_status_id = 99", false, nullptr, noState},
+                 {"a kind no list knows", "alt_vorgangart_id = 99", false, nullptr, noState},
                  {"kind null", "alt_vorgangart_id = null", false, nullptr, noState},
                  {"kind empty", "alt_vorgangart_id = ''", true, nullptr, noState},
                  {"another gauge under the id", "alt_status_id = null", false,

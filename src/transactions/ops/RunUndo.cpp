@@ -54,6 +54,23 @@ bool aState(const QVariant& v) {
     return wholeNumber(v) && v.toString().trimmed().toInt() > 0;
 }
 
+// Whether the state and kind the row gives back are ones the database
+// knows (a kind of 0 is a gauge that had no transaction yet): a damaged row
+// would otherwise leave the gauge in a state no list shows.
+bool oldStateKnown(const JournalRow& r) {
+    const auto known = [](const char* sql, int id) {
+        trvdb::Cursor c = core().SQLSELEKT(QLatin1String(sql), core().netdb, {id});
+        if (c.isNil()) newids::throwIfQueryClashed();
+        if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("status"));
+        const bool found = !c.eof() && c.integer(1) > 0;
+        c.close();
+        return found;
+    };
+    return known("select count(*) from status where status_id = ?", r.altStatusId) &&
+           (r.altVorgangartId == 0 ||
+            known("select count(*) from vorgangart where vorgangart_id = ?", r.altVorgangartId));
+}
+
 // The journal row as it stands; locked: what other desks committed, held
 // until the undo's group ends.
 std::optional<JournalRow> readJournalRow(int undoId, bool locked) {
@@ -212,7 +229,7 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown, std::opti
             refuseChanged(gauge->ident);
             return false;
         }
-        if (!row->hasOldState) {
+        if (!row->hasOldState || !oldStateKnown(*row)) {
             refuseNoOldState(gauge->ident);
             return false;
         }
