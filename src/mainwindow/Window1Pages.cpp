@@ -40,18 +40,28 @@ void Window1::markCut(controls::EditField* e, bool cut) {
     } else {
         e->setPalette(QPalette());
     }
-    QStringList lines;
+    // One sentence for every cut field: a line each would not fit the note.
+    QStringList quoted;
     for (const QString& caption : cutFields())
-        lines << (App.sprachversion == 0
-                      ? QString::fromUtf8("„%1“: Das Feld nimmt höchstens %2 Zeichen auf; der Text wurde "
-                                          "dort abgeschnitten.")
-                            .arg(caption)
-                            .arg(schema::TextColumnChars)
-                      : QStringLiteral("\"%1\": The field holds at most %2 characters; the text was cut "
-                                       "there.")
-                            .arg(caption)
-                            .arg(schema::TextColumnChars));
-    EditierenCutNote->setText(lines.join(QLatin1Char('\n')));
+        quoted
+            << (App.sprachversion == 0 ? QString::fromUtf8("„%1“") : QStringLiteral("\"%1\"")).arg(caption);
+    const QString n = QString::number(schema::TextColumnChars);
+    QString note;
+    if (quoted.size() == 1)
+        note = App.sprachversion == 0
+                   ? QString::fromUtf8("%1: Das Feld nimmt höchstens %2 Zeichen auf; der Text wurde dort "
+                                       "abgeschnitten.")
+                         .arg(quoted.first(), n)
+                   : QStringLiteral("%1: The field holds at most %2 characters; the text was cut there.")
+                         .arg(quoted.first(), n);
+    else if (quoted.size() > 1)
+        note = App.sprachversion == 0
+                   ? QString::fromUtf8("%1: Die Felder nehmen höchstens %2 Zeichen auf; die Texte wurden "
+                                       "dort abgeschnitten.")
+                         .arg(quoted.join(QStringLiteral(", ")), n)
+                   : QStringLiteral("%1: The fields hold at most %2 characters; the texts were cut there.")
+                         .arg(quoted.join(QStringLiteral(", ")), n);
+    EditierenCutNote->setText(note);
 }
 
 QStringList Window1::cutFields() const {

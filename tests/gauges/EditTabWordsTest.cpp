@@ -86,6 +86,20 @@ TEST_P(EditTabWords, ATextCutAtTheColumnsLimitIsToldUntilSavedOrShortened) {
     EXPECT_EQ(base(w->EditierenEditField3), plain);
 }
 
+// Both names cut at once: one note names them, whole in its place.
+TEST_P(EditTabWords, TwoCutFieldsAreToldInOneWholeNote) {
+    selectGauge(2);
+    for (QLineEdit* field :
+         {static_cast<QLineEdit*>(w->EditierenEditField2), static_cast<QLineEdit*>(w->EditierenEditField3)}) {
+        typeOver(field, QString());
+        pasteAtEnd(field, QString(schema::TextColumnChars + 1, QLatin1Char('c')));
+    }
+    EXPECT_EQ(w->EditierenCutNote->text(), u("„Benennung1“, „Benennung2“: Die Felder nehmen höchstens 65535 "
+                                             "Zeichen auf; die Texte wurden dort abgeschnitten."));
+    const QLabel* label = w->EditierenCutNote;
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the note is cut at its foot";
+}
+
 TEST_P(EditTabWords, ACutTextShortenedByTheUserIsNoLongerTold) {
     selectGauge(2);
     typeOver(w->EditierenEditField2, QString());
