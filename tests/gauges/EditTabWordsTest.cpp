@@ -116,8 +116,12 @@ TEST_P(EditTabWords, TheIntervalFieldTakesATypedNumberAndTellsWhatItCannotTake) 
         EXPECT_EQ(clickSave(), QStringList{u(kIntervalWords)});
         EXPECT_EQ(gaugeRow(1, "intervall"), u("36"));
     }
-    // Mended, the words go and the save stands; the arrows step from there.
+    // Mended, the words go and the save stands; the arrows step from there
+    // and stop at the range's ends.
     typeOver(w->EditierenEditField8, QStringLiteral("999"));
+    EXPECT_EQ(w->StaticText22->text(), u(kIntervalNote));
+    w->LittleArrows1->upButton()->click();
+    EXPECT_EQ(w->EditierenEditField8->text(), u("999"));
     EXPECT_EQ(w->StaticText22->text(), u(kIntervalNote));
     w->LittleArrows1->downButton()->click();
     EXPECT_EQ(w->EditierenEditField8->text(), u("998"));
