@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "measurement/GraphCanvas.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
@@ -307,6 +308,9 @@ void wizzard12::Event_Open() {
     LoadCheckListbox1();
     LoadBefundPopup1();
     LoadPrueferPopup1();
+    // Told before anything is entered: the check cannot be saved without one.
+    if (PopupMenu2->listCount() == 0 && wizardparts::speaks())
+        wizardparts::showNoInspector(deEn("Prüfung", "Calibration"));
     LoadKSTPopupKosten(QStringLiteral("test"));
     {
         const int selected = App.kostenstelle;
