@@ -166,7 +166,10 @@ TEST_P(EditTabWords, ACopyKeepingItsSourcesIdentIsRefusedBeforeTheQuestion) {
     ASSERT_EQ(App.editbutton, 1);
     ASSERT_EQ(w->EditierenEditField1->text(), u("PM-001"));
     const int before = count("artikel");
-    EXPECT_EQ(clickSave(), QStringList{u("Das Prüfmittel PM-001 ist bereits vorhanden.")});
+    EXPECT_EQ(
+        clickSave(),
+        QStringList{
+            u("Das Prüfmittel PM-001 ist bereits vorhanden. Bitte geben Sie eine andere Ident-Nr. ein.")});
     EXPECT_EQ(count("artikel"), before);
     // Another ident, and the copy is saved after the question.
     typeOver(w->EditierenEditField1, u("PM-001-K"));
