@@ -249,9 +249,7 @@ void wizzard11::Event_Open(int artikelId, const QString& gaugeToolid) {
     LoadCheckIntListbox1();
     LoadBefundPopup();
     LoadPrueferPopup();
-    // Told before anything is entered: the check cannot be saved without one.
-    if (PopupMenu2->listCount() == 0 && wizardparts::speaks())
-        wizardparts::showNoInspector(transactions::deEn("Intervallprüfung", "Interval calibration"));
+    tellEmptyInspectorsOnShow(transactions::deEn("Intervallprüfung", "Interval calibration"));
     LoadKSTPopupKosten(QStringLiteral("testint"));
     // State and cost centre of the window's own gauge, not of whatever the
     // main list shows by now.

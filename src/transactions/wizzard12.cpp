@@ -308,9 +308,7 @@ void wizzard12::Event_Open() {
     LoadCheckListbox1();
     LoadBefundPopup1();
     LoadPrueferPopup1();
-    // Told before anything is entered: the check cannot be saved without one.
-    if (PopupMenu2->listCount() == 0 && wizardparts::speaks())
-        wizardparts::showNoInspector(deEn("Prüfung", "Calibration"));
+    tellEmptyInspectorsOnShow(deEn("Prüfung", "Calibration"));
     LoadKSTPopupKosten(QStringLiteral("test"));
     {
         const int selected = App.kostenstelle;
