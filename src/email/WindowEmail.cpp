@@ -576,8 +576,9 @@ bool WindowEmail::quitWithSendsLeftOpen() {
             deEn("E-Mail Versandstatus", "E-mail sending status"),
             deEn(
                 "Eine Nachricht, deren Fenster Sie geschlossen haben, wird noch an den Mail-Server übergeben "
-                "und ist vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Beenden "
-                "Sie jetzt, prüfen Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.",
+                "und ist vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Wenn "
+                "Sie jetzt beenden, prüfen Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal "
+                "senden.",
                 "A message whose window you closed is still being handed over to the mail server and may "
                 "have been sent already. Do you want to wait for the server's answer? If you quit now, "
                 "please check whether it arrived before you send it again."),

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 
 using w1::notBuilt;
@@ -175,13 +176,14 @@ void Window1::showIntervalNote(bool snappedToZero) {
 }
 
 void Window1::LittleArrows1_Up() {
+    // The arrows stay inside the range the field takes.
     const int v = EditierenEditField8->text().trimmed().toInt() + 1;
-    EditierenEditField8->setText(QString::number(std::max(0, v)));
+    EditierenEditField8->setText(QString::number(std::clamp(v, 0, MaxIntervalMonths)));
 }
 
 void Window1::LittleArrows1_Down() {
     const int v = EditierenEditField8->text().trimmed().toInt() - 1;
-    EditierenEditField8->setText(QString::number(std::max(0, v)));
+    EditierenEditField8->setText(QString::number(std::clamp(v, 0, MaxIntervalMonths)));
 }
 
 void Window1::PushButton4_Action() {

@@ -408,8 +408,8 @@ void dropClearDbPasswordFromFile() {
 }
 
 // A file without NETWORKDB opens the single-user file. When it names a
-// server all the same, the user is told which database opens and why: work
-// stored there would otherwise seem lost.
+// server all the same, the user is told which database opens and why, and
+// where to choose the named one: work stored there would otherwise seem lost.
 void tellSingleUserWithoutKind(const QList<Setting>& userpref) {
     QString host, port, name;
     for (const Setting& s : userpref) {
@@ -417,31 +417,36 @@ void tellSingleUserWithoutKind(const QList<Setting>& userpref) {
         if (s.key == u"DBPORT") port = connectionValue(s.key, s.value);
         if (s.key == u"DBNAME") name = connectionValue(s.key, s.value);
     }
-    const bool singleUserName =
-        name.isEmpty() || name == QLatin1String(paths::DatabaseFileName) || name == u"tarvelo30";
-    if (host.isEmpty() && singleUserName) return;
-    QString named;
+    if (host.isEmpty() && namesSingleUserFile(name)) return;
+    const bool de = german();
+    QString named, kind;
     if (!host.isEmpty()) {
         const QString server = port.isEmpty() ? host : host + QLatin1Char(':') + port;
-        named = german() ? QString::fromUtf8("den Datenbank-Server „%1“").arg(server)
-                         : QStringLiteral("the database server \"%1\"").arg(server);
+        named = de ? QString::fromUtf8("den Datenbank-Server „%1“").arg(server)
+                   : QStringLiteral("the database server \"%1\"").arg(server);
+        if (!namesSingleUserFile(name))
+            named += de ? QString::fromUtf8(" mit der Datenbank „%1“").arg(name)
+                        : QStringLiteral(" with the database \"%1\"").arg(name);
+        kind = QStringLiteral("MySQL");
     } else {
-        named = german() ? QString::fromUtf8("die ODBC-Datenquelle „%1“").arg(name)
-                         : QStringLiteral("the ODBC data source \"%1\"").arg(name);
+        named = de ? QString::fromUtf8("die ODBC-Datenquelle „%1“").arg(name)
+                   : QStringLiteral("the ODBC data source \"%1\"").arg(name);
+        kind = QStringLiteral("ODBC");
     }
     const QString file = QDir(paths::locationFolder(0)).filePath(QLatin1String(paths::DatabaseFileName));
     controls::msgBox(
-        german() ? QString::fromUtf8(
-                       "In der Voreinstellungsdatei fehlt die Angabe, mit welcher Datenbank Tarvelo "
-                       "arbeitet (NETWORKDB). Sie nennt %1, ohne diese Angabe öffnet Tarvelo aber "
-                       "die Einzelplatz-Datenbank %2. Um mit jener Datenbank zu arbeiten, wählen "
-                       "Sie sie in den Einstellungen unter „Verbindungen“ und starten Sie Tarvelo neu.")
-                       .arg(named, file)
-                 : QStringLiteral("The preferences file does not say which database Tarvelo works with "
-                                  "(NETWORKDB). It names %1, but without that entry Tarvelo opens the "
-                                  "single-user database %2. To work with that database, choose it in the "
-                                  "preferences under \"Connections\" and start Tarvelo again.")
-                       .arg(named, file));
+        de ? QString::fromUtf8("In der Voreinstellungsdatei fehlt die Angabe, mit welcher Datenbank Tarvelo "
+                               "arbeitet (NETWORKDB). Sie nennt %1, ohne diese Angabe öffnet Tarvelo aber "
+                               "die Einzelplatz-Datenbank %2. Um mit jener Datenbank zu arbeiten, wählen "
+                               "Sie unter Bearbeiten > Voreinstellungen > „Verbindungen“ den Typ „%3“, "
+                               "speichern Sie und starten Sie Tarvelo neu.")
+                 .arg(named, file, kind)
+           : QStringLiteral("The preferences file does not say which database Tarvelo works with "
+                            "(NETWORKDB). It names %1, but without that entry Tarvelo opens the "
+                            "single-user database %2. To work with that database, choose the type \"%3\" "
+                            "under Bearbeiten > Voreinstellungen > \"Connections\", save, and start "
+                            "Tarvelo again.")
+                 .arg(named, file, kind));
 }
 
 void applyBackendRead(int netdbRead) {
@@ -619,6 +624,10 @@ PreferencesDocument defaultDocument(int startMode, int sprachversion, const QStr
         {QStringLiteral("VIEWOPTION3"), QStringLiteral("1")},
     };
     return d;
+}
+
+bool namesSingleUserFile(const QString& name) {
+    return name.isEmpty() || name == QLatin1String(paths::DatabaseFileName) || name == u"tarvelo30";
 }
 
 } // namespace prefs

@@ -124,6 +124,10 @@ bool keepPasswordThatConnected();
 // version's entry for every installation that held it moves to this one.
 void serverTookPassword();
 
+// True when a DBNAME value is one of the single-user file's own names
+// (or empty), not a server database or data source.
+bool namesSingleUserFile(const QString& name);
+
 // The document SavePreferences writes for the current App values.
 PreferencesDocument documentFromApp();
 

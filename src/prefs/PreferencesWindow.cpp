@@ -123,7 +123,17 @@ void Preferences::PopupMenu1_Change() {
     const int row = PopupMenu1->listIndex();
     if (row < 0) return;
     applyBackendRow(row);
-    EditField2->setText(row == 0 || row == 1 ? QStringLiteral("trvdb30") : QStringLiteral("tarvelo30.rdb"));
+    if (row == 2) {
+        EditField2->setText(QStringLiteral("tarvelo30.rdb"));
+        return;
+    }
+    // The server entries the file holds are offered over the defaults, also
+    // while the single-user file is in use.
+    const QString stored = App.pref_databasename;
+    EditField2->setText(prefs::namesSingleUserFile(stored) ? QStringLiteral("trvdb30") : stored);
+    if (EditField3->text().isEmpty()) EditField3->setText(App.pref_databaseuser);
+    if (row == 1 && !App.pref_hostip.isEmpty()) EditField6->setText(App.pref_hostip);
+    if (row == 1 && !App.pref_portnumber.isEmpty()) EditField7->setText(App.pref_portnumber);
 }
 
 void Preferences::EditField8_Open() {

@@ -244,13 +244,23 @@ void Vorschau::PopupMenu1_Change() {
     if (values.tab != 0) return;
     const bool german = App.sprachversion == 0;
     // Without a selected gauge the details have nothing to show: the list, as
-    // at opening, and the popup says so.
+    // at opening, and a box says why the popup went back to it.
     if (PopupMenu1->listIndex() == 0 && values.statuspm >= 1) {
         showReport(german ? PrintViews0(values) : PrintViews0e(values));
     } else if (PopupMenu1->listIndex() == 0 || PopupMenu1->listIndex() == 1) {
-        const QSignalBlocker quiet(PopupMenu1);
-        PopupMenu1->setListIndex(1);
+        const bool detailsRefused = PopupMenu1->listIndex() == 0;
+        {
+            const QSignalBlocker quiet(PopupMenu1);
+            PopupMenu1->setListIndex(1);
+        }
         showList(std::move(values.list));
+        if (detailsRefused)
+            controls::msgBox(german
+                                 ? QString::fromUtf8("Es ist kein Prüfmittel ausgewählt. Die Vorschau zeigt "
+                                                     "die PM-Liste; wählen Sie für die PM-Details ein "
+                                                     "Prüfmittel in der Liste aus.")
+                                 : QStringLiteral("No gage is selected. The preview shows the PM-Liste; "
+                                                  "select a gage in the list for the PM-Details."));
     }
 }
 

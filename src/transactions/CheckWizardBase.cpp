@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QShowEvent>
 #include <QUrl>
 #include <utility>
 
@@ -69,6 +70,18 @@ void CheckWizard::closeEvent(QCloseEvent* event) {
     if (!handed_.isEmpty() && EditFieldKalibschein->text() == QFileInfo(handed_).fileName())
         wizardparts::handOverCertificate(std::exchange(handed_, QString()));
     CheckWizardBase::closeEvent(event);
+}
+
+void CheckWizard::tellEmptyInspectorsOnShow(const QString& title) {
+    emptyInspectorsTitle_ = PopupMenu2->listCount() == 0 && wizardparts::speaks() ? title : QString();
+}
+
+void CheckWizard::showEvent(QShowEvent* event) {
+    CheckWizardBase::showEvent(event);
+    // The check cannot be saved without an inspector: said once, with the
+    // wizard in view, before anything is entered.
+    if (!emptyInspectorsTitle_.isEmpty())
+        wizardparts::showNoInspector(std::exchange(emptyInspectorsTitle_, {}));
 }
 
 bool CheckWizard::takeCertificate(const QString& path) {

@@ -64,7 +64,12 @@ class CheckWizard : public CheckWizardBase {
     // A wizard closed with the handed certificate still in its field (not
     // saved) gives it back to the next one.
     void closeEvent(QCloseEvent* event) override;
+    // At the end of opening: an empty inspector list is told (under this
+    // title) when the wizard first shows, before anything is entered.
+    void tellEmptyInspectorsOnShow(const QString& title);
+    void showEvent(QShowEvent* event) override;
 
   private:
     QString handed_;
+    QString emptyInspectorsTitle_;
 };

@@ -249,6 +249,7 @@ void wizzard11::Event_Open(int artikelId, const QString& gaugeToolid) {
     LoadCheckIntListbox1();
     LoadBefundPopup();
     LoadPrueferPopup();
+    tellEmptyInspectorsOnShow(transactions::deEn("Intervallprüfung", "Interval calibration"));
     LoadKSTPopupKosten(QStringLiteral("testint"));
     // State and cost centre of the window's own gauge, not of whatever the
     // main list shows by now.

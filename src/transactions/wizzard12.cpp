@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "measurement/GraphCanvas.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/CostCentrePopups.h"
@@ -307,6 +308,7 @@ void wizzard12::Event_Open() {
     LoadCheckListbox1();
     LoadBefundPopup1();
     LoadPrueferPopup1();
+    tellEmptyInspectorsOnShow(deEn("Prüfung", "Calibration"));
     LoadKSTPopupKosten(QStringLiteral("test"));
     {
         const int selected = App.kostenstelle;

@@ -1157,9 +1157,8 @@ TEST_F(SendTest, AQuitWhileASendLeftOpenRunsAsksFirst) {
                                  "schon gesendet. Möchten Sie auf die Antwort des Servers warten?");
     const QString quitAsks = u(
         "Eine Nachricht, deren Fenster Sie geschlossen haben, wird noch an den Mail-Server übergeben und ist "
-        "vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Beenden Sie jetzt, "
-        "prüfen "
-        "Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.");
+        "vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Wenn Sie jetzt beenden, "
+        "prüfen Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.");
     const QString sent = u("Ihre E-Mail Nachricht wurde erfolgreich versandt\nBetreff: KN-7");
     LocalSmtpServer server;
     server.dataReplyDelayMs = 2000;
@@ -1246,7 +1245,7 @@ TEST_F(SendTest, AQuestionTheServersAnswerSettlesGoesWhenItComes) {
                                  "schon gesendet. Möchten Sie auf die Antwort des Servers warten?");
     const QString quitAsks = u(
         "Eine Nachricht, deren Fenster Sie geschlossen haben, wird noch an den Mail-Server übergeben und ist "
-        "vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Beenden Sie jetzt, "
+        "vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Wenn Sie jetzt beenden, "
         "prüfen Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.");
     const QString sent = u("Ihre E-Mail Nachricht wurde erfolgreich versandt");
     const QString refused = u("Der Mail-Server hat die Nachricht abgelehnt (554 5.7.1 Message rejected). Die "
@@ -1326,7 +1325,7 @@ TEST_F(SendTest, AQuestionTheServersAnswerSettlesGoesWhenItComes) {
 TEST_F(SendTest, TheQuitAsksAgainWhileAnotherSendIsStillOpen) {
     const QString quitAsks = u(
         "Eine Nachricht, deren Fenster Sie geschlossen haben, wird noch an den Mail-Server übergeben und ist "
-        "vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Beenden Sie jetzt, "
+        "vielleicht schon gesendet. Möchten Sie auf die Antwort des Servers warten? Wenn Sie jetzt beenden, "
         "prüfen Sie bitte, ob sie angekommen ist, bevor Sie sie noch einmal senden.");
     const QString sent = u("Ihre E-Mail Nachricht wurde erfolgreich versandt\nBetreff: ");
     ReadingUser user;

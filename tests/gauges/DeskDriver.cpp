@@ -448,7 +448,10 @@ int main(int argc, char** argv) {
         responder.shown.clear();
         if (AddPM()) ++stored;
         for (const auto& r : responder.shown) {
-            if (r.text == QString::fromUtf8("Das Prüfmittel %1 ist bereits vorhanden.").arg(ident))
+            if (r.text ==
+                QString::fromUtf8(
+                    "Das Prüfmittel %1 ist bereits vorhanden. Bitte geben Sie eine andere Ident-Nr. ein.")
+                    .arg(ident))
                 ++exists;
             else
                 std::printf("box %s\n", r.text.toUtf8().constData());

@@ -130,8 +130,12 @@ TEST_P(EditTabWords, TheIntervalFieldTakesATypedNumberAndTellsWhatItCannotTake) 
         EXPECT_EQ(clickSave(), QStringList{u(kIntervalWords)});
         EXPECT_EQ(gaugeRow(1, "intervall"), u("36"));
     }
-    // Mended, the words go and the save stands; the arrows step from there.
+    // Mended, the words go and the save stands; the arrows step from there
+    // and stop at the range's ends.
     typeOver(w->EditierenEditField8, QStringLiteral("999"));
+    EXPECT_EQ(w->StaticText22->text(), u(kIntervalNote));
+    w->LittleArrows1->upButton()->click();
+    EXPECT_EQ(w->EditierenEditField8->text(), u("999"));
     EXPECT_EQ(w->StaticText22->text(), u(kIntervalNote));
     w->LittleArrows1->downButton()->click();
     EXPECT_EQ(w->EditierenEditField8->text(), u("998"));
@@ -189,7 +193,10 @@ TEST_P(EditTabWords, ACopyKeepingItsSourcesIdentIsRefusedBeforeTheQuestion) {
     ASSERT_EQ(App.editbutton, 1);
     ASSERT_EQ(w->EditierenEditField1->text(), u("PM-001"));
     const int before = count("artikel");
-    EXPECT_EQ(clickSave(), QStringList{u("Das Prüfmittel PM-001 ist bereits vorhanden.")});
+    EXPECT_EQ(
+        clickSave(),
+        QStringList{
+            u("Das Prüfmittel PM-001 ist bereits vorhanden. Bitte geben Sie eine andere Ident-Nr. ein.")});
     EXPECT_EQ(count("artikel"), before);
     // Another ident, and the copy is saved after the question.
     typeOver(w->EditierenEditField1, u("PM-001-K"));

@@ -79,7 +79,8 @@ TEST_P(AddGauge, RefusedEntriesWriteNothing) {
         {"NEU-2", "", "", true, false,
          "Bitte wählen Sie unter Hersteller, Kostenstelle und Prüfmitteltyp einen Eintrag aus"},
         {"   ", "M1", "", true, false, "Bitte geben Sie eine Ident-Nr. ein."},
-        {"PM-002", "M1", "", true, false, "Das Prüfmittel PM-002 ist bereits vorhanden."},
+        {"PM-002", "M1", "", true, false,
+         "Das Prüfmittel PM-002 ist bereits vorhanden. Bitte geben Sie eine andere Ident-Nr. ein."},
         // Bügel (internal) has no positions; Prokal Kat none of its import type.
         {"NEU-3", "M1", "Bügel", true, true, "Der Prüfkatalog enthält keine Prüfpositionen."},
         {"NEU-4", "M1", "Prokal Kat", false, true, "Der Prüfkatalog enthält keine Prüfpositionen."},
@@ -109,7 +110,7 @@ TEST_P(AddGauge, RefusedEntriesWriteNothing) {
     EXPECT_FALSE(AddPM());
     ASSERT_EQ(responder.shown.size(), 1u);
     EXPECT_EQ(responder.shown[0].title, u("Add Gage"));
-    EXPECT_EQ(responder.shown[0].text, u("Gage PM-001 already exists."));
+    EXPECT_EQ(responder.shown[0].text, u("Gage PM-001 already exists. Please enter another Ident-Nr."));
 }
 
 TEST_P(AddGauge, AFailedStatementLeavesNoHalfGauge) {

@@ -75,7 +75,10 @@ TEST_P(GaugeOps, ARefusedAddWritesNothingAndSaysWhy) {
     const AddedGauge taken = AddPM(fields("PM-002"), 2, 0, QStringLiteral("EUR"));
     EXPECT_FALSE(taken.stood);
     EXPECT_EQ(taken.katalogChanged, std::optional<bool>(false));
-    EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-002 ist bereits vorhanden.")});
+    EXPECT_EQ(
+        shownTexts(),
+        QStringList{
+            u("Das Prüfmittel PM-002 ist bereits vorhanden. Bitte geben Sie eine andere Ident-Nr. ein.")});
 
     responder.shown.clear();
     GaugeFields noType = fields("OPS-3");

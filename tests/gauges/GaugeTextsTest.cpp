@@ -115,7 +115,8 @@ TEST_P(GaugeTexts, IdentsCompareAlikeOnEveryBackEnd) {
         if (c.same) {
             ASSERT_EQ(responder.shown.size(), 1u);
             EXPECT_EQ(responder.shown[0].text,
-                      u("Das Prüfmittel %1 ist bereits vorhanden.").arg(u(c.second)));
+                      u("Das Prüfmittel %1 ist bereits vorhanden. Bitte geben Sie eine andere Ident-Nr. ein.")
+                          .arg(u(c.second)));
         }
         // The key holds the same rule when the check is passed by.
         {

@@ -223,10 +223,17 @@ TEST_P(PreviewWindow, ThePopupRebuildsInTheFlagsLanguage) {
     choosePopup(v, 1);
     w->ListeListBox1->setListIndex(-1);
     ASSERT_LT(App.statuspm, 1);
+    responder.shown.clear();
     choosePopup(v, 0);
     EXPECT_EQ(v->windowTitle(), "Vorschau");
     EXPECT_TRUE(v->EditField1->text().startsWith("Tarvelo 3 Listenausgabe \n \nIdent-Nr."));
     EXPECT_EQ(v->PopupMenu1->text(), "PM-Liste");
+    // and says why it went back to the list.
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].text,
+              QString::fromUtf8("Es ist kein Prüfmittel ausgewählt. Die Vorschau zeigt die PM-Liste; wählen "
+                                "Sie für die PM-Details ein Prüfmittel in der Liste aus."));
+    responder.shown.clear();
 
     // On another tab the popup does nothing.
     const QString before = v->EditField1->text();

@@ -798,31 +798,45 @@ TEST_F(StoredLogin, AStoreThatNeverAnswersHoldsTheStartOnlyAFewSeconds) {
 
 // A file that names a server but not the kind of database (no NETWORKDB)
 // opens the single-user file, as every file without it does; the start says
-// so, and why, when the file names a server or data source all the same.
+// so, and why, when the file names a server or data source all the same, and
+// the preferences offer that server's entries once its type is picked.
 TEST_F(StoredLogin, AFileNamingAServerButNotItsKindSaysWhichDatabaseOpens) {
     const auto s = testenv::server();
     const QString file = QDir(prefs::preferencesFolder()).filePath(QStringLiteral("tarvelo30.rsd"));
     const QString why =
         u("In der Voreinstellungsdatei fehlt die Angabe, mit welcher Datenbank Tarvelo arbeitet (NETWORKDB). "
           "Sie nennt %1, ohne diese Angabe öffnet Tarvelo aber die Einzelplatz-Datenbank %2. Um mit jener "
-          "Datenbank zu arbeiten, wählen Sie sie in den Einstellungen unter „Verbindungen“ und starten Sie "
-          "Tarvelo neu.");
+          "Datenbank zu arbeiten, wählen Sie unter Bearbeiten > Voreinstellungen > „Verbindungen“ den Typ "
+          "„%3“, speichern Sie und starten Sie Tarvelo neu.");
+    const QString port = QString::number(s.port);
     const struct {
         const char* name;
         QList<prefs::Setting> keys; // over the default file's, without NETWORKDB unless given
         QStringList told;
+        QString type;        // picked on the Verbindungen page
+        QStringList offered; // Datenbank, Host, Port then
     } rows[] = {
         {"a MySQL server",
-         {{"DBNAME", "trvdb30"},
-          {"DBUSERNAME", s.user},
-          {"DBHOST", s.host},
-          {"DBPORT", QString::number(s.port)}},
-         {why.arg(u("den Datenbank-Server „%1:%2“").arg(s.host).arg(s.port), file)}},
+         {{"DBNAME", "tarvelo_srv"}, {"DBUSERNAME", s.user}, {"DBHOST", s.host}, {"DBPORT", port}},
+         {why.arg(u("den Datenbank-Server „%1:%2“ mit der Datenbank „tarvelo_srv“").arg(s.host, port), file,
+                  u("MySQL"))},
+         u("MySQL"),
+         {u("tarvelo_srv"), s.host, port}},
         {"an ODBC data source",
          {{"DBNAME", "Messraum"}, {"DBUSERNAME", s.user}},
-         {why.arg(u("die ODBC-Datenquelle „Messraum“"), file)}},
-        {"the single-user file's own names", {{"DBNAME", "tarvelo30.rsd"}}, {}},
-        {"NETWORKDB 0 beside an old host", {{"NETWORKDB", "0"}, {"DBHOST", s.host}}, {}},
+         {why.arg(u("die ODBC-Datenquelle „Messraum“"), file, u("ODBC"))},
+         u("ODBC"),
+         {u("Messraum"), u("localhost"), u("3306")}},
+        {"the single-user file's own names",
+         {{"DBNAME", "tarvelo30.rsd"}},
+         {},
+         u("MySQL"),
+         {u("trvdb30"), u("localhost"), u("3306")}},
+        {"NETWORKDB 0 beside an old host",
+         {{"NETWORKDB", "0"}, {"DBHOST", s.host}},
+         {},
+         u("MySQL"),
+         {u("trvdb30"), s.host, u("3306")}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -852,6 +866,13 @@ TEST_F(StoredLogin, AFileNamingAServerButNotItsKindSaysWhichDatabaseOpens) {
         EXPECT_EQ(App.netdb, 0);
         EXPECT_EQ(App.connected, 0) << "the single-user file opens";
         EXPECT_TRUE(QFileInfo::exists(file));
+
+        Preferences* w = Preferences::get();
+        ASSERT_TRUE(w->PopupMenu1->setText(row.type));
+        EXPECT_EQ((QStringList{w->EditField2->text(), w->EditField6->text(), w->EditField7->text()}),
+                  row.offered);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         restart();
     }
 }

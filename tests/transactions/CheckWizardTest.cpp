@@ -935,7 +935,12 @@ TEST_P(CheckWizardDb, WithOnlyTheLabsInspectorsBothWizardsSayWhyTheListIsEmptyAn
             wizzard1* first = wizzard1::current();
             ASSERT_NE(first, nullptr);
             (tc.interval ? first->RadioTestInt : first->RadioTest)->click();
+            responder.shown.clear();
             first->ButtonWeiter->click();
+            // Said as the wizard opens, before anything is entered, and again at OK.
+            const QStringList told{u(language == 0 ? tc.title : tc.titleEn) + QLatin1Char('|') +
+                                   (language == 0 ? de : en)};
+            EXPECT_EQ(shownOf(controls::DialogKind::Stop), told);
             CheckWizard* wz = tc.interval ? static_cast<CheckWizard*>(wizzard11::get())
                                           : static_cast<CheckWizard*>(wizzard12::current());
             ASSERT_NE(wz, nullptr);
@@ -944,9 +949,7 @@ TEST_P(CheckWizardDb, WithOnlyTheLabsInspectorsBothWizardsSayWhyTheListIsEmptyAn
             wz->PopupMenu1->setListIndex(0);
             responder.shown.clear();
             (tc.interval ? wizzard11::get()->ButtonOK : wizzard12::current()->ButtonOK)->click();
-            EXPECT_EQ(shownOf(controls::DialogKind::Stop),
-                      QStringList{u(language == 0 ? tc.title : tc.titleEn) + QLatin1Char('|') +
-                                  (language == 0 ? de : en)});
+            EXPECT_EQ(shownOf(controls::DialogKind::Stop), told);
             EXPECT_EQ(count("vorgang"), 5);
             EXPECT_TRUE(wz->isVisible());
             wz->close();

@@ -23,8 +23,10 @@ QString chooseEntriesText() {
 
 QString identExistsText(const QString& ident) {
     return core().sprachversion == 0
-               ? QString::fromUtf8("Das Prüfmittel ") + ident + QString::fromUtf8(" ist bereits vorhanden.")
-               : QStringLiteral("Gage ") + ident + QStringLiteral(" already exists.");
+               ? QString::fromUtf8("Das Prüfmittel ") + ident +
+                     QString::fromUtf8(" ist bereits vorhanden. Bitte geben Sie eine andere Ident-Nr. ein.")
+               : QStringLiteral("Gage ") + ident +
+                     QStringLiteral(" already exists. Please enter another Ident-Nr.");
 }
 
 bool editTextsFitTheDatabase(const QString& title, const GaugeFields& f) {
