@@ -507,7 +507,8 @@ class RowWalk {
 // was booked, and that the rest stays staged for the next transfer.
 void tellLeftForTheOtherProgram(const TransferOutcome& out) {
     const int booked = out.booked + out.created;
-    const int left = std::max(0, out.total - booked - out.refused);
+    // Every row refused so far, or decided refused from the start, is named apart.
+    const int left = std::max(0, out.total - booked - int(out.notToBook.size()));
     const QString other = DatabaseLock::otherProgram(DatabaseLock::openFile(core().netdb));
     QString text;
     if (other.isEmpty())
