@@ -426,40 +426,45 @@ class RowWalk {
     void bookPlaced(const std::vector<Placed>& rows) {
         std::vector<bool> alone(rows.size(), false);
         std::size_t at = 0;
-        while (at < rows.size()) {
-            if (alone[at]) {
-                // Its booking alone places its copy again.
-                if (rows[at].placed)
-                    certificates_.settle(rows[at].row, RowOutcome(), *rows[at].placed, out_, renamed_);
-                bookAlone(rows[at].staged);
-                ++at;
-                continue;
+        // The first row whose copy nothing has settled yet.
+        std::size_t unsettled = 0;
+        try {
+            while (at < rows.size()) {
+                unsettled = at;
+                if (alone[at]) {
+                    // Its booking alone places its copy again.
+                    if (rows[at].placed)
+                        certificates_.settle(rows[at].row, RowOutcome(), *rows[at].placed, out_, renamed_);
+                    unsettled = at + 1;
+                    bookAlone(rows[at].staged);
+                    ++at;
+                    continue;
+                }
+                std::vector<StagedRow> part;
+                for (std::size_t i = at; i < rows.size() && (i == at || !alone[i]); ++i)
+                    part.push_back(rows[i].row);
+                const transferdetail::RangeOutcome range =
+                    transferdetail::bookRange(part, run_.input(), &span_);
+                // The work left before this range went with a rollback in it: booked again.
+                std::vector<Placed> lost;
+                if (span_.lostSinceAsked()) lost = std::exchange(pending_, {});
+                for (int i = 0; i < range.booked && at < rows.size(); ++i, ++at)
+                    pending_.push_back(rows[at]);
+                unsettled = at;
+                if (!lost.empty()) bookPlaced(lost);
+                tellCommitted();
+                if (range.booked > 0 && giveWay_) giveWay_();
+                for (std::size_t i = 0; i < range.alone.size() && at + i < rows.size(); ++i)
+                    alone[at + i] = range.alone[i];
+                // A range that took none of its rows leaves its first to the row's own booking.
+                if (range.booked == 0 && at < rows.size()) alone[at] = true;
             }
-            std::vector<StagedRow> part;
-            for (std::size_t i = at; i < rows.size() && (i == at || !alone[i]); ++i)
-                part.push_back(rows[i].row);
-            transferdetail::RangeOutcome range;
-            try {
-                range = transferdetail::bookRange(part, run_.input(), &span_);
-            } catch (const searchops::StepLeft&) {
-                // The run stops: no copy of a row left unbooked stays.
-                for (std::size_t i = at; i < rows.size(); ++i)
-                    if (rows[i].placed)
-                        certificates_.settle(rows[i].row, RowOutcome(), *rows[i].placed, out_, renamed_);
-                throw;
-            }
-            // The work left before this range went with a rollback in it: booked again.
-            std::vector<Placed> lost;
-            if (span_.lostSinceAsked()) lost = std::exchange(pending_, {});
-            for (int i = 0; i < range.booked && at < rows.size(); ++i, ++at)
-                pending_.push_back(rows[at]);
-            if (!lost.empty()) bookPlaced(lost);
-            tellCommitted();
-            if (range.booked > 0 && giveWay_) giveWay_();
-            for (std::size_t i = 0; i < range.alone.size() && at + i < rows.size(); ++i)
-                alone[at + i] = range.alone[i];
-            // A range that took none of its rows leaves its first to the row's own booking.
-            if (range.booked == 0 && at < rows.size()) alone[at] = true;
+        } catch (const searchops::StepLeft&) {
+            // The run stops: no copy of a row left unbooked stays.
+            for (std::size_t i = unsettled; i < rows.size(); ++i)
+                if (rows[i].placed)
+                    certificates_.settle(rows[i].row, RowOutcome(), *rows[i].placed, out_, renamed_);
+            throw;
         }
     }
     // A row alone commits its own group: the ranges' work before it is
