@@ -750,10 +750,25 @@ TEST_P(RatingJob, ARunTheOtherProgramHoldsTheFileFromStopsOnceNamingIt) {
     addCheck(12, 2, -1, failing(2));
     auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
     ASSERT_NE(sqlite, nullptr);
-    const testenv::ShortPatience patience;
+    // Longer than one of SQLite's busy waits, so that the step waits again.
+    const testenv::ShortPatience patience(8000);
     const LogSince log;
     auto shell = std::make_unique<otherprogram::WritingShell>(sqlite->databaseFile());
+    QStringList said;
+    QTimer timer;
+    timer.setInterval(2);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (Status2::isOpen() && Status2::get()->isVisible() && !said.contains(Status2::get()->message()))
+            said << Status2::get()->message();
+    });
+    timer.start();
     runJob(0);
+    timer.stop();
+    EXPECT_TRUE(said.contains(
+        QString::fromUtf8("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …")))
+        << said.join(" | ").toStdString();
+    EXPECT_FALSE(
+        said.contains(QString::fromUtf8("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …")));
     QStringList stops;
     for (const controls::DialogRequest& d : responder.shown)
         if (d.kind == controls::DialogKind::Stop) stops << d.text;
