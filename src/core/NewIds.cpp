@@ -168,7 +168,7 @@ void releaseReads() {
 }
 
 bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp,
-                  const std::function<void(unsigned long ms)>& pause) {
+                  const std::function<void(unsigned long ms)>& pause, trvdb::DbError* heldBy) {
     trvdb::DbError last;
     bool waitedForOther = false;
     for (int n = 1; n <= kAttempts; ++n) {
@@ -189,7 +189,10 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
                 if (!std::exchange(waitedForOther, true) && otherdesk::waitForTheOtherProgram()) continue;
                 logLine(
                     QStringLiteral("%1: the file is held by another program: %2").arg(title, last.message));
-                showStop(title, otherProgramText());
+                if (heldBy)
+                    *heldBy = last;
+                else
+                    showStop(title, otherProgramText());
                 return false;
             }
             logLine(QStringLiteral("%1: clash with another desk, attempt %2: %3")

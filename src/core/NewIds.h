@@ -102,8 +102,10 @@ std::optional<Statement> retireStatementFor(const QString& deleteStatement, cons
 // (without the box when tellGivingUp is false: the caller tries another way).
 // The wait sleeps on the caller's thread, or goes to pause (its length in
 // ms) where the caller has a wait of its own.
+// Where heldBy is given, a file the other program still holds after the
+// wait is not told in a box: its refusal goes there, for a job to stop on.
 bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp = true,
-                  const std::function<void(unsigned long ms)>& pause = {});
+                  const std::function<void(unsigned long ms)>& pause = {}, trvdb::DbError* heldBy = nullptr);
 
 // Tells of a group that a statement of it sank (already rolled back) as
 // SQLEXE tells of it; inside an attempt a clash is thrown for it to run

@@ -6,6 +6,7 @@
 #include "core/Boxes.h"
 #include "core/Log.h"
 #include "core/LostConnection.h"
+#include "core/NewIds.h"
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"
 #include "search/ops/GiveWay.h"
@@ -84,9 +85,9 @@ void ClassStartRating::Event_Run() {
         UpdateMetaSearchData(16);
         Status4::closeIt();
     } catch (const rating::WalkLeft& left) {
-        endLeft(rating::leftText(at, left.first));
-    } catch (const searchops::StepLeft&) {
-        endLeft(rating::leftText(at, 0));
+        endLeft(rating::leftText(at, left.first, left.otherProgram));
+    } catch (const searchops::StepLeft& left) {
+        endLeft(rating::leftText(at, 0, newids::otherProgramHeld(core().netdb, left.error)));
     } catch (const trvdb::NilObjectException&) {
         Status2::closeIt();
         Status4::closeIt();

@@ -7,10 +7,12 @@
 #include "core/Log.h"
 #include "core/LostConnection.h"
 #include "core/StatementGroup.h"
+#include "db/SqliteConnection.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ClassStartRating.h"
 #include "measurement/ops/Rating.h"
 #include "support/DeadlockingDesk.h"
+#include "support/OtherProgram.h"
 #include "support/StepPatience.h"
 #include "support/TestEnv.h"
 #include "transactions/TransactionHandlers.h"
@@ -736,6 +738,57 @@ TEST_P(RatingJob, ARunStoppedByLocksSaysWhatItLeftAndTheNextRunCompletesIt) {
     EXPECT_EQ((QStringList{indexRow(2, 15), indexRow(2, 16)}), (QStringList{"040", "40"}));
     EXPECT_EQ(storedMode(), "0");
     EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+}
+
+// Another program (a sqlite3 shell) holds the file's write lock past the
+// job's patience: the run waits for it as for that program, not for desks,
+// stops once in the words of a run left incomplete that name it, rates
+// nothing by halves, and the run after its commit rates everything.
+TEST_P(RatingJob, ARunTheOtherProgramHoldsTheFileFromStopsOnceNamingIt) {
+    if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
+    addCheck(10, 1, -1, failing(1));
+    addCheck(12, 2, -1, failing(2));
+    auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+    ASSERT_NE(sqlite, nullptr);
+    // Longer than one of SQLite's busy waits, so that the step waits again.
+    const testenv::ShortPatience patience(8000);
+    const LogSince log;
+    auto shell = std::make_unique<otherprogram::WritingShell>(sqlite->databaseFile());
+    QStringList said;
+    QTimer timer;
+    timer.setInterval(2);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (Status2::isOpen() && Status2::get()->isVisible() && !said.contains(Status2::get()->message()))
+            said << Status2::get()->message();
+    });
+    timer.start();
+    runJob(0);
+    timer.stop();
+    EXPECT_TRUE(said.contains(
+        QString::fromUtf8("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …")))
+        << said.join(" | ").toStdString();
+    EXPECT_FALSE(
+        said.contains(QString::fromUtf8("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …")));
+    QStringList stops;
+    for (const controls::DialogRequest& d : responder.shown)
+        if (d.kind == controls::DialogKind::Stop) stops << d.text;
+    ASSERT_EQ(stops.size(), 1) << shownTexts().join(" | ").toStdString();
+    EXPECT_TRUE(stops.front().startsWith(QString::fromUtf8(
+        "Die Bewertung ist nicht vollständig: Ein anderes Programm schrieb so lange in die Datenbankdatei, "
+        "dass sie abgebrochen wurde. Die Prüfvorgänge ab Nummer")))
+        << stops.front().toStdString();
+    EXPECT_TRUE(stops.front().contains(QLatin1String("noch einmal"))) << stops.front().toStdString();
+    EXPECT_TRUE(log.text().contains(QLatin1String("held by another program"))) << log.text().toStdString();
+    EXPECT_FALSE(log.text().contains(QLatin1String("clash with another desk"))) << log.text().toStdString();
+    EXPECT_EQ(vorgangRating(10), "");
+    EXPECT_EQ(vorgangRating(12), "");
+    EXPECT_FALSE(Status2::isOpen());
+
+    ASSERT_TRUE(shell->commit());
+    shell.reset();
+    responder.shown.clear();
+    runJob(0);
+    expectBothChecksRatedWithoutABox();
 }
 
 // The waits between the attempts of a step that a desk's locks hold go

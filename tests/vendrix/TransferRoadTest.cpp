@@ -18,6 +18,9 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "db/Encoding.h"
+#include "db/SqliteConnection.h"
+#include "support/OtherProgram.h"
+#include "support/StepPatience.h"
 #include "transactions/ops/Recorder.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Preferences.h"
@@ -568,6 +571,53 @@ TEST_P(VendrixTransferRoad, AQuitDuringATransferIsToldAsItHappensAndAtTheNextSta
     responder.shown.clear();
     start();
     EXPECT_EQ(vtest::texts(responder), QStringList());
+}
+
+// Another program (a sqlite3 shell) holds the file's write lock through
+// "Übertragen": the transfer waits for it in words that name it, then stops
+// in one box that says how many rows stay for the next "Übertragen", and
+// books none of them by halves. Once the shell commits, "Übertragen" books
+// every row once.
+TEST_P(VendrixTransferRoad, ATransferTheOtherProgramHoldsTheFileFromStopsOnceAndBooksItsRowsLater) {
+    if (GetParam() != BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
+    openAndCheckCalipers("held.dat", 20);
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+    ASSERT_NE(sqlite, nullptr);
+    const QString vorgaenge = field("select count(*) from vorgang");
+    const testenv::ShortPatience patience;
+    auto shell = std::make_unique<otherprogram::WritingShell>(sqlite->databaseFile());
+    {
+        otherprogram::PlayedWait wait;
+        press(w->PushButtonTransfer);
+        EXPECT_EQ(wait.boxSaid,
+                  u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …"));
+    }
+    EXPECT_EQ(stopBoxes(),
+              QStringList{u("Übertragung nicht vollständig|Die Übertragung wurde angehalten: Ein "
+                            "anderes Programm schreibt gerade in die Datenbankdatei. 0 von 20 "
+                            "Prüfmitteln wurden übertragen; 20 bleiben eingelesen und ungebucht. "
+                            "Bitte wählen Sie „Übertragen“ noch einmal, wenn es fertig ist.")});
+    EXPECT_EQ(gauges("DC-0001") + gauges("DC-0020"), 0);
+    EXPECT_EQ(field("select count(*) from vorgang"), vorgaenge);
+    closeResults();
+
+    ASSERT_TRUE(shell->commit());
+    shell.reset();
+    responder.shown.clear();
+    if (!w->PushButtonTransfer->isEnabled()) press(w->PushButtonPruefen);
+    closeResults();
+    press(w->PushButtonTransfer);
+    closeResults();
+    EXPECT_EQ(stopBoxes(), QStringList());
+    EXPECT_EQ(field("select count(*) from artikel where ident_nr like 'DC-%'"), "20");
+    EXPECT_EQ(field("select count(distinct artikel_id) from vorgang where artikel_id in"
+                    " (select artikel_id from artikel where ident_nr like 'DC-%')"),
+              "20");
+    EXPECT_EQ(field("select count(*) from vorgang where artikel_id in"
+                    " (select artikel_id from artikel where ident_nr like 'DC-%')")
+                  .toInt(),
+              field("select count(*) from vorgang").toInt() - vorgaenge.toInt());
 }
 
 // A Decabase block of a gauge the database does not know, with the test

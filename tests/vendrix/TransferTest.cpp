@@ -11,9 +11,12 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/StatementGroup.h"
+#include "db/SqliteConnection.h"
 #include "measurement/ops/Rating.h"
 #include "search/ops/GiveWay.h"
 #include "support/DeadlockingDesk.h"
+#include "support/OtherProgram.h"
+#include "support/StepPatience.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/HistoryRows.h"
 #include "transactions/ops/Recorder.h"
@@ -611,6 +614,47 @@ TEST_P(VendrixTransferSpan, AStoppedTransferKeepsWhatItToldAndTheNextBooksTheRes
     EXPECT_EQ(count("select count(*) from vorgangundo where artikel_id between 101 and 109"), 6);
     EXPECT_EQ(count("select count(*) from vorgang where artikel_id = 109"), 0);
     EXPECT_FALSE(conn->jobPending());
+}
+
+// Another program (a sqlite3 shell) holds the file's write lock: the ranges
+// wait for it, as for that program and not for desks, then the run stops in
+// one box saying which rows stay staged, without a row tried alone or half
+// booked; once the shell commits, the next run books each row once.
+TEST_P(VendrixTransferSpan, ARunTheOtherProgramHoldsTheFileFromStopsOnceAndTheNextBooksEachRowOnce) {
+    auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+    ASSERT_NE(sqlite, nullptr);
+    const testenv::ShortPatience patience;
+    const QString logFile = logFilePath();
+    const qint64 logFrom = QFileInfo(logFile).size();
+    auto shell = std::make_unique<otherprogram::WritingShell>(sqlite->databaseFile());
+    vendrix::TransferRun held(vendrix::transferInputNow());
+    const vendrix::TransferOutcome out = run(held);
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(stopBoxes(responder),
+              QStringList{u("Übertragung nicht vollständig|Die Übertragung wurde angehalten: Ein anderes "
+                            "Programm schreibt gerade in die Datenbankdatei. 0 von 9 Prüfmitteln wurden "
+                            "übertragen; 7 bleiben eingelesen und ungebucht. Bitte wählen Sie „Übertragen“ "
+                            "noch einmal, wenn es fertig ist.")});
+    EXPECT_EQ(count("select count(*) from vorgang where artikel_id between 101 and 109"), 0);
+    EXPECT_EQ(count("select count(*) from vorgangundo where artikel_id between 101 and 109"), 0);
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(logFrom);
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QLatin1String("held by another program"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QLatin1String("clash with another desk"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QLatin1String("each booked alone"))) << logged.toStdString();
+    EXPECT_FALSE(conn->jobPending());
+
+    ASSERT_TRUE(shell->commit());
+    shell.reset();
+    responder.shown.clear();
+    vendrix::TransferRun next(vendrix::transferInputNow());
+    const vendrix::TransferOutcome rest = next.run();
+    EXPECT_TRUE(rest.completed);
+    EXPECT_EQ(rest.booked, 7) << rest.failures.join('\n').toStdString();
+    EXPECT_EQ(bookedGauges(), (std::vector<int>{101, 102, 104, 105, 106, 107, 109}));
+    EXPECT_EQ(stopBoxes(responder), QStringList());
 }
 
 // Rows booked together each name their own certificate; the copy of the

@@ -4,6 +4,7 @@
 
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
+#include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/KeyedUpdate.h"
@@ -183,10 +184,11 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
             width = std::max<qint64>((end - first + 1) / 2, 1);
             redoLost(first);
             continue;
-        } catch (const searchops::StepLeft&) {
+        } catch (const searchops::StepLeft& left) {
             // A step given up rolls back the work left uncommitted before it too.
             const bool lost = span.lostSinceAsked();
-            throw WalkLeft{table, static_cast<int>(span.committed() && !lost ? first : uncommittedFrom)};
+            throw WalkLeft{table, static_cast<int>(span.committed() && !lost ? first : uncommittedFrom),
+                           newids::otherProgramHeld(core().netdb, left.error)};
         }
         // A step whose commit was refused once took the work before it back,
         // though its retry then stood: that work is done again.
@@ -232,11 +234,32 @@ std::pair<int, QString> gaugesFrom(int firstId) {
 
 } // namespace
 
-QString leftText(Left what, int firstId) {
-    const QString why =
-        deEn("Die Bewertung ist nicht vollständig: Andere Arbeitsplätze hielten dieselben Daten so lange "
-             "gesperrt, dass sie abgebrochen wurde. ",
-             "The rating is not complete: other desks kept the same data locked so long that it stopped. ");
+namespace {
+
+// Why the run stopped: the other program on the file, by its name where its
+// lock tells it, or other desks.
+QString whyLeft(bool otherProgram) {
+    if (!otherProgram)
+        return deEn("Die Bewertung ist nicht vollständig: Andere Arbeitsplätze hielten dieselben Daten so "
+                    "lange gesperrt, dass sie abgebrochen wurde. ",
+                    "The rating is not complete: other desks kept the same data locked so long that it "
+                    "stopped. ");
+    const QString other = DatabaseLock::otherProgram(DatabaseLock::openFile(core().netdb));
+    if (other.isEmpty())
+        return deEn("Die Bewertung ist nicht vollständig: Ein anderes Programm schrieb so lange in die "
+                    "Datenbankdatei, dass sie abgebrochen wurde. ",
+                    "The rating is not complete: another program wrote to the database file so long that "
+                    "it stopped. ");
+    return deEn("Die Bewertung ist nicht vollständig: %1 schrieb so lange in die Datenbankdatei, dass sie "
+                "abgebrochen wurde. ",
+                "The rating is not complete: %1 wrote to the database file so long that it stopped. ")
+        .arg(other);
+}
+
+} // namespace
+
+QString leftText(Left what, int firstId, bool otherProgram) {
+    const QString why = whyLeft(otherProgram);
     const QString again = deEn(" Bitte starten Sie die Bewertung noch einmal; sie holt das Fehlende nach.",
                                " Please start the rating once more; it completes what was left.");
     const auto [count, ident] = gaugesFrom(what == Left::Checks || what == Left::Mode ? 0 : firstId);

@@ -107,6 +107,8 @@ void walkRanges(Table table, int target, const std::function<int(int first, int 
 struct WalkLeft {
     Table table;
     int first;
+    // The step waited for the other program's lock on the file, not for desks.
+    bool otherProgram = false;
 };
 
 // What a run tells when it stops so: which part of it is left, from which
@@ -114,7 +116,8 @@ struct WalkLeft {
 // Transactions), and that the next run completes it. mode: the mode was
 // not stored; rowsOnly: only the index rows are left.
 enum class Left { Checks, Gauges, Mode, IndexRows };
-QString leftText(Left what, int firstId);
+// otherProgram: the other program's lock on the file stopped it, not desks.
+QString leftText(Left what, int firstId, bool otherProgram = false);
 // The same for one gauge (its rating or its index rows after an undo).
 QString leftTextOfGauge(int artikelId);
 

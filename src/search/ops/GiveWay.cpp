@@ -3,6 +3,7 @@
 #include "controls/Job.h"
 #include "core/Backup.h"
 #include "core/Boxes.h"
+#include "core/LockedRead.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
@@ -376,15 +377,20 @@ constexpr int kClashesBeforeNarrower = 2;
 // The longest pause between two attempts: four desks' groups end within it.
 constexpr unsigned kLongestPauseMs = 400;
 
-// While it lives, once shown, the job's waiting windows say that the step
-// waits for other desks; then again what they said before.
+// While it lives, once shown, the job's waiting windows say what the step
+// waits for (other desks, or the other program on the file); then again what
+// they said before.
 class DesksAwaited {
   public:
-    void show() {
-        if (!said_) said_.emplace(searchops::waitingForDesksText());
+    void show(const QString& text) {
+        if (said_ && text == text_) return;
+        said_.reset();
+        text_ = text;
+        said_.emplace(text);
     }
 
   private:
+    QString text_;
     std::optional<controls::WaitingWindowsSay> said_;
 };
 
@@ -458,6 +464,8 @@ bool searchops::retryJobStep(const QString& title, const std::function<bool()>& 
     if (job) job->narrows_ = false;
     DesksAwaited awaited;
     trvdb::DbError last;
+    // The other program's lock on the file: no desk to wait out, only it.
+    bool held = false;
     int n = 1;
     for (;; ++n) {
         try {
@@ -468,7 +476,9 @@ bool searchops::retryJobStep(const QString& title, const std::function<bool()>& 
             return stood;
         } catch (const newids::Clash& clash) {
             last = clash.error;
-            logLine(QStringLiteral("%1: clash with another desk, attempt %2: %3")
+            held = newids::otherProgramHeld(core().netdb, last);
+            logLine((held ? QStringLiteral("%1: the file is held by another program, attempt %2: %3")
+                          : QStringLiteral("%1: clash with another desk, attempt %2: %3"))
                         .arg(title)
                         .arg(n)
                         .arg(last.message));
@@ -482,14 +492,16 @@ bool searchops::retryJobStep(const QString& title, const std::function<bool()>& 
         // it is as narrow as it gets.
         if (narrows && (n >= kClashesBeforeNarrower || patienceOut)) throw StepTooWide{last};
         if (patienceOut) break;
-        awaited.show();
+        awaited.show(held ? otherdesk::waitingForOtherProgramText() : waitingForDesksText());
         // Random, so that desks at full speed fall out of step; growing, so
         // that a step beside busy desks does not keep the server busy too.
         const unsigned ms = std::min(kLongestPauseMs,
                                      QRandomGenerator::global()->bounded(1u, 20u) * static_cast<unsigned>(n));
         pauseBesideTheLoop(ms);
     }
-    logLine(QStringLiteral("%1: given up after %2 clashes: %3 [%4]")
+    logLine((held
+                 ? QStringLiteral("%1: given up after %2 attempts, the file held by another program: %3 [%4]")
+                 : QStringLiteral("%1: given up after %2 clashes: %3 [%4]"))
                 .arg(title)
                 .arg(n)
                 .arg(last.message, last.statement));

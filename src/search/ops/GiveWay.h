@@ -70,7 +70,9 @@ struct StepLeft {
 // pause that grows up to a cap, beside the window's loop, while the job's
 // waiting window says that it waits for other desks; it gives up (false)
 // only when stepPatienceMs() passed without progress of the job. Inside
-// another's attempt it runs once and the clash goes to that attempt.
+// another's attempt it runs once and the clash goes to that attempt. The
+// other program's lock on the file is waited for the same way, with words
+// that name it; newids::otherProgramHeld tells such a giving up apart.
 bool retryJobStep(const QString& title, const std::function<bool()>& attempt);
 
 // The longest stretch, in ms, in which a job's step keeps trying beside

@@ -102,7 +102,7 @@ bool rate(const RatingRun& run) {
         return true;
     } catch (const rating::WalkLeft& left) {
         if (run.phases) run.phases(0);
-        showStop(deEn("Bewertung", "Rating"), rating::leftText(at, left.first));
+        showStop(deEn("Bewertung", "Rating"), rating::leftText(at, left.first, left.otherProgram));
     } catch (const trvdb::NilObjectException&) {
         if (run.phases) run.phases(0);
         controls::msgBox(failedRatingText());

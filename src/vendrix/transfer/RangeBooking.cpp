@@ -341,14 +341,25 @@ RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& 
     // statements go beside the loop, which they would hold for tens of ms.
     const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb);
     RangeOutcome out = allAlone(rows.size());
+    trvdb::DbError last;
     try {
         // Clashing again and again, the rows go alone, each of which then says so.
-        searchops::retryJobStep(deEn("Übertragung nicht gespeichert", "Transfer not saved"), [&] {
-            return wholeRow(beside, [&](trvdb::TransactionGuard& guard) {
-                out = attemptRange(guard, rows, input, beside != nullptr, span);
-                return out.booked > 0;
+        const bool stood =
+            searchops::retryJobStep(deEn("Übertragung nicht gespeichert", "Transfer not saved"), [&] {
+                last = {};
+                try {
+                    return wholeRow(beside, [&](trvdb::TransactionGuard& guard) {
+                        out = attemptRange(guard, rows, input, beside != nullptr, span);
+                        return out.booked > 0;
+                    });
+                } catch (const newids::Clash& clash) {
+                    last = clash.error;
+                    throw;
+                }
             });
-        });
+        // The other program kept the file all the job's patience: alone,
+        // each row would only wait for it again.
+        if (!stood && newids::otherProgramHeld(core().netdb, last)) throw searchops::StepLeft{last};
     } catch (const trvdb::NilObjectException&) {
         // A read that failed (a clash with another desk among them): each row
         // alone, which tries again and tells.

@@ -3,6 +3,7 @@
 
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
+#include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -25,6 +26,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -155,8 +157,13 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
             refusal = readRow(row, input_, generic ? genericPosition : 0, false, booking);
             if (!booking) return refuse(refusal);
         }
-        const bool stood = newids::retryClashes(deEn("Übertragung nicht gespeichert", "Transfer not saved"),
-                                                [&] { return wholeRow(beside, attempt); });
+        trvdb::DbError held;
+        const bool stood = newids::retryClashes(
+            deEn("Übertragung nicht gespeichert", "Transfer not saved"),
+            [&] { return wholeRow(beside, attempt); }, true, {}, &held);
+        // The other program kept the file past the wait: the run stops here,
+        // told once, rather than every row after waiting again.
+        if (!stood && newids::otherProgramHeld(core().netdb, held)) throw searchops::StepLeft{held};
         if (!booking) return refuse(refusal.isEmpty() ? newids::clashText() : refusal);
         if (!stood) {
             out.boxTitle = booking->boxTitle();
@@ -299,7 +306,13 @@ void countOutcome(const StagedRow& row, const RowOutcome& r, TransferOutcome& ou
 void bookRow(TransferRun& run, StagedRow row, CertificateLedger& certificates, TransferOutcome& out,
              QStringList& renamed) {
     const std::optional<PlacedCertificate> placed = certificates.place(row);
-    const RowOutcome r = run.transferRow(row);
+    RowOutcome r;
+    try {
+        r = run.transferRow(row);
+    } catch (const searchops::StepLeft&) {
+        if (placed) certificates.settle(row, RowOutcome(), *placed, out, renamed);
+        throw;
+    }
     if (placed) certificates.settle(row, r, *placed, out, renamed);
     countOutcome(row, r, out);
 }
@@ -413,31 +426,45 @@ class RowWalk {
     void bookPlaced(const std::vector<Placed>& rows) {
         std::vector<bool> alone(rows.size(), false);
         std::size_t at = 0;
-        while (at < rows.size()) {
-            if (alone[at]) {
-                // Its booking alone places its copy again.
-                if (rows[at].placed)
-                    certificates_.settle(rows[at].row, RowOutcome(), *rows[at].placed, out_, renamed_);
-                bookAlone(rows[at].staged);
-                ++at;
-                continue;
+        // The first row whose copy nothing has settled yet.
+        std::size_t unsettled = 0;
+        try {
+            while (at < rows.size()) {
+                unsettled = at;
+                if (alone[at]) {
+                    // Its booking alone places its copy again.
+                    if (rows[at].placed)
+                        certificates_.settle(rows[at].row, RowOutcome(), *rows[at].placed, out_, renamed_);
+                    unsettled = at + 1;
+                    bookAlone(rows[at].staged);
+                    ++at;
+                    continue;
+                }
+                std::vector<StagedRow> part;
+                for (std::size_t i = at; i < rows.size() && (i == at || !alone[i]); ++i)
+                    part.push_back(rows[i].row);
+                const transferdetail::RangeOutcome range =
+                    transferdetail::bookRange(part, run_.input(), &span_);
+                // The work left before this range went with a rollback in it: booked again.
+                std::vector<Placed> lost;
+                if (span_.lostSinceAsked()) lost = std::exchange(pending_, {});
+                for (int i = 0; i < range.booked && at < rows.size(); ++i, ++at)
+                    pending_.push_back(rows[at]);
+                unsettled = at;
+                if (!lost.empty()) bookPlaced(lost);
+                tellCommitted();
+                if (range.booked > 0 && giveWay_) giveWay_();
+                for (std::size_t i = 0; i < range.alone.size() && at + i < rows.size(); ++i)
+                    alone[at + i] = range.alone[i];
+                // A range that took none of its rows leaves its first to the row's own booking.
+                if (range.booked == 0 && at < rows.size()) alone[at] = true;
             }
-            std::vector<StagedRow> part;
-            for (std::size_t i = at; i < rows.size() && (i == at || !alone[i]); ++i)
-                part.push_back(rows[i].row);
-            const transferdetail::RangeOutcome range = transferdetail::bookRange(part, run_.input(), &span_);
-            // The work left before this range went with a rollback in it: booked again.
-            std::vector<Placed> lost;
-            if (span_.lostSinceAsked()) lost = std::exchange(pending_, {});
-            for (int i = 0; i < range.booked && at < rows.size(); ++i, ++at)
-                pending_.push_back(rows[at]);
-            if (!lost.empty()) bookPlaced(lost);
-            tellCommitted();
-            if (range.booked > 0 && giveWay_) giveWay_();
-            for (std::size_t i = 0; i < range.alone.size() && at + i < rows.size(); ++i)
-                alone[at + i] = range.alone[i];
-            // A range that took none of its rows leaves its first to the row's own booking.
-            if (range.booked == 0 && at < rows.size()) alone[at] = true;
+        } catch (const searchops::StepLeft&) {
+            // The run stops: no copy of a row left unbooked stays.
+            for (std::size_t i = unsettled; i < rows.size(); ++i)
+                if (rows[i].placed)
+                    certificates_.settle(rows[i].row, RowOutcome(), *rows[i].placed, out_, renamed_);
+            throw;
         }
     }
     // A row alone commits its own group: the ranges' work before it is
@@ -481,6 +508,43 @@ class RowWalk {
     std::vector<Placed> pending_;
 };
 
+// The one box of a run the other program's hold on the file stopped: what
+// was booked, and that the rest stays staged for the next transfer.
+void tellLeftForTheOtherProgram(const TransferOutcome& out) {
+    const int booked = out.booked + out.created;
+    // Every row refused so far, or decided refused from the start, is named apart.
+    const int left = std::max(0, out.total - booked - int(out.notToBook.size()));
+    const QString other = DatabaseLock::otherProgram(DatabaseLock::openFile(core().netdb));
+    QString text;
+    if (other.isEmpty())
+        text = deEn("Die Übertragung wurde angehalten: Ein anderes Programm schreibt gerade in die "
+                    "Datenbankdatei. %1 von %2 Prüfmitteln wurden übertragen; %3 bleiben eingelesen und "
+                    "ungebucht. Bitte wählen Sie „Übertragen“ noch einmal, wenn es fertig ist.",
+                    "The transfer was stopped: another program is writing to the database file. %1 of %2 "
+                    "gages were transferred; %3 stay loaded and unbooked. Please choose \"Transfer\" once "
+                    "more when it has finished.")
+                   .arg(booked)
+                   .arg(out.total)
+                   .arg(left);
+    else
+        text = deEn("Die Übertragung wurde angehalten: %4 schreibt gerade in die Datenbankdatei. %1 von %2 "
+                    "Prüfmitteln wurden übertragen; %3 bleiben eingelesen und ungebucht. Bitte wählen Sie "
+                    "„Übertragen“ noch einmal, wenn %4 fertig ist.",
+                    "The transfer was stopped: %4 is writing to the database file. %1 of %2 gages were "
+                    "transferred; %3 stay loaded and unbooked. Please choose \"Transfer\" once more when "
+                    "%4 has finished.")
+                   .arg(booked)
+                   .arg(out.total)
+                   .arg(left)
+                   .arg(other);
+    logLine(
+        QStringLiteral("Transfer: stopped, the file held by another program; %1 of %2 rows booked, %3 left")
+            .arg(booked)
+            .arg(out.total)
+            .arg(left));
+    showStop(deEn("Übertragung nicht vollständig", "Transfer not complete"), text);
+}
+
 } // namespace
 
 bool TransferRun::genericLookedUp() {
@@ -518,6 +582,10 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         for (const StagedRow& row : *rows)
             walk.take(row, decided.value(row.data_id));
         walk.finish();
+    } catch (const searchops::StepLeft&) {
+        walk.stop();
+        tellLeftForTheOtherProgram(out);
+        return out;
     } catch (...) {
         walk.stop();
         throw;
