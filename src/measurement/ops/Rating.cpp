@@ -250,9 +250,11 @@ QString whyLeft(bool otherProgram) {
                     "Datenbankdatei, dass sie abgebrochen wurde. ",
                     "The rating is not complete: another program wrote to the database file so long that "
                     "it stopped. ");
-    return deEn("Die Bewertung ist nicht vollständig: %1 schrieb so lange in die Datenbankdatei, dass sie "
-                "abgebrochen wurde. ",
-                "The rating is not complete: %1 wrote to the database file so long that it stopped. ")
+    // The file tells which other program of ours has it open, not who wrote.
+    return deEn("Die Bewertung ist nicht vollständig: Ein anderes Programm schrieb so lange in die "
+                "Datenbankdatei (geöffnet hat sie auch %1), dass sie abgebrochen wurde. ",
+                "The rating is not complete: another program wrote to the database file (%1 has it open "
+                "too) so long that it stopped. ")
         .arg(other);
 }
 
