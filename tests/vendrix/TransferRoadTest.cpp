@@ -597,7 +597,7 @@ TEST_P(VendrixTransferRoad, ATransferTheOtherProgramHoldsTheFileFromStopsOnceAnd
               QStringList{u("Übertragung nicht vollständig|Die Übertragung wurde angehalten: Ein "
                             "anderes Programm schreibt gerade in die Datenbankdatei. 0 von 20 "
                             "Prüfmitteln wurden übertragen; 20 bleiben eingelesen und ungebucht. "
-                            "Bitte wählen Sie „Übertragen“ noch einmal, wenn es fertig ist.")});
+                            "Bitte wählen Sie „Prüfen“ und dann „Übertragen“, wenn es fertig ist.")});
     EXPECT_EQ(gauges("DC-0001") + gauges("DC-0020"), 0);
     EXPECT_EQ(field("select count(*) from vorgang"), vorgaenge);
     closeResults();
@@ -605,7 +605,9 @@ TEST_P(VendrixTransferRoad, ATransferTheOtherProgramHoldsTheFileFromStopsOnceAnd
     ASSERT_TRUE(shell->commit());
     shell.reset();
     responder.shown.clear();
-    if (!w->PushButtonTransfer->isEnabled()) press(w->PushButtonPruefen);
+    // As the stop box says: "Prüfen", then "Übertragen".
+    EXPECT_FALSE(w->PushButtonTransfer->isEnabled());
+    press(w->PushButtonPruefen);
     closeResults();
     press(w->PushButtonTransfer);
     closeResults();

@@ -633,8 +633,8 @@ TEST_P(VendrixTransferSpan, ARunTheOtherProgramHoldsTheFileFromStopsOnceAndTheNe
     EXPECT_EQ(stopBoxes(responder),
               QStringList{u("Übertragung nicht vollständig|Die Übertragung wurde angehalten: Ein anderes "
                             "Programm schreibt gerade in die Datenbankdatei. 0 von 9 Prüfmitteln wurden "
-                            "übertragen; 7 bleiben eingelesen und ungebucht. Bitte wählen Sie „Übertragen“ "
-                            "noch einmal, wenn es fertig ist.")});
+                            "übertragen; 7 bleiben eingelesen und ungebucht. Bitte wählen Sie „Prüfen“ und "
+                            "dann „Übertragen“, wenn es fertig ist.")});
     EXPECT_EQ(count("select count(*) from vorgang where artikel_id between 101 and 109"), 0);
     EXPECT_EQ(count("select count(*) from vorgangundo where artikel_id between 101 and 109"), 0);
     QFile log(logFile);

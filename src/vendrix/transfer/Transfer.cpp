@@ -519,26 +519,27 @@ void tellLeftForTheOtherProgram(const TransferOutcome& out) {
     if (other.isEmpty())
         text = deEn("Die Übertragung wurde angehalten: Ein anderes Programm schreibt gerade in die "
                     "Datenbankdatei. %1 von %2 Prüfmitteln wurden übertragen; %3 bleiben eingelesen und "
-                    "ungebucht. Bitte wählen Sie „Übertragen“ noch einmal, wenn es fertig ist.",
+                    "ungebucht. Bitte wählen Sie „Prüfen“ und dann „Übertragen“, wenn es fertig ist.",
                     "The transfer was stopped: another program is writing to the database file. %1 of %2 "
-                    "gages were transferred; %3 stay loaded and unbooked. Please choose \"Transfer\" once "
-                    "more when it has finished.")
+                    "gages were transferred; %3 stay loaded and unbooked. Please choose “Prüfen” and then "
+                    "“Übertragen” when it has finished.")
                    .arg(booked)
                    .arg(out.total)
                    .arg(left);
     else
         // The file tells which other program of ours has it open, not who writes.
-        text = deEn("Die Übertragung wurde angehalten: Ein anderes Programm schreibt gerade in die "
-                    "Datenbankdatei (geöffnet hat sie auch %4). %1 von %2 Prüfmitteln wurden übertragen; %3 "
-                    "bleiben eingelesen und ungebucht. Bitte wählen Sie „Übertragen“ noch einmal, wenn es "
-                    "fertig ist.",
-                    "The transfer was stopped: another program is writing to the database file (%4 has it "
-                    "open too). %1 of %2 gages were transferred; %3 stay loaded and unbooked. Please choose "
-                    "\"Transfer\" once more when it has finished.")
-                   .arg(booked)
-                   .arg(out.total)
-                   .arg(left)
-                   .arg(other);
+        text =
+            deEn("Die Übertragung wurde angehalten: Ein anderes Programm schreibt gerade in die "
+                 "Datenbankdatei (geöffnet hat sie auch %4). %1 von %2 Prüfmitteln wurden übertragen; %3 "
+                 "bleiben eingelesen und ungebucht. Bitte wählen Sie „Prüfen“ und dann „Übertragen“, wenn es "
+                 "fertig ist.",
+                 "The transfer was stopped: another program is writing to the database file (%4 has it "
+                 "open too). %1 of %2 gages were transferred; %3 stay loaded and unbooked. Please choose "
+                 "“Prüfen” and then “Übertragen” when it has finished.")
+                .arg(booked)
+                .arg(out.total)
+                .arg(left)
+                .arg(other);
     logLine(
         QStringLiteral("Transfer: stopped, the file held by another program; %1 of %2 rows booked, %3 left")
             .arg(booked)
