@@ -115,6 +115,10 @@ std::vector<QStringList> rowsOf(const QString& select, const trvdb::Params& para
 
 } // namespace
 
+void forgetTheLastWait() {
+    g_waitedInAttempt = false;
+}
+
 bool waitForTheOtherProgram() {
     // The save waited its bound already.
     if (std::exchange(g_waitedInAttempt, false)) return false;

@@ -42,6 +42,9 @@ int& otherProgramWaitMs();
 std::function<qint64()>& otherProgramWaitClock();
 std::function<void()>& duringOtherProgramWait();
 
+// A save begins: a wait an earlier save ran out on is not this save's.
+void forgetTheLastWait();
+
 // A window's save that found the file held by the other program waits
 // beside the loop, as lockedRows does, for the file's write lock (taken and
 // let go again); true when it came free within the bound. False at once

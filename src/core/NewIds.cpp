@@ -171,6 +171,7 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
                   const std::function<void(unsigned long ms)>& pause, trvdb::DbError* heldBy) {
     trvdb::DbError last;
     bool waitedForOther = false;
+    otherdesk::forgetTheLastWait();
     for (int n = 1; n <= kAttempts; ++n) {
         try {
             AttemptScope running;
