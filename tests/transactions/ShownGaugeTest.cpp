@@ -438,3 +438,23 @@ TEST_P(ShownGauge, AnUndoLeavesATransactionAnOlderDeskRecordedUnderTheShownId) {
         exec(QStringLiteral("delete from vorgangundo where artikel_id = 3"));
     }
 }
+
+// PM-ÄÖ selected in use; another desk issues it before "Mobil setzen" is
+// confirmed: refused in the words of every transaction, the gauge issued
+// with its undo rows, as the other desk left it.
+TEST_P(ShownGauge, SetMobileOnAGaugeIssuedMeanwhileIsRefused) {
+    selectGauge(1, 10);
+    exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey) values (30, 3, 'st_2')"));
+    otherDesk(QStringLiteral("update artikel set status_id = 4, vorgangart_id = 1 where artikel_id = 3"));
+    const QString issued = gauge(3, kRow);
+    responder.shown.clear();
+    responder.queueAnswer(0);
+    ASSERT_FALSE(w->menuHandlers().value(QStringLiteral("pmmobilepm"))());
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(shownTexts().mid(1),
+              QStringList{u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"Ausgegeben\". Der Vorgang wurde "
+                            "nicht gespeichert. Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; "
+                            "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
+    EXPECT_EQ(gauge(3, kRow), issued);
+    EXPECT_EQ(undoRows(3, "undo_id"), QStringList{"30"});
+}
