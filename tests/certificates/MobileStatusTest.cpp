@@ -83,7 +83,8 @@ class MobileStatus : public testenv::AppDatabaseTest {
         other_.reset();
     }
 
-    void bookedMeanwhile(int id, const char* other, const std::function<void()>& change, const char* changed) {
+    void bookedMeanwhile(int id, const char* other, const std::function<void()>& change,
+                         const char* changed) {
         CreateMetasearchDataItem(id);
         const QString before = gauge(id).section(QLatin1Char('|'), 0, 0);
         ASSERT_EQ(indexRow(id, 10), before);
@@ -94,7 +95,8 @@ class MobileStatus : public testenv::AppDatabaseTest {
         otherDeskDone();
         ASSERT_TRUE(raced) << "the other desk's moment never came";
         const QString state = gauge(id).section(QLatin1Char('|'), 0, 0);
-        const int undoRows = count(QStringLiteral("select count(*) from vorgangundo where artikel_id=?"), {id});
+        const int undoRows =
+            count(QStringLiteral("select count(*) from vorgangundo where artikel_id=?"), {id});
         if (state == QLatin1String("4")) {
             EXPECT_EQ(undoRows, 1) << "the other desk's issue lost the gauge's undo rows";
         } else {
@@ -247,37 +249,42 @@ TEST_P(MobileStatus, TheResetJobWithoutAnIndexOrACursor) {
 // One test each: a connection keeps its prepared statements, so the other
 // desk's moment comes only at a statement's first use.
 TEST_P(MobileStatus, AGaugeIssuedMeanwhileKeepsItsUndoRowsWhenSetMobile) {
-    bookedMeanwhile(10, "update artikel set status_id = 4 where artikel_id = 10 and status_id = 1",
-                    [] { MobileAddItem(10, QStringLiteral("A-100")); }, "7");
+    bookedMeanwhile(
+        10, "update artikel set status_id = 4 where artikel_id = 10 and status_id = 1",
+        [] { MobileAddItem(10, QStringLiteral("A-100")); }, "7");
 }
 
 TEST_P(MobileStatus, AGaugeIssuedMeanwhileKeepsItsUndoRowsWhenPutBackInUse) {
-    bookedMeanwhile(17, "update artikel set status_id = 4 where artikel_id = 17 and status_id in (7, 8)",
-                    [] { MobileReset(17); }, "1");
+    bookedMeanwhile(
+        17, "update artikel set status_id = 4 where artikel_id = 17 and status_id in (7, 8)",
+        [] { MobileReset(17); }, "1");
 }
 
 TEST_P(MobileStatus, AGaugeIssuedMeanwhileKeepsItsUndoRowsInTheResetJob) {
-    bookedMeanwhile(17, "update artikel set status_id = 4 where artikel_id = 17 and status_id in (7, 8)",
-                    [] {
-                        startClassMobileResetAll();
-                        ASSERT_TRUE(controls::waitForAllJobs());
-                    },
-                    "1");
+    bookedMeanwhile(
+        17, "update artikel set status_id = 4 where artikel_id = 17 and status_id in (7, 8)",
+        [] {
+            startClassMobileResetAll();
+            ASSERT_TRUE(controls::waitForAllJobs());
+        },
+        "1");
 }
 
 // The window showed A-100 in use; another desk issued it before "Mobil
 // setzen": refused in the words every transaction uses, nothing written.
 TEST_P(MobileStatus, AGaugeWhoseStateChangedSinceTheWindowShowedItIsRefused) {
-    ASSERT_TRUE(otherDesk().execute(QStringLiteral("update artikel set status_id = 4 where artikel_id = 10")));
+    ASSERT_TRUE(
+        otherDesk().execute(QStringLiteral("update artikel set status_id = 4 where artikel_id = 10")));
     const QString issued = gauge(10);
     MobileAddItem(10, QStringLiteral("A-100"), 1);
     EXPECT_EQ(gauge(10), issued);
     EXPECT_EQ(count(QStringLiteral("select count(*) from vorgangundo where artikel_id=10")), 1);
-    EXPECT_EQ(shownTexts(),
-              QStringList{QString::fromUtf8(
-                  "Das Prüfmittel A-100 hat inzwischen den Status \"Ausgegeben\". Der Vorgang wurde nicht "
-                  "gespeichert. Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; bitte führen Sie "
-                  "den Vorgang bei Bedarf erneut aus.")});
+    EXPECT_EQ(
+        shownTexts(),
+        QStringList{QString::fromUtf8(
+            "Das Prüfmittel A-100 hat inzwischen den Status \"Ausgegeben\". Der Vorgang wurde nicht "
+            "gespeichert. Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; bitte führen Sie "
+            "den Vorgang bei Bedarf erneut aus.")});
     // The list and the selected gauge are read anew, as the words say.
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(stateReads, 1);

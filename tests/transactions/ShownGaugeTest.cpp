@@ -415,12 +415,13 @@ TEST_P(ShownGauge, AnUndoLeavesATransactionAnOlderDeskRecordedUnderTheShownId) {
                                  " where artikel_id = 3"),
                   {lockId, tc.kind, tc.status});
         const QStringList was = before.split(QLatin1Char('|'));
-        otherDesk(QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey, alt_vorgang_id,"
-                                 " alt_vorgangart_id, alt_status_id, neu_vorgang_id, neu_vorgangart_id,"
-                                 " neu_status_id, alt_score, neu_score) values (?, 3, 'st_2', ?, ?, 1, ?, ?, ?,"
-                                 " 0, 0)"),
-                  {shownRow.first().toInt(), was.value(0).toInt(), was.value(1).toInt(), lockId, tc.kind,
-                   tc.status});
+        otherDesk(
+            QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey, alt_vorgang_id,"
+                           " alt_vorgangart_id, alt_status_id, neu_vorgang_id, neu_vorgangart_id,"
+                           " neu_status_id, alt_score, neu_score) values (?, 3, 'st_2', ?, ?, 1, ?, ?, ?,"
+                           " 0, 0)"),
+            {shownRow.first().toInt(), was.value(0).toInt(), was.value(1).toInt(), lockId, tc.kind,
+             tc.status});
         const QString booked = gauge(3, kRow);
         const QString itsRow = vorgang(lockId, "artikel_id, vorgangart_id, user_id, vorgangdatum");
 
@@ -451,10 +452,11 @@ TEST_P(ShownGauge, SetMobileOnAGaugeIssuedMeanwhileIsRefused) {
     responder.queueAnswer(0);
     ASSERT_FALSE(w->menuHandlers().value(QStringLiteral("pmmobilepm"))());
     ASSERT_TRUE(controls::waitForAllJobs());
-    EXPECT_EQ(shownTexts().mid(1),
-              QStringList{u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"Ausgegeben\". Der Vorgang wurde "
-                            "nicht gespeichert. Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; "
-                            "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
+    EXPECT_EQ(
+        shownTexts().mid(1),
+        QStringList{u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"Ausgegeben\". Der Vorgang wurde "
+                      "nicht gespeichert. Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; "
+                      "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
     EXPECT_EQ(gauge(3, kRow), issued);
     EXPECT_EQ(undoRows(3, "undo_id"), QStringList{"30"});
 }

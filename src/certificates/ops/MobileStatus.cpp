@@ -29,11 +29,11 @@ QString changeDate() {
 // What one gauge's change found, read under the lock of the group that
 // writes it.
 enum class Found {
-    Changed,   // the state was one to change, and the group stood
-    Kept,      // the state was none to change: nothing written
-    Gone,      // no gauge under the id, or another one (another ident)
-    Refused,   // the state was not the one the window showed: told
-    Failed     // the group sank: told
+    Changed, // the state was one to change, and the group stood
+    Kept,    // the state was none to change: nothing written
+    Gone,    // no gauge under the id, or another one (another ident)
+    Refused, // the state was not the one the window showed: told
+    Failed   // the group sank: told
 };
 
 // One gauge from a state in `from` to `to`, decided by its row as it stands:
@@ -93,8 +93,8 @@ Found changeState(const QString& title, int id, const QList<int>& from, int to, 
 // false. With the state the window showed, a gauge whose state another desk
 // changed since is refused in words (true: told).
 bool toMobile(int id, const QString& ident, const QString& date, std::optional<int> stateShown = {}) {
-    const Found found = changeState(deEn("Mobil setzen", "Set mobile"), id, {1}, 7, date, {}, ident,
-                                    stateShown);
+    const Found found =
+        changeState(deEn("Mobil setzen", "Set mobile"), id, {1}, 7, date, {}, ident, stateShown);
     if (found == Found::Gone) return false;
     if (found == Found::Kept && core().metasearchtab) CreateMetasearchDataItem(id);
     return true;

@@ -132,8 +132,8 @@ struct TransactionNow {
 
 std::optional<TransactionNow> readTransaction(int vorgangId) {
     trvdb::Cursor c = core().SQLSELEKT(
-        newids::lockingRead("select artikel_id, vorgangdatum from vorgang where vorgang_id = ?"), core().netdb,
-        {vorgangId});
+        newids::lockingRead("select artikel_id, vorgangdatum from vorgang where vorgang_id = ?"),
+        core().netdb, {vorgangId});
     if (c.isNil()) newids::throwIfQueryClashed();
     if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("vorgang"));
     if (c.eof()) return std::nullopt;
