@@ -573,7 +573,9 @@ bool Window1::_pmmobilepm_Action() {
     if (confirmed({"", "Möchten Sie wirklich das ausgewählte Prüfmittel auf <mobil> setzen?", mobileHintDe,
                    "Mobil setzen"},
                   {"", "Do you want to set the selected items to <mobile>?", mobileHintEn, "Set mobile"}))
-        MobileAddItem(App.index, App.toolid);
+        // States are numbered from 1: a 0 is no gauge's state read.
+        MobileAddItem(App.index, App.toolid,
+                      App.statuspm > 0 ? std::optional<int>(App.statuspm) : std::nullopt);
     return false;
 }
 

@@ -79,6 +79,7 @@ void UndoVorgang::ListBox1_Change() {
     pm_altkostenstelleid = number(13);
     pm_altscore = number(14);
     pm_neuscore = number(15);
+    pm_neuvorgangdatum = text(16);
     PushButton2->setEnabled(true);
 }
 
@@ -110,7 +111,8 @@ void UndoVorgang::PushButton2_Action() {
     }
     // The undo reads the journal row again itself, so a row undone or
     // overtaken meanwhile is not taken back from these stale cells.
-    RunUndoVorgang(pm_undoid, {pm_artikelid, pm_identnr, {}, {}}, pm_neuvorgangid);
+    RunUndoVorgang(pm_undoid, {pm_artikelid, pm_identnr, {}, {}},
+                   transactions::ShownTransaction{pm_neuvorgangid, pm_neuvorgangartid, pm_neuvorgangdatum});
     LoadUndoVorgangListbox();
 }
 
@@ -134,11 +136,11 @@ void LoadUndoVorgangListbox() {
         // dates, cost centres and scores repeat.
         query.takeRow = [](const trvdb::Cursor& c, listfill::SharedTexts& texts, listfill::Rows& into) {
             if (into.capacity() == into.size()) into.reserve(std::max<std::size_t>(1024, 2 * into.size()));
-            into.push_back(listfill::row(texts.packed(c, 1), texts.of(c, 2), texts.packed(c, 3),
-                                         texts.packed(c, 4), texts.of(c, 5), texts.of(c, 6),
-                                         texts.packed(c, 7), texts.of(c, 8), texts.of(c, 9),
-                                         texts.packed(c, 10), texts.of(c, 11), texts.of(c, 12),
-                                         texts.of(c, 13), texts.of(c, 14), texts.of(c, 15), texts.of(c, 16)));
+            into.push_back(listfill::row(
+                texts.packed(c, 1), texts.of(c, 2), texts.packed(c, 3), texts.packed(c, 4), texts.of(c, 5),
+                texts.of(c, 6), texts.packed(c, 7), texts.of(c, 8), texts.of(c, 9), texts.packed(c, 10),
+                texts.of(c, 11), texts.of(c, 12), texts.of(c, 13), texts.of(c, 14), texts.of(c, 15),
+                texts.of(c, 16), texts.of(c, 17)));
         };
         const listfill::Outcome outcome = listfill::collect(query, rows);
         if (outcome == listfill::Outcome::NoCursor)

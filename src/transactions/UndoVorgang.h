@@ -15,7 +15,8 @@ class UndoVorgang : public QDialog {
     static UndoVorgang* get();
 
     QGroupBox* GroupBox1 = nullptr;
-    // "Ident-Nr.", "Vorgangsart"; cells 2 to 15 carry the journal row.
+    // "Ident-Nr.", "Vorgangsart"; cells 2 to 15 carry the journal row, 16
+    // the date of its transaction.
     controls::ListBox* ListBox1 = nullptr;
     controls::PushButton* PushButton2 = nullptr; // "Rückgängig"
     controls::PushButton* PushButton1 = nullptr; // "Schliessen"
@@ -37,6 +38,7 @@ class UndoVorgang : public QDialog {
     int pm_altkostenstelleid = 0;
     int pm_altscore = 0;
     int pm_neuscore = 0;
+    QString pm_neuvorgangdatum;
 
     void Event_Open();
     void ListBox1_Change();

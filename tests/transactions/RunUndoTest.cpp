@@ -137,6 +137,8 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
         int kind, state;
     } cases[] = {{1, 1}, {3, 1}, {4, 4}, {5, 1}, {6, 1}, {7, 2}, {8, 1}, {9, 5}, {13, 1}};
     App.selecttype = 9; // the list keeps what it shows
+    // The transaction the last pass undid: its id is not given again.
+    int undoneLast = 5;
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.kind);
         gaugeState(tc.state);
@@ -147,7 +149,7 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
         ASSERT_TRUE(record(tc.kind));
         // The transaction just recorded; an undone one's id is not given again.
         const int n = one(QStringLiteral("select max(vorgang_id) from vorgang")).toInt();
-        ASSERT_GE(n, 6);
+        ASSERT_GT(n, undoneLast);
         ASSERT_EQ(vorgang(n, "vorgangart_id"), QString::number(tc.kind));
         // Lab-order rows of the transaction: only the gauge's own goes.
         exec(QStringLiteral("insert into vendrix (auftrag_id, artikel_id, vendrix_id, vorgang_id) values"
@@ -161,6 +163,7 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
         responder.shown.clear();
 
         ASSERT_TRUE(RunUndoVorgang(undoIdOf(1), shownNow(1)));
+        undoneLast = n;
         EXPECT_EQ(gauge(1, kRestored), before);
         const QString undone = QStringLiteral("vorgang_id = %1").arg(n);
         EXPECT_EQ(count("vorgang", undone), 0);

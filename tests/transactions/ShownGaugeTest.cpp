@@ -382,3 +382,81 @@ TEST_P(ShownGauge, AnUndoTakesBackOnlyTheTransactionItsRowShowed) {
     EXPECT_EQ(undoRows(3, "undo_id"), shownRow);
     undo->close();
 }
+
+// The undo window shows PM-ÄÖ's lock; a third desk undoes it, and a desk of
+// an older version, which gives the largest id + 1, books the gauge again:
+// its transaction and journal row get the ids the lock had. "Rückgängig"
+// must not take back that desk's transaction, which the window never showed.
+TEST_P(ShownGauge, AnUndoLeavesATransactionAnOlderDeskRecordedUnderTheShownId) {
+    const struct {
+        const char* name;
+        int kind, status, user;
+        // Empty: the lock's own date, so only the kind tells them apart.
+        const char* date;
+    } cases[] = {{"issued to Zöllner at the same minute", 1, 4, 3, ""},
+                 {"locked again later", 5, 2, 0, "2024-05-07  09:17"}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        UndoVorgang* undo = nullptr;
+        ASSERT_NO_FATAL_FAILURE(lockAndPickInUndoWindow(undo));
+        const QStringList shownRow = undoRows(3, "undo_id");
+        ASSERT_EQ(shownRow.size(), 1);
+        const int lockId = gauge(3, "vorgang_id").toInt();
+        const QString lockDate = vorgang(lockId, "vorgangdatum");
+        const QString date = *tc.date ? QString::fromLatin1(tc.date) : lockDate;
+
+        atOtherDesk([&] { ASSERT_TRUE(RunUndoVorgang(shownRow.first().toInt(), shownNow(3))); });
+        ASSERT_TRUE(controls::waitForAllJobs());
+        const QString before = gauge(3, "vorgang_id, vorgangart_id");
+        otherDesk(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id,"
+                                 " pruefer_id, vorgangdatum) values (?, 3, ?, ?, 0, ?)"),
+                  {lockId, tc.kind, tc.user, date});
+        otherDesk(QStringLiteral("update artikel set vorgang_id = ?, vorgangart_id = ?, status_id = ?"
+                                 " where artikel_id = 3"),
+                  {lockId, tc.kind, tc.status});
+        const QStringList was = before.split(QLatin1Char('|'));
+        otherDesk(
+            QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey, alt_vorgang_id,"
+                           " alt_vorgangart_id, alt_status_id, neu_vorgang_id, neu_vorgangart_id,"
+                           " neu_status_id, alt_score, neu_score) values (?, 3, 'st_2', ?, ?, 1, ?, ?, ?,"
+                           " 0, 0)"),
+            {shownRow.first().toInt(), was.value(0).toInt(), was.value(1).toInt(), lockId, tc.kind,
+             tc.status});
+        const QString booked = gauge(3, kRow);
+        const QString itsRow = vorgang(lockId, "artikel_id, vorgangart_id, user_id, vorgangdatum");
+
+        responder.shown.clear();
+        responder.queueAnswer(0);
+        QTest::mouseClick(undo->PushButton2, Qt::LeftButton);
+        EXPECT_EQ(shownTexts().mid(1), QStringList{u("Dieser Vorgang steht nicht mehr im Journal und kann "
+                                                     "nicht rückgängig gemacht werden.")});
+        EXPECT_EQ(gauge(3, kRow), booked);
+        EXPECT_EQ(vorgang(lockId, "artikel_id, vorgangart_id, user_id, vorgangdatum"), itsRow);
+        EXPECT_EQ(undoRows(3, "undo_id, neu_vorgang_id, neu_vorgangart_id"),
+                  QStringList{QStringLiteral("%1|%2|%3").arg(shownRow.first()).arg(lockId).arg(tc.kind)});
+        undo->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        exec(QStringLiteral("delete from vorgangundo where artikel_id = 3"));
+    }
+}
+
+// PM-ÄÖ selected in use; another desk issues it before "Mobil setzen" is
+// confirmed: refused in the words of every transaction, the gauge issued
+// with its undo rows, as the other desk left it.
+TEST_P(ShownGauge, SetMobileOnAGaugeIssuedMeanwhileIsRefused) {
+    selectGauge(1, 10);
+    exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey) values (30, 3, 'st_2')"));
+    otherDesk(QStringLiteral("update artikel set status_id = 4, vorgangart_id = 1 where artikel_id = 3"));
+    const QString issued = gauge(3, kRow);
+    responder.shown.clear();
+    responder.queueAnswer(0);
+    ASSERT_FALSE(w->menuHandlers().value(QStringLiteral("pmmobilepm"))());
+    ASSERT_TRUE(controls::waitForAllJobs());
+    EXPECT_EQ(
+        shownTexts().mid(1),
+        QStringList{u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"Ausgegeben\". Der Vorgang wurde "
+                      "nicht gespeichert. Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; "
+                      "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
+    EXPECT_EQ(gauge(3, kRow), issued);
+    EXPECT_EQ(undoRows(3, "undo_id"), QStringList{"30"});
+}

@@ -4,12 +4,14 @@
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/LockedRead.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/Journal.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QScopeGuard>
 #include <QStringList>
@@ -24,47 +26,77 @@ QString changeDate() {
     return mobile::today().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// The gauge's state, or -1 when it is not found (or, with an ident, when
-// the id now holds another gauge).
-int stateOf(int id, const std::optional<QString>& ident = {}) {
-    trvdb::Cursor c = core().SQLSELEKT(
-        QStringLiteral("select status_id, ident_nr from artikel where artikel_id=?"), core().netdb, {id});
-    const int state = c.eof() || (ident && c.text(2) != *ident) ? -1 : c.integer(1);
-    c.close();
-    return state;
-}
+// What one gauge's change found, read under the lock of the group that
+// writes it.
+enum class Found {
+    Changed, // the state was one to change, and the group stood
+    Kept,    // the state was none to change: nothing written
+    Gone,    // no gauge under the id, or another one (another ident)
+    Refused, // the state was not the one the window showed: told
+    Failed   // the group sank: told
+};
 
-// One gauge from a state in `from` to `to`, with its journal rows dropped;
-// index rows as the caller adds them. With an ident, only while the id still
-// holds that gauge. True when the group stood.
-bool changeState(int id, const QString& from, int to, const QString& date,
-                 const std::function<void(StatementGroup&)>& index,
-                 const std::optional<QString>& ident = {}) {
-    StatementGroup group(core().netdb);
-    trvdb::Params params{to, date, core().pref_databaseuser, id};
-    if (ident) params << *ident;
-    group.add(QStringLiteral("update artikel set status_id=?, datum_geaendert=?, user_geaendert=?"
-                             " where artikel_id=? and status_id in (%1)%2")
-                  .arg(from, ident ? QStringLiteral(" and ident_nr=?") : QString()),
-              params);
-    journal::addDropGauge(group, id);
-    if (index) return group.runWith(index);
-    trvdb::DbError error;
-    if (!runWithIndexRows(group, id, &error)) return newids::reportRefused(core().netdb, error);
-    return true;
+// One gauge from a state in `from` to `to`, decided by its row as it stands:
+// the read locks it until the group's commit (on the file the group holds
+// the file's write lock from the read on), so no desk's transaction on the
+// gauge comes between the decision and the write, and its journal rows go
+// only with a change that stands. With an ident, only while the id still
+// holds that gauge; with a state shown, only while the gauge still has it.
+// Index rows as `index` adds them, or all of the gauge's.
+Found changeState(const QString& title, int id, const QList<int>& from, int to, const QString& date,
+                  const std::function<void(StatementGroup&)>& index, const std::optional<QString>& ident = {},
+                  std::optional<int> stateShown = {}) {
+    Found found = Found::Failed;
+    newids::retryClashes(title, [&] {
+        const std::optional<QStringList> row = otherdesk::lockedRow(
+            QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?"), {id});
+        if (!row || (ident && row->value(1) != *ident)) {
+            otherdesk::releaseLocks();
+            found = Found::Gone;
+            return false;
+        }
+        const int state = row->value(0).toInt();
+        if (stateShown && state != *stateShown) {
+            otherdesk::releaseLocks();
+            found = Found::Refused;
+            showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
+                     transactions::stateRefusalText(row->value(1), state));
+            return false;
+        }
+        if (!from.contains(state)) {
+            otherdesk::releaseLocks();
+            found = Found::Kept;
+            return false;
+        }
+        found = Found::Failed;
+        StatementGroup group(core().netdb);
+        group.add(QStringLiteral("update artikel set status_id=?, datum_geaendert=?, user_geaendert=?"
+                                 " where artikel_id=?"),
+                  {to, date, core().pref_databaseuser, id});
+        journal::addDropGauge(group, id);
+        bool stood = false;
+        if (index) {
+            stood = group.runWith(index);
+        } else {
+            trvdb::DbError error;
+            stood = runWithIndexRows(group, id, &error) || newids::reportRefused(core().netdb, error);
+        }
+        if (stood) found = Found::Changed;
+        return stood;
+    });
+    return found;
 }
 
 // Sets one gauge to 7 when it is in use; the index rows are written anew in
 // any case, as the list shows them. A gauge the list showed under another
 // ident is another desk's new gauge under a deleted one's id: not touched,
-// false.
-bool toMobile(int id, const QString& ident, const QString& date) {
-    const int state = stateOf(id, ident);
-    if (state < 0) return false;
-    if (state == 1)
-        changeState(id, QStringLiteral("1"), 7, date, {}, ident);
-    else if (core().metasearchtab)
-        CreateMetasearchDataItem(id);
+// false. With the state the window showed, a gauge whose state another desk
+// changed since is refused in words (true: told).
+bool toMobile(int id, const QString& ident, const QString& date, std::optional<int> stateShown = {}) {
+    const Found found =
+        changeState(deEn("Mobil setzen", "Set mobile"), id, {1}, 7, date, {}, ident, stateShown);
+    if (found == Found::Gone) return false;
+    if (found == Found::Kept && core().metasearchtab) CreateMetasearchDataItem(id);
     return true;
 }
 
@@ -80,10 +112,11 @@ void mobileProgress(bool open) {
 
 } // namespace
 
-void MobileAddItem(int artikelId, const QString& identShown) {
+void MobileAddItem(int artikelId, const QString& identShown, std::optional<int> stateShown) {
     try {
-        if (!toMobile(artikelId, identShown, changeDate())) otherdesk::refuseGaugeGone();
+        if (!toMobile(artikelId, identShown, changeDate(), stateShown)) otherdesk::refuseGaugeGone();
     } catch (const trvdb::NilObjectException&) {
+        otherdesk::releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:MobileAddItem"));
     }
     afterChange(artikelId);
@@ -91,9 +124,10 @@ void MobileAddItem(int artikelId, const QString& identShown) {
 
 void MobileReset(int artikelId) {
     try {
-        const int state = stateOf(artikelId);
-        if (state == 7 || state == 8) changeState(artikelId, QStringLiteral("7,8"), 1, changeDate(), {});
+        changeState(deEn("Mobile Prüfmittel zurücksetzen", "Reset mobile gages"), artikelId, {7, 8}, 1,
+                    changeDate(), {});
     } catch (const trvdb::NilObjectException&) {
+        otherdesk::releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:MobileReset"));
     }
     afterChange(artikelId);
@@ -129,6 +163,7 @@ void classMobileAddList::Event_Run() {
             giveWay();
         }
     } catch (const trvdb::NilObjectException&) {
+        otherdesk::releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:classMobileAddList"));
     }
     afterChange(0);
@@ -157,15 +192,17 @@ void classMobileResetAll::Event_Run() {
         for (int id : ids) {
             if (!database.holds()) return;
             // Only row 10 (the state) of the index is written, and only where the index is kept.
-            changeState(id, QStringLiteral("7,8"), 1, date, [id](StatementGroup& index) {
-                if (core().metasearchtab)
-                    index.add(QStringLiteral(
-                                  "update metasearch set metadata='1' where artikel_id=? and metadata_id=10"),
-                              {id});
-            });
+            changeState(deEn("Mobile Prüfmittel zurücksetzen", "Reset mobile gages"), id, {7, 8}, 1, date,
+                        [id](StatementGroup& index) {
+                            if (core().metasearchtab)
+                                index.add(QStringLiteral("update metasearch set metadata='1' where"
+                                                         " artikel_id=? and metadata_id=10"),
+                                          {id});
+                        });
             giveWay();
         }
     } catch (const trvdb::NilObjectException&) {
+        otherdesk::releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:classMobileResetAll"));
     }
     afterChange(0);

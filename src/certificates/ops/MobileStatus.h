@@ -6,17 +6,22 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The mobile states of the gauges: 7 "Mobil" and 8 "Mobil Sync". Only gauges
 // in use (1) become mobile, and only mobile ones go back to 1. A change of
 // state drops the gauge's undo-journal rows: undoing its last transaction
-// would otherwise silently take the gauge off the mobile device. The gauge
-// list reloads afterwards and the selected gauge's state is read anew.
+// would otherwise silently take the gauge off the mobile device. The state
+// that decides is read under the lock of the change's own group, so the
+// rows go only with a change that stands. The gauge list reloads afterwards
+// and the selected gauge's state is read anew.
 
 // Sets the gauge to 7 when it is in use; its index rows are written anew.
 // The id must still hold the gauge shown (identShown), else nothing is
-// written and the stop box says it was deleted at another desk.
-void MobileAddItem(int artikelId, const QString& identShown);
+// written and the stop box says it was deleted at another desk; with the
+// state the window showed, a gauge another desk has moved to another state
+// since is refused in the words of every transaction.
+void MobileAddItem(int artikelId, const QString& identShown, std::optional<int> stateShown = {});
 // Puts a gauge in state 7 or 8 back to 1.
 void MobileReset(int artikelId);
 // Whether some gauge is in state 8.

@@ -175,12 +175,15 @@ bool Recorder::refuseStateTold() {
 
 bool Recorder::refuseState(const QString& ident, int statusId) {
     g_refusedGauge = shown_.artikelId;
-    showStop(deEn("Vorgang nicht möglich", "Transaction not possible"),
-             deEn("Das Prüfmittel %1 hat inzwischen den Status \"%2\". Der Vorgang wurde nicht gespeichert.",
-                  "The gage %1 is now in the state \"%2\". The transaction was not saved.")
-                 .append(shownAsStoredText())
-                 .arg(ident, stateName(statusId)));
+    showStop(deEn("Vorgang nicht möglich", "Transaction not possible"), stateRefusalText(ident, statusId));
     return false;
+}
+
+QString stateRefusalText(const QString& ident, int statusId) {
+    return deEn("Das Prüfmittel %1 hat inzwischen den Status \"%2\". Der Vorgang wurde nicht gespeichert.",
+                "The gage %1 is now in the state \"%2\". The transaction was not saved.")
+        .append(shownAsStoredText())
+        .arg(ident, stateName(statusId));
 }
 
 void Recorder::addJournal(journal::Entry e, const journal::QueryNumbers& numbers) {

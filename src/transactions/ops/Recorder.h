@@ -53,6 +53,11 @@ struct GaugeState {
 // The name of a gauge state as the user knows it.
 QString stateName(int statusId);
 
+// The words of a transaction refused because the gauge's state changed at
+// another desk (Recorder::refuseState), for a change of state made without
+// a Recorder; they say the gauge is now shown as stored.
+QString stateRefusalText(const QString& ident, int statusId);
+
 // The common steps of one transaction on one gauge: everything is read
 // first, then the journal row, the transaction row and the gauge change go
 // into one statement group, so nothing stays unless all of it stood.

@@ -123,6 +123,43 @@ std::optional<GaugeNow> lockGauge(int artikelId) {
     return g;
 }
 
+// The transaction under the journalled id, read under the gauge's lock;
+// nothing when no row has the id.
+struct TransactionNow {
+    int artikelId = 0;
+    QString date;
+};
+
+std::optional<TransactionNow> readTransaction(int vorgangId) {
+    trvdb::Cursor c = core().SQLSELEKT(
+        newids::lockingRead("select artikel_id, vorgangdatum from vorgang where vorgang_id = ?"),
+        core().netdb, {vorgangId});
+    if (c.isNil()) newids::throwIfQueryClashed();
+    if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("vorgang"));
+    if (c.eof()) return std::nullopt;
+    TransactionNow t{c.integer(1), c.text(2)};
+    c.close();
+    return t;
+}
+
+// Whether the journal row still names the transaction the window showed:
+// the same gauge, id and kind.
+bool namesTheShown(const JournalRow& r, const transactions::ShownGauge& gauge,
+                   const std::optional<transactions::ShownTransaction>& shown) {
+    return r.artikelId == gauge.artikelId &&
+           (!shown || (r.neuVorgangId == shown->vorgangId && r.neuVorgangartId == shown->kind));
+}
+
+// Whether the transaction under the row's id is the one the window showed,
+// not one a desk of an older version recorded under the id again after the
+// shown one was undone elsewhere.
+bool isTheShown(const std::optional<TransactionNow>& t, const JournalRow& r,
+                const std::optional<transactions::ShownTransaction>& shown) {
+    if (!shown) return true;
+    if (!t) return shown->date.isEmpty();
+    return t->artikelId == r.artikelId && t->date == shown->date;
+}
+
 // The transaction the gauge's row must still name for the row's undo.
 int expectedLast(const JournalRow& r) {
     // A repair leaves the gauge's last transaction where it was.
@@ -193,7 +230,8 @@ void addRestore(StatementGroup& group, const JournalRow& r) {
 
 } // namespace
 
-bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown, std::optional<int> vorgangShown) {
+bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown,
+                    std::optional<transactions::ShownTransaction> transactionShown) {
     int artikelId = 0;
     const bool undone = transactions::guarded(QStringLiteral("RunUndoVorgang"), [&] {
         // The window's copy of the row may be old: what counts is the journal
@@ -205,7 +243,7 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown, std::opti
         }
         // The journal row's number may have gone to another desk's later
         // transaction on the gauge; only the transaction shown is undone.
-        if (seen->artikelId != shown.artikelId || (vorgangShown && seen->neuVorgangId != *vorgangShown)) {
+        if (!namesTheShown(*seen, shown, transactionShown)) {
             refuseGone();
             return false;
         }
@@ -227,6 +265,14 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown, std::opti
         if (row->artikelId != seen->artikelId || row->neuVorgangId != seen->neuVorgangId ||
             gauge->vorgangId != expectedLast(*row)) {
             refuseChanged(gauge->ident);
+            return false;
+        }
+        // The shown transaction undone at another desk, and its id (with the
+        // journal row's) given again to a transaction the window never showed.
+        if (!namesTheShown(*row, shown, transactionShown) ||
+            !isTheShown(readTransaction(row->neuVorgangId), *row, transactionShown)) {
+            newids::releaseReads();
+            refuseGone();
             return false;
         }
         if (!row->hasOldState || !oldStateKnown(*row)) {
