@@ -4,6 +4,7 @@
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/Schema.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
 #include "core/StatementGroup.h"
@@ -29,7 +30,7 @@ QString changeDate() {
 int stateOf(int id, const std::optional<QString>& ident = {}) {
     trvdb::Cursor c = core().SQLSELEKT(
         QStringLiteral("select status_id, ident_nr from artikel where artikel_id=?"), core().netdb, {id});
-    const int state = c.eof() || (ident && c.text(2) != *ident) ? -1 : c.integer(1);
+    const int state = c.eof() || (ident && !schema::sameIdent(core().netdb, c.text(2), *ident)) ? -1 : c.integer(1);
     c.close();
     return state;
 }
@@ -45,7 +46,7 @@ bool changeState(int id, const QString& from, int to, const QString& date,
     if (ident) params << *ident;
     group.add(QStringLiteral("update artikel set status_id=?, datum_geaendert=?, user_geaendert=?"
                              " where artikel_id=? and status_id in (%1)%2")
-                  .arg(from, ident ? QStringLiteral(" and ident_nr=?") : QString()),
+                  .arg(from, ident ? QStringLiteral(" and ") + schema::identEquals(core().netdb) : QString()),
               params);
     journal::addDropGauge(group, id);
     if (index) return group.runWith(index);
