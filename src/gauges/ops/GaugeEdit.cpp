@@ -143,8 +143,8 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     std::map<QString, QVariant> stored;
     for (int i = 0; i < columns.size(); ++i)
         stored[columns[i]] = now->value(i);
-    // Another ident under the id: the gauge renamed (its creation is the one
-    // the tab read; ids are not given again), else another desk's new gauge
+    // Another ident under the id: the gauge renamed (its creation stamp is
+    // the one the tab read; ids are not given again), else another desk's new gauge
     // under a deleted one's id. An ident the database takes as the same one
     // (letter case, trailing blanks) is no change of gauge.
     const QString identRead = read.reading.stored(QStringLiteral("ident_nr")).toString();
@@ -154,8 +154,10 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
             return value(QStringLiteral("datum_erstellt")).toString() + QLatin1Char('\n') +
                    value(QStringLiteral("user_erstellt")).toString();
         };
-        const bool renamed = creation([&](const QString& c) { return stored[c]; }) ==
-                             creation([&](const QString& c) { return read.reading.stored(c); });
+        // A row without its creation stamp cannot tell.
+        const bool renamed = !stored[QStringLiteral("datum_erstellt")].toString().isEmpty() &&
+                             creation([&](const QString& c) { return stored[c]; }) ==
+                                 creation([&](const QString& c) { return read.reading.stored(c); });
         if (renamed) {
             // Refused, the typed entries kept for the user to carry over.
             result.renamed = true;
