@@ -950,9 +950,18 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
         if (open) {
             // The window is modal: this desk only confirms it, the other
             // desk goes on, often on the gauge it shows.
+            const bool openOnNewest = alive.count(open->id) && alive[open->id].deletable &&
+                                      open->id == aliveIds().back() && alive.size() > 4;
             if (turn < 25) {
                 target = open->id;
                 confirmBooking(before);
+            } else if (openOnNewest && turn < 45) {
+                // The window's gauge deleted and at once an older version's
+                // new gauge under its id: the window no longer shows the record.
+                target = open->id;
+                if (!otherDeskDeletes(desk, target)) break;
+                int added = 0;
+                if (newestDeleted && !otherDeskAdds(desk, true, added)) break;
             } else if (newestDeleted && turn < 60) {
                 // Often a new gauge right after, which an older version
                 // stores under the id just deleted.
