@@ -150,6 +150,18 @@ QString deletedText(const QString& subjectDe, const QString& subjectEn) {
     return meanwhileText("gelöscht", "deleted", subjectDe, subjectEn);
 }
 
+QString renamedText(const QString& subjectDe, const QString& subjectEn, const QString& identNow) {
+    const QByteArray de = QString::fromUtf8("in „%1“ umbenannt").arg(identNow).toUtf8();
+    const QByteArray en = QString::fromUtf8("renamed to “%1”").arg(identNow).toUtf8();
+    return meanwhileText(de.constData(), en.constData(), subjectDe, subjectEn);
+}
+
+void refuseRenamed(const QString& title, const QString& subjectDe, const QString& subjectEn,
+                   const QString& identNow) {
+    releaseLocks();
+    showStop(title, renamedText(subjectDe, subjectEn, identNow));
+}
+
 void refuseChanged(const QString& title, const QString& subjectDe, const QString& subjectEn) {
     releaseLocks();
     showStop(title, changedText(subjectDe, subjectEn));

@@ -109,6 +109,12 @@ QString changedText(const QString& subjectDe, const QString& subjectEn);
 QString deletedText(const QString& subjectDe, const QString& subjectEn);
 void refuseChanged(const QString& title, const QString& subjectDe, const QString& subjectEn);
 void refuseDeleted(const QString& title, const QString& subjectDe, const QString& subjectEn);
+// The record is still the one shown, but another desk gave it another ident
+// (not one the database takes as the same): "… wurde inzwischen an einem
+// anderen Arbeitsplatz in „MS-002X“ umbenannt. …".
+QString renamedText(const QString& subjectDe, const QString& subjectEn, const QString& identNow);
+void refuseRenamed(const QString& title, const QString& subjectDe, const QString& subjectEn,
+                   const QString& identNow);
 
 // The stop box of a transaction or delete whose gauge another desk deleted
 // meanwhile: every transaction tells it in these words. The caller has

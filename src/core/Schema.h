@@ -53,6 +53,13 @@ inline constexpr const char* IdentIndexName = "artikel_ident_nr";
 QString identIndexStatement(Dialect d);
 // The condition "ident_nr is the bound ident" under that rule, for a back-end kind.
 QString identEquals(int kind);
+// The same rule between two texts, for a back-end kind: whether the unique
+// key (and identEquals) takes them as one ident. Every compare of an ident a
+// window showed or a lab file names with the stored one goes through here.
+bool sameIdent(int kind, const QString& a, const QString& b);
+// The key under that rule: two idents are one exactly when their keys are
+// equal (for maps of idents; never shown, never stored).
+QString identKey(int kind, const QString& ident);
 
 // One row of the empty database: table, columns and values.
 struct Row {

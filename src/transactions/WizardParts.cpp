@@ -5,6 +5,7 @@
 #include "controls/TextEditMenu.h"
 #include "core/FileErrors.h"
 #include "core/FileTypes.h"
+#include "core/Schema.h"
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
 #include "prefs/PreferencesIO.h"
@@ -240,13 +241,17 @@ void limitText(controls::TextArea* area, int max) {
 
 // ---- the wizard's gauge --------------------------------------------------------
 
-std::optional<Gauge> readGauge(int artikelId, const QString& operation) {
+std::optional<Gauge> readGauge(int artikelId, const QString& operation,
+                               const std::optional<QString>& identShown) {
     std::optional<Gauge> out;
     transactions::guarded(operation, [&] {
-        trvdb::Cursor c = App.SQLSELEKT(
-            QStringLiteral("select status_id, kostenstelle_id, intervall from artikel where artikel_id = ?"),
-            App.netdb, {artikelId});
-        if (c.isNil() || c.eof()) throw trvdb::NilObjectException(QStringLiteral("gauge %1").arg(artikelId));
+        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select status_id, kostenstelle_id, intervall, ident_nr"
+                                                       " from artikel where artikel_id = ?"),
+                                        App.netdb, {artikelId});
+        if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("gauge %1").arg(artikelId));
+        if (identShown && (c.eof() || !schema::sameIdent(App.netdb, c.text(4), *identShown)))
+            throw transactions::GaugeGone(artikelId);
+        if (c.eof()) throw trvdb::NilObjectException(QStringLiteral("gauge %1").arg(artikelId));
         out = Gauge{c.integer(1), c.integer(2), c.integer(3)};
         c.close();
         return true;

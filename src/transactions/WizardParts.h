@@ -115,13 +115,16 @@ void editMenuAction(QWidget* field, const QString& item);
 void limitText(controls::TextArea* area, int max);
 
 // What the saves read of the wizard's own gauge (the main list may have
-// moved on). Nothing after a message when the gauge cannot be read.
+// moved on). Nothing after a message when the gauge cannot be read; with the
+// ident the wizard shows, a gauge gone or another gauge under its id is
+// refused in the words every transaction gives it.
 struct Gauge {
     int statusId = 0;
     int kostenstelleId = 0;
     int intervall = 0;
 };
-std::optional<Gauge> readGauge(int artikelId, const QString& operation);
+std::optional<Gauge> readGauge(int artikelId, const QString& operation,
+                               const std::optional<QString>& identShown = std::nullopt);
 
 // Chooses the gauge's own cost centre in the total and first-share popups.
 void displayCostCentre(const QString& key, int kostenstelleId);

@@ -332,8 +332,9 @@ void wizzard11::ButtonOK_Action() {
     if (!cost) return;
     // Interval and state of the window's gauge: the main list may show another.
     const std::optional<wizardparts::Gauge> g =
-        wizardparts::readGauge(index, QStringLiteral("AddVorgangCheckInt"));
-    if (!g) return;
+        wizardparts::readGauge(index, QStringLiteral("AddVorgangCheckInt"), toolid);
+    // A gauge another desk deleted or replaced: told, and OK no longer offered.
+    if (!g) return ButtonOK->setEnabled(!transactions::refusedForAnotherDesk());
     App.nextkal = CalcNextCal(date.day(), date.month(), date.year(), g->intervall);
     // CalcNextCal has said why; an empty date must not become the due date.
     if (App.nextkal.isEmpty()) return;

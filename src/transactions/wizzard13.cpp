@@ -195,8 +195,9 @@ void wizzard13::ButtonOK_Action() {
     const std::optional<wizardparts::Costs::Choice> cost = costs().choice();
     if (!cost) return;
     const std::optional<wizardparts::Gauge> g =
-        wizardparts::readGauge(index, QStringLiteral("AddVorgangRep"));
-    if (!g) return;
+        wizardparts::readGauge(index, QStringLiteral("AddVorgangRep"), toolid);
+    // A gauge another desk deleted or replaced: told, and OK no longer offered.
+    if (!g) return ButtonOK->setEnabled(!transactions::refusedForAnotherDesk());
     // The attachment is kept like an interval check's certificate: copied into
     // the certificate folder and named on the repair.
     const bool copies = !EditField2->text().isEmpty();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class IdentIndex : public ::testing::TestWithParam<trvdb::BackendKind> {
@@ -66,6 +68,40 @@ TEST_P(IdentIndex, TheUpgradeAddsItWhereTheDataAllows) {
     EXPECT_TRUE(AddIdentIndex(*c, kind()));
     EXPECT_FALSE(insert(5, "P-3"));
     EXPECT_TRUE(insert(6, "P-6"));
+}
+
+// sameIdent, the program's compare of two idents, says "one ident" exactly
+// where the back-end's own compare (identEquals on its stored rows) does:
+// every Latin-1 letter against every other, blanks before and after.
+TEST_P(IdentIndex, SameIdentIsTheBackEndsOwnCompare) {
+    dropIndex();
+    QStringList idents;
+    for (char16_t u = 0x20; u <= 0xFF; ++u)
+        if (u < 0x7F || u >= 0xA0) idents << QStringLiteral("P") + QChar(u);
+    // A few of Windows-1252's signs beyond Latin-1.
+    for (char16_t u : {u'€', u'Š', u'š', u'Ÿ', u'Œ', u'œ'})
+        idents << QStringLiteral("P") + QChar(u);
+    idents << QStringLiteral("P-1") << QStringLiteral("p-1 ") << QStringLiteral("P-1  ")
+           << QStringLiteral(" P-1") << QStringLiteral("P-1\t") << QStringLiteral("P-1 x")
+           << QString::fromUtf8("PM-ÄÖ") << QString::fromUtf8("pm-äö") << QStringLiteral("PM-AO");
+    for (int i = 0; i < idents.size(); ++i)
+        ASSERT_TRUE(insert(i + 1, idents[i])) << idents[i].toStdString();
+    const QString sql = QStringLiteral("select artikel_id from artikel where ") + schema::identEquals(kind());
+    int differing = 0;
+    for (const QString& typed : idents) {
+        QList<int> theBackEnds, ours;
+        trvdb::Cursor r = c->query(sql, {typed});
+        for (; !r.eof(); r.moveNext())
+            theBackEnds << r.integer(1);
+        r.close();
+        for (int i = 0; i < idents.size(); ++i)
+            if (schema::sameIdent(kind(), idents[i], typed)) ours << i + 1;
+        std::sort(theBackEnds.begin(), theBackEnds.end());
+        EXPECT_EQ(ours, theBackEnds) << "typed \"" << typed.toStdString() << "\"";
+        if (ours.size() > 1) ++differing;
+    }
+    // The rule is not plain text on any back-end.
+    EXPECT_GT(differing, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackends, IdentIndex,

@@ -950,9 +950,18 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
         if (open) {
             // The window is modal: this desk only confirms it, the other
             // desk goes on, often on the gauge it shows.
+            const bool openOnNewest = alive.count(open->id) && alive[open->id].deletable &&
+                                      open->id == aliveIds().back() && alive.size() > 4;
             if (turn < 25) {
                 target = open->id;
                 confirmBooking(before);
+            } else if (openOnNewest && turn < 45) {
+                // The window's gauge deleted and at once an older version's
+                // new gauge under its id: the window no longer shows the record.
+                target = open->id;
+                if (!otherDeskDeletes(desk, target)) break;
+                int added = 0;
+                if (newestDeleted && !otherDeskAdds(desk, true, added)) break;
             } else if (newestDeleted && turn < 60) {
                 // Often a new gauge right after, which an older version
                 // stores under the id just deleted.
@@ -1007,7 +1016,19 @@ TEST_P(EditTabModel, RandomInterleavingsOfTwoDesksSaveNoValueTheDeskWasNotShown)
         } else if (turn < 92) {
             if (!otherDeskMoves(desk, random, target)) break;
         } else if (turn < 96) {
-            if (!otherDeskDeletesOne(desk, random, target)) break;
+            // Often the gauge the tab shows, and at once an older version's
+            // new gauge under its id: this desk's next save or booking is
+            // on a gauge the tab no longer shows.
+            const bool shownNewest = alive.count(current) && alive[current].deletable &&
+                                     current == aliveIds().back() && alive.size() > 4;
+            if (shownNewest) {
+                target = current;
+                if (!otherDeskDeletes(desk, target)) break;
+                int added = 0;
+                if (newestDeleted && random.bounded(4) != 0 && !otherDeskAdds(desk, true, added)) break;
+            } else if (!otherDeskDeletesOne(desk, random, target)) {
+                break;
+            }
         } else {
             if (!otherDeskAdds(desk, random.bounded(5) < (newestDeleted ? 4 : 2), target)) break;
         }

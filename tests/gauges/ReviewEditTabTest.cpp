@@ -52,17 +52,60 @@ class ReviewEditTab : public gtest_gauges::EditTabDb {
 };
 TARVELO_ON_ALL_BACKENDS(ReviewEditTab);
 
-// Another desk renamed the gauge while this desk's question stood: under
-// that id the save no longer finds the ident the tab read, as when the gauge
-// was deleted and its id given again. Nothing is written, the user is told.
-TEST_P(ReviewEditTab, AGaugeRenamedWhileTheQuestionStoodIsNoLongerTheOneShown) {
-    selectGauge(1);
-    w->EditierenEditField3->setText(u("Zweitname A"));
-    EXPECT_EQ(save([&] { elsewhere(u("update artikel set ident_nr = 'PM-001X' where artikel_id = 1")); }),
-              (QStringList{u(kSaveQuestion),
-                           u("Das Prüfmittel PM-001 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. "
-                             "Die Änderungen wurden nicht gespeichert.")}));
-    EXPECT_EQ(gaugeRow(1, "ident_nr, benennung2"), u("PM-001X|"));
+// Another desk gave the gauge another ident while this desk's question
+// stood. Under the id with the creation the tab read it is the same gauge
+// renamed: refused as renamed, the typed entries kept. A spelling the
+// database takes as the same ident (letter case, a trailing blank) is no
+// change of gauge: the save stands. A new gauge under the id (another
+// creation) is the one shown deleted.
+TEST_P(ReviewEditTab, AnotherIdentUnderTheIdIsTheGaugeRenamedOrAnotherGauge) {
+    const char* const renamed = "Das Prüfmittel PM-001 wurde inzwischen an einem anderen Arbeitsplatz in "
+                                "„PM-001X“ umbenannt. Die Änderungen wurden nicht gespeichert.";
+    const char* const deleted = "Das Prüfmittel PM-001 wurde inzwischen an einem anderen Arbeitsplatz "
+                                "gelöscht. Die Änderungen wurden nicht gespeichert.";
+    const struct Case {
+        const char* name;
+        std::vector<const char*> meanwhile;
+        const char* box; // nullptr: the save stands
+        const char* row; // ident_nr|benennung2 after
+        const char* fieldAfter;
+    } cases[] = {
+        {"renamed", {"update artikel set ident_nr = 'PM-001X' where artikel_id = 1"}, renamed, "PM-001X|",
+         "Zweitname A"},
+        {"letter case", {"update artikel set ident_nr = 'pm-001' where artikel_id = 1"}, nullptr,
+         "pm-001|Zweitname A", "Zweitname A"},
+        {"trailing blank", {"update artikel set ident_nr = 'PM-001 ' where artikel_id = 1"}, nullptr,
+         "PM-001 |Zweitname A", "Zweitname A"},
+        {"replaced",
+         {"delete from artikel where artikel_id = 1",
+          "insert into artikel (artikel_id, ident_nr, artikelart_id, hersteller_id, kostenstelle_id,"
+          " status_id, datum_erstellt, user_erstellt) values (1, 'NEU-1', 1, 3, 2, 1, '2024-05-02', 'desk')"},
+         deleted, "NEU-1|", nullptr},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        elsewhere(u("update artikel set ident_nr = 'PM-001', benennung2 = NULL, datum_erstellt = '2024-05-01',"
+                    " user_erstellt = 'tester' where artikel_id = 1"));
+        selectGauge(2);
+        selectGauge(1);
+        ASSERT_EQ(w->EditierenEditField1->text(), u("PM-001"));
+        w->EditierenEditField3->setText(u("Zweitname A"));
+        const QStringList boxes = save([&] {
+            for (const char* sql : tc.meanwhile)
+                elsewhere(u(sql));
+        });
+        QStringList wanted{u(kSaveQuestion)};
+        if (tc.box) wanted << u(tc.box);
+        EXPECT_EQ(boxes, wanted);
+        EXPECT_EQ(gaugeRow(1, "ident_nr, coalesce(benennung2, '')"), u(tc.row));
+        if (tc.fieldAfter) {
+            EXPECT_EQ(App.index, 1);
+            EXPECT_EQ(w->EditierenEditField3->text(), u(tc.fieldAfter));
+        }
+        if (!tc.box) {
+            EXPECT_EQ(w->EditierenEditField1->text(), u(tc.row).section(QLatin1Char('|'), 0, 0));
+        }
+    }
 }
 
 // Once the list shows it so, the renamed gauge is the tab's, and its save

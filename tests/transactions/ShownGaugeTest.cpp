@@ -383,6 +383,70 @@ TEST_P(ShownGauge, AnUndoTakesBackOnlyTheTransactionItsRowShowed) {
     undo->close();
 }
 
+// The repair and the interval check read their gauge before they book: one
+// another desk deleted, or replaced under its id, is refused at OK in the
+// words of every transaction, OK no longer offered, nothing written.
+TEST_P(ShownGauge, TheRepairAndIntervalCheckRefuseAGaugeGoneOrReplacedInTheTransactionsWords) {
+    for (const bool replaced : {false, true})
+        for (const bool check : {false, true}) {
+            SCOPED_TRACE(std::string(check ? "Intervallprüfung" : "Reparatur") +
+                         (replaced ? ", replaced" : ", deleted"));
+            selectGauge(1, 10);
+            QPointer<QWidget> wizard;
+            QPushButton* ok = nullptr;
+            if (check) {
+                wizzard11* x = wizzard11::openFor(3, u("PM-ÄÖ"));
+                ASSERT_TRUE(x->PopupMenu1->setText(u("Einsatzfähig")));
+                ASSERT_TRUE(x->PopupMenu2->setText(u("Prüfer Weiß")));
+                wizard = x;
+                ok = x->ButtonOK;
+            } else {
+                wizzard13* r = wizzard13::openFor(3, u("PM-ÄÖ"));
+                r->EditField1->setText(QStringLiteral("Taster getauscht"));
+                wizard = r;
+                ok = r->ButtonOK;
+            }
+            if (replaced)
+                replaceGauge(1, 10);
+            else
+                otherDesk(QStringLiteral("delete from artikel where artikel_id = 3"));
+            const QString before = gauge(3, kRow);
+            const int transactions = count(QStringLiteral("vorgang"));
+            responder.shown.clear();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QStringList stops;
+            for (const auto& r : responder.shown)
+                if (r.kind == controls::DialogKind::Stop) stops << r.text;
+            EXPECT_EQ(stops, QStringList{u("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz "
+                                           "gelöscht. Der Vorgang wurde nicht gespeichert.")});
+            EXPECT_FALSE(ok->isEnabled());
+            EXPECT_EQ(gauge(3, kRow), before);
+            EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
+            if (wizard) wizard->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // The fixture's gauge back for the next case.
+            if (!replaced) replaceGauge(1, 10);
+            otherDesk(QStringLiteral("update artikel set ident_nr = ? where artikel_id = 3"), {u("PM-ÄÖ")});
+        }
+}
+
+// Letter case and a trailing blank another desk changed make no other gauge:
+// "Sperren" on the window left open books onto the gauge it showed.
+TEST_P(ShownGauge, ALockAfterAnotherDeskChangedOnlyTheIdentsSpellingStands) {
+    selectGauge(1, 10);
+    w->Toolbar11_Action(w->Toolbar11->TBLock);
+    OneStepDialog* lock = openOneStep();
+    ASSERT_NE(lock, nullptr);
+    otherDesk(QStringLiteral("update artikel set ident_nr = ? where artikel_id = 3"), {u("pM-ÄÖ ")});
+    responder.shown.clear();
+    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& r : responder.shown)
+        EXPECT_NE(r.kind, controls::DialogKind::Stop) << r.text.toStdString();
+    EXPECT_EQ(gauge(3, "ident_nr, status_id, vorgangart_id"), u("pM-ÄÖ |2|5"));
+    EXPECT_EQ(count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3 and vorgangart_id = 5")), 1);
+}
+
 // The undo window shows PM-ÄÖ's lock; a third desk undoes it, and a desk of
 // an older version, which gives the largest id + 1, books the gauge again:
 // its transaction and journal row get the ids the lock had. "Rückgängig"

@@ -375,6 +375,27 @@ TEST_P(VendrixTransfer, ASecondPressOrASecondDeskBooksNothingTwice) {
     EXPECT_EQ(count("select count(*) from vendrixdaten where stationkey = 'desk-a'"), 2);
 }
 
+// A staged new gauge whose ident another program stored meanwhile in a
+// spelling the database takes as the same ident (letter case, a trailing
+// blank): refused as taken, the row left staged, no second gauge.
+TEST_P(VendrixTransfer, ANewGaugeWhoseIdentAnotherDeskTookInAnotherSpellingIsRefusedAsTaken) {
+    stage(*db, {2, "NEU-1", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    stage(*db, {3, "NEU-2", 0, 0, 0, 1, 2, 3, "15.10.2020"});
+    const int gauges = count("select count(*) from artikel");
+    db->exec("insert into artikel (artikel_id, ident_nr, artikelart_id, hersteller_id, kostenstelle_id,"
+             " status_id) values (50, 'neu-1', 1, 1, 1, 1), (51, 'NEU-2 ', 1, 1, 1, 1)");
+    responder.shown.clear();
+    EXPECT_FALSE(transfer());
+    QStringList told;
+    for (const auto& r : responder.shown)
+        told << r.text;
+    EXPECT_EQ(notTransferred(), (QStringList{u("NEU-1: Die Identnummer ist inzwischen vergeben."),
+                                             u("NEU-2: Die Identnummer ist inzwischen vergeben.")}))
+        << told.join('\n').toStdString();
+    EXPECT_EQ(count("select count(*) from artikel"), gauges + 2);
+    EXPECT_EQ(count("select count(*) from vendrixdaten where data_id in (2, 3)"), 2);
+}
+
 // A statement the database refuses takes the whole row back, the creation
 // of its gauge included; the next row is booked.
 TEST_P(VendrixTransfer, ARefusedStatementLeavesNothingOfItsRow) {

@@ -7,6 +7,7 @@
 #include "core/LockedRead.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
+#include "core/Schema.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
@@ -50,7 +51,7 @@ Found changeState(const QString& title, int id, const QList<int>& from, int to, 
     newids::retryClashes(title, [&] {
         const std::optional<QStringList> row = otherdesk::lockedRow(
             QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?"), {id});
-        if (!row || (ident && row->value(1) != *ident)) {
+        if (!row || (ident && !schema::sameIdent(core().netdb, row->value(1), *ident))) {
             otherdesk::releaseLocks();
             found = Found::Gone;
             return false;

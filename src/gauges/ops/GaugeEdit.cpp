@@ -25,7 +25,7 @@ std::vector<gauges::Position> positionsOf(int katalogId, bool intern) {
 
 const QString kGaugeColumns = QStringLiteral(
     "ident_nr, benennung1, benennung2, hersteller_id, kostenstelle_id, artikelart_id, pruefkatalog_id,"
-    " notes, intervall, intern, mastergage, nextkal");
+    " notes, intervall, intern, mastergage, nextkal, datum_erstellt, user_erstellt");
 
 QStringList gaugeColumnNames() {
     QStringList names = kGaugeColumns.split(QLatin1Char(','));
@@ -143,10 +143,28 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     std::map<QString, QVariant> stored;
     for (int i = 0; i < columns.size(); ++i)
         stored[columns[i]] = now->value(i);
-    // The id alone may have gone to another desk's new gauge since the tab
-    // read it: that one is not the gauge shown, and the one shown is gone.
-    if (read.reading.known && stored[QStringLiteral("ident_nr")].toString() !=
-                                  read.reading.stored(QStringLiteral("ident_nr")).toString()) {
+    // Another ident under the id: the gauge renamed (its creation stamp is
+    // the one the tab read; ids are not given again), else another desk's new gauge
+    // under a deleted one's id. An ident the database takes as the same one
+    // (letter case, trailing blanks) is no change of gauge.
+    const QString identRead = read.reading.stored(QStringLiteral("ident_nr")).toString();
+    const QString identNow = stored[QStringLiteral("ident_nr")].toString();
+    if (read.reading.known && !schema::sameIdent(core().netdb, identNow, identRead)) {
+        const auto creation = [](const auto& value) {
+            return value(QStringLiteral("datum_erstellt")).toString() + QLatin1Char('\n') +
+                   value(QStringLiteral("user_erstellt")).toString();
+        };
+        // A row without its creation stamp cannot tell.
+        const bool renamed = !stored[QStringLiteral("datum_erstellt")].toString().isEmpty() &&
+                             creation([&](const QString& c) { return stored[c]; }) ==
+                                 creation([&](const QString& c) { return read.reading.stored(c); });
+        if (renamed) {
+            // Refused, the typed entries kept for the user to carry over.
+            result.renamed = true;
+            otherdesk::refuseRenamed(title, otherdesk::gaugeSubjectDe(shownIdent),
+                                     otherdesk::gaugeSubjectEn(shownIdent), identNow);
+            return;
+        }
         result.gone = true;
         otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(shownIdent),
                                  otherdesk::gaugeSubjectEn(shownIdent));

@@ -97,6 +97,8 @@ struct EditedGauge {
     bool valuesRebuilt = false;
     bool changedElsewhere = false;
     bool gone = false;
+    // Refused: another desk renamed the gauge; the tab keeps what was typed.
+    bool renamed = false;
     // Refused for a popup's entry another desk deleted or replaced.
     bool entryGone = false;
     // Nothing this desk changed: nothing was written and the user was told.

@@ -2,6 +2,7 @@
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/Schema.h"
 #include "core/LockedRead.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
@@ -102,7 +103,7 @@ bool DeletePM(int g, bool* goneMeanwhile, const std::optional<QString>& identSho
             // Deleted at another desk since it was selected: not this
             // desk's delete, and told as every transaction tells it.
             const bool gone = !gauge;
-            const bool another = !gone && identShown && gauge->value(0) != *identShown;
+            const bool another = !gone && identShown && !schema::sameIdent(core().netdb, gauge->value(0), *identShown);
             if (gone || another) {
                 used.close();
                 c.close();
@@ -149,7 +150,7 @@ bool DeleteArchiv(int artikelId, const std::optional<QString>& identShown) {
             // its id to a new gauge, meanwhile.
             const std::optional<QStringList> g = otherdesk::lockedRow(
                 QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?"), {artikelId});
-            gone = !g || g->value(0).toInt() != 3 || (identShown && g->value(1) != *identShown);
+            gone = !g || g->value(0).toInt() != 3 || (identShown && !schema::sameIdent(core().netdb, g->value(1), *identShown));
             if (gone) {
                 releaseLocks();
                 return false;
@@ -206,7 +207,7 @@ bool ArchiviereArtikel(int artikelId, const QString& remark, const std::optional
             // under the id is not the one the wizard named.
             const std::optional<QStringList> g = otherdesk::lockedRow(
                 QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?"), {artikelId});
-            gone = !g || (identShown && g->value(1) != *identShown);
+            gone = !g || (identShown && !schema::sameIdent(core().netdb, g->value(1), *identShown));
             const bool scrapped = g && g->value(0).toInt() == 3;
             if (gone || scrapped) {
                 releaseLocks();

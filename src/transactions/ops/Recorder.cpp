@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
+#include "core/Schema.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
 
@@ -144,7 +145,8 @@ QString nameOf(const Queries& q, const char* sql, int id) {
 } // namespace
 
 void Recorder::matchShown(const GaugeState& row) {
-    if (row.ident != shown_.ident) throw GaugeGone(shown_.artikelId);
+    // Another gauge under the id unless the database takes the idents as one.
+    if (!schema::sameIdent(core().netdb, row.ident, shown_.ident)) throw GaugeGone(shown_.artikelId);
     if (shown_.kostenstelleId && row.kostenstelleId != *shown_.kostenstelleId)
         throw GaugeChanged(
             shown_.artikelId,

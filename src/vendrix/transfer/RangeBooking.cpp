@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
+#include "core/Schema.h"
 #include "core/StatementGroup.h"
 #include "db/LabText.h"
 #include "db/Marks.h"
@@ -54,16 +55,6 @@ struct RangeReads {
     QSet<int> catalogues, units;
     std::map<StepKey, KeptStep> kept;
 };
-
-// Whether the gauge's stored ident is the staged one as the back-end
-// compares them, known without asking it: the same text, or the same but for
-// letter case where neither has blanks or decomposed letters the back-end
-// might count. Any other pair goes alone, whose booking asks the back-end.
-bool surelySameIdent(const QString& stored, const QString& staged) {
-    if (stored == staged) return true;
-    return trvdb::labText(stored) == stored && trvdb::labText(staged) == staged &&
-           identKey(core().netdb, stored) == identKey(core().netdb, staged);
-}
 
 RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
     RangeReads r;
@@ -189,7 +180,8 @@ RangeOutcome attemptRange(trvdb::TransactionGuard& guard, const std::vector<Stag
         const auto gauge = reads.gauges.constFind(row.pm_id);
         GaugeFound found;
         if (gauge != reads.gauges.cend())
-            found = {true, surelySameIdent(gauge->ident, row.pmidentnr), gauge->state, gauge->ident};
+            found = {true, schema::sameIdent(core().netdb, gauge->ident, row.pmidentnr), gauge->state,
+                     gauge->ident};
         if (!gaugeRefusal(found).isEmpty()) return std::nullopt;
         bool verdictFailed = false;
         const ResultHeader h =

@@ -326,8 +326,10 @@ bool RowBooking::attempt(trvdb::TransactionGuard& row) {
     journal::Entry before;
     int gauge = row_.pm_id;
     if (row_.pm_id == 0) {
-        // The ident may have been taken by another desk since the check.
-        if (queryInt(newids::lockingRead(QStringLiteral("select count(*) from artikel where ident_nr = ?")),
+        // The ident may have been taken by another desk since the check, in
+        // any spelling the database takes as the same ident.
+        if (queryInt(newids::lockingRead(QStringLiteral("select count(*) from artikel where ") +
+                                         schema::identEquals(core().netdb)),
                      {trvdb::labText(row_.pmidentnr)}) > 0) {
             why_ = deEn("Die Identnummer ist inzwischen vergeben.", "The ident number is taken meanwhile.");
             return false;

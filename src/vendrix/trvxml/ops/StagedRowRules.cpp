@@ -56,12 +56,7 @@ QString nameCandidates(const QString& name) {
 }
 
 QString identKey(int kind, const QString& ident) {
-    QString s = trvdb::labText(ident);
-    if (kind == 1 || kind == 2) return s.toCaseFolded();
-    // The file database folds ASCII letters only.
-    for (QChar& c : s)
-        if (c.unicode() < 128) c = c.toLower();
-    return s;
+    return schema::identKey(kind, trvdb::labText(ident));
 }
 
 QString evenedIdentKey(int kind, const QString& ident) {
@@ -78,13 +73,8 @@ namespace {
 
 // A stored ident as the database itself tells gauges apart (trailing blanks
 // aside, letter case folded as it folds it), its white space as stored.
-QString storedKey(int kind, QString ident) {
-    while (ident.endsWith(QLatin1Char(' ')))
-        ident.chop(1);
-    if (kind == 1 || kind == 2) return ident.toCaseFolded();
-    for (QChar& c : ident)
-        if (c.unicode() < 128) c = c.toLower();
-    return ident;
+QString storedKey(int kind, const QString& ident) {
+    return schema::identKey(kind, ident);
 }
 
 // The ident with each run of blanks one blank, in its own letters.
