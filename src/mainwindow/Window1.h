@@ -197,6 +197,14 @@ class Window1 : public QMainWindow {
     // shortened or replaced, or the tab shows a gauge again.
     QStringList cutFields() const;
     void clearCutMarks();
+    // A field showing the start of a stored text longer than it holds: the
+    // field stays marked, whatever is typed, until the tab shows a gauge again.
+    struct StoredCut {
+        QString caption;
+        QString stored; // the stored text, whole
+        QString shown;  // what the field holds now
+    };
+    std::vector<StoredCut> storedCuts() const;
     // The interval field takes a typed whole number of months in this range.
     static constexpr int MaxIntervalMonths = 999;
     // Nothing when the interval field's text can be saved; else the words
@@ -534,6 +542,9 @@ class Window1 : public QMainWindow {
     // A field of a text column takes what the column holds; a cut is marked.
     void limitToTextColumn(controls::EditField* e, const char* caption);
     void markCut(controls::EditField* e, bool cut);
+    // Shows a stored text; one longer than the field holds is marked so.
+    void showStoredText(controls::EditField* e, const QString& stored);
+    void showCutMarks();
     // The note under the interval field: its own text, or what the field did
     // not take.
     void showIntervalNote(bool snappedToZero);
