@@ -514,8 +514,13 @@ class Window1 : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // The journal's extent when the window was left (empty: not known);
+    // coming back to a database another program booked on loads the list again.
+    QString journalWhenLeft_;
+    static QString journalExtent();
     GaugeAsRead editAsRead_;
     int editReadingOf_ = 0;
     Window1();
@@ -580,6 +585,9 @@ class Window1 : public QMainWindow {
     // The selected gauge is being shown (its lists give way meanwhile), and
     // "Neu" was pressed during it: the empty form comes once it is shown.
     int showingGauge_ = 0;
+    // The tree row a mouse press found chosen already (-1: none): its
+    // release there loads the row's view again.
+    int treePressOnChosen_ = -1;
     bool newAfterShow_ = false;
 };
 
