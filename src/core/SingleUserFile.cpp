@@ -967,7 +967,11 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                                        "everything saved since then is lost.");
     // What a reset changes, in the user's records.
     if (copySound) {
-        auto& [inFile, inCopy] = askedHoldings(location);
+        // Plain references: a lambda may not capture a structured binding
+        // before clang 16.
+        std::pair<Holdings, Holdings>& asked = askedHoldings(location);
+        Holdings& inFile = asked.first;
+        Holdings& inCopy = asked.second;
         controls::runBesideHoldingInput([&] {
             inFile = holdingsOfFile(file);
             inCopy = holdingsOfFile(copyFile);

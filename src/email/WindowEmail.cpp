@@ -451,8 +451,6 @@ void WindowEmail::PopupMenu2_Change() {
 
 void WindowEmail::PushButton1_Action() {
     if (sending()) return;
-    // Whatever this press ends in, the message on screen is no longer the one that went.
-    lastSendWent_ = false;
     // The sender as the preferences stand now: a correction made there while
     // the window is open counts from the next press.
     EditField1->setText(App.pref_emailuser);
@@ -514,6 +512,9 @@ void WindowEmail::PushButton1_Action() {
     m.attachmentPath = attachment;
 
     settings_ = s;
+    // A press refused before this point sent nothing: what went before still
+    // went. From here on the message on screen is no longer the one that went.
+    lastSendWent_ = false;
     client_ = SmtpClient::start(s, m);
     connect(client_, &SmtpClient::SendProgress, this, &WindowEmail::SMTPSecureSocket1_SendProgress);
     connect(client_, &SmtpClient::ServerError, this, &WindowEmail::SMTPSecureSocket1_ServerError);

@@ -119,7 +119,7 @@ class WindowEmail : public QWidget {
     QString openerMessage_;
     smtp::Settings settings_;   // of the last send, for its failure's words
     bool mayHaveGone_ = false;  // a send ended without knowing whether the server took it
-    bool lastSendWent_ = false; // the last "Senden" went out; a later press clears it
+    bool lastSendWent_ = false; // the last "Senden" went out; a later send clears it
     bool asking_ = false;
     controls::StandingQuestion* waitQuestion_ = nullptr; // the question the send's end answers
     // Tells a send's end now, or after the question that stands.

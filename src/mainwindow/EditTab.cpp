@@ -19,6 +19,8 @@ void Window1::PushButtonModify_Action() {
         return;
     }
     App.editbutton = 2;
+    // The shown gauge's texts, and what they lacked, are no part of a new one.
+    clearCutMarks();
     EditierenEditField1->setReadOnly(false);
     EditierenEditField1->clear();
     EditierenEditField2->clear();
@@ -90,8 +92,30 @@ bool identTaken(const QString& ident) {
 // The save question; it names the texts cut at what their columns hold
 // (saved so only when the user answers OK) and the default values that the
 // save deletes.
-QString saveQuestion(const ValuesAtSave& at, const QStringList& cut) {
+QString saveQuestion(const ValuesAtSave& at, const QStringList& cut,
+                     const std::vector<Window1::StoredCut>& storedCut) {
     QString q = deEn("Möchten Sie die Änderungen wirklich sichern?", "Do you want to save changes?");
+    // A stored text the field shows only the start of is replaced by the field's text.
+    for (const Window1::StoredCut& c : storedCut) {
+        const QString stored = QString::number(c.stored.size());
+        const QString shown = QString::number(c.shown.size());
+        if (c.stored.startsWith(c.shown))
+            q += App.sprachversion == 0
+                     ? QString::fromUtf8("\n\nIm Feld „%1“ sind %2 Zeichen gespeichert; gesichert werden nur die "
+                                         "ersten %3, die letzten %4 Zeichen gehen verloren.")
+                           .arg(c.caption, stored, shown, QString::number(c.stored.size() - c.shown.size()))
+                     : QStringLiteral("\n\nThe field \"%1\" has %2 characters stored; only the first %3 are "
+                                      "saved, the last %4 characters are lost.")
+                           .arg(c.caption, stored, shown, QString::number(c.stored.size() - c.shown.size()));
+        else
+            q += App.sprachversion == 0
+                     ? QString::fromUtf8("\n\nIm Feld „%1“ sind %2 Zeichen gespeichert; sie werden durch die %3 "
+                                         "Zeichen des Feldes ersetzt, der gespeicherte Text geht verloren.")
+                           .arg(c.caption, stored, shown)
+                     : QStringLiteral("\n\nThe field \"%1\" has %2 characters stored; they are replaced by "
+                                      "the field's %3 characters, the stored text is lost.")
+                           .arg(c.caption, stored, shown);
+    }
     for (const QString& caption : cut)
         q += App.sprachversion == 0
                  ? QString::fromUtf8("\n\nDer Text im Feld „%1“ wurde nach %2 Zeichen abgeschnitten; "
@@ -150,7 +174,15 @@ void Window1::PushButtonAdd_Action() {
         App.editbutton == 1 || App.editbutton == 2
             ? ValuesAtSave{}
             : DefaultValuesAtSave(editTabFields(this), editReadingForSave(this), App.index);
-    const int answer = controls::askQuestion(QString(), saveQuestion(at, cutFields()),
+    // A copy keeps the source's stored text: it only takes the field's.
+    QStringList cut = cutFields();
+    std::vector<StoredCut> storedCut = storedCuts();
+    if (adding) {
+        for (const StoredCut& c : storedCut)
+            cut << c.caption;
+        storedCut.clear();
+    }
+    const int answer = controls::askQuestion(QString(), saveQuestion(at, cut, storedCut),
                                              {QStringLiteral("OK"), deEn("Abbrechen", "Cancel")}, 0, 1);
     if (answer != 0) return;
     if (App.editbutton == 1 || App.editbutton == 2) {

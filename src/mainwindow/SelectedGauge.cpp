@@ -285,8 +285,10 @@ void Window1::showGauge(const QString& idText, const QString& ident) {
     ProgressBar3->setValue(std::clamp(rating.value_or(0), 0, 100));
     StaticText43->setText(ratedchecks::percentText(rating));
 
-    EditierenEditField2->setText(g.text(7));
-    EditierenEditField3->setText(g.text(8));
+    // A stored text longer than its field is marked from the moment it shows.
+    showStoredText(EditierenEditField1, App.toolid);
+    showStoredText(EditierenEditField2, g.text(7));
+    showStoredText(EditierenEditField3, g.text(8));
     EditierenEditField5->setText(g.text(12));
     EditierenEditField4->setText(g.text(13));
     EditierenEditField6->setText(g.text(16));
@@ -370,6 +372,15 @@ void Window1::showGauge(const QString& idText, const QString& ident) {
     App.katalogchanged = false;
     // The save compares with what the tab shows now, every field filled.
     if (found) reading.reading.shown = gaugeFieldTexts(editTabFields(this));
+    // A field that shows only the start of its stored text has not shown the
+    // text: the save writes the field's text, once its question named the loss.
+    if (found)
+        for (const auto& [field, column] :
+             {std::pair{EditierenEditField1, "ident_nr"}, std::pair{EditierenEditField2, "benennung1"},
+              std::pair{EditierenEditField3, "benennung2"}})
+            if (const QString stored = reading.reading.stored(QString::fromLatin1(column)).toString();
+                stored.size() > field->maxLength())
+                reading.reading.shown[QString::fromLatin1(column)] = stored;
     editAsRead_ = reading;
     editReadingOf_ = App.index;
     // The interval as stored is no typing of the user's: nothing to tell.

@@ -4,9 +4,12 @@
 #include "app/Application.h"
 #include "certificates/ops/ClassLoadKSFiles.h"
 #include "controls/Dialogs.h"
+#include "controls/Job.h"
 #include "core/Log.h"
 #include "email/ShowWindowEmail.h"
+#include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeWindowHooks.h"
+#include "mainwindow/RefreshListbox.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Menu.h"
@@ -15,6 +18,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
@@ -64,6 +68,7 @@ Window1::Window1() {
     CreateControls();
     AddMenuHandlers();
     content_->installEventFilter(this);
+    ListBox1->treeWidget()->viewport()->installEventFilter(this);
     resize(DesignWidth, DesignHeight + menuBar()->sizeHint().height() + Toolbar11->sizeHint().height());
     layoutControls();
     showCurrentPage();
@@ -170,7 +175,61 @@ void Window1::showCurrentPage() {
 
 bool Window1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == content_ && event->type() == QEvent::Resize) layoutControls();
+    // A click on the tree row chosen already changes no selection: the user
+    // asks for its view as it stands now, so it is loaded again.
+    if (watched == ListBox1->treeWidget()->viewport()) {
+        const auto rowUnder = [this](QEvent* e) {
+            const QModelIndex at =
+                ListBox1->treeWidget()->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            return at.isValid() ? ListBox1->rowOf(at) : -1;
+        };
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            const int row = rowUnder(event);
+            treePressOnChosen_ = row >= 0 && row == ListBox1->listIndex() ? row : -1;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const int pressed = std::exchange(treePressOnChosen_, -1);
+            if (pressed >= 0 && rowUnder(event) == pressed && ListBox1->listIndex() == pressed)
+                ListBox1_Change();
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+QString Window1::journalExtent() {
+    if (App.connected != 0 || App.netdb < 0) return QString();
+    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*), max(vorgang_id) from vorgang"), App.netdb);
+    if (c.isNil() || c.eof()) return QString();
+    const QString extent = c.text(1) + QLatin1Char('/') + c.text(2);
+    c.close();
+    return extent;
+}
+
+void Window1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isVisible()) return;
+    if (!isActiveWindow()) {
+        journalWhenLeft_ = journalExtent();
+        return;
+    }
+    const QString left = std::exchange(journalWhenLeft_, QString());
+    if (left.isEmpty()) return;
+    // From the program's own loop: a box or a job that is open finishes first.
+    controls::whenIdle(this, [this, left] {
+        if (!isActiveWindow() || journalExtent() == left) return;
+        // The companion (or another desk) booked meanwhile: the list and the
+        // shown gauge as they stand now, unless the Edit tab holds typing of
+        // the user's, which a reload would replace.
+        if (App.editbutton != 0 ||
+            (App.index != 0 && (editReadingGauge() != App.index ||
+                                gaugeFieldTexts(editTabFields(this)) != editAsRead_.reading.shown)))
+            return;
+        gaugeToSelectAfterLoad = App.index;
+        if (DWSearchField1->text().isEmpty())
+            RefreshListbox(App.selecttype);
+        else
+            LoadListboxMainAfterSave(false);
+    });
 }
 
 void Window1::closeEvent(QCloseEvent* event) {

@@ -197,6 +197,14 @@ class Window1 : public QMainWindow {
     // shortened or replaced, or the tab shows a gauge again.
     QStringList cutFields() const;
     void clearCutMarks();
+    // A field showing the start of a stored text longer than it holds: the
+    // field stays marked, whatever is typed, until the tab shows a gauge again.
+    struct StoredCut {
+        QString caption;
+        QString stored; // the stored text, whole
+        QString shown;  // what the field holds now
+    };
+    std::vector<StoredCut> storedCuts() const;
     // The interval field takes a typed whole number of months in this range.
     static constexpr int MaxIntervalMonths = 999;
     // Nothing when the interval field's text can be saved; else the words
@@ -506,8 +514,13 @@ class Window1 : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // The journal's extent when the window was left (empty: not known);
+    // coming back to a database another program booked on loads the list again.
+    QString journalWhenLeft_;
+    static QString journalExtent();
     GaugeAsRead editAsRead_;
     int editReadingOf_ = 0;
     Window1();
@@ -534,6 +547,9 @@ class Window1 : public QMainWindow {
     // A field of a text column takes what the column holds; a cut is marked.
     void limitToTextColumn(controls::EditField* e, const char* caption);
     void markCut(controls::EditField* e, bool cut);
+    // Shows a stored text; one longer than the field holds is marked so.
+    void showStoredText(controls::EditField* e, const QString& stored);
+    void showCutMarks();
     // The note under the interval field: its own text, or what the field did
     // not take.
     void showIntervalNote(bool snappedToZero);
@@ -569,6 +585,9 @@ class Window1 : public QMainWindow {
     // The selected gauge is being shown (its lists give way meanwhile), and
     // "Neu" was pressed during it: the empty form comes once it is shown.
     int showingGauge_ = 0;
+    // The tree row a mouse press found chosen already (-1: none): its
+    // release there loads the row's view again.
+    int treePressOnChosen_ = -1;
     bool newAfterShow_ = false;
 };
 

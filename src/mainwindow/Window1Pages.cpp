@@ -17,6 +17,12 @@ namespace {
 
 const char* const kCutProperty = "cutAtColumnLimit";
 const char* const kCaptionProperty = "fieldCaption";
+// The stored text a field shows only the start of (empty: it shows it whole).
+const char* const kStoredProperty = "storedLongerThanField";
+
+QString quotedCaption(const QString& caption) {
+    return (App.sprachversion == 0 ? QString::fromUtf8("„%1“") : QStringLiteral("\"%1\"")).arg(caption);
+}
 
 } // namespace
 
@@ -33,47 +39,82 @@ void Window1::limitToTextColumn(controls::EditField* e, const char* caption) {
 
 void Window1::markCut(controls::EditField* e, bool cut) {
     e->setProperty(kCutProperty, cut);
-    if (cut) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, QColor(255, 220, 220));
-        e->setPalette(p);
-    } else {
-        e->setPalette(QPalette());
+    showCutMarks();
+}
+
+void Window1::showStoredText(controls::EditField* e, const QString& stored) {
+    e->setProperty(kCutProperty, false);
+    e->setProperty(kStoredProperty, stored.size() > e->maxLength() ? stored : QString());
+    e->setText(stored);
+    showCutMarks();
+}
+
+void Window1::showCutMarks() {
+    for (controls::EditField* e : {EditierenEditField1, EditierenEditField2, EditierenEditField3}) {
+        const bool marked =
+            e->property(kCutProperty).toBool() || !e->property(kStoredProperty).toString().isEmpty();
+        if (marked) {
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, QColor(255, 220, 220));
+            e->setPalette(p);
+        } else if (e->palette().color(QPalette::Base) == QColor(255, 220, 220)) {
+            e->setPalette(QPalette());
+        }
     }
-    // One sentence for every cut field: a line each would not fit the note.
+    // One sentence for every field that cut a typed text: a line each would
+    // not fit the note. A stored text shown cut has its own.
     QStringList quoted;
     for (const QString& caption : cutFields())
-        quoted
-            << (App.sprachversion == 0 ? QString::fromUtf8("„%1“") : QStringLiteral("\"%1\"")).arg(caption);
+        quoted << quotedCaption(caption);
     const QString n = QString::number(schema::TextColumnChars);
-    QString note;
+    QStringList note;
     if (quoted.size() == 1)
-        note = App.sprachversion == 0
-                   ? QString::fromUtf8("%1: Das Feld nimmt höchstens %2 Zeichen auf; der Text wurde dort "
-                                       "abgeschnitten.")
-                         .arg(quoted.first(), n)
-                   : QStringLiteral("%1: The field holds at most %2 characters; the text was cut there.")
-                         .arg(quoted.first(), n);
+        note << (App.sprachversion == 0
+                     ? QString::fromUtf8("%1: Das Feld nimmt höchstens %2 Zeichen auf; der Text wurde dort "
+                                         "abgeschnitten.")
+                           .arg(quoted.first(), n)
+                     : QStringLiteral("%1: The field holds at most %2 characters; the text was cut there.")
+                           .arg(quoted.first(), n));
     else if (quoted.size() > 1)
-        note = App.sprachversion == 0
-                   ? QString::fromUtf8("%1: Die Felder nehmen höchstens %2 Zeichen auf; die Texte wurden "
-                                       "dort abgeschnitten.")
-                         .arg(quoted.join(QStringLiteral(", ")), n)
-                   : QStringLiteral("%1: The fields hold at most %2 characters; the texts were cut there.")
-                         .arg(quoted.join(QStringLiteral(", ")), n);
-    EditierenCutNote->setText(note);
+        note << (App.sprachversion == 0
+                     ? QString::fromUtf8("%1: Die Felder nehmen höchstens %2 Zeichen auf; die Texte wurden "
+                                         "dort abgeschnitten.")
+                           .arg(quoted.join(QStringLiteral(", ")), n)
+                     : QStringLiteral("%1: The fields hold at most %2 characters; the texts were cut there.")
+                           .arg(quoted.join(QStringLiteral(", ")), n));
+    for (const StoredCut& c : storedCuts())
+        note << (App.sprachversion == 0
+                     ? QString::fromUtf8("%1: Gespeichert sind %2 Zeichen, das Feld zeigt nur die ersten %3. "
+                                         "Beim Sichern geht der Rest verloren.")
+                           .arg(quotedCaption(c.caption), QString::number(c.stored.size()), n)
+                     : QStringLiteral("%1: %2 characters are stored, the field shows only the first %3. "
+                                      "Saving loses the rest.")
+                           .arg(quotedCaption(c.caption), QString::number(c.stored.size()), n));
+    EditierenCutNote->setText(note.join(QLatin1Char(' ')));
 }
 
 QStringList Window1::cutFields() const {
     QStringList captions;
     for (const controls::EditField* e : {EditierenEditField1, EditierenEditField2, EditierenEditField3})
-        if (e->property(kCutProperty).toBool()) captions << e->property(kCaptionProperty).toString();
+        if (e->property(kCutProperty).toBool() && e->property(kStoredProperty).toString().isEmpty())
+            captions << e->property(kCaptionProperty).toString();
     return captions;
 }
 
+std::vector<Window1::StoredCut> Window1::storedCuts() const {
+    std::vector<StoredCut> cuts;
+    for (const controls::EditField* e : {EditierenEditField1, EditierenEditField2, EditierenEditField3})
+        if (const QString stored = e->property(kStoredProperty).toString(); !stored.isEmpty())
+            cuts.push_back({e->property(kCaptionProperty).toString(), stored, e->text()});
+    return cuts;
+}
+
 void Window1::clearCutMarks() {
-    for (controls::EditField* e : {EditierenEditField1, EditierenEditField2, EditierenEditField3})
-        if (e->property(kCutProperty).toBool()) markCut(e, false);
+    for (controls::EditField* e : {EditierenEditField1, EditierenEditField2, EditierenEditField3}) {
+        e->setProperty(kCutProperty, false);
+        e->setProperty(kStoredProperty, QString());
+    }
+    showCutMarks();
 }
 
 using namespace w1;

@@ -1632,7 +1632,7 @@ TEST_F(SendTest, AfterOneMessageWentTheCloseSpeaksOfTheMessageOnScreen) {
          RefusedBeforeConnecting,
          {u("Die Empfängeradresse „bad“ kann nicht gelesen werden. Bitte korrigieren Sie sie; die Nachricht "
             "wurde nicht gesendet.")},
-         {notSent}},
+         {changedAfter}},
         {"changes typed and not sent", NoSecondSend, {}, {changedAfter}},
         {"a new message that went as well", Goes, {sentBox}, {}},
     };
@@ -1660,6 +1660,11 @@ TEST_F(SendTest, AfterOneMessageWentTheCloseSpeaksOfTheMessageOnScreen) {
         if (row.second != NoSecondSend) send(w);
         EXPECT_EQ(texts(), row.told);
         EXPECT_EQ(server.messages.size(), row.second == Goes ? 2 : 1);
+        // A press refused before connecting leaves the window's line as it was,
+        // and the close question agrees with it.
+        if (row.second == RefusedBeforeConnecting) {
+            EXPECT_EQ(w->StaticText4->text(), u("Die Nachricht wurde gesendet."));
+        }
 
         // "Abbrechen", answered "Weiter bearbeiten": the message stays.
         responder.shown.clear();

@@ -112,6 +112,55 @@ TEST_P(EditTabWords, ACutTextShortenedByTheUserIsNoLongerTold) {
     EXPECT_EQ(gaugeRow(2, "benennung1"), QString(schema::TextColumnChars - 1, QLatin1Char('n')));
 }
 
+// A stored text longer than the field (written by another program onto the
+// file): marked from the moment it shows, whatever the user types; the save
+// names what it loses, and a cancelled save keeps the stored text whole.
+TEST_P(EditTabWords, AStoredTextLongerThanItsFieldIsToldAndNeverCutUnasked) {
+    if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "a server's column holds no more";
+    const QString stored = QString(65536, QLatin1Char('a')) + QString(4464, QLatin1Char('b'));
+    const struct {
+        const char* name;
+        bool shortened; // one character taken off the field's end before the save
+        const char* question;
+    } rows[] = {
+        {"left as shown", false,
+         "Möchten Sie die Änderungen wirklich sichern?\n\nIm Feld „Benennung2“ sind 70000 Zeichen gespeichert; "
+         "gesichert werden nur die ersten 65535, die letzten 4465 Zeichen gehen verloren."},
+        {"shortened by one", true,
+         "Möchten Sie die Änderungen wirklich sichern?\n\nIm Feld „Benennung2“ sind 70000 Zeichen gespeichert; "
+         "gesichert werden nur die ersten 65534, die letzten 4466 Zeichen gehen verloren."},
+    };
+    const QString note = u("„Benennung2“: Gespeichert sind 70000 Zeichen, das Feld zeigt nur die ersten 65535. "
+                           "Beim Sichern geht der Rest verloren.");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(otherDesk().execute(
+            QStringLiteral("update artikel set benennung1 = 'Alt', benennung2 = ? where artikel_id = 2"), {stored}));
+        selectGauge(1); // a click on another gauge, then on this one: it shows as stored
+        selectGauge(2);
+        ASSERT_EQ(w->EditierenEditField3->text().size(), schema::TextColumnChars);
+        EXPECT_EQ(w->EditierenCutNote->text(), note);
+        EXPECT_NE(base(w->EditierenEditField3), plain);
+        typeOver(w->EditierenEditField2, QStringLiteral("Neu"));
+        if (row.shortened) {
+            QTest::keyClick(w->EditierenEditField3, Qt::Key_End);
+            QTest::keyClick(w->EditierenEditField3, Qt::Key_Backspace);
+            EXPECT_EQ(w->EditierenCutNote->text(), note) << "a shorter field still lacks the stored end";
+        }
+        EXPECT_EQ(clickSave({1}), QStringList{u(row.question)});
+        EXPECT_EQ(gaugeRow(2, "benennung1 || '|' || length(benennung2)"), QStringLiteral("Alt|70000"));
+
+        EXPECT_EQ(clickSave(), QStringList{u(row.question)});
+        const int kept = row.shortened ? 65534 : 65535;
+        EXPECT_EQ(gaugeRow(2, "benennung1 || '|' || length(benennung2)"),
+                  QStringLiteral("Neu|%1").arg(kept));
+        EXPECT_EQ(gaugeRow(2, "benennung2"), stored.left(kept));
+        // The tab shows the gauge as stored: nothing is lacking now.
+        EXPECT_TRUE(w->EditierenCutNote->text().isEmpty());
+        EXPECT_EQ(base(w->EditierenEditField3), plain);
+    }
+}
+
 // The interval field takes a typed number; a text it cannot take is told
 // under the field at once, and the save refuses it before its question.
 TEST_P(EditTabWords, TheIntervalFieldTakesATypedNumberAndTellsWhatItCannotTake) {

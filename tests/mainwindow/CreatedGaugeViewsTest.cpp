@@ -8,6 +8,7 @@
 #include "controls/TestResponder.h"
 #include "mainwindow/BothPrograms.h"
 #include "mainwindow/GlobalSearch.h"
+#include "mainwindow/HListbox.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
@@ -18,6 +19,8 @@
 #include "vendrix/transfer/Transfer.h"
 
 #include <QDate>
+#include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -138,6 +141,85 @@ TEST_P(CreatedGaugeViews, ABookedCreatedGaugeStandsInEveryViewOfItsState) {
     EXPECT_TRUE(controls::waitForAllJobs(20000));
     EXPECT_TRUE(idents().contains("DC-0002"));
     EXPECT_TRUE(responder.shown.empty()) << responder.shown.front().text.toStdString();
+}
+
+// The companion books while the user is in its window; back in Tarvelo the
+// list shows the booking without a click, the shown gauge stays chosen, and
+// a click on the tree row chosen already loads its view again.
+TEST_P(CreatedGaugeViews, TheListShowsTheCompanionsBookingWhenTheUserComesBack) {
+    w = Window1::get();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    App.selecttypeoption = 0;
+    LoadHListbox();
+    // The tree row "PM-Typ" clicked: every gauge type's list.
+    QTreeView* tree = w->ListBox1->treeWidget();
+    int typeRow = -1;
+    for (int r = 0; r < w->ListBox1->listCount(); ++r)
+        if (w->ListBox1->RowName(r) == QStringLiteral("PM-Typ")) typeRow = r;
+    ASSERT_GE(typeRow, 0);
+    const auto clickTypeRow = [&] {
+        const QRect rect = tree->visualRect(tree->model()->index(typeRow, 0));
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        EXPECT_TRUE(controls::waitForAllJobs(20000));
+    };
+    clickTypeRow();
+    ASSERT_EQ(w->ListBox1->listIndex(), typeRow);
+    ASSERT_GT(w->ListeListBox1->listCount(), 0);
+    ASSERT_FALSE(idents().contains("DC-0002"));
+    w->ListeListBox1->setListIndex(0);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    const int shown = App.index;
+    ASSERT_NE(shown, 0);
+
+    // The user goes to the companion's window and books there.
+    QWidget companion;
+    companion.show();
+    companion.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&companion));
+    bookCreatedGauge(1, QStringLiteral("DC-0002"), QStringLiteral("15.05.2023"), false);
+    EXPECT_FALSE(idents().contains("DC-0002")) << "nothing is read while the user is away";
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return idents().contains("DC-0002"); }, 10000));
+    EXPECT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_EQ(App.index, shown) << "the gauge shown before stays chosen";
+
+    // Another desk renames a gauge while the user stays in Tarvelo: the
+    // chosen tree row clicked again shows it.
+    {
+        testenv::OtherDesk desk(*db->backend);
+        ASSERT_TRUE(desk.execute(QStringLiteral("update artikel set ident_nr = 'DC-0009' where ident_nr = 'DC-0002'")));
+    }
+    EXPECT_FALSE(idents().contains("DC-0009"));
+    clickTypeRow();
+    EXPECT_TRUE(idents().contains("DC-0009"));
+    EXPECT_FALSE(idents().contains("DC-0002"));
+    EXPECT_TRUE(responder.shown.empty()) << responder.shown.front().text.toStdString();
+}
+
+// A row the companion booked already, transferred again: its reason names
+// the gauge's state as stored ("Im Gebrauch"), not the row's copy (none).
+TEST_P(CreatedGaugeViews, ARowBookedAlreadyNamesTheGaugesStoredState) {
+    bookCreatedGauge(1, QStringLiteral("DC-0002"), QStringLiteral("15.05.2023"), false);
+    const struct {
+        int language;
+        const char* reason;
+    } rows[] = {{0, "DC-0002: Nicht im Status Extern (Status „Im Gebrauch“)."},
+                {1, "DC-0002: Not external (status \"In use\")."}};
+    for (const auto& row : rows) {
+        asCompanion(1);
+        vendrix::App.sprachversion = row.language;
+        vendrix::TransferInput input;
+        input.importType = 1;
+        vendrix::TransferRun run(input);
+        const vendrix::TransferOutcome out = run.run();
+        Core::install(App);
+        EXPECT_EQ(out.booked + out.created, 0);
+        EXPECT_TRUE(out.failures.contains(u(row.reason))) << out.failures.join('|').toStdString();
+    }
 }
 
 } // namespace

@@ -770,7 +770,7 @@ TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
         QString::fromUtf8("Die Identnummer „NEU-1“ steht mehrfach in der Datei; keine ihrer "
                           "Zeilen wird gebucht, bis alle bis auf eine gelöscht sind.");
     const QString noCatalogue =
-        QString::fromUtf8("Kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen "
+        QString::fromUtf8("Kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Voreinstellungen "
                           "„Generischen Prüfkatalog für alle PM benutzen“).");
     const QString noDate = QString::fromUtf8("Das Prüfdatum fehlt.");
     // The type the file names, which the database has not.

@@ -2743,7 +2743,7 @@ TEST(VendrixTransferRules, ARowThatCannotBeTransferredNamesEachCause) {
          "Not marked for external calibration."},
         // The way out is named.
         {0, 0, 0, 1, 2, 0, false,
-         "Kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen „Generischen "
+         "Kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Voreinstellungen „Generischen "
          "Prüfkatalog für alle PM benutzen“).",
          "No catalogue (choose one in the field \"Katalog\" or \"Generischen Prüfkatalog für alle PM "
          "benutzen\" in the preferences)."},
@@ -2764,7 +2764,7 @@ TEST(VendrixTransferRules, ARowThatCannotBeTransferredNamesEachCause) {
          "No single gage for the ident number."},
         {2, 2, 0, 4, 2, 0, false,
          "Nicht im Status Extern (Status „Gesperrt“); nicht für die externe Kalibrierung vorgesehen; kein "
-         "Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen „Generischen "
+         "Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Voreinstellungen „Generischen "
          "Prüfkatalog für alle PM benutzen“).",
          "Not external (status \"Locked\"); not marked for external calibration; no catalogue (choose one in "
          "the field \"Katalog\" or \"Generischen Prüfkatalog für alle PM benutzen\" in the preferences)."},

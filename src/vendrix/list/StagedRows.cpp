@@ -472,7 +472,7 @@ bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path) {
         controls::msgBox(
             deEn("Der Kalibrierschein kann diesem Prüfmittel erst zugeordnet werden, wenn es einen "
                  "externen Prüfkatalog hat: Wählen Sie einen Prüfkatalog im Feld „Katalog“ und "
-                 "„Korrigieren“, oder in den Einstellungen „Generischen Prüfkatalog für alle PM benutzen“.",
+                 "„Korrigieren“, oder in den Voreinstellungen „Generischen Prüfkatalog für alle PM benutzen“.",
                  "The certificate can be attached to this gauge only once it has an external test "
                  "catalogue: choose one in the field \"Katalog\" and \"Korrigieren\", or \"Generischen "
                  "Prüfkatalog für alle PM benutzen\" in the preferences."));

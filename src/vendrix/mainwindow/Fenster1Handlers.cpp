@@ -142,7 +142,7 @@ Fenster1::RowStatusView Fenster1::rowStatusView(int code, bool expert, bool trvx
             // The way out is named: a catalogue in the popup, or the generic one for every row.
             v.text = QString::fromUtf8(
                 "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt. "
-                "Wählen Sie einen Prüfkatalog im Feld „Katalog“ oder in den Einstellungen „Generischen "
+                "Wählen Sie einen Prüfkatalog im Feld „Katalog“ oder in den Voreinstellungen „Generischen "
                 "Prüfkatalog für alle PM benutzen“.");
             v.colour = warn, all(1, 1);
         }
@@ -240,7 +240,7 @@ void Fenster1::ListBox1_Change() {
         // the catalogues the row can take, and the text names both roads.
         const QString text =
             deEn("Kein Prüfkatalog: Wählen Sie einen Prüfkatalog im Feld „Katalog“ und "
-                 "„Korrigieren“, oder in den Einstellungen „Generischen Prüfkatalog für alle "
+                 "„Korrigieren“, oder in den Voreinstellungen „Generischen Prüfkatalog für alle "
                  "PM benutzen“.",
                  "No catalogue: choose one in the field \"Katalog\" and \"Korrigieren\", or "
                  "\"Generischen Prüfkatalog für alle PM benutzen\" in the preferences.");

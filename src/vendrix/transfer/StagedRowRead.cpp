@@ -23,10 +23,24 @@ namespace vendrix {
 QString whyNotTransferable(const StagedRow& row, bool generic, const QString& typeName) {
     QStringList why;
     if (row.pm_id > 0) {
-        if (row.status_id != 5)
-            why << (core().sprachversion == 0 ? QString::fromUtf8("nicht im Status Extern (Status „%1“)")
-                                              : QStringLiteral("not external (status \"%1\")"))
-                       .arg(transactions::stateName(row.status_id));
+        if (row.status_id != 5) {
+            // The state named is the gauge's as stored where it can be read:
+            // the row's copy may be older, or none (0) where the file named no gauge.
+            int state = row.status_id;
+            if (core().connectionFor(core().netdb)) {
+                trvdb::Cursor c =
+                    core().SQLSELEKT(QStringLiteral("select status_id from artikel where artikel_id = ?"),
+                                     core().netdb, {row.pm_id});
+                if (!c.isNil() && !c.eof()) state = c.integer(1);
+                if (!c.isNil()) c.close();
+            }
+            if (state >= 1 && state <= 7 && state != 5)
+                why << (core().sprachversion == 0 ? QString::fromUtf8("nicht im Status Extern (Status „%1“)")
+                                                  : QStringLiteral("not external (status \"%1\")"))
+                           .arg(transactions::stateName(state));
+            else
+                why << deEn("nicht im Status Extern", "not external");
+        }
         if (row.extern_ != 1)
             why << deEn("nicht für die externe Kalibrierung vorgesehen",
                         "not marked for external calibration");
@@ -52,7 +66,7 @@ QString whyNotTransferable(const StagedRow& row, bool generic, const QString& ty
     if (row.kst_id <= 0) why << deEn("keine Kostenstelle", "no cost centre");
     // The way out is named: a catalogue chosen for the row, or the generic one for every row.
     if (!generic && row.pruefkatalog_id <= 0)
-        why << deEn("kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Einstellungen "
+        why << deEn("kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den Voreinstellungen "
                     "„Generischen Prüfkatalog für alle PM benutzen“)",
                     "no catalogue (choose one in the field \"Katalog\" or \"Generischen Prüfkatalog für "
                     "alle PM benutzen\" in the preferences)");
