@@ -1,0 +1,603 @@
+// A user's journey through both programs on one back-end, through their real
+// windows: the first start of two desks and a start again of each, master
+// data, a new gauge and its copy, every toolbar transaction, a check with
+// measured values, the undo, the companion loading each lab format, checking
+// and transferring, and the program quit and started again. After each step
+// the rows are read as another desk reads them, and the preferences file as
+// the next start reads it.
+#include "startup/ScreenUser.h"
+
+#include "app/Application.h"
+#include "controls/Buttons.h"
+#include "controls/EditField.h"
+#include "controls/JobTestHelper.h"
+#include "controls/ListBox.h"
+#include "controls/PopupMenu.h"
+#include "controls/StaticText.h"
+#include "controls/TestResponder.h"
+#include "controls/Toolbar1.h"
+#include "core/Backup.h"
+#include "core/Paths.h"
+#include "core/Schema.h"
+#include "mainwindow/Menu.h"
+#include "mainwindow/NavigationTree.h"
+#include "mainwindow/Window1.h"
+#include "masterdata/WindowPref.h"
+#include "prefs/CredentialStore.h"
+#include "prefs/PreferencesIO.h"
+#include "startup/Connect.h"
+#include "startup/FirstStart.h"
+#include "startup/StartRoad.h"
+#include "startup/Window3.h"
+#include "support/Fixtures.h"
+#include "support/OneStepDialogs.h"
+#include "support/TestEnv.h"
+#include "transactions/DialogKSTWechsel.h"
+#include "transactions/UndoVorgang.h"
+#include "transactions/WindowAusgabe.h"
+#include "transactions/WindowRuecknahme.h"
+#include "transactions/wizzard1.h"
+#include "transactions/wizzard12.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using trvdb::BackendKind;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The user at the boxes and the program's own dialogs: "Erste Schritte"
+// answered with the back-end chosen and OK, the login dialogs filled in as
+// typed, every other box recorded and answered with its first button.
+class DeskUser : public controls::RecordingResponder {
+  public:
+    BackendKind kind = BackendKind::SqliteFile;
+    QString database; // the server database or data source typed
+    QVariant respond(const controls::DialogRequest& r) override {
+        if (r.kind == controls::DialogKind::Custom && r.title == "Erste Schritte") {
+            WindowFirstStart* w = WindowFirstStart::get();
+            const int wanted = kind == BackendKind::SqliteFile ? 0 : kind == BackendKind::Odbc ? 1 : 2;
+            w->PopupMenu1->setFocus();
+            QTest::keyClick(w->PopupMenu1, Qt::Key_Home);
+            for (int i = 0; i < wanted; ++i)
+                QTest::keyClick(w->PopupMenu1, Qt::Key_Down);
+            EXPECT_EQ(App.netdb, wanted) << "the wizard's back-end popup";
+            QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+            return RecordingResponder::respond(r);
+        }
+        if (r.kind == controls::DialogKind::Custom && r.title == "Login") {
+            // The login window of a later start, should the store not keep the password.
+            Window3* w = Window3::get();
+            onscreen::retype(w->EditField2, testenv::server().password);
+            QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+            ++logins;
+            return RecordingResponder::respond(r);
+        }
+        if (r.kind == controls::DialogKind::Custom) {
+            auto* d = qobject_cast<DlgFirstStartLogin*>(QApplication::activeModalWidget());
+            if (!d)
+                d = kind == BackendKind::Odbc ? static_cast<DlgFirstStartLogin*>(DlgFirstStartODBC::get())
+                                              : static_cast<DlgFirstStartLogin*>(DlgFirstStartMySQL::get());
+            const auto s = testenv::server();
+            onscreen::retype(d->EditField4, database);
+            onscreen::retype(d->EditField5, s.user);
+            onscreen::retype(d->EditField1, s.password);
+            if (kind == BackendKind::Mysql) {
+                onscreen::retype(d->EditField2, s.host);
+                onscreen::retype(d->EditField3, QString::number(s.port));
+            }
+            QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+            ++loginDialogs;
+            return QDialog::Accepted;
+        }
+        return RecordingResponder::respond(r);
+    }
+    int loginDialogs = 0;
+    int logins = 0;
+};
+
+class Journey : public ::testing::TestWithParam<BackendKind> {
+  protected:
+    void SetUp() override {
+        if (Window1::exists()) delete Window1::get();
+        takePendingQuit();
+        installStartRoad();
+        App.reset();
+        App.applyStartValues();
+        program = testenv::freshDir(QStringLiteral("journey-program"));
+        ASSERT_TRUE(QFile::copy(TARVELO_EMPTY_DB, program + "/tarvelo30.rsd"));
+        paths::setProgramFolder(program);
+        prefs::setCredentialService(testenv::credentialServiceFor(QStringLiteral("Tarvelo-journey")));
+        deskA = testenv::freshDir(QStringLiteral("journey-desk-a"));
+        deskB = testenv::freshDir(QStringLiteral("journey-desk-b"));
+        user.kind = GetParam();
+        if (server()) {
+            backend = std::make_unique<testenv::Backend>(GetParam(), QStringLiteral("journey"));
+            auto c = backend->connect();
+            QString error;
+            ASSERT_TRUE(schema::createEmptyDatabase(*c, schema::Dialect::MariaDB, &error))
+                << error.toStdString();
+            c->close();
+            user.database = GetParam() == BackendKind::Odbc
+                                ? testenv::odbcDsnFor(backend->name(), QStringLiteral("Journey"))
+                                : backend->name();
+        }
+    }
+    void TearDown() override {
+        end();
+        atDesk(QString());
+        paths::setProgramFolder(QString());
+    }
+
+    static void takePendingQuit() {
+        // A quit left pending ends every later wait on the loop at once.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    bool server() const { return GetParam() != BackendKind::SqliteFile; }
+
+    // The desk whose preferences folder the next start reads: its own home.
+    void atDesk(const QString& folder) {
+        if (folder.isEmpty()) {
+            qputenv("XDG_CONFIG_HOME", originalConfig);
+            return;
+        }
+        if (originalConfig.isEmpty()) originalConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    QString prefsText() const {
+        QFile f(prefs::preferencesFilePath());
+        if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("(no preferences file)");
+        return QString::fromUtf8(f.readAll());
+    }
+    static QString element(const QString& text, const char* key) {
+        const QString open = QStringLiteral("<%1>").arg(QLatin1String(key));
+        const int from = text.indexOf(open);
+        if (from < 0) return QStringLiteral("(no %1)").arg(QLatin1String(key));
+        const int to = text.indexOf(QStringLiteral("</%1>").arg(QLatin1String(key)), from);
+        return text.mid(from + open.size(), to - from - open.size());
+    }
+
+    // The program started, as a user starts it.
+    Window1* start() {
+        takePendingQuit();
+        installStartRoad();
+        App.reset();
+        App.applyStartValues();
+        Window1* w = Window1::open();
+        EXPECT_TRUE(controls::waitForAllJobs(60000));
+        if (w) w->show();
+        return w;
+    }
+    // The program ends; the next start() is its next start.
+    void end() {
+        controls::waitForAllJobs(20000);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !(Window1::exists() && top == Window1::get())) top->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseDB();
+        if (App.db) App.db->close();
+        DatabaseLock::release();
+        if (Window1::exists()) delete Window1::get();
+        App.reset();
+    }
+
+    // The database as another desk reads it, on a connection of its own.
+    std::unique_ptr<trvdb::Connection> reader() const {
+        if (server()) return backend->connect();
+        return testenv::sqliteAt(QDir(deskA + "/Tarvelo").filePath(QLatin1String(paths::DatabaseFileName)),
+                                 false);
+    }
+    QStringList rows(const QString& sql, const trvdb::Params& params = {}) const {
+        auto c = reader();
+        QStringList out;
+        trvdb::Cursor r = c->query(sql, params);
+        EXPECT_FALSE(r.isNil()) << sql.toStdString() << ": " << c->lastError().message.toStdString();
+        for (; !r.isNil() && !r.eof(); r.moveNext()) {
+            QStringList cells;
+            for (int i = 1; i <= r.fieldCount(); ++i)
+                cells << r.text(i);
+            out << cells.join('|');
+        }
+        r.close();
+        c->close();
+        return out;
+    }
+    QString row(const QString& sql, const trvdb::Params& params = {}) const {
+        const QStringList r = rows(sql, params);
+        return r.isEmpty() ? QStringLiteral("(no row)") : r.join(QStringLiteral(" / "));
+    }
+    QString gauge(const QString& ident, const char* columns) const {
+        return row(QStringLiteral("select %1 from artikel where ident_nr = ?").arg(QLatin1String(columns)),
+                   {ident});
+    }
+    QString idOf(const QString& ident) const { return gauge(ident, "artikel_id"); }
+
+    // A click on a row of the navigation tree.
+    static void clickTreeRow(Window1* w, const QString& name) {
+        NavigationTree* tree = w->ListBox1;
+        int at = -1;
+        for (int r = 0; r < tree->listCount() && at < 0; ++r)
+            if (tree->RowName(r) == name && tree->RowParent(r).isEmpty()) at = r;
+        ASSERT_GE(at, 0) << name.toStdString();
+        QTreeView* view = tree->treeWidget();
+        view->scrollTo(tree->rowIndex(at));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(tree->rowIndex(at)).center());
+        ASSERT_TRUE(controls::waitForAllJobs(60000));
+    }
+    static QStringList listed(Window1* w) {
+        QStringList out;
+        for (int r = 0; r < w->ListeListBox1->listCount(); ++r)
+            out << w->ListeListBox1->cell(r, 1);
+        return out;
+    }
+    // The gauge clicked in the main list of the identity numbers.
+    static void select(Window1* w, const QString& ident) {
+        ASSERT_NO_FATAL_FAILURE(clickTreeRow(w, u("Ident-Nr.")));
+        const int at = int(listed(w).indexOf(ident));
+        ASSERT_GE(at, 0) << ident.toStdString() << " not in " << listed(w).join(',').toStdString();
+        QTreeView* view = w->ListeListBox1->treeWidget();
+        const QModelIndex index = view->model()->index(at, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        ASSERT_TRUE(controls::waitForAllJobs(60000));
+        ASSERT_EQ(w->EditierenEditField1->text(), ident);
+    }
+    // An entry of a popup chosen from the keyboard, as a user steps to it.
+    static void pick(QComboBox* popup, const QString& text) {
+        ASSERT_TRUE(popup->isEnabled()) << popup->objectName().toStdString();
+        popup->setFocus();
+        QTest::keyClick(popup, Qt::Key_Home);
+        for (int i = 0; i < popup->count() && popup->currentText() != text; ++i)
+            QTest::keyClick(popup, Qt::Key_Down);
+        ASSERT_EQ(popup->currentText(), text) << popup->objectName().toStdString();
+    }
+    // Text typed into a field, which the user then leaves with Tab.
+    static void type(QLineEdit* field, const QString& text) {
+        onscreen::retype(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    static void click(QWidget* button) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(controls::waitForAllJobs(60000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void toolbar(Window1* w, controls::ToolItem* item) {
+        ASSERT_TRUE(item->isEnabled());
+        QWidget* button = w->Toolbar11->widgetForAction(item);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(controls::waitForAllJobs(60000));
+    }
+    static void menu(Window1* w, const char* item) {
+        w->Event_EnableMenuItems();
+        QAction* a = Menu::get()->item(QString::fromLatin1(item));
+        ASSERT_TRUE(a) << item;
+        ASSERT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+        ASSERT_TRUE(controls::waitForAllJobs(60000));
+    }
+    QString boxes() const { return user.texts().join(QStringLiteral(" | ")); }
+
+    // --- the steps ---------------------------------------------------------
+
+    // "Erste Schritte" at a desk with no preferences, then a start again:
+    // the preferences name the database chosen and the start opens it.
+    void firstStartAndStartAgain(const QString& desk, bool othersUseIt) {
+        atDesk(desk);
+        ASSERT_FALSE(QFile::exists(prefs::preferencesFilePath()));
+        user.shown.clear();
+        Window1* w = start();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(App.connected, 0) << boxes().toStdString();
+        const QString text = prefsText();
+        const QString kindWord = QString::number(static_cast<int>(GetParam()));
+        EXPECT_EQ(element(text, "NETWORKDB"), kindWord) << text.toStdString();
+        if (server()) {
+            EXPECT_EQ(element(text, "DBNAME"), user.database) << text.toStdString();
+            EXPECT_EQ(user.loginDialogs > 0, true);
+            if (othersUseIt) {
+                EXPECT_TRUE(boxes().contains(u("Diese Datenbank wird bereits genutzt")))
+                    << boxes().toStdString();
+            }
+        } else {
+            EXPECT_TRUE(
+                QFile::exists(QDir(desk + "/Tarvelo").filePath(QLatin1String(paths::DatabaseFileName))));
+        }
+        const QStringList before = server() ? rows(QStringLiteral("select pref_id, wert from trv_prefs"
+                                                                  " where pref_id <= 4 order by pref_id"))
+                                            : QStringList();
+        end();
+
+        user.shown.clear();
+        w = start();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(App.connected, 0) << boxes().toStdString();
+        EXPECT_EQ(App.netdb, static_cast<int>(GetParam())) << "the start again opened another database";
+        EXPECT_FALSE(boxes().contains(u("nicht gefunden"))) << boxes().toStdString();
+        EXPECT_EQ(prefsText(), text) << "the start again rewrote the preferences";
+        if (server()) {
+            EXPECT_EQ(rows(QStringLiteral(
+                          "select pref_id, wert from trv_prefs where pref_id <= 4 order by pref_id")),
+                      before);
+        }
+        end();
+    }
+
+    // The master data the workshop had set up already, then a gauge type
+    // and a cost centre added through "Optionen".
+    void masterData(Window1* w) {
+        {
+            auto c = reader();
+            fixtures::addMasterData(*c);
+            c->close();
+        }
+        toolbar(w, w->Toolbar11->TBOptions);
+        WindowPref* p = WindowPref::get();
+        ASSERT_TRUE(p->isVisible());
+        p->TabPanel1->setValue(3);
+        type(p->EditField1PMTyp, u("Journeylehre"));
+        type(p->EditField3PMTyp, QStringLiteral("12"));
+        ASSERT_NO_FATAL_FAILURE(click(p->PushAddPMTyp));
+        EXPECT_EQ(
+            row(QStringLiteral("select intervall from artikelart where benennung1 = ?"), {u("Journeylehre")}),
+            "12");
+        p->TabPanel1->setValue(2);
+        type(p->EditField1KST, u("Journeyhalle"));
+        type(p->EditField2Kst, u("Halle J"));
+        ASSERT_NO_FATAL_FAILURE(click(p->PushAddKst));
+        EXPECT_EQ(row(QStringLiteral("select benennung2, status_id from kostenstelle where benennung1 = ?"),
+                      {u("Journeyhalle")}),
+                  u("Halle J|1"));
+        EXPECT_EQ(boxes(), QString());
+        ASSERT_NO_FATAL_FAILURE(click(p->PushButtonClose));
+    }
+
+    // "Neu" on the Edit tab, the fields filled, "Speichern".
+    void newGauge(Window1* w) {
+        w->TabPanel1->setValue(1);
+        ASSERT_NO_FATAL_FAILURE(click(w->PushButtonModify));
+        type(w->EditierenEditField1, u("JR-001"));
+        type(w->EditierenEditField2, u("Journeylehre 10"));
+        ASSERT_NO_FATAL_FAILURE(pick(w->PopupMenuArtikelart, u("Journeylehre")));
+        ASSERT_NO_FATAL_FAILURE(pick(w->PopupMenuHersteller, u("M1")));
+        ASSERT_NO_FATAL_FAILURE(pick(w->PopupMenuKST, u("Journeyhalle")));
+        ASSERT_NO_FATAL_FAILURE(pick(w->PopupMenuPruefkatalog, u("Katalog Ä")));
+        EXPECT_EQ(w->EditierenEditField8->text(), "12") << "the type's interval";
+        user.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(click(w->PushButtonAdd)); // the question: OK
+        EXPECT_EQ(user.texts().value(0), u("Möchten Sie die Änderungen wirklich sichern?"))
+            << boxes().toStdString();
+        EXPECT_EQ(gauge(u("JR-001"), "benennung1, intervall, status_id"), u("Journeylehre 10|12|1"));
+        EXPECT_EQ(row(QStringLiteral(
+                          "select a.benennung1, k.benennung1, p.benennung1, h.benennung1"
+                          " from artikel g, artikelart a, kostenstelle k, pruefkatalog p, hersteller h"
+                          " where g.ident_nr = ? and a.artikelart_id = g.artikelart_id"
+                          " and k.kostenstelle_id = g.kostenstelle_id"
+                          " and p.pruefkatalog_id = g.pruefkatalog_id and h.hersteller_id = g.hersteller_id"),
+                      {u("JR-001")}),
+                  u("Journeylehre|Journeyhalle|Katalog Ä|M1"));
+        // Its creation, and default values from the catalogue's steps.
+        EXPECT_EQ(
+            row(QStringLiteral("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 10"),
+                {idOf(u("JR-001"))}),
+            "1");
+    }
+
+    // "Duplizieren" of JR-001, a new ident typed, "Speichern": the copy holds
+    // its source's interval, type, catalogue and cost centre.
+    void duplicate(Window1* w) {
+        ASSERT_NO_FATAL_FAILURE(select(w, u("JR-001")));
+        w->TabPanel1->setValue(1);
+        user.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(click(w->PushButtonDuplicate)); // "Duplizieren"
+        EXPECT_EQ(w->EditierenEditField8->text(), "12") << "the copy's interval (issue item 2)";
+        EXPECT_EQ(w->PopupMenuKST->currentText(), u("Journeyhalle"));
+        EXPECT_EQ(w->StaticTextKSTName->text(), u("Halle J")) << "the cost centre's Benennung (issue item 2)";
+        EXPECT_EQ(w->PopupMenuPruefkatalog->currentText(), u("Katalog Ä"));
+        type(w->EditierenEditField1, u("JR-002"));
+        ASSERT_NO_FATAL_FAILURE(click(w->PushButtonAdd));
+        const char* held =
+            "benennung1, intervall, artikelart_id, pruefkatalog_id, kostenstelle_id, hersteller_id";
+        EXPECT_EQ(gauge(u("JR-002"), held), gauge(u("JR-001"), held)) << "the copy (issue item 2)";
+        EXPECT_EQ(gauge(u("JR-002"), "intervall"), "12");
+    }
+
+    // Every transaction of the toolbar on JR-001, each read back.
+    void toolbarTransactions(Window1* w) {
+        const QString ident = u("JR-001");
+        const QString id = idOf(ident);
+        const auto state = [&] { return gauge(ident, "status_id"); };
+        const auto kinds = [&] {
+            return rows(QStringLiteral(
+                            "select vorgangart_id from vorgang where artikel_id = ? order by vorgang_id"),
+                        {id})
+                .join(',');
+        };
+        // Issue to Müller, then return.
+        ASSERT_NO_FATAL_FAILURE(select(w, ident));
+        ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBCheckout));
+        WindowAusgabe* issue = WindowAusgabe::current();
+        ASSERT_NE(issue, nullptr);
+        ASSERT_NO_FATAL_FAILURE(pick(issue->PopupMenuUser, u("Müller")));
+        ASSERT_NO_FATAL_FAILURE(click(issue->PushAusgabe));
+        if (WindowAusgabe* open = WindowAusgabe::current()) open->close();
+        EXPECT_EQ(state(), "4") << boxes().toStdString();
+        EXPECT_EQ(gauge(ident, "user_id"), "1");
+
+        ASSERT_NO_FATAL_FAILURE(select(w, ident));
+        ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBCheckout));
+        WindowRuecknahme* back = WindowRuecknahme::current();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->EditUser->text(), u("Müller"));
+        ASSERT_NO_FATAL_FAILURE(click(back->PushRuecknahme));
+        if (WindowRuecknahme* open = WindowRuecknahme::current()) open->close();
+        EXPECT_EQ(state(), "1") << boxes().toStdString();
+
+        // Lock and unlock, external and back, store away and restore: the one-step dialogs.
+        const struct {
+            controls::ToolItem* controls::Toolbar1::*item;
+            const char* after;
+        } oneSteps[] = {
+            {&controls::Toolbar1::TBLock, "2"},      {&controls::Toolbar1::TBLock, "1"},
+            {&controls::Toolbar1::TBExtern, "5"},    {&controls::Toolbar1::TBExtern, "1"},
+            {&controls::Toolbar1::TBAuslagern, "6"}, {&controls::Toolbar1::TBAuslagern, "1"},
+        };
+        for (const auto& step : oneSteps) {
+            SCOPED_TRACE(step.after);
+            ASSERT_NO_FATAL_FAILURE(select(w, ident));
+            ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->*step.item));
+            OneStepDialog* d = openOneStep();
+            ASSERT_NE(d, nullptr) << boxes().toStdString();
+            ASSERT_NO_FATAL_FAILURE(click(d->PushButton1));
+            if (OneStepDialog* open = openOneStep()) open->close();
+            EXPECT_EQ(state(), QLatin1String(step.after)) << boxes().toStdString();
+        }
+
+        // The cost-centre change to Dreherei.
+        ASSERT_NO_FATAL_FAILURE(select(w, ident));
+        ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBChange));
+        DialogKSTWechsel* k = DialogKSTWechsel::get();
+        ASSERT_TRUE(k->isVisible());
+        ASSERT_NO_FATAL_FAILURE(pick(k->PopupMenuKST, u("Dreherei")));
+        ASSERT_NO_FATAL_FAILURE(click(k->ButtonOK));
+        if (k->isVisible()) k->close();
+        EXPECT_EQ(gauge(ident, "kostenstelle_id"), "2") << boxes().toStdString();
+        // Creation, issue, return, lock, unlock, external, back, store, restore, move.
+        EXPECT_EQ(kinds().count(',') + 1, 10) << kinds().toStdString();
+    }
+
+    // "Rückgängig" of the Bearbeiten menu takes back the move.
+    void undo(Window1* w) {
+        const QString ident = u("JR-001");
+        const int before =
+            rows(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"), {idOf(ident)}).size();
+        ASSERT_NO_FATAL_FAILURE(select(w, ident));
+        ASSERT_NO_FATAL_FAILURE(menu(w, "EditUndo"));
+        UndoVorgang* undo = UndoVorgang::get();
+        ASSERT_TRUE(undo->isVisible());
+        int at = -1;
+        for (int r = 0; r < undo->ListBox1->listCount(); ++r)
+            if (undo->ListBox1->cell(r, 0) == ident) at = r;
+        ASSERT_GE(at, 0);
+        QTreeView* view = undo->ListBox1->treeWidget();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(at, 0)).center());
+        user.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(click(undo->PushButton2));
+        EXPECT_EQ(gauge(ident, "kostenstelle_id"),
+                  row(QStringLiteral("select kostenstelle_id from kostenstelle where benennung1 = ?"),
+                      {u("Journeyhalle")}))
+            << boxes().toStdString();
+        EXPECT_EQ(
+            rows(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"), {idOf(ident)}).size(),
+            before - 1);
+        if (undo->isVisible()) undo->close();
+    }
+
+    // "Wizard...", "Prüfung": a value typed for each measured step, the
+    // finding and inspector chosen, OK.
+    void check(Window1* w) {
+        const QString ident = u("JR-001");
+        ASSERT_NO_FATAL_FAILURE(select(w, ident));
+        ASSERT_NO_FATAL_FAILURE(click(w->ButtonBearbeiten));
+        wizzard1* first = wizzard1::current();
+        ASSERT_NE(first, nullptr);
+        ASSERT_NO_FATAL_FAILURE(click(first->RadioTest));
+        ASSERT_NO_FATAL_FAILURE(click(first->ButtonWeiter));
+        wizzard12* s = wizzard12::current();
+        ASSERT_NE(s, nullptr);
+        int measured = 0;
+        for (int r = 0; r < s->TestIntListBox1->listCount(); ++r) {
+            s->TestIntListBox1->setListIndex(r);
+            type(s->EditField4, QStringLiteral("10,00%1").arg(r + 1));
+            ASSERT_NO_FATAL_FAILURE(click(s->PushButton1));
+            ++measured;
+        }
+        ASSERT_GT(measured, 0) << "the catalogue's steps are not in the check";
+        ASSERT_NO_FATAL_FAILURE(pick(s->PopupMenu1, u("Einsatzfähig")));
+        ASSERT_NO_FATAL_FAILURE(pick(s->PopupMenu2, u("Prüfer Weiß")));
+        user.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(click(s->ButtonOK));
+        EXPECT_TRUE(boxes().contains(u("Prüfung erfolgreich"))) << boxes().toStdString();
+        const QString checkId = row(QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = ?"
+                                                   " and vorgangart_id = 9"),
+                                    {idOf(ident)});
+        ASSERT_NE(checkId, "");
+        EXPECT_EQ(
+            row(QStringLiteral("select count(*) from vorgangpos where vorgang_id = ? and istwert is not null"
+                               " and istwert <> ''"),
+                {checkId}),
+            QString::number(measured));
+        EXPECT_EQ(gauge(ident, "vorgang_id, status_id"), checkId + "|1");
+    }
+
+    QString program, deskA, deskB;
+    QByteArray originalConfig;
+    std::unique_ptr<testenv::Backend> backend;
+    DeskUser user;
+    controls::ScopedResponder scope{&user};
+};
+
+TEST_P(Journey, AUsersJourneyThroughTheTarveloWindows) {
+    // Two desks start for the first time; on a server both on one database.
+    ASSERT_NO_FATAL_FAILURE(firstStartAndStartAgain(deskA, false));
+    {
+        SCOPED_TRACE("desk B");
+        firstStartAndStartAgain(deskB, server());
+    }
+
+    // Desk A's day.
+    atDesk(deskA);
+    Window1* w = start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(App.connected, 0) << boxes().toStdString();
+    ASSERT_NO_FATAL_FAILURE(masterData(w));
+    ASSERT_NO_FATAL_FAILURE(newGauge(w));
+    {
+        SCOPED_TRACE("Duplizieren");
+        duplicate(w);
+    }
+    ASSERT_NO_FATAL_FAILURE(toolbarTransactions(w));
+    ASSERT_NO_FATAL_FAILURE(undo(w));
+    ASSERT_NO_FATAL_FAILURE(check(w));
+
+    // Strg+Q, and the next start shows what was booked.
+    const QString prefsBefore = prefsText();
+    user.shown.clear();
+    w->FileQuit->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    end();
+    EXPECT_FALSE(QFile::exists(QDir(deskA + "/Tarvelo").filePath(QLatin1String(paths::BackupFileName))));
+    w = start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(App.connected, 0) << boxes().toStdString();
+    EXPECT_EQ(element(prefsText(), "NETWORKDB"), element(prefsBefore, "NETWORKDB"));
+    ASSERT_NO_FATAL_FAILURE(clickTreeRow(w, u("Ident-Nr.")));
+    EXPECT_TRUE(listed(w).contains(u("JR-001")) && listed(w).contains(u("JR-002")))
+        << listed(w).join(',').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, Journey,
+                         ::testing::Values(BackendKind::SqliteFile, BackendKind::Odbc, BackendKind::Mysql),
+                         [](const auto& info) {
+                             return std::string(info.param == BackendKind::SqliteFile ? "SQLite"
+                                                : info.param == BackendKind::Odbc     ? "ODBC"
+                                                                                      : "MySQL");
+                         });
+
+} // namespace
