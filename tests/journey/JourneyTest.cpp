@@ -244,9 +244,10 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
             out << w->ListeListBox1->cell(r, 1);
         return out;
     }
-    // The gauge clicked in the main list of the identity numbers.
-    static void select(Window1* w, const QString& ident) {
-        ASSERT_NO_FATAL_FAILURE(clickTreeRow(w, u("Ident-Nr.")));
+    // The gauge clicked in the main list of a view of the tree: the identity
+    // numbers, or the view its state lists it in.
+    static void select(Window1* w, const QString& ident, const QString& where = u("Ident-Nr.")) {
+        ASSERT_NO_FATAL_FAILURE(clickTreeRow(w, where));
         const int at = int(listed(w).indexOf(ident));
         ASSERT_GE(at, 0) << ident.toStdString() << " not in " << listed(w).join(',').toStdString();
         QTreeView* view = w->ListeListBox1->treeWidget();
@@ -260,9 +261,14 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
     static void pick(QComboBox* popup, const QString& text) {
         ASSERT_TRUE(popup->isEnabled()) << popup->objectName().toStdString();
         popup->setFocus();
-        QTest::keyClick(popup, Qt::Key_Home);
-        for (int i = 0; i < popup->count() && popup->currentText() != text; ++i)
-            QTest::keyClick(popup, Qt::Key_Down);
+        // Its name typed, as the closed popup finds an entry by its first
+        // letters; else stepped to with the arrow keys.
+        QTest::keyClicks(popup, text);
+        if (popup->currentText() != text) {
+            QTest::keyClick(popup, Qt::Key_Home);
+            for (int i = 0; i < popup->count() && popup->currentText() != text; ++i)
+                QTest::keyClick(popup, Qt::Key_Down);
+        }
         ASSERT_EQ(popup->currentText(), text) << popup->objectName().toStdString();
     }
     // Text typed into a field, which the user then leaves with Tab.
@@ -428,6 +434,39 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
                         {id})
                 .join(',');
         };
+        // Lock and unlock, external and back, store away and restore: the one-step dialogs.
+        const struct {
+            controls::ToolItem* controls::Toolbar1::*item;
+            const char* after;
+            const char* view; // where the gauge is listed before the step
+        } oneSteps[] = {
+            {&controls::Toolbar1::TBLock, "2", "Ident-Nr."},
+            {&controls::Toolbar1::TBLock, "1", "Gesperrt"},
+            {&controls::Toolbar1::TBExtern, "5", "Ident-Nr."},
+            {&controls::Toolbar1::TBExtern, "1", "Extern"},
+            {&controls::Toolbar1::TBAuslagern, "6", "Ident-Nr."},
+            {&controls::Toolbar1::TBAuslagern, "1", "Ausgelagert"},
+        };
+        for (const auto& step : oneSteps) {
+            SCOPED_TRACE(step.after);
+            ASSERT_NO_FATAL_FAILURE(select(w, ident, u(step.view)));
+            ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->*step.item));
+            OneStepDialog* d = openOneStep();
+            ASSERT_NE(d, nullptr) << boxes().toStdString();
+            ASSERT_NO_FATAL_FAILURE(click(d->PushButton1));
+            if (OneStepDialog* open = openOneStep()) open->close();
+            EXPECT_EQ(state(), QLatin1String(step.after)) << boxes().toStdString();
+        }
+
+        // The cost-centre change to the issue point, where the gauge can be issued.
+        ASSERT_NO_FATAL_FAILURE(select(w, ident));
+        ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBChange));
+        DialogKSTWechsel* k = DialogKSTWechsel::get();
+        ASSERT_TRUE(k->isVisible());
+        ASSERT_NO_FATAL_FAILURE(pick(k->PopupMenuKST, u("PMA")));
+        ASSERT_NO_FATAL_FAILURE(click(k->ButtonOK));
+        if (k->isVisible()) k->close();
+        EXPECT_EQ(gauge(ident, "kostenstelle_id"), "1") << boxes().toStdString();
         // Issue to Müller, then return.
         ASSERT_NO_FATAL_FAILURE(select(w, ident));
         ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBCheckout));
@@ -439,7 +478,7 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         EXPECT_EQ(state(), "4") << boxes().toStdString();
         EXPECT_EQ(gauge(ident, "user_id"), "1");
 
-        ASSERT_NO_FATAL_FAILURE(select(w, ident));
+        ASSERT_NO_FATAL_FAILURE(select(w, ident, u("Ausgegeben")));
         ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBCheckout));
         WindowRuecknahme* back = WindowRuecknahme::current();
         ASSERT_NE(back, nullptr);
@@ -448,40 +487,12 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         if (WindowRuecknahme* open = WindowRuecknahme::current()) open->close();
         EXPECT_EQ(state(), "1") << boxes().toStdString();
 
-        // Lock and unlock, external and back, store away and restore: the one-step dialogs.
-        const struct {
-            controls::ToolItem* controls::Toolbar1::*item;
-            const char* after;
-        } oneSteps[] = {
-            {&controls::Toolbar1::TBLock, "2"},      {&controls::Toolbar1::TBLock, "1"},
-            {&controls::Toolbar1::TBExtern, "5"},    {&controls::Toolbar1::TBExtern, "1"},
-            {&controls::Toolbar1::TBAuslagern, "6"}, {&controls::Toolbar1::TBAuslagern, "1"},
-        };
-        for (const auto& step : oneSteps) {
-            SCOPED_TRACE(step.after);
-            ASSERT_NO_FATAL_FAILURE(select(w, ident));
-            ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->*step.item));
-            OneStepDialog* d = openOneStep();
-            ASSERT_NE(d, nullptr) << boxes().toStdString();
-            ASSERT_NO_FATAL_FAILURE(click(d->PushButton1));
-            if (OneStepDialog* open = openOneStep()) open->close();
-            EXPECT_EQ(state(), QLatin1String(step.after)) << boxes().toStdString();
-        }
-
-        // The cost-centre change to Dreherei.
-        ASSERT_NO_FATAL_FAILURE(select(w, ident));
-        ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBChange));
-        DialogKSTWechsel* k = DialogKSTWechsel::get();
-        ASSERT_TRUE(k->isVisible());
-        ASSERT_NO_FATAL_FAILURE(pick(k->PopupMenuKST, u("Dreherei")));
-        ASSERT_NO_FATAL_FAILURE(click(k->ButtonOK));
-        if (k->isVisible()) k->close();
-        EXPECT_EQ(gauge(ident, "kostenstelle_id"), "2") << boxes().toStdString();
-        // Creation, issue, return, lock, unlock, external, back, store, restore, move.
+        // Creation, lock, unlock, external, back, store, restore, move, issue, return.
         EXPECT_EQ(kinds().count(',') + 1, 10) << kinds().toStdString();
     }
 
-    // "Rückgängig" of the Bearbeiten menu takes back the move.
+    // "Rückgängig" of the Bearbeiten menu takes back the return: Müller holds
+    // the gauge again; the toolbar returns it once more.
     void undo(Window1* w) {
         const QString ident = u("JR-001");
         const int before =
@@ -499,14 +510,20 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
                           view->visualRect(view->model()->index(at, 0)).center());
         user.shown.clear();
         ASSERT_NO_FATAL_FAILURE(click(undo->PushButton2));
-        EXPECT_EQ(gauge(ident, "kostenstelle_id"),
-                  row(QStringLiteral("select kostenstelle_id from kostenstelle where benennung1 = ?"),
-                      {u("Journeyhalle")}))
-            << boxes().toStdString();
+        EXPECT_EQ(gauge(ident, "status_id, user_id, kostenstelle_id"), "4|1|1") << boxes().toStdString();
         EXPECT_EQ(
             rows(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"), {idOf(ident)}).size(),
             before - 1);
         if (undo->isVisible()) undo->close();
+
+        ASSERT_NO_FATAL_FAILURE(select(w, ident, u("Ausgegeben")));
+        ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBCheckout));
+        WindowRuecknahme* back = WindowRuecknahme::current();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->EditUser->text(), u("Müller"));
+        ASSERT_NO_FATAL_FAILURE(click(back->PushRuecknahme));
+        if (WindowRuecknahme* open = WindowRuecknahme::current()) open->close();
+        EXPECT_EQ(gauge(ident, "status_id"), "1") << boxes().toStdString();
     }
 
     // "Wizard...", "Prüfung": a value typed for each measured step, the
