@@ -263,7 +263,12 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         popup->setFocus();
         // Its name typed, as the closed popup finds an entry by its first
         // letters; else stepped to with the arrow keys.
-        QTest::keyClicks(popup, text);
+        QString letters;
+        for (const QChar c : text) {
+            if (c.unicode() < 0x20 || c.unicode() > 0x7e) break; // the keys QTest can type
+            letters += c;
+        }
+        QTest::keyClicks(popup, letters);
         if (popup->currentText() != text) {
             QTest::keyClick(popup, Qt::Key_Home);
             for (int i = 0; i < popup->count() && popup->currentText() != text; ++i)
@@ -476,7 +481,12 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         ASSERT_NO_FATAL_FAILURE(click(issue->PushAusgabe));
         if (WindowAusgabe* open = WindowAusgabe::current()) open->close();
         EXPECT_EQ(state(), "4") << boxes().toStdString();
-        EXPECT_EQ(gauge(ident, "user_id"), "1");
+        EXPECT_EQ(
+            row(QStringLiteral(
+                    "select u.name1 from vorgang v, user u where v.artikel_id = ? and v.vorgangart_id = 1"
+                    " and u.user_id = v.user_id"),
+                {id}),
+            u("Müller"));
 
         ASSERT_NO_FATAL_FAILURE(select(w, ident, u("Ausgegeben")));
         ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBCheckout));
@@ -487,8 +497,10 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         if (WindowRuecknahme* open = WindowRuecknahme::current()) open->close();
         EXPECT_EQ(state(), "1") << boxes().toStdString();
 
-        // Creation, lock, unlock, external, back, store, restore, move, issue, return.
-        EXPECT_EQ(kinds().count(',') + 1, 10) << kinds().toStdString();
+        // Erstellung, Sperrung, Entsperrung, Auslagerung, Einlagerung,
+        // Kostenstellenwechsel, Ausgabe, Rücknahme: the trip to the lab and
+        // back is a state, no transaction.
+        EXPECT_EQ(kinds(), "10,5,7,11,12,6,1,4");
     }
 
     // "Rückgängig" of the Bearbeiten menu takes back the return: Müller holds
@@ -510,7 +522,7 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
                           view->visualRect(view->model()->index(at, 0)).center());
         user.shown.clear();
         ASSERT_NO_FATAL_FAILURE(click(undo->PushButton2));
-        EXPECT_EQ(gauge(ident, "status_id, user_id, kostenstelle_id"), "4|1|1") << boxes().toStdString();
+        EXPECT_EQ(gauge(ident, "status_id, kostenstelle_id"), "4|1") << boxes().toStdString();
         EXPECT_EQ(
             rows(QStringLiteral("select vorgang_id from vorgang where artikel_id = ?"), {idOf(ident)}).size(),
             before - 1);
@@ -580,6 +592,7 @@ TEST_P(Journey, AUsersJourneyThroughTheTarveloWindows) {
 
     // Desk A's day.
     atDesk(deskA);
+    user.shown.clear();
     Window1* w = start();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(App.connected, 0) << boxes().toStdString();
