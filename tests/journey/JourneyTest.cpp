@@ -604,7 +604,10 @@ TEST_P(Journey, AUsersJourneyThroughTheTarveloWindows) {
     }
     ASSERT_NO_FATAL_FAILURE(toolbarTransactions(w));
     ASSERT_NO_FATAL_FAILURE(undo(w));
-    ASSERT_NO_FATAL_FAILURE(check(w));
+    {
+        SCOPED_TRACE("check");
+        check(w);
+    }
 
     // Strg+Q, and the next start shows what was booked.
     const QString prefsBefore = prefsText();
