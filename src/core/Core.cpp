@@ -311,16 +311,25 @@ trvdb::Cursor Core::SQLSELEKTAway(const QString& statement, const trvdb::Params&
     return live.isNil() ? std::move(cursor) : std::move(live);
 }
 
+namespace {
+bool runStatement(Core& core, int kind, const QString& statement, int commit, const trvdb::Params& params);
+} // namespace
+
 bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::Params& params) {
-    // A deleted record's id is remembered in the delete's group, never given again.
-    if (const auto retire = newids::retireStatementFor(statement, params))
-        if (!SQLEXE(kind, retire->sql, 0, retire->params)) {
-            // The delete's own call ends the group the refusal sank.
-            if (commit == 1) SQLEXE(kind, statement, commit, params);
-            return false;
-        }
+    // A deleted record's id is remembered in the delete's group, never given
+    // again. When that cannot run, the delete is refused with it: its own
+    // statement is skipped, and with its commit ends the group the refusal sank.
+    bool remembered = true;
+    for (const newids::Statement& retire : newids::retireStatementsFor(statement, params))
+        if (remembered) remembered = runStatement(*this, kind, retire.sql, 0, retire.params);
+    return runStatement(*this, kind, statement, commit, params) && remembered;
+}
+
+namespace {
+
+bool runStatement(Core& core, int kind, const QString& statement, int commit, const trvdb::Params& params) {
     try {
-        trvdb::Connection* c = connectionFor(kind);
+        trvdb::Connection* c = core.connectionFor(kind);
         if (!c) {
             controls::msgBox(QStringLiteral("Keine Daten gefunden:SQLEXE"));
             return false;
@@ -385,6 +394,8 @@ bool Core::SQLEXE(int kind, const QString& statement, int commit, const trvdb::P
         return false;
     }
 }
+
+} // namespace
 
 bool newids::reportRefused(int kind, const trvdb::DbError& err) {
     if (textfit::isRefusal(err)) {

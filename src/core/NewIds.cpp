@@ -128,28 +128,35 @@ int retiredId(const QString& table) {
     return id;
 }
 
-std::optional<Statement> retireStatement(const QString& table, const QString& where,
-                                         const QVariantList& params) {
+std::vector<Statement> retireStatements(const QString& table, const QString& where,
+                                        const QVariantList& params) {
     const KeptIds* k = keptIds(table);
-    if (!k) return std::nullopt;
+    if (!k) return {};
     // Table, column and condition are the callers' fixed texts.
     const QString largest = QStringLiteral("(select max(%1) from %2%3)")
                                 .arg(QLatin1String(k->column), QLatin1String(k->table),
                                      where.isEmpty() ? QString() : QLatin1Char(' ') + where);
     QVariantList all{};
     all << params << k->markId << params;
-    return Statement{QStringLiteral("update trv_lastid set last_id = %1 where lastid_id = ? and last_id < %1")
-                         .arg(largest),
-                     all};
+    // Without its row the update below changes nothing, and the next new
+    // record would take the deleted id.
+    return {
+        Statement{QStringLiteral("insert into trv_lastid (lastid_id, tabelle, last_id) select ?, ?, 0 from "
+                                 "(select 1 as one) as d where not exists (select 1 from trv_lastid where "
+                                 "lastid_id = ?)"),
+                  {k->markId, QString::fromLatin1(k->table), k->markId}},
+        Statement{QStringLiteral("update trv_lastid set last_id = %1 where lastid_id = ? and last_id < %1")
+                      .arg(largest),
+                  all}};
 }
 
-std::optional<Statement> retireStatementFor(const QString& deleteStatement, const QVariantList& params) {
+std::vector<Statement> retireStatementsFor(const QString& deleteStatement, const QVariantList& params) {
     static const QRegularExpression deletion(
         QStringLiteral("^\\s*delete\\s+from\\s+(\\w+)\\s*(where\\s.*)?$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = deletion.match(deleteStatement);
-    if (!m.hasMatch()) return std::nullopt;
-    return retireStatement(m.captured(1), m.captured(2).trimmed(), params);
+    if (!m.hasMatch()) return {};
+    return retireStatements(m.captured(1), m.captured(2).trimmed(), params);
 }
 
 int largestPlusOne(const char* statement) {

@@ -81,19 +81,20 @@ const std::vector<KeptIds>& keptIdTables();
 // table's ids are not kept). On a server a locking read, as largestPlusOne's.
 int retiredId(const QString& table);
 
-// The statement that remembers the ids the delete "delete from <table>
-// <where>" takes away; it goes into the delete's own group right before it.
-// Empty when the table's ids are not kept.
+// The statements that remember the ids the delete "delete from <table>
+// <where>" takes away; they go into the delete's own group right before it:
+// the table's row in trv_lastid put back where it was lost, then raised to
+// the largest id the delete takes. Empty when the table's ids are not kept.
 struct Statement {
     QString sql;
     QVariantList params;
 };
-std::optional<Statement> retireStatement(const QString& table, const QString& where,
-                                         const QVariantList& params);
+std::vector<Statement> retireStatements(const QString& table, const QString& where,
+                                        const QVariantList& params);
 // The same for a delete statement as the program sends it ("delete from
-// table [where ...]" with its bound values): SQLEXE and StatementGroup put it
-// before every delete of a kept table.
-std::optional<Statement> retireStatementFor(const QString& deleteStatement, const QVariantList& params);
+// table [where ...]" with its bound values): SQLEXE and StatementGroup put
+// them before every delete of a kept table.
+std::vector<Statement> retireStatementsFor(const QString& deleteStatement, const QVariantList& params);
 
 // Runs attempt (reads and group together) until it stands or fails for a
 // reason of its own; after a clash the attempt runs again, after a short

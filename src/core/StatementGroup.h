@@ -61,8 +61,8 @@ class StatementGroup {
         for (const auto& [sql, params] : statements_) {
             // A deleted record's id is remembered with the delete, as SQLEXE
             // does for run()'s statements: it is never given again.
-            if (const auto retire = newids::retireStatementFor(sql, params))
-                if (!guard.execute(retire->sql, retire->params)) return fail(guard.error());
+            for (const newids::Statement& retire : newids::retireStatementsFor(sql, params))
+                if (!guard.execute(retire.sql, retire.params)) return fail(guard.error());
             if (!guard.execute(sql, params)) return fail(guard.error());
         }
         if (!guard.commit()) return fail(guard.error());

@@ -132,10 +132,14 @@ void reloadKeepingChoice(controls::PopupMenu* Window1::*popup, void (*load)()) {
     controls::PopupMenu* p = Window1::get()->*popup;
     const int at = p->listIndex();
     const QVariant tag = at >= 0 ? p->rowTag(at) : QVariant();
-    load();
-    if (!tag.isValid() || tag.isNull()) return;
-    const QSignalBlocker quiet(p);
-    p->setListIndexByTag(tag);
+    {
+        // The refill passes other rows on its way: none of them is the user's choice.
+        const QSignalBlocker quiet(p);
+        load();
+        if (!tag.isValid() || tag.isNull() || p->setListIndexByTag(tag)) return;
+    }
+    // The chosen entry is gone: what depends on the choice follows the row shown now.
+    emit p->change();
 }
 
 } // namespace

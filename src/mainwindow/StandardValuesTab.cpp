@@ -94,6 +94,23 @@ void Window1::VorgabePushButton1_Action() {
                               "Please select a calibration step first."));
         return;
     }
+    // An emptied nominal or tolerance would be stored as 0, and a step whose
+    // tolerances are 0 drops out of every check.
+    for (const auto& [f, label] : {std::pair{VorgabeEditField1, StaticText13},
+                                   {VorgabeEditField2, StaticText15},
+                                   {VorgabeEditField3, StaticText16}}) {
+        // An external catalogue's save keeps the stored values.
+        if (!CheckBoxIntern->value() || !f->isEnabled() || !f->text().trimmed().isEmpty()) continue;
+        QString name = label->text();
+        if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+        App.titlestop = deEn("Eingabefehler", "Input Error");
+        App.stopmeldung =
+            deEn("Bitte geben Sie unter „%1“ einen Zahlenwert ein.", "Please enter a number under \"%1\".")
+                .arg(name);
+        ShowMeldungStop();
+        f->setFocus();
+        return;
+    }
     // A value that is no number would be stored as 0 or as a part of it.
     for (controls::EditField* f : {VorgabeEditField1, VorgabeEditField2, VorgabeEditField3, EditFieldMU}) {
         if (f->text().trimmed().isEmpty() || decimaltext::fixedPoint5(f->text())) continue;

@@ -434,6 +434,9 @@ void DBFirststart(int mode, int, const QString&, const QString&, const QString&,
         // this desk takes them; only the file gets this desk's settings.
         ReloadPreferencesDB();
         prefs::Reading asStored = prefs::readingOf(prefs::savedFromApp());
+        // The file is this desk's alone and holds nothing of its yet: all of
+        // it is written, the database just chosen first of all.
+        asStored.shown.file = prefs::PreferencesDocument{};
         SavePreferences(asStored);
         showNote(QStringLiteral("Erste Schritte"),
                  App.sprachversion == 0

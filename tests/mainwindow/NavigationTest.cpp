@@ -7,12 +7,14 @@
 #include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
 #include "controls/TestResponder.h"
+#include "core/NewIds.h"
 #include "mainwindow/HListbox.h"
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/RefreshListbox.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
+#include "support/OtherProgram.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -745,6 +747,48 @@ TEST_P(NavigationTest, MinusDeletesOnlyTheSelectedSearchOfThisInstallation) {
     w->BevelButton4_Action();
     EXPECT_TRUE(treeRows().contains("Gesperrt"));
     EXPECT_TRUE(responder.shown.empty());
+}
+
+// The delete remembers its id in the same group: where that cannot run the
+// delete is refused, once, in words, and nothing of it is written; where the
+// id memory lost its row the delete puts it back, so the id is not given again.
+TEST_P(NavigationTest, MinusWhoseIdMemoryCannotBeWrittenIsRefusedAndALostRowIsPutBack) {
+    exec("insert into customfind (customfind_id, stationkey, benennung1) values (?,?,?)",
+         {9, u("station-A"), u("Neueste")});
+    openIn(0);
+    exec("alter table trv_lastid rename to trv_lastid_away");
+    choose("Neueste", "SmartSearch");
+    QTest::mouseClick(w->BevelButton4, Qt::LeftButton);
+    EXPECT_EQ(count("select count(*) from customfind where customfind_id = 9"), 1);
+    EXPECT_TRUE(treeRows().contains("Neueste"));
+    EXPECT_EQ(responder.shown.size(), 1u) << responder.texts().join('|').toStdString();
+    exec("alter table trv_lastid_away rename to trv_lastid");
+
+    // The next press, with the memory's row lost by hand, deletes and remembers.
+    exec("delete from trv_lastid where lastid_id = 12");
+    responder.shown.clear();
+    choose("Neueste", "SmartSearch");
+    QTest::mouseClick(w->BevelButton4, Qt::LeftButton);
+    EXPECT_TRUE(responder.shown.empty()) << responder.texts().join('|').toStdString();
+    EXPECT_EQ(count("select count(*) from customfind where customfind_id = 9"), 0);
+    EXPECT_EQ(count("select last_id from trv_lastid where lastid_id = 12"), 9);
+    EXPECT_EQ(newids::largestPlusOne("select max(customfind_id) from customfind"), 10);
+}
+
+// On the file, the other program in the middle of a write: the refused
+// delete says so once and the search stays.
+TEST_P(NavigationTest, MinusWhileTheOtherProgramWritesTheFileIsRefusedOnce) {
+    if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the single-user file's own lock";
+    openIn(0);
+    choose("Meine Suche", "SmartSearch");
+    {
+        otherprogram::WritingShell shell(db->backend->name());
+        QTest::mouseClick(w->BevelButton4, Qt::LeftButton);
+        ASSERT_TRUE(shell.commit());
+    }
+    EXPECT_EQ(count("select count(*) from customfind where customfind_id = 2"), 1);
+    EXPECT_TRUE(treeRows().contains("Meine Suche"));
+    EXPECT_EQ(responder.shown.size(), 1u) << responder.texts().join('|').toStdString();
 }
 
 TEST_P(NavigationTest, TheTabChangeFollowsTheOpenDatabase) {

@@ -641,6 +641,50 @@ TEST_P(SelectedGaugeTest, DuplicateShowsNothingOfTheSourcesOwnLife) {
     EXPECT_EQ(w->EditierenEditField1->text(), "A-104");
 }
 
+// The copy shows and stores what its source holds: interval, type,
+// catalogue, maker and cost centre. A cost centre made inactive since is no
+// entry a new gauge can take: the copy shows none, and says so at its save.
+TEST_P(SelectedGaugeTest, DuplicateStoresTheSourcesIntervalAndMasterData) {
+    App.pref_num1 = 3;
+    exec(QStringLiteral("update artikel set pruefkatalog_id = 1 where artikel_id = 10"));
+    for (const bool inactive : {false, true}) {
+        SCOPED_TRACE(inactive ? "inactive cost centre" : "active cost centre");
+        if (inactive) exec(QStringLiteral("update kostenstelle set status_id = 2 where kostenstelle_id = 2"));
+        select("A-101");
+        select("A-100");
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        ASSERT_EQ(w->EditierenEditField8->text(), "12");
+        responder.shown.clear();
+        QTest::mouseClick(w->PushButtonDuplicate, Qt::LeftButton);
+        ASSERT_EQ(App.editbutton, 1);
+        const QString ident = w->EditierenEditField1->text();
+        EXPECT_EQ(w->EditierenEditField8->text(), "12");
+        EXPECT_EQ(w->StaticTextKSTName->text(), inactive ? "" : "Halle 2");
+        EXPECT_EQ(ReadPopupKST(*w->PopupMenuKST), inactive ? 0 : 2);
+        EXPECT_EQ(ReadPopupPMTyp(*w->PopupMenuArtikelart), 1);
+        EXPECT_EQ(ReadPopupHersteller(*w->PopupMenuHersteller), 3);
+        QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+        if (inactive) {
+            EXPECT_EQ(App.editbutton, 1);
+            EXPECT_EQ(
+                responder.texts().constLast(),
+                u("Bitte wählen Sie unter Hersteller, Kostenstelle und Prüfmitteltyp einen Eintrag aus"));
+            EXPECT_EQ(count(QStringLiteral("select count(*) from artikel where ident_nr = ?"), {ident}), 0);
+            break;
+        }
+        ASSERT_EQ(App.editbutton, 0) << responder.texts().join('|').toStdString();
+        trvdb::Cursor row = conn->query(
+            QStringLiteral("select intervall, artikelart_id, pruefkatalog_id, hersteller_id, kostenstelle_id"
+                           " from artikel where ident_nr = ?"),
+            {ident});
+        ASSERT_FALSE(row.isNil() || row.eof());
+        EXPECT_EQ(
+            (QList<int>{row.integer(1), row.integer(2), row.integer(3), row.integer(4), row.integer(5)}),
+            (QList<int>{12, 1, 1, 3, 2}));
+        row.close();
+    }
+}
+
 TEST_P(SelectedGaugeTest, CancelledDuplicateChangesNothing) {
     select("A-100");
     responder.queueAnswer(1);

@@ -37,6 +37,12 @@ TEST(NumberText, TypedNumbersBecomeStoredWholeNumbers) {
         {"+1234.56789", "123456789", "123457"},
         {"-.00030", "-30", "0"},
         {"10000.00000", "1000000000", "1000000"},
+        // An amount's single point before three digits groups thousands; a
+        // measured value keeps it as its decimal mark.
+        {"1.234", "123400", "123400"},
+        {" -12.345 ", "-1234500", "-1234500"},
+        {"1.2345", "123450", "123"},
+        {"1234.567", "123456700", "123457"},
     };
     for (const auto& tc : cases) {
         EXPECT_EQ(CorrectFloat(QString::fromUtf8(tc.text)).toStdString(), tc.fixed) << tc.text;

@@ -11,7 +11,9 @@
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "mainwindow/Menu.h"
+#include "mainwindow/Window1.h"
 #include "prefs/PreferencesIO.h"
+#include "prefs/ops/PreferencesFormat.h"
 #include "startup/Connect.h"
 #include "startup/StartRoad.h"
 #include "support/TestEnv.h"
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -156,62 +159,6 @@ TEST_F(FirstStartOnServer, MySQLWithTheTypedLoginData) {
     EXPECT_TRUE(QFile::exists(prefs::preferencesFilePath()));
 }
 
-// A first start on a database other desks use leaves its shared rows as
-// they are and says where the shared folder is; one without them gets this
-// desk's defaults.
-TEST_F(FirstStartOnServer, ASharedDatabaseKeepsItsSharedRows) {
-    const auto s = testenv::server();
-    for (const bool shared : {true, false}) {
-        SCOPED_TRACE(shared ? "shared rows" : "no rows");
-        user.shown.clear();
-        makeDatabase(trvdb::BackendKind::Mysql);
-        auto c = backend->connect();
-        if (shared) {
-            for (const auto& [id, wert] :
-                 std::vector<std::pair<int, QString>>{{1, QStringLiteral("CHF")},
-                                                      {2, QStringLiteral("1")},
-                                                      {3, QStringLiteral("7")},
-                                                      {4, QStringLiteral("/srv/werk/ks-gemeinsam/")}})
-                ASSERT_TRUE(trvdb::executeAlone(
-                    *c, QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (?, ?, '')"),
-                    {id, wert}));
-        }
-        user.fill = [&] {
-            DlgFirstStartMySQL* d = DlgFirstStartMySQL::get();
-            d->EditField4->setText(backend->name());
-            d->EditField5->setText(s.user);
-            d->EditField1->setText(s.password);
-            d->EditField2->setText(s.host);
-            d->EditField3->setText(QString::number(s.port));
-            d->PushButton1_Action();
-        };
-        WindowFirstStart* w = WindowFirstStart::get();
-        w->PopupMenu1->setListIndex(2);
-        w->PopupMenu2->setText("USD");
-        w->PushButton1->click();
-        ASSERT_EQ(App.connected, 0);
-        QStringList rows;
-        trvdb::Cursor r = c->query(
-            QStringLiteral("select pref_id, wert from trv_prefs where pref_id <= 4 order by pref_id"));
-        for (; !r.isNil() && !r.eof(); r.moveNext())
-            rows << r.text(1) + QLatin1Char('=') + r.text(2);
-        r.close();
-        if (shared) {
-            EXPECT_EQ(rows, (QStringList{"1=CHF", "2=1", "3=7", "4=/srv/werk/ks-gemeinsam/"}));
-            const QStringList told = user.texts();
-            ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
-            EXPECT_TRUE(told[0].contains("/srv/werk/ks-gemeinsam/")) << told[0].toStdString();
-        } else {
-            ASSERT_EQ(rows.size(), 4) << rows.join(' ').toStdString();
-            EXPECT_EQ(rows[0], "1=USD");
-            EXPECT_EQ(rows[3], "4=" + prefs::defaultKSPath());
-            EXPECT_TRUE(user.texts().empty()) << user.texts().join('|').toStdString();
-        }
-        TearDown();
-        SetUp();
-    }
-}
-
 // The user types the data source's name over the suggested one, as the
 // installation's ODBC set-up names it.
 void typeDataSource(DlgFirstStartODBC* d, const QString& dsn) {
@@ -223,6 +170,133 @@ void typeDataSource(DlgFirstStartODBC* d, const QString& dsn) {
     d->EditField1->setText(s.password);
     ctltest::saveShot(d->grab(), QStringLiteral("firststart-odbc-%1.png").arg(dsn));
     d->PushButton1->click();
+}
+
+// The settings of the preferences file as it stands.
+std::map<QString, QString> fileSettings() {
+    QFile f(prefs::preferencesFilePath());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    std::map<QString, QString> out;
+    for (const prefs::Setting& s : prefs::readPreferencesDocument(f.readAll()).userpref)
+        out[s.key] = s.value;
+    return out;
+}
+
+// A first start on a database other desks use leaves its shared rows as
+// they are and says where the shared folder is; one without them gets this
+// desk's defaults. Either way the desk's own file names the database chosen,
+// and the next start opens it.
+TEST_F(FirstStartOnServer, ASharedDatabaseKeepsItsSharedRowsAndTheNextStartOpensIt) {
+    const auto s = testenv::server();
+    const QString reachable = testenv::freshDir("shared-ks") + QLatin1Char('/');
+    const struct {
+        const char* name;
+        trvdb::BackendKind kind;
+        QString folder; // row 4; null: no shared rows
+    } rows[] = {
+        {"MySQL, shared rows, a folder elsewhere", trvdb::BackendKind::Mysql, "/srv/werk/ks-gemeinsam/"},
+        {"MySQL, shared rows, a folder this desk reaches", trvdb::BackendKind::Mysql, reachable},
+        {"MySQL, no rows", trvdb::BackendKind::Mysql, QString()},
+        {"ODBC, shared rows", trvdb::BackendKind::Odbc, "/srv/werk/ks-gemeinsam/"},
+        {"ODBC, no rows", trvdb::BackendKind::Odbc, QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool shared = !row.folder.isNull();
+        const bool odbc = row.kind == trvdb::BackendKind::Odbc;
+        user.shown.clear();
+        makeDatabase(row.kind);
+        auto c = backend->connect();
+        if (shared) {
+            for (const auto& [id, wert] : std::vector<std::pair<int, QString>>{{1, QStringLiteral("CHF")},
+                                                                               {2, QStringLiteral("1")},
+                                                                               {3, QStringLiteral("7")},
+                                                                               {4, row.folder}})
+                ASSERT_TRUE(trvdb::executeAlone(
+                    *c, QStringLiteral("insert into trv_prefs (pref_id, wert, notes) values (?, ?, '')"),
+                    {id, wert}));
+        }
+        // Each data source a name of its own: the driver manager keeps what it read.
+        const QString database =
+            odbc ? testenv::odbcDsnFor(backend->name(), QStringLiteral("Messraum %1").arg(&row - rows))
+                 : backend->name();
+        user.fill = [&] {
+            if (odbc) {
+                typeDataSource(DlgFirstStartODBC::get(), database);
+                return;
+            }
+            DlgFirstStartMySQL* d = DlgFirstStartMySQL::get();
+            d->EditField4->setText(database);
+            d->EditField5->setText(s.user);
+            d->EditField1->setText(s.password);
+            d->EditField2->setText(s.host);
+            d->EditField3->setText(QString::number(s.port));
+            d->PushButton1->click();
+        };
+        WindowFirstStart* w = WindowFirstStart::get();
+        w->PopupMenu1->setListIndex(odbc ? 1 : 2);
+        w->PopupMenu2->setText("USD");
+        w->PushButton1->click();
+        ASSERT_EQ(App.connected, 0);
+        const auto storedRows = [&] {
+            QStringList out;
+            trvdb::Cursor r = c->query(
+                QStringLiteral("select pref_id, wert from trv_prefs where pref_id <= 4 order by pref_id"));
+            for (; !r.isNil() && !r.eof(); r.moveNext())
+                out << r.text(1) + QLatin1Char('=') + r.text(2);
+            r.close();
+            return out;
+        };
+        const QStringList before = storedRows();
+        if (shared) {
+            EXPECT_EQ(before, (QStringList{"1=CHF", "2=1", "3=7", "4=" + row.folder}));
+            const QStringList told = user.texts();
+            ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+            EXPECT_TRUE(told[0].contains(row.folder)) << told[0].toStdString();
+        } else {
+            ASSERT_EQ(before.size(), 4) << before.join(' ').toStdString();
+            EXPECT_EQ(before[0], "1=USD");
+            EXPECT_EQ(before[3], "4=" + prefs::defaultKSPath());
+            EXPECT_TRUE(user.texts().empty()) << user.texts().join('|').toStdString();
+        }
+        // The desk's own file names the database just chosen.
+        std::map<QString, QString> file = fileSettings();
+        EXPECT_EQ(file["NETWORKDB"], odbc ? "1" : "2");
+        EXPECT_EQ(file["DBNAME"], database);
+        EXPECT_EQ(file["DBUSERNAME"], s.user);
+        if (!odbc) {
+            EXPECT_EQ(file["DBHOST"], s.host);
+            EXPECT_EQ(file["DBPORT"], QString::number(s.port));
+        }
+
+        // Quit and start again: the same database opens, nothing else is made.
+        delete WindowFirstStart::get();
+        controls::waitForAllJobs(5000);
+        CloseDB();
+        DatabaseLock::release();
+        App.reset();
+        user.shown.clear();
+        user.dialogs = 0;
+        user.fill = [] { ADD_FAILURE() << "the next start asked for the login"; };
+        const QString singleUser = QDir(paths::preferencesFolder()).filePath(QStringLiteral("tarvelo30.rsd"));
+        const bool fileBefore = QFileInfo::exists(singleUser);
+        Window1::open();
+        EXPECT_EQ(App.connected, 0);
+        EXPECT_EQ(App.netdb, odbc ? 1 : 2);
+        EXPECT_EQ(App.pref_databasename, database);
+        EXPECT_TRUE(user.texts().empty()) << user.texts().join('|').toStdString();
+        EXPECT_EQ(QFileInfo::exists(singleUser), fileBefore) << "a private file was made";
+        EXPECT_EQ(storedRows(), before);
+        if (shared && row.folder == reachable) {
+            EXPECT_EQ(App.pref_kspath, reachable);
+        }
+        controls::waitForAllJobs(5000);
+        CloseDB();
+        DatabaseLock::release();
+        if (Window1::exists()) delete Window1::get();
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(FirstStartOnServer, OdbcDataSourceOfAnyNameIsTakenAsTyped) {

@@ -101,7 +101,9 @@ TEST_P(LocaleNumbers, ANewGaugesPriceTakesEitherMarkAndShowsTheLocales) {
     } cases[] = {{"N-1", "249.9", "249,90", 24990},
                  {"N-2", "0,5", ",50", 50},
                  {"N-3", "1.234,56", "1234,56", 123456},
-                 {"N-4", "  5", "5,00", 500}};
+                 {"N-4", "  5", "5,00", 500},
+                 // A point before three digits groups thousands: cents have two places.
+                 {"N-5", "1.234", "1234,00", 123400}};
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.ident);
         w->TabPanel1->setValue(1);
@@ -137,14 +139,19 @@ TEST_P(LocaleNumbers, StandardValuesAreReadWholeOrRefused) {
         QTest::keyClick(f, Qt::Key_Delete);
         QTest::keyClicks(f, QString::fromUtf8(text));
     };
+    const QString numbersOnly = QStringLiteral("Bitte geben Sie nur Zahlenwerte ein");
     const struct {
         const char *nominal, *upper;
         const char* expected; // empty: refused
+        QString told;
     } cases[] = {
-        {"1.234,5", "  0,05", "123450000|5000|-1000|397"},
-        {"12 mm", "0,05", ""},
-        {"12,5", "99999999999999999999", ""},
-        {"12,5", "0,05.1", ""},
+        {"1.234,5", "  0,05", "123450000|5000|-1000|397", {}},
+        {"12 mm", "0,05", "", numbersOnly},
+        {"12,5", "99999999999999999999", "", numbersOnly},
+        {"12,5", "0,05.1", "", numbersOnly},
+        // An emptied value is no 0: the step would drop out of every check.
+        {"", "0,05", "", QString::fromUtf8("Bitte geben Sie unter „Sollwert“ einen Zahlenwert ein.")},
+        {"12,5", "  ", "", QString::fromUtf8("Bitte geben Sie unter „Obere Tol.“ einen Zahlenwert ein.")},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.nominal);
@@ -160,7 +167,7 @@ TEST_P(LocaleNumbers, StandardValuesAreReadWholeOrRefused) {
             EXPECT_EQ(stored(), QStringList{QString::fromLatin1(tc.expected)});
         } else {
             ASSERT_EQ(responder.shown.size(), 1u);
-            EXPECT_EQ(responder.shown.front().text, QStringLiteral("Bitte geben Sie nur Zahlenwerte ein"));
+            EXPECT_EQ(responder.shown.front().text, tc.told);
             EXPECT_EQ(stored(), before);
         }
     }

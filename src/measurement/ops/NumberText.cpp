@@ -1,5 +1,6 @@
 #include "measurement/ops/NumberText.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <limits>
 
@@ -75,6 +76,14 @@ std::optional<qint64> scaled(const QString& input, int decimals) {
     // Half away from zero on the first dropped digit.
     if (fraction.size() > decimals && fraction[decimals].digitValue() >= 5) ++value;
     return negative ? -value : value;
+}
+
+std::optional<qint64> wholeCents(const QString& text) {
+    // Cents have two places: such a point can only group thousands, and read
+    // as the decimal mark it would book a thousandth of what was typed.
+    static const QRegularExpression thousands(QStringLiteral("^\\s*[+-]?\\d{1,3}\\.\\d{3}\\s*$"));
+    if (thousands.match(text).hasMatch()) return scaled(QString(text).remove(QLatin1Char('.')), 2);
+    return scaled(text, 2);
 }
 
 } // namespace decimaltext

@@ -13,10 +13,9 @@ namespace decimaltext {
 // not a number or too large.
 std::optional<qint64> scaled(const QString& text, int decimals);
 
-// An amount in whole cents ("12,345" gives 1235).
-inline std::optional<qint64> wholeCents(const QString& text) {
-    return scaled(text, 2);
-}
+// An amount in whole cents ("12,345" gives 1235). A single point with three
+// digits after it and no comma groups thousands ("1.234" gives 123400).
+std::optional<qint64> wholeCents(const QString& text);
 
 // A measured value in 1/100000 of its unit.
 inline std::optional<qint64> fixedPoint5(const QString& text) {
