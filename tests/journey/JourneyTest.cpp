@@ -311,6 +311,13 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
     void firstStartAndStartAgain(const QString& desk, bool othersUseIt) {
         atDesk(desk);
         ASSERT_FALSE(QFile::exists(prefs::preferencesFilePath()));
+        const QString sharedRows =
+            QStringLiteral("select pref_id, wert from trv_prefs where pref_id <= 4 order by pref_id");
+        // What the desks before this one keep in the shared rows.
+        const QStringList shared = server() && othersUseIt ? rows(sharedRows) : QStringList();
+        if (server() && othersUseIt) {
+            EXPECT_EQ(shared.size(), 4) << "the rows the first desk's start wrote";
+        }
         user.shown.clear();
         Window1* w = start();
         ASSERT_NE(w, nullptr);
@@ -324,14 +331,13 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
             if (othersUseIt) {
                 EXPECT_TRUE(boxes().contains(u("Diese Datenbank wird bereits genutzt")))
                     << boxes().toStdString();
+                EXPECT_EQ(rows(sharedRows), shared) << "the shared rows another desk keeps";
             }
         } else {
             EXPECT_TRUE(
                 QFile::exists(QDir(desk + "/Tarvelo").filePath(QLatin1String(paths::DatabaseFileName))));
         }
-        const QStringList before = server() ? rows(QStringLiteral("select pref_id, wert from trv_prefs"
-                                                                  " where pref_id <= 4 order by pref_id"))
-                                            : QStringList();
+        const QStringList before = server() ? rows(sharedRows) : QStringList();
         end();
 
         user.shown.clear();
@@ -342,9 +348,7 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         EXPECT_FALSE(boxes().contains(u("nicht gefunden"))) << boxes().toStdString();
         EXPECT_EQ(prefsText(), text) << "the start again rewrote the preferences";
         if (server()) {
-            EXPECT_EQ(rows(QStringLiteral(
-                          "select pref_id, wert from trv_prefs where pref_id <= 4 order by pref_id")),
-                      before);
+            EXPECT_EQ(rows(sharedRows), before);
         }
         end();
     }
@@ -538,6 +542,59 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         EXPECT_EQ(gauge(ident, "status_id"), "1") << boxes().toStdString();
     }
 
+    // A click on a row of a list whose first text column holds the text.
+    static void clickListRow(controls::ListBox* list, int column, const QString& text) {
+        int at = -1;
+        for (int r = 0; r < list->listCount() && at < 0; ++r)
+            if (list->cell(r, column) == text) at = r;
+        ASSERT_GE(at, 0) << text.toStdString() << " not in " << list->objectName().toStdString();
+        QTreeView* view = list->treeWidget();
+        view->scrollTo(list->rowIndex(at));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(list->rowIndex(at)).center());
+        ASSERT_TRUE(controls::waitForAllJobs(60000));
+        ASSERT_EQ(list->listIndex(), at) << text.toStdString();
+    }
+
+    // The catalogue's measured steps of a check: name, nominal, upper and
+    // lower tolerance as typed (whole numbers, whatever the decimal mark),
+    // the value measured, and the stored values in 1/100000.
+    struct Step {
+        const char* name;
+        int pruefposId;
+        const char *nominal, *upper, *lower, *measured;
+        const char* stored; // sollwert|ot|ut as the rows hold them
+        const char* storedMeasured;
+    };
+    static constexpr Step kSteps[] = {
+        {"Zylinder", 1, "20", "1", "-1", "20", "2000000|100000|-100000", "2000000"},
+        {"Bohrung", 2, "30", "2", "-2", "31", "3000000|200000|-200000", "3100000"},
+    };
+
+    // The "Vorgabewerte" tab: each measured step's row clicked, its nominal
+    // and tolerances typed, "Aktualisieren".
+    void standardValues(Window1* w) {
+        const QString ident = u("JR-001");
+        ASSERT_NO_FATAL_FAILURE(select(w, ident));
+        w->TabPanel1->setValue(4);
+        controls::ListBox* steps = w->VorgabewerteListBox1;
+        for (const Step& step : kSteps) {
+            SCOPED_TRACE(step.name);
+            user.shown.clear();
+            ASSERT_NO_FATAL_FAILURE(clickListRow(steps, 1, u(step.name)));
+            type(w->VorgabeEditField1, QString::fromLatin1(step.nominal));
+            type(w->VorgabeEditField2, QString::fromLatin1(step.upper));
+            type(w->VorgabeEditField3, QString::fromLatin1(step.lower));
+            ASSERT_NO_FATAL_FAILURE(click(w->VorgabePushButton1)); // "Aktualisieren"
+            EXPECT_EQ(boxes(), QString());
+            EXPECT_EQ(row(QStringLiteral("select sollwert, ot, ut from vorgabewerte"
+                                         " where artikel_id = ? and pruefpos_id = ?"),
+                          {idOf(ident), step.pruefposId}),
+                      QLatin1String(step.stored));
+        }
+        w->TabPanel1->setValue(0);
+    }
+
     // "Wizard...", "Prüfung": a value typed for each measured step, the
     // finding and inspector chosen, OK.
     void check(Window1* w) {
@@ -550,14 +607,14 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         ASSERT_NO_FATAL_FAILURE(click(first->ButtonWeiter));
         wizzard12* s = wizzard12::current();
         ASSERT_NE(s, nullptr);
-        int measured = 0;
-        for (int r = 0; r < s->TestIntListBox1->listCount(); ++r) {
-            s->TestIntListBox1->setListIndex(r);
-            type(s->EditField4, QStringLiteral("10,00%1").arg(r + 1));
+        ASSERT_EQ(s->TestIntListBox1->listCount(), int(std::size(kSteps)))
+            << "the measured steps of the check";
+        for (const Step& step : kSteps) {
+            SCOPED_TRACE(step.name);
+            ASSERT_NO_FATAL_FAILURE(clickListRow(s->TestIntListBox1, 1, u(step.name)));
+            type(s->EditField4, QString::fromLatin1(step.measured));
             ASSERT_NO_FATAL_FAILURE(click(s->PushButton1));
-            ++measured;
         }
-        ASSERT_GT(measured, 0) << "the catalogue's steps are not in the check";
         ASSERT_NO_FATAL_FAILURE(pick(s->PopupMenu1, u("Einsatzfähig")));
         ASSERT_NO_FATAL_FAILURE(pick(s->PopupMenu2, u("Prüfer Weiß")));
         user.shown.clear();
@@ -567,11 +624,13 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
                                                    " and vorgangart_id = 9"),
                                     {idOf(ident)});
         ASSERT_NE(checkId, "");
-        EXPECT_EQ(
-            row(QStringLiteral("select count(*) from vorgangpos where vorgang_id = ? and istwert is not null"
-                               " and istwert <> ''"),
-                {checkId}),
-            QString::number(measured));
+        for (const Step& step : kSteps)
+            EXPECT_EQ(
+                row(QStringLiteral("select istwert, sollwert, ot, ut from vorgangpos"
+                                   " where vorgang_id = ? and pruefpos_id = ?"),
+                    {checkId, step.pruefposId}),
+                QStringLiteral("%1|%2").arg(QLatin1String(step.storedMeasured), QLatin1String(step.stored)))
+                << step.name;
         EXPECT_EQ(gauge(ident, "vorgang_id, status_id"), checkId + "|1");
     }
 
@@ -604,10 +663,8 @@ TEST_P(Journey, AUsersJourneyThroughTheTarveloWindows) {
     }
     ASSERT_NO_FATAL_FAILURE(toolbarTransactions(w));
     ASSERT_NO_FATAL_FAILURE(undo(w));
-    {
-        SCOPED_TRACE("check");
-        check(w);
-    }
+    ASSERT_NO_FATAL_FAILURE(standardValues(w));
+    ASSERT_NO_FATAL_FAILURE(check(w));
 
     // Strg+Q, and the next start shows what was booked.
     const QString prefsBefore = prefsText();
