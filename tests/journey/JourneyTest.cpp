@@ -25,6 +25,7 @@
 #include "masterdata/WindowPref.h"
 #include "prefs/CredentialStore.h"
 #include "prefs/PreferencesIO.h"
+#include "search/DialogCustomFind.h"
 #include "startup/Connect.h"
 #include "startup/FirstStart.h"
 #include "startup/StartRoad.h"
@@ -225,18 +226,39 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
     }
     QString idOf(const QString& ident) const { return gauge(ident, "artikel_id"); }
 
-    // A click on a row of the navigation tree.
-    static void clickTreeRow(Window1* w, const QString& name) {
+    // A click on a row of the navigation tree (below its folder, if named).
+    static void clickTreeRow(Window1* w, const QString& name, const QString& folder = QString()) {
         NavigationTree* tree = w->ListBox1;
         int at = -1;
         for (int r = 0; r < tree->listCount() && at < 0; ++r)
-            if (tree->RowName(r) == name && tree->RowParent(r).isEmpty()) at = r;
-        ASSERT_GE(at, 0) << name.toStdString();
+            if (tree->RowName(r) == name && tree->RowParent(r) == folder) at = r;
+        if (at < 0) {
+            QStringList shown;
+            for (int r = 0; r < tree->listCount(); ++r)
+                shown << tree->RowParent(r) + '/' + tree->RowName(r);
+            FAIL() << name.toStdString() << " not in the tree: " << shown.join(", ").toStdString();
+        }
         QTreeView* view = tree->treeWidget();
         view->scrollTo(tree->rowIndex(at));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(tree->rowIndex(at)).center());
         ASSERT_TRUE(controls::waitForAllJobs(60000));
+    }
+    // A folder of the navigation tree opened with a click on its arrow.
+    static void openTreeFolder(Window1* w, const QString& name) {
+        NavigationTree* tree = w->ListBox1;
+        int at = -1;
+        for (int r = 0; r < tree->listCount() && at < 0; ++r)
+            if (tree->RowName(r) == name && tree->RowParent(r).isEmpty()) at = r;
+        ASSERT_GE(at, 0) << name.toStdString();
+        if (tree->expanded(at)) return;
+        QTreeView* view = tree->treeWidget();
+        view->scrollTo(tree->rowIndex(at));
+        const QRect r = view->visualRect(tree->rowIndex(at));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(r.left() - view->indentation() / 2, r.center().y()));
+        ASSERT_TRUE(controls::waitForAllJobs(60000));
+        ASSERT_TRUE(tree->expanded(at)) << name.toStdString();
     }
     static QStringList listed(Window1* w) {
         QStringList out;
@@ -634,6 +656,53 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         EXPECT_EQ(gauge(ident, "vorgang_id, status_id"), checkId + "|1");
     }
 
+    // "+" below the tree: a search set named, inserted, its first line
+    // "Ident-Nr." "beginnt mit" "JR-", the state "Im Gebrauch", saved; the
+    // tree lists it, a click runs it, "-" deletes it.
+    void storedSearch(Window1* w) {
+        const QString name = u("Journey-Lehren");
+        const auto stored = [&] {
+            return row(QStringLiteral("select code, code10, code11, status_id, due_id from customfind"
+                                      " where benennung1 = ?"),
+                       {name});
+        };
+        ASSERT_NO_FATAL_FAILURE(clickTreeRow(w, QStringLiteral("SmartSearch")));
+        user.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(click(w->BevelButton3)); // "+"
+        ASSERT_TRUE(DialogCustomFind::exists());
+        DialogCustomFind* d = DialogCustomFind::get();
+        ASSERT_TRUE(d->isVisible());
+        type(d->EditField5, name);
+        ASSERT_NO_FATAL_FAILURE(click(d->PushButton3)); // "Einfügen"
+        EXPECT_EQ(boxes(), QString());
+        ASSERT_NO_FATAL_FAILURE(clickListRow(d->ListBox1, 0, name));
+        ASSERT_NO_FATAL_FAILURE(pick(d->PopupMenu1, u("Ident-Nr.")));
+        ASSERT_NO_FATAL_FAILURE(pick(d->PopupMenu5, u("beginnt mit")));
+        type(d->EditField1, u("JR-"));
+        ASSERT_NO_FATAL_FAILURE(pick(d->PopupMenu9, u("Im Gebrauch")));
+        ASSERT_NO_FATAL_FAILURE(click(d->PushButton2)); // "Speichern"
+        EXPECT_EQ(boxes(), QString());
+        EXPECT_EQ(stored(), u("1000|00|JR-|1|0"));
+        ASSERT_NO_FATAL_FAILURE(click(d->PushButton4)); // "Schliessen"
+        EXPECT_FALSE(DialogCustomFind::exists() && DialogCustomFind::get()->isVisible());
+
+        // Run from the tree: the journey's gauges in use, no other.
+        ASSERT_NO_FATAL_FAILURE(openTreeFolder(w, QStringLiteral("SmartSearch")));
+        ASSERT_NO_FATAL_FAILURE(clickTreeRow(w, name, QStringLiteral("SmartSearch")));
+        QStringList found = listed(w);
+        found.sort();
+        EXPECT_EQ(found, (QStringList{u("JR-001"), u("JR-002")}));
+        EXPECT_EQ(boxes(), QString());
+
+        ASSERT_NO_FATAL_FAILURE(click(w->BevelButton4)); // "-"
+        EXPECT_EQ(stored(), QStringLiteral("(no row)"));
+        bool inTree = false;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            inTree = inTree || w->ListBox1->RowName(r) == name;
+        EXPECT_FALSE(inTree) << "the deleted set still in the tree";
+        EXPECT_EQ(boxes(), QString());
+    }
+
     QString program, deskA, deskB;
     QByteArray originalConfig;
     std::unique_ptr<testenv::Backend> backend;
@@ -665,6 +734,7 @@ TEST_P(Journey, AUsersJourneyThroughTheTarveloWindows) {
     ASSERT_NO_FATAL_FAILURE(undo(w));
     ASSERT_NO_FATAL_FAILURE(standardValues(w));
     ASSERT_NO_FATAL_FAILURE(check(w));
+    ASSERT_NO_FATAL_FAILURE(storedSearch(w));
 
     // Strg+Q, and the next start shows what was booked.
     const QString prefsBefore = prefsText();
