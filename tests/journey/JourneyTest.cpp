@@ -9,6 +9,7 @@
 
 #include "app/Application.h"
 #include "controls/Buttons.h"
+#include "controls/CheckBox.h"
 #include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
@@ -39,6 +40,12 @@
 #include "transactions/WindowRuecknahme.h"
 #include "transactions/wizzard1.h"
 #include "transactions/wizzard12.h"
+#include "vendrix/app/Application.h"
+#include "vendrix/mainwindow/Fenster1.h"
+#include "vendrix/mainwindow/Menu.h"
+#include "vendrix/prefs/Preferences.h"
+#include "vendrix/status/RowReport.h"
+#include "vendrix/status/StatusWindows.h"
 
 #include <QAction>
 #include <QDir>
@@ -112,6 +119,8 @@ class DeskUser : public controls::RecordingResponder {
 class Journey : public ::testing::TestWithParam<BackendKind> {
   protected:
     void SetUp() override {
+        // Both programs are linked in: Tarvelo is the one running.
+        Core::install(App);
         if (Window1::exists()) delete Window1::get();
         takePendingQuit();
         installStartRoad();
@@ -173,6 +182,7 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
 
     // The program started, as a user starts it.
     Window1* start() {
+        Core::install(App);
         takePendingQuit();
         installStartRoad();
         App.reset();
@@ -381,6 +391,39 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         {
             auto c = reader();
             fixtures::addMasterData(*c);
+            // The lab's catalogue with its one step, as an earlier lab file left it.
+            trvdb::DbError error;
+            EXPECT_TRUE(trvdb::executeAlone(
+                *c,
+                QStringLiteral("insert into pruefpos_extern (pruefpos_id, benennung1,"
+                               " pruefposart, intern, imptype_id) values (7, ?, 'X', '0', 1)"),
+                {u("Sichtprüfung")}, &error))
+                << error.message.toStdString();
+            EXPECT_TRUE(trvdb::executeAlone(
+                *c,
+                QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id,"
+                               " pruefpos_id, pos, mark, imptype_id) values (3, 7, 1, 'X', 1)"),
+                {}, &error))
+                << error.message.toStdString();
+            for (const auto& [id, name] : {std::pair{8, "P1"}, {9, "P2"}}) {
+                EXPECT_TRUE(trvdb::executeAlone(
+                    *c,
+                    QStringLiteral(
+                        "insert into pruefpos_extern (pruefpos_id, benennung1,"
+                        " pruefposart, intern, imptype_id, evaluation) values (?, ?, '-', '0', 2, 0)"),
+                    {id, QLatin1String(name)}, &error));
+                EXPECT_TRUE(trvdb::executeAlone(
+                    *c,
+                    QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id,"
+                                   " pruefpos_id, pos, mark, imptype_id) values (6, ?, ?, '-', 2)"),
+                    {id, id - 7}, &error));
+            }
+            EXPECT_TRUE(trvdb::executeAlone(
+                *c,
+                QStringLiteral("insert into pruefkatalog (pruefkatalog_id, benennung1, intern,"
+                               " status_id, imptype_id) values (6, 'Prokal Labor', '0', '1', 2)"),
+                {}, &error))
+                << error.message.toStdString();
             c->close();
         }
         toolbar(w, w->Toolbar11->TBOptions);
@@ -703,6 +746,193 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         EXPECT_EQ(boxes(), QString());
     }
 
+    // --- the companion --------------------------------------------------------
+
+    // The gauges the lab calibrates, one a lab format: each made with "Neu",
+    // "Interne Kalibrierung" switched off and an outside catalogue, then sent
+    // to the lab with the toolbar's "Extern".
+    static constexpr const char* kLabGauges[] = {"JR-101", "JR-102", "JR-103"};
+    static constexpr const char* kLabCatalogues[] = {"Decabase Kat", "Prokal Labor", "Decabase Kat"};
+    void labGauges(Window1* w) {
+        for (int g = 0; g < int(std::size(kLabGauges)); ++g) {
+            const char* ident = kLabGauges[g];
+            SCOPED_TRACE(ident);
+            w->TabPanel1->setValue(1);
+            ASSERT_NO_FATAL_FAILURE(click(w->PushButtonModify)); // "Neu"
+            type(w->EditierenEditField1, QLatin1String(ident));
+            type(w->EditierenEditField2, u("Laborlehre"));
+            ASSERT_NO_FATAL_FAILURE(pick(w->PopupMenuArtikelart, u("Journeylehre")));
+            ASSERT_NO_FATAL_FAILURE(pick(w->PopupMenuHersteller, u("M1")));
+            ASSERT_NO_FATAL_FAILURE(pick(w->PopupMenuKST, u("Journeyhalle")));
+            ASSERT_TRUE(w->CheckBoxIntern->value());
+            ASSERT_NO_FATAL_FAILURE(click(w->CheckBoxIntern)); // "Interne Kalibrierung" off
+            ASSERT_FALSE(w->CheckBoxIntern->value());
+            ASSERT_NO_FATAL_FAILURE(pick(w->PopupMenuPruefkatalog, u(kLabCatalogues[g])));
+            user.shown.clear();
+            ASSERT_NO_FATAL_FAILURE(click(w->PushButtonAdd));
+            EXPECT_EQ(gauge(QLatin1String(ident), "intern, intervall, status_id"), "0|12|1")
+                << boxes().toStdString();
+
+            ASSERT_NO_FATAL_FAILURE(select(w, QLatin1String(ident)));
+            ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBExtern));
+            OneStepDialog* d = openOneStep();
+            ASSERT_NE(d, nullptr) << boxes().toStdString();
+            ASSERT_NO_FATAL_FAILURE(click(d->PushButton1));
+            if (OneStepDialog* open = openOneStep()) open->close();
+            EXPECT_EQ(gauge(QLatin1String(ident), "status_id"), "5") << boxes().toStdString();
+        }
+    }
+
+    // A lab's file of tests/vendrix/data copied into the test's folder, its
+    // idents and customer number those of the journey.
+    QString labFile(const char* fixture, const char* name,
+                    std::initializer_list<std::pair<const char*, const char*>> replaced) const {
+        QFile in(QStringLiteral(TARVELO_VENDRIX_DATA "/") + QLatin1String(fixture));
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << fixture;
+        QByteArray bytes = in.readAll();
+        for (const auto& [from, to] : replaced) {
+            EXPECT_TRUE(bytes.contains(from)) << fixture << ": " << from;
+            bytes.replace(from, to);
+        }
+        const QString path = QDir(program).filePath(QLatin1String(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    }
+    static void turns() {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    // The report windows a job left, closed by their "OK".
+    static void closeReports() {
+        if (vendrix::DialogStatus::isOpen())
+            QTest::mouseClick(vendrix::DialogStatus::get()->PushButton1, Qt::LeftButton);
+        if (vendrix::DialogNotTransferred::isOpen())
+            QTest::mouseClick(vendrix::DialogNotTransferred::get()->PushButton1, Qt::LeftButton);
+        if (vendrix::DialogStatusTransfer::isOpen())
+            QTest::mouseClick(vendrix::DialogStatusTransfer::get()->PushButton1, Qt::LeftButton);
+        turns();
+    }
+    static QStringList companionRows(vendrix::Fenster1* v) {
+        QStringList out;
+        for (int r = 0; r < v->ListBox1->listCount(); ++r)
+            out << v->ListBox1->cell(r, 0);
+        return out;
+    }
+    QString notTransferred() const {
+        QStringList out;
+        if (vendrix::DialogNotTransferred::isOpen()) {
+            const controls::ListBox* l = vendrix::DialogNotTransferred::get()->ListBox1;
+            for (int r = 0; r < l->listCount(); ++r)
+                out << l->cell(r, 0) + QStringLiteral(": ") + l->cell(r, 1);
+        }
+        return out.join(QStringLiteral(" | "));
+    }
+
+    // A gauge's last transaction, its lab's rows and its state: "kind|vendrix rows|state".
+    QString labState(const QString& ident) const {
+        const QString id = idOf(ident);
+        return row(QStringLiteral(
+                       "select vorgangart_id from vorgang where artikel_id = ?"
+                       " and vorgang_id = (select max(vorgang_id) from vorgang where artikel_id = ?)"),
+                   {id, id}) +
+               '|' + row(QStringLiteral("select count(*) from vendrix where artikel_id = ?"), {id}) + '|' +
+               gauge(ident, "status_id");
+    }
+
+    vendrix::Fenster1* startCompanion() {
+        takePendingQuit();
+        vendrix::App.reset();
+        Core::install(vendrix::App);
+        vendrix::Fenster1* v = vendrix::Fenster1::get();
+        turns();
+        EXPECT_TRUE(controls::waitForAllJobs(60000));
+        return v;
+    }
+    void quitCompanion(vendrix::Fenster1* v) {
+        v->menu->FileQuit->trigger();
+        EXPECT_TRUE(controls::waitForAllJobs(60000));
+        turns();
+        if (vendrix::Fenster1::isOpen()) vendrix::Fenster1::get()->close();
+        turns();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        vendrix::App.reset();
+        Core::install(App);
+    }
+
+    void companion() {
+        user.shown.clear();
+        vendrix::Fenster1* v = startCompanion();
+        ASSERT_EQ(v->connected, 1) << boxes().toStdString();
+        ASSERT_EQ(vendrix::App.netdb, static_cast<int>(GetParam()))
+            << "the companion opened another database";
+
+        v->menu->BearbeitenVoreinstellungen->trigger();
+        vendrix::Preferences* p = vendrix::Preferences::get();
+        ASSERT_TRUE(p->isVisible());
+        type(p->EditField1, QStringLiteral("K-100"));      // "Kundennummer"
+        QTest::mouseClick(p->PushButton1, Qt::LeftButton); // "Speichern"
+        turns();
+        EXPECT_FALSE(vendrix::Preferences::isOpen() && vendrix::Preferences::get()->isVisible());
+        // The number counts from the next start on.
+        ASSERT_NO_FATAL_FAILURE(quitCompanion(v));
+        v = startCompanion();
+        ASSERT_EQ(v->connected, 1) << boxes().toStdString();
+        EXPECT_EQ(vendrix::App.customerid, QStringLiteral("K-100")) << boxes().toStdString();
+
+        // Each file names one of the lab's gauges and JR-001, which is at home.
+        const struct {
+            const char* format;
+            QAction* vendrix::Menu::*item;
+            const char* ident;
+            QString file;
+        } loads[] = {
+            {"Decabase", &vendrix::Menu::OpenDecabaseDAT, kLabGauges[0],
+             labFile("decabase/three.dat", "journey.dat", {{"DB-001", kLabGauges[0]}, {"DB-002", "JR-001"}})},
+            {"Prokal", &vendrix::Menu::OpenProkalPMV, kLabGauges[1],
+             labFile("prokal/three.pmv", "journey.pmv",
+                     {{"MS-0001", kLabGauges[1]}, {"LD-0102", "JR-001"}, {"K-4711", "K-100"}})},
+            {"TRVXML", &vendrix::Menu::OpenTRVXML, kLabGauges[2],
+             labFile("trvxml/umlauts-utf8.xml", "journey.xml",
+                     {{"TX-0001", kLabGauges[2]}, {"TX-0002", "JR-001"}})},
+        };
+        const QString atHome = labState(u("JR-001"));
+        for (const auto& load : loads) {
+            SCOPED_TRACE(load.format);
+            const QString ident = QLatin1String(load.ident);
+            user.shown.clear();
+            emit v->menu->UntitledMenu5->aboutToShow();
+            ASSERT_TRUE((v->menu->*load.item)->isEnabled());
+            user.queueAnswer(load.file);
+            (v->menu->*load.item)->trigger();
+            ASSERT_TRUE(controls::waitForAllJobs(60000));
+            turns();
+            closeReports();
+            const QStringList listed = companionRows(v);
+            ASSERT_TRUE(listed.contains(ident))
+                << listed.join(',').toStdString() << " " << boxes().toStdString();
+
+            ASSERT_TRUE(v->PushButtonPruefen->isEnabled());
+            QTest::mouseClick(v->PushButtonPruefen, Qt::LeftButton); // "Prüfen"
+            ASSERT_TRUE(controls::waitForAllJobs(60000));
+            turns();
+            closeReports();
+            ASSERT_TRUE(v->PushButtonTransfer->isEnabled()) << boxes().toStdString();
+            QTest::mouseClick(v->PushButtonTransfer, Qt::LeftButton); // "Übertragen"
+            ASSERT_TRUE(controls::waitForAllJobs(60000));
+            turns();
+            const QString refused = notTransferred();
+            EXPECT_FALSE(refused.contains(ident)) << refused.toStdString();
+            EXPECT_TRUE(refused.contains(u("JR-001: Nicht im Status Extern"))) << refused.toStdString();
+            closeReports();
+            // Booked: an external calibration with its lab row, the gauge back in use.
+            EXPECT_EQ(labState(ident), "8|1|1") << boxes().toStdString();
+            EXPECT_EQ(labState(u("JR-001")), atHome) << "a gauge the lab's file names but which is at home";
+        }
+        ASSERT_NO_FATAL_FAILURE(quitCompanion(v));
+    }
+
     QString program, deskA, deskB;
     QByteArray originalConfig;
     std::unique_ptr<testenv::Backend> backend;
@@ -735,6 +965,7 @@ TEST_P(Journey, AUsersJourneyThroughTheTarveloWindows) {
     ASSERT_NO_FATAL_FAILURE(standardValues(w));
     ASSERT_NO_FATAL_FAILURE(check(w));
     ASSERT_NO_FATAL_FAILURE(storedSearch(w));
+    ASSERT_NO_FATAL_FAILURE(labGauges(w));
 
     // Strg+Q, and the next start shows what was booked.
     const QString prefsBefore = prefsText();
@@ -750,6 +981,27 @@ TEST_P(Journey, AUsersJourneyThroughTheTarveloWindows) {
     ASSERT_NO_FATAL_FAILURE(clickTreeRow(w, u("Ident-Nr.")));
     EXPECT_TRUE(listed(w).contains(u("JR-001")) && listed(w).contains(u("JR-002")))
         << listed(w).join(',').toStdString();
+    w->FileQuit->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    end();
+
+    // The companion at desk A books the lab's files.
+    ASSERT_NO_FATAL_FAILURE(companion());
+
+    // Tarvelo started again shows what the companion booked: the lab's
+    // gauges in use again, each with the lab's check as its last.
+    w = start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(App.connected, 0) << boxes().toStdString();
+    for (const char* ident : kLabGauges) {
+        SCOPED_TRACE(ident);
+        ASSERT_NO_FATAL_FAILURE(select(w, QLatin1String(ident)));
+        const QString lastCheck = row(
+            QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8"),
+            {idOf(QLatin1String(ident))});
+        EXPECT_EQ(gauge(QLatin1String(ident), "vorgang_id, status_id"), lastCheck + "|1")
+            << "the gauge's last check is the lab's";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackends, Journey,
