@@ -405,18 +405,32 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
                                " pruefpos_id, pos, mark, imptype_id) values (3, 7, 1, 'X', 1)"),
                 {}, &error))
                 << error.message.toStdString();
+            // The Prokal lab's two measured steps in mm: each catalogue
+            // position names the tolerance code and where the lab's file
+            // holds the step's values (the value's name "@" the step's
+            // "Nummer").
+            EXPECT_TRUE(trvdb::executeAlone(
+                *c, QStringLiteral("insert into einheiten (einheiten_id, benennung1) values (9, 'mm')"), {},
+                &error))
+                << error.message.toStdString();
             for (const auto& [id, name] : {std::pair{8, "P1"}, {9, "P2"}}) {
+                const QString step = QLatin1String(name);
                 EXPECT_TRUE(trvdb::executeAlone(
                     *c,
                     QStringLiteral(
                         "insert into pruefpos_extern (pruefpos_id, benennung1,"
                         " pruefposart, intern, imptype_id, evaluation) values (?, ?, '-', '0', 2, 0)"),
-                    {id, QLatin1String(name)}, &error));
+                    {id, step}, &error))
+                    << error.message.toStdString();
                 EXPECT_TRUE(trvdb::executeAlone(
                     *c,
-                    QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id,"
-                                   " pruefpos_id, pos, mark, imptype_id) values (6, ?, ?, '-', 2)"),
-                    {id, id - 7}, &error));
+                    QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id, pruefpos_id, pos,"
+                                   " mark, external_unit, external_0, external_soll, external_ist,"
+                                   " external_ot, external_ut, mu, imptype_id)"
+                                   " values (6, ?, ?, '-', 9, 'x+-', ?, ?, ?, ?, ?, 2)"),
+                    {id, id - 7, "Soll@" + step, "Ist@" + step, "OT@" + step, "UT@" + step, "MU@" + step},
+                    &error))
+                    << error.message.toStdString();
             }
             EXPECT_TRUE(trvdb::executeAlone(
                 *c,
@@ -892,7 +906,12 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
              labFile("decabase/three.dat", "journey.dat", {{"DB-001", kLabGauges[0]}, {"DB-002", "JR-001"}})},
             {"Prokal", &vendrix::Menu::OpenProkalPMV, kLabGauges[1],
              labFile("prokal/three.pmv", "journey.pmv",
-                     {{"MS-0001", kLabGauges[1]}, {"LD-0102", "JR-001"}, {"K-4711", "K-100"}})},
+                     {{"MS-0001", kLabGauges[1]},
+                      {"LD-0102", "JR-001"},
+                      {"K-4711", "K-100"},
+                      // The lab writes each step's tolerances beside its values.
+                      {"Ist=10.002\r\n", "Ist=10.002\r\nOT=0.005\r\nUT=0.005\r\n"},
+                      {"Ist=24.998\r\n", "Ist=24.998\r\nOT=0.004\r\nUT=-0.004\r\n"}})},
             {"TRVXML", &vendrix::Menu::OpenTRVXML, kLabGauges[2],
              labFile("trvxml/umlauts-utf8.xml", "journey.xml",
                      {{"TX-0001", kLabGauges[2]}, {"TX-0002", "JR-001"}})},
@@ -928,6 +947,20 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
             closeReports();
             // Booked: an external calibration with its lab row, the gauge back in use.
             EXPECT_EQ(labState(ident), "8|1|1") << boxes().toStdString();
+            if (load.item == &vendrix::Menu::OpenProkalPMV) {
+                // Each measured step as the lab wrote it, in 1/100000 mm.
+                const QString check =
+                    row(QStringLiteral(
+                            "select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8"),
+                        {idOf(ident)});
+                for (const auto& [step, booked] :
+                     {std::pair{8, "1000000|1000200|500|-500"}, {9, "2500000|2499800|400|-400"}})
+                    EXPECT_EQ(row(QStringLiteral("select sollwert, istwert, ot, ut from vorgangpos"
+                                                 " where vorgang_id = ? and pruefpos_id = ?"),
+                                  {check, step}),
+                              booked)
+                        << "step " << step;
+            }
             EXPECT_EQ(labState(u("JR-001")), atHome) << "a gauge the lab's file names but which is at home";
         }
         ASSERT_NO_FATAL_FAILURE(quitCompanion(v));
