@@ -405,6 +405,81 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
     EXPECT_EQ(refused.size(), 14) << refused.join('\n').toStdString();
 }
 
+// What a block's file does not say is never booked as if it had: a step's
+// result missing, empty, a placeholder or no result at all is red naming the
+// step, a check dated after today red in the check windows' words, both
+// refused at "Übertragen" in the same words; the step's key in a spelling of
+// the one rule is the step, and a placeholder for the inspector books none.
+// In a file wholly in Windows-1252 (the dashes its bytes 0x96 and 0x97).
+TEST_P(DecabaseSpelling, WhatTheFileDoesNotSayIsNeverBooked) {
+    const QString noResult = u("Wert fehlt im Prüfschritt „Sichtprüfung“ (Die Datei gibt kein Ergebnis)");
+    const QString future = u("Datum darf nicht in der Zukunft liegen.");
+    const struct {
+        const char* replace; // the template's line beginning so
+        QList<QByteArray> with;
+        QString red;         // the words the row is red with, or empty: booked
+        const char* booked;  // verdict, inspector ("-" none) and the step's mark
+    } cases[] = {
+        {"Sichtprüfung=", {}, noResult, ""},
+        {"Sichtprüfung=", {utf8("Sichtprüfung=NA")}, noResult, ""},
+        {"Sichtprüfung=", {utf8("Sichtprüfung=")}, noResult, ""},
+        {"Sichtprüfung=", {utf8("Sichtprüfung=\u2013")}, noResult, ""},
+        {"Sichtprüfung=", {utf8("Sichtprüfung=1")},
+         u("Wert fehlt im Prüfschritt „Sichtprüfung“ (Ergebnis „1“ ist weder „Wahr“ noch „Falsch“)"), ""},
+        {"Sichtprüfung=", {utf8("*Sichtprüfung=Wahr")}, {}, "1|Renée Weiß|X"},
+        {"Sichtprüfung=", {utf8("Sichtpruefung=Wahr")}, {}, "1|Renée Weiß|X"},
+        {"Sichtprüfung=", {utf8("Sichtprüfung=Falsch")}, {}, "1|Renée Weiß|-"},
+        {"Datum=", {utf8("Datum=14.03.2099")}, future, ""},
+        {"Prüfer=", {utf8("Prüfer=\u2013")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=\u2014")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=k.A.")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=n.a.")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=??")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=/")}, {}, "1|-|X"},
+    };
+    QList<QList<QByteArray>> blocks;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        QList<QByteArray> b = blockOf(i + 1, "NS-" + QByteArray::number(i + 1));
+        const qsizetype at =
+            std::find_if(b.begin(), b.end(),
+                         [&](const QByteArray& l) { return l.startsWith(cases[i].replace); }) -
+            b.begin();
+        ASSERT_LT(at, b.size()) << cases[i].replace;
+        b.remove(at);
+        for (qsizetype k = 0; k < cases[i].with.size(); ++k)
+            b.insert(at + k, cases[i].with[k]);
+        blocks << b;
+    }
+    const QByteArray bytes = trvdb::toCp1252(QString::fromUtf8(fileOf(blocks)));
+    ASSERT_TRUE(bytes.contains("Pr\xFC""fer=\x96") && bytes.contains("Pr\xFC""fer=\x97"));
+    open(bytes, "unsaid.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QMap<int, QString> red = redRows();
+    press(w->PushButtonTransfer);
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    int redCount = 0;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.with.isEmpty() ? std::string("no line") : c.with.first().toStdString());
+        const QString ident = QStringLiteral("NS-%1").arg(i + 1);
+        if (!c.red.isEmpty()) {
+            ++redCount;
+            EXPECT_TRUE(red.value(i + 1).contains(c.red)) << red.value(i + 1).toStdString();
+            EXPECT_EQ(refused.filter(ident + u(": ")).filter(c.red).size(), 1)
+                << refused.join('\n').toStdString();
+            EXPECT_EQ(bookedWithMark(ident), "<none>");
+            continue;
+        }
+        EXPECT_FALSE(red.contains(i + 1)) << red.value(i + 1).toStdString();
+        EXPECT_EQ(bookedWithMark(ident), u(c.booked));
+    }
+    EXPECT_EQ(refused.size(), redCount) << refused.join('\n').toStdString();
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+}
+
 // A line outside every block that names a watched key (a block cut short)
 // keeps the block after it from a booking, and after the last block that
 // block: red at "Prüfen" naming the line, whether "[PMTYPEN]" closes the file
