@@ -233,12 +233,12 @@ const struct {
      [](QString k) { return k.replace(u("ü"), u("ue")).replace(u("ß"), u("ss")).toUpper(); }},
 };
 
-// Every watched key (ident, inspector, verdict, date) in each of those
+// Every watched key (ident, inspector, verdict, date, certificate number) in each of those
 // spellings, in a file wholly in Windows-1252 (the dash its byte 0x96): each
 // is read as the key, the rows staged are the plain file's, and the gauges
 // are booked with the lab's verdict and inspector and the file's order number.
 TEST_P(DecabaseSpelling, AWatchedKeyInEverySpellingIsReadAsTheKey) {
-    const char* const watched[] = {"Identnr", "Prüfer", "Prüfentscheid", "Datum"};
+    const char* const watched[] = {"Identnr", "Prüfer", "Prüfentscheid", "Datum", "Kalnummer"};
     QList<QList<QByteArray>> plain, respelt;
     QStringList idents;
     for (int k = 0; k < int(std::size(watched)); ++k)
@@ -348,6 +348,15 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
          0,
          "<none>"},
         {"the inspector's umlaut as its vowel alone", "Prüfer=", {utf8("Prufer=Renée Weiß")}, 0, "<none>"},
+        // The key in a form the format does not name: never a row without its inspector.
+        {"the inspector's feminine form", "Prüfer=", {utf8("PrüferIn=Renée Weiß")}, 0, "<none>"},
+        {"the inspector's feminine form in small letters", "Prüfer=", {utf8("Prüferin=Renée Weiß")}, 0,
+         "<none>"},
+        {"a second certificate number",
+         "Kalnummer=",
+         {utf8("Kalnummer=KS-1"), utf8("*Kalnummer=KS-2")},
+         1,
+         "<none>"},
         {"a date among other words",
          "Datum=",
          {utf8("Datum=30.11.2026"), utf8("Datum der Kalibrierung=1.12.2026")},
@@ -402,7 +411,7 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         const QString cause = unreadCause(lineNumber(blocks, i, named[i]), blocks[i][named[i]].constData());
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
     }
-    EXPECT_EQ(refused.size(), 14) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.size(), 17) << refused.join('\n').toStdString();
 }
 
 // What a block's file does not say is never booked as if it had: a step's

@@ -369,13 +369,13 @@ const struct {
     {"umlauts in capitals", [](QString k) { return k.replace(u("ue"), u("ü")).toUpper(); }},
 };
 
-// Every watched key (ident, order number, both verdicts, inspector, date) in
+// Every watched key (ident, order number, both verdicts, inspector, date, certificate number) in
 // each of those spellings, in a file wholly in Windows-1252 (the dash its
 // byte 0x96): each is read as the key, the rows staged are the plain file's,
 // and the gauges are booked with the lab's verdict, inspector and order number.
 TEST_P(ProkalSpelling, AWatchedKeyInEverySpellingIsReadAsTheKey) {
-    const char* const watched[] = {"PM_Ident",       "Komm_Nr", "Pruefstatus",
-                                   "Pruefentscheid", "Pruefer", "Pruefdatum"};
+    const char* const watched[] = {"PM_Ident", "Komm_Nr",    "Pruefstatus", "Pruefentscheid",
+                                   "Pruefer",  "Pruefdatum", "Kal_Num"};
     const QStringList source = linesOf(kSources[1]);
     const qsizetype first = source.indexOf(u("[PM_Stamm(101)]"));
     const qsizetype second = source.indexOf(u("[PM_Stamm(102)]"));
@@ -528,6 +528,11 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
         {"the inspector's umlaut as its vowel alone",
          {{"Pruefer=", {u("Prufer=Renée Weiß")}}},
          "Prufer=Renée Weiß",
+         "<none>"},
+        // The key in a form the format does not name: never a gauge without its inspector.
+        {"the inspector's feminine form",
+         {{"Pruefer=", {u("PrueferIn=Renée Weiß")}}},
+         "PrueferIn=Renée Weiß",
          "<none>"},
         {"a word beside the load's verdict",
          {{"Pruefstatus=", {u("PRÜFSTATUS LABOR=außer Toleranz")}}},
