@@ -111,6 +111,14 @@ WatchedMatch WatchedKeys::match(QStringView name) const {
             if (letters == folded_[k]) return {KeyMatch::Certain, int(k)};
     for (qsizetype k = 0; k < folded_.size(); ++k)
         if (holdsWord(letters, f.starts, folded_[k])) return {KeyMatch::Uncertain, int(k)};
+    // A person's key in its feminine or plural form ("PrüferIn", "Prüferinnen"):
+    // the key meant, in a form no format names.
+    if (f.starts.size() == 1)
+        for (qsizetype k = 0; k < folded_.size(); ++k) {
+            const QStringView rest =
+                letters.startsWith(folded_[k]) ? letters.mid(folded_[k].size()) : QStringView();
+            if (rest == u"in" || rest == u"innen") return {KeyMatch::Uncertain, int(k)};
+        }
     // An umlaut written as its vowel alone ("Prufer"): most likely the key, yet not certain.
     const QStringView plain(f.plain.constData(), f.plain.size());
     for (qsizetype k = 0; k < plain_.size(); ++k)

@@ -13,7 +13,8 @@ namespace trvdb {
 enum class KeyMatch {
     None,      // an ordinary name, also a longer word that holds a key ("Prüferkürzel")
     Certain,   // its letters are the key's, the rest only signs and blanks
-    Uncertain, // the key's word among other words or digits ("Prüfer 2")
+    Uncertain, // the key's word among other words or digits ("Prüfer 2"), or
+               // with "in" or "innen" behind it ("PrüferIn")
 };
 
 struct WatchedMatch {

@@ -326,7 +326,7 @@ void wizzard11::ButtonOK_Action() {
     const QDate date = wizarddate::parse(dateText);
     if (!date.isValid()) return refuse("Ungültige Datumsformat", "Invalid date format");
     if (date > today)
-        return refuse("Datum darf nicht in der Zukunft liegen.", "Date can not be in the future.");
+        return refuse(FutureDateDe, FutureDateEn);
     if (!confirmUnmeasured()) return;
     const std::optional<wizardparts::Costs::Choice> cost = costs().choice();
     if (!cost) return;

@@ -358,8 +358,7 @@ void wizzard12::ButtonOK_Action() {
         return;
     }
     if (date > today) {
-        stopBox("Intervallprüfung", "Interval calibration", "Datum darf nicht in der Zukunft liegen.",
-                "Date can not be in the future.");
+        stopBox("Intervallprüfung", "Interval calibration", FutureDateDe, FutureDateEn);
         return;
     }
     // A measured step without a saved value has no result to record.

@@ -7,6 +7,7 @@
 #include "transactions/CostCentrePopups.h"
 #include "transactions/TransactionHandlers.h"
 #include "transactions/WizardDate.h"
+#include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/Recorder.h"
 #include "transactions/wizzard1.h"
 
@@ -188,8 +189,7 @@ void wizzard13::ButtonOK_Action() {
     }
     if (date > today) {
         if (wizardparts::speaks())
-            transactions::showNote(
-                title, deEn("Datum darf nicht in der Zukunft liegen.", "Date can not be in the future."));
+            transactions::showNote(title, deEn(FutureDateDe, FutureDateEn));
         return;
     }
     const std::optional<wizardparts::Costs::Choice> cost = costs().choice();

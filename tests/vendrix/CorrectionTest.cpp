@@ -41,20 +41,7 @@ using vendrix::App;
 
 namespace {
 
-TEST(VendrixNumberTexts, CorrectFloatReadsTheNumberALabValueBeginsWith) {
-    struct Case {
-        const char* text;
-        const char* fixed;
-    };
-    for (const Case& c : {Case{"12,5", "1250000"}, Case{"0.002", "200"}, Case{"-0,01", "-1000"},
-                          Case{"2,54", "254000"}, Case{"0,1", "10000"}, Case{"-12,3456789", "-1234568"},
-                          Case{"1.234,5", "123400"}, Case{"12abc", "1200000"}, Case{"0", "0"},
-                          Case{"abc", "0"}, Case{"", "0"}, Case{"21474,83648", "2147483648"},
-                          Case{"98765432,1", "9876543210000"}, Case{"+3", "300000"}, Case{"0,000005", "1"}})
-        EXPECT_EQ(vendrix::CorrectFloat(QString::fromUtf8(c.text)).toStdString(), c.fixed) << c.text;
-    // Tarvelo's own reading of a typed value is unchanged.
-    EXPECT_EQ(::CorrectFloat(QStringLiteral("12abc")), "0");
-    EXPECT_EQ(::CorrectFloat(QStringLiteral("1.234,5")), "123450000");
+TEST(VendrixNumberTexts, RangechecknumTakesOnlyNumberCharacters) {
     struct Check {
         const char* text;
         bool number;

@@ -233,12 +233,12 @@ const struct {
      [](QString k) { return k.replace(u("ü"), u("ue")).replace(u("ß"), u("ss")).toUpper(); }},
 };
 
-// Every watched key (ident, inspector, verdict, date) in each of those
+// Every watched key (ident, inspector, verdict, date, certificate number) in each of those
 // spellings, in a file wholly in Windows-1252 (the dash its byte 0x96): each
 // is read as the key, the rows staged are the plain file's, and the gauges
 // are booked with the lab's verdict and inspector and the file's order number.
 TEST_P(DecabaseSpelling, AWatchedKeyInEverySpellingIsReadAsTheKey) {
-    const char* const watched[] = {"Identnr", "Prüfer", "Prüfentscheid", "Datum"};
+    const char* const watched[] = {"Identnr", "Prüfer", "Prüfentscheid", "Datum", "Kalnummer"};
     QList<QList<QByteArray>> plain, respelt;
     QStringList idents;
     for (int k = 0; k < int(std::size(watched)); ++k)
@@ -348,6 +348,15 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
          0,
          "<none>"},
         {"the inspector's umlaut as its vowel alone", "Prüfer=", {utf8("Prufer=Renée Weiß")}, 0, "<none>"},
+        // The key in a form the format does not name: never a row without its inspector.
+        {"the inspector's feminine form", "Prüfer=", {utf8("PrüferIn=Renée Weiß")}, 0, "<none>"},
+        {"the inspector's feminine form in small letters", "Prüfer=", {utf8("Prüferin=Renée Weiß")}, 0,
+         "<none>"},
+        {"a second certificate number",
+         "Kalnummer=",
+         {utf8("Kalnummer=KS-1"), utf8("*Kalnummer=KS-2")},
+         1,
+         "<none>"},
         {"a date among other words",
          "Datum=",
          {utf8("Datum=30.11.2026"), utf8("Datum der Kalibrierung=1.12.2026")},
@@ -402,7 +411,82 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         const QString cause = unreadCause(lineNumber(blocks, i, named[i]), blocks[i][named[i]].constData());
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
     }
-    EXPECT_EQ(refused.size(), 14) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.size(), 17) << refused.join('\n').toStdString();
+}
+
+// What a block's file does not say is never booked as if it had: a step's
+// result missing, empty, a placeholder or no result at all is red naming the
+// step, a check dated after today red in the check windows' words, both
+// refused at "Übertragen" in the same words; the step's key in a spelling of
+// the one rule is the step, and a placeholder for the inspector books none.
+// In a file wholly in Windows-1252 (the dashes its bytes 0x96 and 0x97).
+TEST_P(DecabaseSpelling, WhatTheFileDoesNotSayIsNeverBooked) {
+    const QString noResult = u("Wert fehlt im Prüfschritt „Sichtprüfung“ (Die Datei gibt kein Ergebnis)");
+    const QString future = u("Datum darf nicht in der Zukunft liegen.");
+    const struct {
+        const char* replace; // the template's line beginning so
+        QList<QByteArray> with;
+        QString red;         // the words the row is red with, or empty: booked
+        const char* booked;  // verdict, inspector ("-" none) and the step's mark
+    } cases[] = {
+        {"Sichtprüfung=", {}, noResult, ""},
+        {"Sichtprüfung=", {utf8("Sichtprüfung=NA")}, noResult, ""},
+        {"Sichtprüfung=", {utf8("Sichtprüfung=")}, noResult, ""},
+        {"Sichtprüfung=", {utf8("Sichtprüfung=\u2013")}, noResult, ""},
+        {"Sichtprüfung=", {utf8("Sichtprüfung=1")},
+         u("Wert fehlt im Prüfschritt „Sichtprüfung“ (Ergebnis „1“ ist weder „Wahr“ noch „Falsch“)"), ""},
+        {"Sichtprüfung=", {utf8("*Sichtprüfung=Wahr")}, {}, "1|Renée Weiß|X"},
+        {"Sichtprüfung=", {utf8("Sichtpruefung=Wahr")}, {}, "1|Renée Weiß|X"},
+        {"Sichtprüfung=", {utf8("Sichtprüfung=Falsch")}, {}, "1|Renée Weiß|-"},
+        {"Datum=", {utf8("Datum=14.03.2099")}, future, ""},
+        {"Prüfer=", {utf8("Prüfer=\u2013")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=\u2014")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=k.A.")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=n.a.")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=??")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=/")}, {}, "1|-|X"},
+    };
+    QList<QList<QByteArray>> blocks;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        QList<QByteArray> b = blockOf(i + 1, "NS-" + QByteArray::number(i + 1));
+        const qsizetype at =
+            std::find_if(b.begin(), b.end(),
+                         [&](const QByteArray& l) { return l.startsWith(cases[i].replace); }) -
+            b.begin();
+        ASSERT_LT(at, b.size()) << cases[i].replace;
+        b.remove(at);
+        for (qsizetype k = 0; k < cases[i].with.size(); ++k)
+            b.insert(at + k, cases[i].with[k]);
+        blocks << b;
+    }
+    const QByteArray bytes = trvdb::toCp1252(QString::fromUtf8(fileOf(blocks)));
+    ASSERT_TRUE(bytes.contains("Pr\xFC""fer=\x96") && bytes.contains("Pr\xFC""fer=\x97"));
+    open(bytes, "unsaid.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QMap<int, QString> red = redRows();
+    press(w->PushButtonTransfer);
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    int redCount = 0;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.with.isEmpty() ? std::string("no line") : c.with.first().toStdString());
+        const QString ident = QStringLiteral("NS-%1").arg(i + 1);
+        if (!c.red.isEmpty()) {
+            ++redCount;
+            EXPECT_TRUE(red.value(i + 1).contains(c.red)) << red.value(i + 1).toStdString();
+            EXPECT_EQ(refused.filter(ident + u(": ")).filter(c.red).size(), 1)
+                << refused.join('\n').toStdString();
+            EXPECT_EQ(bookedWithMark(ident), "<none>");
+            continue;
+        }
+        EXPECT_FALSE(red.contains(i + 1)) << red.value(i + 1).toStdString();
+        EXPECT_EQ(bookedWithMark(ident), u(c.booked));
+    }
+    EXPECT_EQ(refused.size(), redCount) << refused.join('\n').toStdString();
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
 }
 
 // A line outside every block that names a watched key (a block cut short)

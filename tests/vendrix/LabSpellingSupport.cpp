@@ -137,4 +137,18 @@ QString LabSpellingTest::booked(const QString& ident) const {
                  {n});
 }
 
+QString LabSpellingTest::bookedWithMark(const QString& ident) const {
+    const QString g = field("select artikel_id from artikel where ident_nr = ?", {ident});
+    const QString n =
+        field("select max(vorgang_id) from vorgang where artikel_id = ? and vorgangart_id = 8", {g});
+    if (g == "<none>" || n.isEmpty() || n == "<none>") return QStringLiteral("<none>");
+    const QString inspector = field("select pruefer_id from vorgang where vorgang_id = ?", {n}) == "0"
+                                  ? QStringLiteral("-")
+                                  : field("select p.name1 from pruefer p, vorgang v where"
+                                          " v.pruefer_id = p.pruefer_id and v.vorgang_id = ?",
+                                          {n});
+    return field("select befund_id from vorgang where vorgang_id = ?", {n}) + QLatin1Char('|') + inspector +
+           QLatin1Char('|') + field("select mark from vorgangpos where vorgang_id = ?", {n});
+}
+
 } // namespace vtest

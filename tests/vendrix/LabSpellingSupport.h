@@ -55,6 +55,8 @@ class LabSpellingTest : public ::testing::TestWithParam<trvdb::BackendKind> {
     void addStoredGauge(int id, const QString& ident) const;
     // The verdict and the inspector of the gauge's calibration, "<none>" without one.
     QString booked(const QString& ident) const;
+    // The same with "-" for no inspector, and the mark of its one step.
+    QString bookedWithMark(const QString& ident) const;
 
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};

@@ -369,13 +369,13 @@ const struct {
     {"umlauts in capitals", [](QString k) { return k.replace(u("ue"), u("ü")).toUpper(); }},
 };
 
-// Every watched key (ident, order number, both verdicts, inspector, date) in
+// Every watched key (ident, order number, both verdicts, inspector, date, certificate number) in
 // each of those spellings, in a file wholly in Windows-1252 (the dash its
 // byte 0x96): each is read as the key, the rows staged are the plain file's,
 // and the gauges are booked with the lab's verdict, inspector and order number.
 TEST_P(ProkalSpelling, AWatchedKeyInEverySpellingIsReadAsTheKey) {
-    const char* const watched[] = {"PM_Ident",       "Komm_Nr", "Pruefstatus",
-                                   "Pruefentscheid", "Pruefer", "Pruefdatum"};
+    const char* const watched[] = {"PM_Ident", "Komm_Nr",    "Pruefstatus", "Pruefentscheid",
+                                   "Pruefer",  "Pruefdatum", "Kal_Num"};
     const QStringList source = linesOf(kSources[1]);
     const qsizetype first = source.indexOf(u("[PM_Stamm(101)]"));
     const qsizetype second = source.indexOf(u("[PM_Stamm(102)]"));
@@ -529,6 +529,11 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
          {{"Pruefer=", {u("Prufer=Renée Weiß")}}},
          "Prufer=Renée Weiß",
          "<none>"},
+        // The key in a form the format does not name: never a gauge without its inspector.
+        {"the inspector's feminine form",
+         {{"Pruefer=", {u("PrueferIn=Renée Weiß")}}},
+         "PrueferIn=Renée Weiß",
+         "<none>"},
         {"a word beside the load's verdict",
          {{"Pruefstatus=", {u("PRÜFSTATUS LABOR=außer Toleranz")}}},
          "PRÜFSTATUS LABOR=außer Toleranz",
@@ -635,6 +640,78 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
     EXPECT_EQ(refused.size(), unread) << refused.join('\n').toStdString();
     // No gauge without an ident came of a line not read.
     EXPECT_EQ(field("select count(*) from artikel where ident_nr is null or trim(ident_nr) = ''"), "0");
+}
+
+// What a gauge's file does not say is never booked as if it had: a step's
+// result missing, empty or a placeholder is red naming the step, a check dated
+// after today red in the check windows' words, both refused at "Übertragen"
+// in the same words; the step's key with a sign before it is the step, and a
+// placeholder for the inspector books none.
+TEST_P(ProkalSpelling, WhatTheFileDoesNotSayIsNeverBooked) {
+    const QString noResult = u("Wert fehlt im Prüfschritt „Sichtprüfung“ (Die Datei gibt kein Ergebnis)");
+    const struct {
+        const char* at; // the gauge's line beginning so, replaced
+        QStringList with;
+        QString red;        // the words the row is red with, or empty: booked
+        const char* booked; // verdict, inspector ("-" none) and the step's mark
+    } cases[] = {
+        {"Ist=", {}, noResult, ""},
+        {"Ist=", {u("Ist=NA")}, noResult, ""},
+        {"Ist=", {u("Ist=")}, noResult, ""},
+        {"Ist=", {u("Ist=\u2013")}, noResult, ""},
+        {"Ist=", {u("*Ist=Wahr")}, {}, "3|Renée Weiß|X"},
+        {"Ist=", {u("Ist=Falsch")}, {}, "3|Renée Weiß|-"},
+        {"Pruefdatum=", {u("Pruefdatum=2099-03-14")}, u("Datum darf nicht in der Zukunft liegen."), ""},
+        {"Pruefer=", {u("Pruefer=\u2013")}, {}, "3|-|X"},
+        {"Pruefer=", {u("Pruefer=k.A.")}, {}, "3|-|X"},
+        {"Pruefer=", {u("Pruefer=???")}, {}, "3|-|X"},
+    };
+    const QStringList source = linesOf(kSources[1]);
+    const qsizetype first = source.indexOf(u("[PM_Stamm(101)]"));
+    const qsizetype second = source.indexOf(u("[PM_Stamm(102)]"));
+    ASSERT_GT(second, first);
+    const QStringList gauge = source.mid(first, second - first);
+    QStringList file = source.mid(0, first);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const int id = 301 + i;
+        QStringList g = gauge;
+        const qsizetype at =
+            std::find_if(g.begin(), g.end(), [&](const QString& l) { return l.startsWith(u(cases[i].at)); }) -
+            g.begin();
+        ASSERT_LT(at, g.size()) << cases[i].at;
+        g.removeAt(at);
+        for (qsizetype k = 0; k < cases[i].with.size(); ++k)
+            g.insert(at + k, cases[i].with[k]);
+        for (QString& l : g)
+            l = l.replace(u("(101"), QStringLiteral("(%1").arg(id))
+                    .replace(u("PK-0001"), QStringLiteral("PK-%1").arg(id));
+        file << g;
+    }
+    open(write(QStringLiteral("unsaid.pmv"), file.join(u("\r\n")).toUtf8()));
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QMap<int, QString> red = redRows();
+    press(w->PushButtonTransfer);
+    const QStringList refused = vtest::notTransferred();
+    vtest::closeResultWindows();
+    int redCount = 0;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.with.isEmpty() ? QStringLiteral("no line").toStdString() : c.with.first().toStdString());
+        const QString ident = QStringLiteral("PK-%1").arg(301 + i);
+        if (!c.red.isEmpty()) {
+            ++redCount;
+            EXPECT_TRUE(red.value(301 + i).contains(c.red)) << red.value(301 + i).toStdString();
+            EXPECT_EQ(refused.filter(ident + u(": ")).filter(c.red).size(), 1)
+                << refused.join('\n').toStdString();
+            EXPECT_EQ(bookedWithMark(ident), "<none>");
+            continue;
+        }
+        EXPECT_FALSE(red.contains(301 + i)) << red.value(301 + i).toStdString();
+        EXPECT_EQ(bookedWithMark(ident), u(c.booked));
+    }
+    EXPECT_EQ(refused.size(), redCount) << refused.join('\n').toStdString();
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
 }
 
 // A character no back-end's code holds (U+200B inside a value) keeps only its

@@ -35,8 +35,8 @@ vendrix::CodedResult coded(const char* mark, const char* code, const char* S, co
 
 // A result as "sollwert istwert ot ut mu", or "attr X", or "flag".
 QString shown(const vendrix::CodedResult& r) {
-    if (r.attribute) return QStringLiteral("attr ") + r.attributeText;
     if (!r.ok) return QStringLiteral("flag");
+    if (r.attribute) return QStringLiteral("attr ") + r.attributeText;
     return QStringLiteral("%1 %2 %3 %4 %5")
         .arg(r.sollwert, 0, 'g', 12)
         .arg(r.istwert, 0, 'g', 12)
@@ -84,10 +84,16 @@ TEST(VendrixCodes, EveryCodeMarkAndMissingValue) {
         // Attribute rows: the code is not looked at.
         {"X", "x+-", "", "wahr", "", "", "", "attr X"},
         {"x", "", "", "Wahr", "", "", "", "attr X"},
-        {"X", "", "", "Wahr ", "", "", "", "attr -"},
-        {"X", "", "", "1", "", "", "", "attr -"},
-        {"X", "", "", "", "", "", "", "attr -"},
-        {"X", "", "", "No data", "", "", "", "attr -"},
+        // The result by the one rule for a lab's texts; a step the file
+        // gives no result for, or one neither passed nor failed, is flagged,
+        // never booked as failed.
+        {"X", "", "", "Wahr ", "", "", "", "attr X"},
+        {"X", "", "", "\tFALSCH", "", "", "", "attr -"},
+        {"X", "", "", "1", "", "", "", "flag"},
+        {"X", "", "", "", "", "", "", "flag"},
+        {"X", "", "", "No data", "", "", "", "flag"},
+        {"X", "", "", "NA", "", "", "", "flag"},
+        {"X", "", "", "\u2013", "", "", "", "flag"},
         // Flagged: unknown or empty code, a value the code needs missing or no number.
         {"", " x+-", "10", "10", "0,01", "0,02", "", "flag"},
         {"", "", "10", "10", "0,01", "0,02", "", "flag"},
@@ -143,6 +149,14 @@ TEST(VendrixCodes, ValueTextsTheStepsUnitOtherUnitsWordsAndSigns) {
          "2500000 2500100 200000 -200000 50000"},
         {"x+-", "150", "150,01", "0,00001 µm", "0,03", "", "mm",
          "Einheit „µm“ in „OT=0,00001 µm“ passt nicht zur Einheit „mm“ des Prüfschritts"},
+        // To a finer unit on the lab's own digits, never rounded first.
+        {"x+-", "25", "25,001", "0,000002 m", "0,000005 mm", "0,000125 mm", "ym",
+         "2500000 2500100 200000 -500 12500"},
+        {"x+-", "25", "25,001", "0,0000000000001 m", "0,03", "", "ym",
+         "Einheit „m“ in „OT=0,0000000000001 m“ passt nicht zur Einheit „ym“ des Prüfschritts"},
+        {"x+-", "150", "150,01", "1,000004 µm", "0,03", "", "mm",
+         "Einheit „µm“ in „OT=1,000004 µm“ passt nicht zur Einheit „mm“ des Prüfschritts"},
+        {"x+-", "150", "150,01", "1,00000 µm", "30,0000 µm", "", "mm", "15000000 15001000 100 -3000 none"},
         // A length unit where the step's unit is not a length, or unknown.
         {"x+-", "90", "90,1", "0,5 mm", "0,5", "", "Grad",
          "Einheit „mm“ in „OT=0,5 mm“ passt nicht zur Einheit „Grad“ des Prüfschritts"},

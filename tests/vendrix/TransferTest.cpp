@@ -2394,8 +2394,9 @@ TEST_F(VendrixTransferWindow, BookedRowsSayTheyWereBookedUntilANewLoad) {
 // among them is refused by "Übertragen" in the very words it was red with,
 // and the rows around it are booked.
 TEST_F(VendrixTransferWindow, ARowRedAtPruefenAmongKnownGaugesIsRefusedInTheSameWords) {
-    // The catalogue's steps are attributes: a row needs no measured value.
-    db->exec("update pruefkatalogpos_extern set mark = 'X' where pruefkatalog_id = 3");
+    // The catalogue's steps are attributes the file gives: a row needs no measured value.
+    db->exec("update pruefkatalogpos_extern set mark = 'X', external_ist = 'Sicht@MESSDATEN'"
+             " where pruefkatalog_id = 3");
     QStringList body;
     for (int i = 1; i <= 5; ++i) {
         const QString ident = QStringLiteral("PM-%1").arg(100 + i);
@@ -2405,7 +2406,8 @@ TEST_F(VendrixTransferWindow, ARowRedAtPruefenAmongKnownGaugesIsRefusedInTheSame
                  {100 + i, ident});
         body << QStringLiteral("[STAMMDATEN (%1)]").arg(i) << QStringLiteral("Identnr=") + ident
              << u("Benennung=Messschieber 150") << QStringLiteral("[MESSDATEN (%1)]").arg(i)
-             << u("Prüfer=Jürgen Weiß") << u("Prüfentscheid=") + (i == 2 ? u("vielleicht") : u("bestanden"))
+             << u("Prüfer=Jürgen Weiß") << u("Sicht=Wahr")
+             << u("Prüfentscheid=") + (i == 2 ? u("vielleicht") : u("bestanden"))
              << QStringLiteral("Datum=") + (i == 4 ? u("31.02.2020") : u("15.10.2020")) << u("==");
     }
     QTemporaryDir dir;

@@ -304,6 +304,67 @@ TEST_P(TrvXmlSpellings, EachSpellingStagesAndBooksWhatTheFileAsWrittenDoes) {
     }
 }
 
+// What the file does not say is never booked as if it had: a placeholder
+// for the inspector books none, a value leaf's placeholder is no value (the
+// step booked by its mark, the file not refused), and a check dated after
+// today is red in the check windows' words and refused in the same words.
+TEST_P(TrvXmlSpellings, WhatTheFileDoesNotSayIsNeverBooked) {
+    const QByteArray inspector = "<INSPECTOR>Ren\xC3\xA9""e Wei\xC3\x9F</INSPECTOR>";
+    const struct {
+        const char* name;
+        QList<QByteArray> inspectors; // the two gauges'
+        QByteArray value;             // the two steps' VALUE and TARGET
+        QByteArray date;
+        QStringList booked; // each gauge's verdict, inspector ("-" none) and mark; "<none>"
+    } cases[] = {
+        {"dashes", {"\xE2\x80\x93", "-"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
+        {"k.A. and n.a.", {"k.A.", "n. a."}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
+        {"question marks and a slash", {"??", "/"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
+        {"a dash for each value", {inspector, inspector}, "-", "2026-11-30",
+         {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")}},
+        {"an en dash for each value", {inspector, inspector}, "\xE2\x80\x93", "2026-11-30",
+         {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")}},
+        {"a date after today", {inspector, inspector}, "NA", "2099-03-14", {u("<none>"), u("<none>")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = fixture();
+        ASSERT_EQ(bytes.count(inspector), 2);
+        const auto leaf = [&](const QByteArray& named) {
+            return named.startsWith('<') ? named : "<INSPECTOR>" + named + "</INSPECTOR>";
+        };
+        bytes.replace(bytes.lastIndexOf(inspector), inspector.size(), leaf(c.inspectors[1]));
+        bytes.replace(bytes.indexOf(inspector), inspector.size(), leaf(c.inspectors[0]));
+        bytes.replace("<VALUE>NA</VALUE>", "<VALUE>" + c.value + "</VALUE>");
+        bytes.replace("<TARGET>NA</TARGET>", "<TARGET>" + c.value + "</TARGET>");
+        bytes.replace("<DATE>2026-11-30</DATE>", "<DATE>" + c.date + "</DATE>");
+        open(bytes);
+        pressAndClose(w->PushButtonPruefen);
+        const QMap<int, QString> red = redRows();
+        press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+        const QStringList refused = vtest::notTransferred();
+        vtest::closeResultWindows();
+        if (c.booked.first() == u("<none>")) {
+            const QString future = u("Datum darf nicht in der Zukunft liegen.");
+            EXPECT_EQ(red.keys(), (QList<int>{1, 2}));
+            for (int row : {1, 2})
+                EXPECT_TRUE(red.value(row).contains(future)) << red.value(row).toStdString();
+            EXPECT_EQ(refused.filter(future).size(), 2) << refused.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(red.keys(), QList<int>{});
+            EXPECT_EQ(refused, QStringList());
+        }
+        EXPECT_EQ((QStringList{bookedWithMark(u("TX-0001")), bookedWithMark(u("TX-0002"))}), c.booked);
+        EXPECT_EQ(count("select count(*) from pruefer where pruefer_id > 0"),
+                  c.booked.first().contains(u("Renée")) ? "1" : "0");
+        // The next case books the gauges anew.
+        db->exec("delete from vorgangpos");
+        db->exec("delete from vorgang where vorgangart_id = 8");
+        db->exec("delete from pruefer where pruefer_id > 0");
+        sentOut();
+    }
+}
+
 // A character no back-end's code holds (U+200B inside a remark) keeps only its
 // gauge from a booking, red at "Prüfen" naming the line and the character, on
 // every back-end alike; an inspector with two blanks inside is the one with one.

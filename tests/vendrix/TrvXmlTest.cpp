@@ -1162,7 +1162,10 @@ TEST_P(TrvXmlImport, DecabaseRowsExportTheirPositionsByTheToleranceCodes) {
         {38, "P byy", "byy", "", {"10", "10,004", "10,02", "0,02"}, "NA|1000000|2000|-2000|1000400|1"},
         {39, "P bxy", "BXY", "", {"10", "10,004", "10,02", "10,01"}, "NA|1000000|2000|1000|1000400|1"},
         {40, "P attr", "x+-", "x", {"", "wahr", "", ""}, "X|NA|NA|NA|NA|"},
-        {41, "P attr2", "", "X", {"", "Wahr ", "", ""}, "-|NA|NA|NA|NA|"},
+        // The result by the one rule for a lab's texts; none given: not exported as failed.
+        {41, "P attr2", "", "X", {"", "Wahr ", "", ""}, "X|NA|NA|NA|NA|"},
+        {43, "P attr3", "", "X", {"", "Falsch", "", ""}, "-|NA|NA|NA|NA|"},
+        {44, "P attr4", "", "X", {"", "NA", "", ""}, ""},
         {42, "P none", " x+-", "", {"10", "10", "1", "1"}, ""},
     };
     int pos = 0;

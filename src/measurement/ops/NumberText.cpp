@@ -44,7 +44,9 @@ std::optional<QString> ungrouped(const QString& text) {
 
 } // namespace
 
-std::optional<qint64> scaled(const QString& input, int decimals) {
+namespace {
+
+std::optional<qint64> scaledDigits(const QString& input, int decimals, bool exact) {
     const std::optional<QString> plain = ungrouped(input.trimmed());
     if (!plain) return std::nullopt;
     const QString& text = *plain;
@@ -73,9 +75,24 @@ std::optional<qint64> scaled(const QString& input, int decimals) {
         if (value > limit) return std::nullopt;
         value = value * 10 + (d < fraction.size() ? fraction[d].digitValue() : 0);
     }
-    // Half away from zero on the first dropped digit.
-    if (fraction.size() > decimals && fraction[decimals].digitValue() >= 5) ++value;
+    if (exact) {
+        for (qsizetype d = decimals; d < fraction.size(); ++d)
+            if (fraction[d] != QLatin1Char('0')) return std::nullopt;
+    } else if (fraction.size() > decimals && fraction[decimals].digitValue() >= 5) {
+        // Half away from zero on the first dropped digit.
+        ++value;
+    }
     return negative ? -value : value;
+}
+
+} // namespace
+
+std::optional<qint64> scaled(const QString& text, int decimals) {
+    return scaledDigits(text, decimals, false);
+}
+
+std::optional<qint64> exactlyScaled(const QString& text, int decimals) {
+    return scaledDigits(text, decimals, true);
 }
 
 std::optional<qint64> wholeCents(const QString& text) {
@@ -88,43 +105,7 @@ std::optional<qint64> wholeCents(const QString& text) {
 
 } // namespace decimaltext
 
-namespace {
-
-// The number a text begins with, times 100000, rounded half away from zero;
-// computed on the digits. 0 when the text begins with no number or the value
-// does not fit.
-qint64 leadingFixedPoint5(const QString& input) {
-    const QString text = QString(input).replace(QLatin1Char(','), QLatin1Char('.'));
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 100;
-    qint64 value = 0;
-    for (; i < text.size() && text[i].isDigit(); ++i) {
-        value = value * 10 + text[i].digitValue();
-        if (value > limit) return 0;
-    }
-    QString fraction;
-    if (i < text.size() && text[i] == QLatin1Char('.'))
-        for (++i; i < text.size() && text[i].isDigit(); ++i)
-            fraction += text[i];
-    for (int d = 0; d < 5; ++d) {
-        if (value > limit) return 0;
-        value = value * 10 + (d < fraction.size() ? fraction[d].digitValue() : 0);
-    }
-    if (fraction.size() > 5 && fraction[5].digitValue() >= 5) ++value;
-    return negative ? -value : value;
-}
-
-} // namespace
-
-QString CorrectFloat(const QString& value, NumberReading reading) {
-    if (reading == NumberReading::LeadingNumber) return QString::number(leadingFixedPoint5(value));
+QString CorrectFloat(const QString& value) {
     return QString::number(decimaltext::fixedPoint5(value).value_or(0));
 }
 

@@ -13,6 +13,10 @@ namespace decimaltext {
 // not a number or too large.
 std::optional<qint64> scaled(const QString& text, int decimals);
 
+// The same without rounding: nothing also when a digit other than 0 stands
+// beyond `decimals` places.
+std::optional<qint64> exactlyScaled(const QString& text, int decimals);
+
 // An amount in whole cents ("12,345" gives 1235). A single point with three
 // digits after it and no comma groups thousands ("1.234" gives 123400).
 std::optional<qint64> wholeCents(const QString& text);
@@ -28,15 +32,9 @@ inline std::optional<qint64> fixedPoint5(const QString& text) {
 // whole as decimaltext reads them. A text that is no number (or one too
 // large) gives 0: the windows refuse such a text before they get here.
 
-// How CorrectFloat reads its text: the whole text as the windows take it,
-// or the number a lab file's value begins with (a comma or a point as the
-// decimal mark, no grouping; reading stops at the first other character,
-// so "12abc" is 12 and "1.234,5" is 1.234; no number at all is 0).
-enum class NumberReading { WholeText, LeadingNumber };
-
 // A measured, nominal, tolerance or uncertainty value in 1/100000 of its
 // unit, as decimal text ("0,005" gives "500"); every digit kept, however large.
-QString CorrectFloat(const QString& value, NumberReading reading = NumberReading::WholeText);
+QString CorrectFloat(const QString& value);
 
 // Whether a text is not empty and holds only the characters of a number
 // (digits, ",", ".", "+", "-"), however they are arranged.

@@ -84,7 +84,8 @@ struct Watched {
 constexpr Watched kWatched[] = {{"Identnr", true, true},
                                 {"Prüfer", false, true},
                                 {"Prüfentscheid", false, true},
-                                {"Datum", false, false}};
+                                {"Datum", false, false},
+                                {"Kalnummer", false, true}};
 
 // How a line's name stands to the watched keys: one pass over the line.
 trvdb::WatchedMatch watchedMatch(QStringView name) {

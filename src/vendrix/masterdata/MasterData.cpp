@@ -19,10 +19,6 @@
 
 namespace vendrix {
 
-QString CorrectFloat(const QString& text) {
-    return ::CorrectFloat(text, NumberReading::LeadingNumber);
-}
-
 bool rangechecknum(const QString& text) {
     return ::rangechecknum(text);
 }

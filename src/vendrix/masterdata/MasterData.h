@@ -10,9 +10,6 @@ class StatementGroup;
 // catalogues and positions, and the master data read from per-gauge values.
 namespace vendrix {
 
-// A lab file's number text in 1/100000 units: the number the text begins
-// with, a comma or a point as the decimal mark ("12,5" gives "1250000").
-QString CorrectFloat(const QString& text);
 // Whether a text holds only number characters (and at least one).
 bool rangechecknum(const QString& text);
 

@@ -166,7 +166,8 @@ struct Watched {
 };
 constexpr Watched kWatched[] = {{"PM_Ident", "KALDATEN1"},   {"Komm_Nr", "KALDATEN1"},
                                 {"Pruefstatus", "PMSTAMMM"}, {"Pruefentscheid", "KALDATEN1"},
-                                {"Pruefer", "KALDATEN1"},    {"Pruefdatum", "KALDATEN1"}};
+                                {"Pruefer", "KALDATEN1"},    {"Pruefdatum", "KALDATEN1"},
+                                {"Kal_Num", "KALDATEN1"}};
 
 // How a line's name stands to the watched keys: one pass over the line.
 // The file writes its keys transliterated ("Pruefer"); "Prüfer" is the same

@@ -6,6 +6,7 @@
 #include "measurement/ops/NumberText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -71,15 +72,14 @@ Reading units(const QString& text, const QString& stepUnit, const QString& line)
                                "Unit \"%1\" in \"%2\" does not fit the step's unit \"%3\"")
                               .arg(tail, line, trvdb::labText(stepUnit));
     if (to == 0) return {std::nullopt, unfit};
-    qint64 scaled = *v;
-    for (int k = to; k < from; ++k) {
-        if (std::abs(scaled) > std::numeric_limits<qint64>::max() / 10) return {std::nullopt, unfit};
-        scaled *= 10;
-    }
-    for (int k = from; k < to; ++k) {
-        // Finer than 1/100000 of the step's unit: not a number the lab wrote.
-        if (scaled % 10 != 0) return {std::nullopt, unfit};
-        scaled /= 10;
+    // Scaled on the lab's digits, never rounded first: a value finer than
+    // 1/100000 of the step's unit is not a number the column holds.
+    const int places = 5 + from - to;
+    std::optional<qint64> scaled = decimaltext::exactlyScaled(m.captured(1), std::max(places, 0));
+    if (!scaled) return {std::nullopt, unfit};
+    for (int k = places; k < 0; ++k) {
+        if (*scaled % 10 != 0) return {std::nullopt, unfit};
+        *scaled /= 10;
     }
     return {scaled, {}};
 }
@@ -146,9 +146,20 @@ QString fieldName(char field) {
 CodedResult codePosition(const CodedInput& in) {
     CodedResult r;
     if (same(in.mark, "X")) {
-        r.ok = true;
+        // Passed or failed only as the lab wrote it: a step the file gives no
+        // result for is never booked as failed (nor as passed).
         r.attribute = true;
-        r.attributeText = same(in.I, "Wahr") ? QStringLiteral("X") : QStringLiteral("-");
+        const QString result = trvdb::labKey(in.I);
+        if (result == u"wahr" || result == u"falsch") {
+            r.ok = true;
+            r.attributeText = result == u"wahr" ? QStringLiteral("X") : QStringLiteral("-");
+        } else if (missing(in.I) || trvdb::labPlaceholder(in.I)) {
+            r.flag = deEn("Die Datei gibt kein Ergebnis", "The file gives no result");
+        } else {
+            r.flag = deEn("Ergebnis „%1“ ist weder „Wahr“ noch „Falsch“",
+                          "Result \"%1\" is neither \"Wahr\" nor \"Falsch\"")
+                         .arg(trvdb::labText(in.I));
+        }
         return r;
     }
     const Code code = codeOf(in.code);

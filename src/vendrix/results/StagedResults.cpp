@@ -35,6 +35,32 @@ QString keyOf(const QString& text) {
     return *keys.insert(text, nameKey(text));
 }
 
+// A step's name as a lab may also have written it: signs around it
+// ("*Sichtprüfung") and ue, oe, ae, ss for ü, ö, ä, ß ("Sichtpruefung") aside.
+// Asked only where no name is the step's as written.
+QString looseKeyOf(const QString& text) {
+    thread_local QHash<QString, QString> keys;
+    if (const auto at = keys.constFind(text); at != keys.cend()) return *at;
+    if (keys.size() >= 4096) keys.clear();
+    QString k = keyOf(text);
+    qsizetype from = 0, to = k.size();
+    while (from < to && !k[from].isLetterOrNumber())
+        ++from;
+    while (to > from && !k[to - 1].isLetterOrNumber())
+        --to;
+    QString out;
+    out.reserve(to - from + 4);
+    for (qsizetype i = from; i < to; ++i) {
+        const QChar c = k[i];
+        if (c == QChar(0xFC)) out += QLatin1String("ue");
+        else if (c == QChar(0xF6)) out += QLatin1String("oe");
+        else if (c == QChar(0xE4)) out += QLatin1String("ae");
+        else if (c == QChar(0xDF)) out += QLatin1String("ss");
+        else out += c;
+    }
+    return *keys.insert(text, out);
+}
+
 // The staged values of one staged row, in the order they were staged.
 struct StagedValue {
     QString name, value, section;
@@ -45,11 +71,13 @@ struct RowValues {
     std::vector<StagedValue> all;
     QHash<QString, int> sections;
     QHash<std::pair<QString, QString>, int> named;
+    QHash<std::pair<QString, QString>, int> loose; // by looseKeyOf the name
 
     void clear() {
         all.clear();
         sections.clear();
         named.clear();
+        loose.clear();
     }
     void add(StagedValue v) {
         const int at = static_cast<int>(all.size());
@@ -58,6 +86,8 @@ struct RowValues {
         if (!sections.contains(section)) sections.insert(section, at);
         auto key = std::pair(section, keyOf(v.name));
         if (!named.contains(key)) named.insert(key, at);
+        auto looseKey = std::pair(section, looseKeyOf(v.name));
+        if (!loose.contains(looseKey)) loose.insert(looseKey, at);
         all.push_back(std::move(v));
     }
 };
@@ -95,7 +125,10 @@ QString resolve(const RowValues& values, const QString& name, const QString& sec
         found = marker->section;
     }
     const auto at = values.named.constFind(std::pair(keyOf(found), keyOf(name)));
-    return at == values.named.cend() ? QString() : values.all[static_cast<std::size_t>(*at)].value;
+    if (at != values.named.cend()) return values.all[static_cast<std::size_t>(*at)].value;
+    if (name.isEmpty()) return QString();
+    const auto loose = values.loose.constFind(std::pair(keyOf(found), looseKeyOf(name)));
+    return loose == values.loose.cend() ? QString() : values.all[static_cast<std::size_t>(*loose)].value;
 }
 
 // A reference "name@section": split at the first "@"; without one, the
@@ -594,7 +627,12 @@ class Builder {
                                .arg(verdict->text);
                 }
             } else if (r.attribute) {
-                mark = r.attributeText;
+                if (r.ok) {
+                    mark = r.attributeText;
+                } else {
+                    ++flagged;
+                    hint = r.flag;
+                }
             } else {
                 unit = p.unit;
                 if (r.ok) {

@@ -38,8 +38,9 @@ struct CodedInput {
 };
 // Its staged result in 1/100000 units (cxy gives halves: stored rounded
 // half away from zero by the caller). ok false: the step is flagged (a
-// value the code needs is missing or not a number, or the code is unknown),
-// with the reason in `flag`.
+// value the code needs is missing or not a number, the code is unknown, an
+// attribute step's result is neither "Wahr" nor "Falsch"), with the reason
+// in `flag`.
 struct CodedResult {
     bool ok = false;
     bool attribute = false;

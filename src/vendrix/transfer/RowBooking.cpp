@@ -558,6 +558,9 @@ QString rowCauses(const StagedRow& row, const TransferInput& input, bool generic
     } else if (header.pruefdatum.year() <= 1960) {
         why << deEn("Dieses Programm unterstützt Jahreszahlen früher als 1960 nicht",
                     "Dates before January 1. 1960 are not supported");
+    } else if (header.pruefdatum > transactions::now().date()) {
+        // Booked, the gauge would not come due for as long again.
+        why << deEn(FutureDateDe, FutureDateEn);
     }
     // A verdict the lab wrote is booked as what it means, never as "no
     // verdict"; a row whose lab gave none is booked without one on every

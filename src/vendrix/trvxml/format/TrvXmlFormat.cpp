@@ -412,11 +412,12 @@ Step readStep(const Element& e, Place at, Mode mode) {
     if (const QString* t = leaf(s.leaves, "MARK"))
         s.mark = isNA(*t) ? QString() : trvdb::labText(correctuml(*t));
     if (const QString* t = leaf(s.leaves, "REMARK")) s.remark = trvdb::composed(correctuml(*t));
-    // A number the file does not give (no leaf, "NA", empty) is no number:
+    // A number the file does not give (no leaf, "NA", "-", empty: the one
+    // placeholder rule of every reader) is no number:
     // the step names it rather than holding a measured 0.
     const auto measured = [&](const char* name) {
         const QString* t = leaf(s.leaves, name);
-        if (!t || isNA(*t) || trvdb::labText(*t).isEmpty()) {
+        if (!t || trvdb::labPlaceholder(*t)) {
             s.notGiven << QLatin1String(name);
             return 0;
         }
