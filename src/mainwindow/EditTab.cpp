@@ -101,16 +101,18 @@ QString saveQuestion(const ValuesAtSave& at, const QStringList& cut,
         const QString shown = QString::number(c.shown.size());
         if (c.stored.startsWith(c.shown))
             q += App.sprachversion == 0
-                     ? QString::fromUtf8("\n\nIm Feld „%1“ sind %2 Zeichen gespeichert; gesichert werden nur die "
-                                         "ersten %3, die letzten %4 Zeichen gehen verloren.")
+                     ? QString::fromUtf8(
+                           "\n\nIm Feld „%1“ sind %2 Zeichen gespeichert; gesichert werden nur die "
+                           "ersten %3, die letzten %4 Zeichen gehen verloren.")
                            .arg(c.caption, stored, shown, QString::number(c.stored.size() - c.shown.size()))
                      : QStringLiteral("\n\nThe field \"%1\" has %2 characters stored; only the first %3 are "
                                       "saved, the last %4 characters are lost.")
                            .arg(c.caption, stored, shown, QString::number(c.stored.size() - c.shown.size()));
         else
             q += App.sprachversion == 0
-                     ? QString::fromUtf8("\n\nIm Feld „%1“ sind %2 Zeichen gespeichert; sie werden durch die %3 "
-                                         "Zeichen des Feldes ersetzt, der gespeicherte Text geht verloren.")
+                     ? QString::fromUtf8(
+                           "\n\nIm Feld „%1“ sind %2 Zeichen gespeichert; sie werden durch die %3 "
+                           "Zeichen des Feldes ersetzt, der gespeicherte Text geht verloren.")
                            .arg(c.caption, stored, shown)
                      : QStringLiteral("\n\nThe field \"%1\" has %2 characters stored; they are replaced by "
                                       "the field's %3 characters, the stored text is lost.")

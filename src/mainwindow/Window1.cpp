@@ -9,19 +9,19 @@
 #include "email/ShowWindowEmail.h"
 #include "mainwindow/GaugeEditTab.h"
 #include "mainwindow/GaugeWindowHooks.h"
-#include "mainwindow/RefreshListbox.h"
 #include "mainwindow/MainWindowHooks.h"
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/Menu.h"
+#include "mainwindow/RefreshListbox.h"
 #include "mainwindow/SearchHooks.h"
 #include "mainwindow/Window1Build.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <algorithm>
 
@@ -198,7 +198,8 @@ bool Window1::eventFilter(QObject* watched, QEvent* event) {
 
 QString Window1::journalExtent() {
     if (App.connected != 0 || App.netdb < 0) return QString();
-    trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select count(*), max(vorgang_id) from vorgang"), App.netdb);
+    trvdb::Cursor c =
+        App.SQLSELEKT(QStringLiteral("select count(*), max(vorgang_id) from vorgang"), App.netdb);
     if (c.isNil() || c.eof()) return QString();
     const QString extent = c.text(1) + QLatin1Char('/') + c.text(2);
     c.close();

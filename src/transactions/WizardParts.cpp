@@ -245,9 +245,10 @@ std::optional<Gauge> readGauge(int artikelId, const QString& operation,
                                const std::optional<QString>& identShown) {
     std::optional<Gauge> out;
     transactions::guarded(operation, [&] {
-        trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select status_id, kostenstelle_id, intervall, ident_nr"
-                                                       " from artikel where artikel_id = ?"),
-                                        App.netdb, {artikelId});
+        trvdb::Cursor c =
+            App.SQLSELEKT(QStringLiteral("select status_id, kostenstelle_id, intervall, ident_nr"
+                                         " from artikel where artikel_id = ?"),
+                          App.netdb, {artikelId});
         if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("gauge %1").arg(artikelId));
         if (identShown && (c.eof() || !schema::sameIdent(App.netdb, c.text(4), *identShown)))
             throw transactions::GaugeGone(artikelId);

@@ -325,8 +325,7 @@ void wizzard11::ButtonOK_Action() {
                       "Please choose a inspector and test result");
     const QDate date = wizarddate::parse(dateText);
     if (!date.isValid()) return refuse("Ungültige Datumsformat", "Invalid date format");
-    if (date > today)
-        return refuse(FutureDateDe, FutureDateEn);
+    if (date > today) return refuse(FutureDateDe, FutureDateEn);
     if (!confirmUnmeasured()) return;
     const std::optional<wizardparts::Costs::Choice> cost = costs().choice();
     if (!cost) return;

@@ -188,8 +188,7 @@ void wizzard13::ButtonOK_Action() {
         return;
     }
     if (date > today) {
-        if (wizardparts::speaks())
-            transactions::showNote(title, deEn(FutureDateDe, FutureDateEn));
+        if (wizardparts::speaks()) transactions::showNote(title, deEn(FutureDateDe, FutureDateEn));
         return;
     }
     const std::optional<wizardparts::Costs::Choice> cost = costs().choice();

@@ -70,22 +70,34 @@ TEST_P(ReviewEditTab, AnotherIdentUnderTheIdIsTheGaugeRenamedOrAnotherGauge) {
         const char* row; // ident_nr|benennung2 after
         const char* fieldAfter;
     } cases[] = {
-        {"renamed", {"update artikel set ident_nr = 'PM-001X' where artikel_id = 1"}, renamed, "PM-001X|",
+        {"renamed",
+         {"update artikel set ident_nr = 'PM-001X' where artikel_id = 1"},
+         renamed,
+         "PM-001X|",
          "Zweitname A"},
-        {"letter case", {"update artikel set ident_nr = 'pm-001' where artikel_id = 1"}, nullptr,
-         "pm-001|Zweitname A", "Zweitname A"},
-        {"trailing blank", {"update artikel set ident_nr = 'PM-001 ' where artikel_id = 1"}, nullptr,
-         "PM-001 |Zweitname A", "Zweitname A"},
+        {"letter case",
+         {"update artikel set ident_nr = 'pm-001' where artikel_id = 1"},
+         nullptr,
+         "pm-001|Zweitname A",
+         "Zweitname A"},
+        {"trailing blank",
+         {"update artikel set ident_nr = 'PM-001 ' where artikel_id = 1"},
+         nullptr,
+         "PM-001 |Zweitname A",
+         "Zweitname A"},
         {"replaced",
          {"delete from artikel where artikel_id = 1",
           "insert into artikel (artikel_id, ident_nr, artikelart_id, hersteller_id, kostenstelle_id,"
           " status_id, datum_erstellt, user_erstellt) values (1, 'NEU-1', 1, 3, 2, 1, '2024-05-02', 'desk')"},
-         deleted, "NEU-1|", nullptr},
+         deleted,
+         "NEU-1|",
+         nullptr},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
-        elsewhere(u("update artikel set ident_nr = 'PM-001', benennung2 = NULL, datum_erstellt = '2024-05-01',"
-                    " user_erstellt = 'tester' where artikel_id = 1"));
+        elsewhere(
+            u("update artikel set ident_nr = 'PM-001', benennung2 = NULL, datum_erstellt = '2024-05-01',"
+              " user_erstellt = 'tester' where artikel_id = 1"));
         selectGauge(2);
         selectGauge(1);
         ASSERT_EQ(w->EditierenEditField1->text(), u("PM-001"));

@@ -191,7 +191,8 @@ TEST_P(CreatedGaugeViews, TheListShowsTheCompanionsBookingWhenTheUserComesBack) 
     // chosen tree row clicked again shows it.
     {
         testenv::OtherDesk desk(*db->backend);
-        ASSERT_TRUE(desk.execute(QStringLiteral("update artikel set ident_nr = 'DC-0009' where ident_nr = 'DC-0002'")));
+        ASSERT_TRUE(desk.execute(
+            QStringLiteral("update artikel set ident_nr = 'DC-0009' where ident_nr = 'DC-0002'")));
     }
     EXPECT_FALSE(idents().contains("DC-0009"));
     clickTypeRow();

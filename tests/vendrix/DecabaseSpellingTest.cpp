@@ -350,7 +350,10 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         {"the inspector's umlaut as its vowel alone", "Prüfer=", {utf8("Prufer=Renée Weiß")}, 0, "<none>"},
         // The key in a form the format does not name: never a row without its inspector.
         {"the inspector's feminine form", "Prüfer=", {utf8("PrüferIn=Renée Weiß")}, 0, "<none>"},
-        {"the inspector's feminine form in small letters", "Prüfer=", {utf8("Prüferin=Renée Weiß")}, 0,
+        {"the inspector's feminine form in small letters",
+         "Prüfer=",
+         {utf8("Prüferin=Renée Weiß")},
+         0,
          "<none>"},
         {"a second certificate number",
          "Kalnummer=",
@@ -426,15 +429,17 @@ TEST_P(DecabaseSpelling, WhatTheFileDoesNotSayIsNeverBooked) {
     const struct {
         const char* replace; // the template's line beginning so
         QList<QByteArray> with;
-        QString red;         // the words the row is red with, or empty: booked
-        const char* booked;  // verdict, inspector ("-" none) and the step's mark
+        QString red;        // the words the row is red with, or empty: booked
+        const char* booked; // verdict, inspector ("-" none) and the step's mark
     } cases[] = {
         {"Sichtprüfung=", {}, noResult, ""},
         {"Sichtprüfung=", {utf8("Sichtprüfung=NA")}, noResult, ""},
         {"Sichtprüfung=", {utf8("Sichtprüfung=")}, noResult, ""},
         {"Sichtprüfung=", {utf8("Sichtprüfung=\u2013")}, noResult, ""},
-        {"Sichtprüfung=", {utf8("Sichtprüfung=1")},
-         u("Wert fehlt im Prüfschritt „Sichtprüfung“ (Ergebnis „1“ ist weder „Wahr“ noch „Falsch“)"), ""},
+        {"Sichtprüfung=",
+         {utf8("Sichtprüfung=1")},
+         u("Wert fehlt im Prüfschritt „Sichtprüfung“ (Ergebnis „1“ ist weder „Wahr“ noch „Falsch“)"),
+         ""},
         {"Sichtprüfung=", {utf8("*Sichtprüfung=Wahr")}, {}, "1|Renée Weiß|X"},
         {"Sichtprüfung=", {utf8("Sichtpruefung=Wahr")}, {}, "1|Renée Weiß|X"},
         {"Sichtprüfung=", {utf8("Sichtprüfung=Falsch")}, {}, "1|Renée Weiß|-"},
@@ -460,7 +465,10 @@ TEST_P(DecabaseSpelling, WhatTheFileDoesNotSayIsNeverBooked) {
         blocks << b;
     }
     const QByteArray bytes = trvdb::toCp1252(QString::fromUtf8(fileOf(blocks)));
-    ASSERT_TRUE(bytes.contains("Pr\xFC""fer=\x96") && bytes.contains("Pr\xFC""fer=\x97"));
+    ASSERT_TRUE(bytes.contains("Pr\xFC"
+                               "fer=\x96") &&
+                bytes.contains("Pr\xFC"
+                               "fer=\x97"));
     open(bytes, "unsaid.dat");
     EXPECT_EQ(boxes(), QStringList());
     press(w->PushButtonPruefen);

@@ -697,7 +697,8 @@ TEST_P(ProkalSpelling, WhatTheFileDoesNotSayIsNeverBooked) {
     int redCount = 0;
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const auto& c = cases[i];
-        SCOPED_TRACE(c.with.isEmpty() ? QStringLiteral("no line").toStdString() : c.with.first().toStdString());
+        SCOPED_TRACE(c.with.isEmpty() ? QStringLiteral("no line").toStdString()
+                                      : c.with.first().toStdString());
         const QString ident = QStringLiteral("PK-%1").arg(301 + i);
         if (!c.red.isEmpty()) {
             ++redCount;

@@ -309,7 +309,8 @@ TEST_P(TrvXmlSpellings, EachSpellingStagesAndBooksWhatTheFileAsWrittenDoes) {
 // step booked by its mark, the file not refused), and a check dated after
 // today is red in the check windows' words and refused in the same words.
 TEST_P(TrvXmlSpellings, WhatTheFileDoesNotSayIsNeverBooked) {
-    const QByteArray inspector = "<INSPECTOR>Ren\xC3\xA9""e Wei\xC3\x9F</INSPECTOR>";
+    const QByteArray inspector = "<INSPECTOR>Ren\xC3\xA9"
+                                 "e Wei\xC3\x9F</INSPECTOR>";
     const struct {
         const char* name;
         QList<QByteArray> inspectors; // the two gauges'
@@ -320,9 +321,15 @@ TEST_P(TrvXmlSpellings, WhatTheFileDoesNotSayIsNeverBooked) {
         {"dashes", {"\xE2\x80\x93", "-"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
         {"k.A. and n.a.", {"k.A.", "n. a."}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
         {"question marks and a slash", {"??", "/"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
-        {"a dash for each value", {inspector, inspector}, "-", "2026-11-30",
+        {"a dash for each value",
+         {inspector, inspector},
+         "-",
+         "2026-11-30",
          {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")}},
-        {"an en dash for each value", {inspector, inspector}, "\xE2\x80\x93", "2026-11-30",
+        {"an en dash for each value",
+         {inspector, inspector},
+         "\xE2\x80\x93",
+         "2026-11-30",
          {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")}},
         {"a date after today", {inspector, inspector}, "NA", "2099-03-14", {u("<none>"), u("<none>")}},
     };

@@ -413,13 +413,15 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
         // Without a catalogue a row names the way out; on the generic catalogue it needs none.
         {0, 0, 0, 0, 1, true, true,
          "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt. Wählen Sie "
-         "einen Prüfkatalog im Feld „Katalog“ oder in den Voreinstellungen „Generischen Prüfkatalog für alle PM "
+         "einen Prüfkatalog im Feld „Katalog“ oder in den Voreinstellungen „Generischen Prüfkatalog für alle "
+         "PM "
          "benutzen“.",
          1, 1},
         {0, 0, 0, 0, 1, true, true, "Die Prüfergebnisse können korrekt importiert werden.", 1, 1, true},
         {0, 0, 0, 0, 1, true, false,
          "Prüfmittel nicht vorhanden, kann aber nicht anlegt werden, da der PM-Katalogtyp fehlt. Wählen Sie "
-         "einen Prüfkatalog im Feld „Katalog“ oder in den Voreinstellungen „Generischen Prüfkatalog für alle PM "
+         "einen Prüfkatalog im Feld „Katalog“ oder in den Voreinstellungen „Generischen Prüfkatalog für alle "
+         "PM "
          "benutzen“.",
          1, 1},
         {0, 0, 0, 0, 0, true, true,

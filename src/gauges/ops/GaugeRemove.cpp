@@ -2,10 +2,10 @@
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
-#include "core/Schema.h"
 #include "core/LockedRead.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
+#include "core/Schema.h"
 #include "core/StatementGroup.h"
 #include "db/Connection.h"
 #include "db/NilObject.h"
@@ -103,7 +103,8 @@ bool DeletePM(int g, bool* goneMeanwhile, const std::optional<QString>& identSho
             // Deleted at another desk since it was selected: not this
             // desk's delete, and told as every transaction tells it.
             const bool gone = !gauge;
-            const bool another = !gone && identShown && !schema::sameIdent(core().netdb, gauge->value(0), *identShown);
+            const bool another =
+                !gone && identShown && !schema::sameIdent(core().netdb, gauge->value(0), *identShown);
             if (gone || another) {
                 used.close();
                 c.close();
@@ -150,7 +151,8 @@ bool DeleteArchiv(int artikelId, const std::optional<QString>& identShown) {
             // its id to a new gauge, meanwhile.
             const std::optional<QStringList> g = otherdesk::lockedRow(
                 QStringLiteral("select status_id, ident_nr from artikel where artikel_id = ?"), {artikelId});
-            gone = !g || g->value(0).toInt() != 3 || (identShown && !schema::sameIdent(core().netdb, g->value(1), *identShown));
+            gone = !g || g->value(0).toInt() != 3 ||
+                   (identShown && !schema::sameIdent(core().netdb, g->value(1), *identShown));
             if (gone) {
                 releaseLocks();
                 return false;

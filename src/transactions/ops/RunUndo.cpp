@@ -2,8 +2,8 @@
 
 #include "core/Boxes.h"
 #include "core/Core.h"
-#include "core/Schema.h"
 #include "core/NewIds.h"
+#include "core/Schema.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "measurement/ops/Rating.h"
@@ -251,7 +251,8 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown,
         // Deleted meanwhile, or another gauge under its id: told as every
         // transaction tells it.
         const std::optional<GaugeNow> gauge = lockGauge(seen->artikelId);
-        if (!gauge || !schema::sameIdent(core().netdb, gauge->ident, shown.ident)) throw transactions::GaugeGone(shown.artikelId);
+        if (!gauge || !schema::sameIdent(core().netdb, gauge->ident, shown.ident))
+            throw transactions::GaugeGone(shown.artikelId);
         // Another desk's transaction on the gauge, committed before the lock
         // was ours, has overtaken the journalled one.
         if (gauge->vorgangId != expectedLast(*seen)) {

@@ -469,13 +469,13 @@ bool AddKSFilenameToItem(int dataId, const QString& name, const QString& path) {
     // Booked on the generic catalogue, a row needs none of its own to take its certificate.
     const bool generic = App.expertmode && App.usegeneric;
     if (cur.eof() || (cur.integer(1) == 0 && !generic)) {
-        controls::msgBox(
-            deEn("Der Kalibrierschein kann diesem Prüfmittel erst zugeordnet werden, wenn es einen "
-                 "externen Prüfkatalog hat: Wählen Sie einen Prüfkatalog im Feld „Katalog“ und "
-                 "„Korrigieren“, oder in den Voreinstellungen „Generischen Prüfkatalog für alle PM benutzen“.",
-                 "The certificate can be attached to this gauge only once it has an external test "
-                 "catalogue: choose one in the field \"Katalog\" and \"Korrigieren\", or \"Generischen "
-                 "Prüfkatalog für alle PM benutzen\" in the preferences."));
+        controls::msgBox(deEn(
+            "Der Kalibrierschein kann diesem Prüfmittel erst zugeordnet werden, wenn es einen "
+            "externen Prüfkatalog hat: Wählen Sie einen Prüfkatalog im Feld „Katalog“ und "
+            "„Korrigieren“, oder in den Voreinstellungen „Generischen Prüfkatalog für alle PM benutzen“.",
+            "The certificate can be attached to this gauge only once it has an external test "
+            "catalogue: choose one in the field \"Katalog\" and \"Korrigieren\", or \"Generischen "
+            "Prüfkatalog für alle PM benutzen\" in the preferences."));
         return false;
     }
     StatementGroup group(core().netdb);

@@ -52,11 +52,16 @@ QString looseKeyOf(const QString& text) {
     out.reserve(to - from + 4);
     for (qsizetype i = from; i < to; ++i) {
         const QChar c = k[i];
-        if (c == QChar(0xFC)) out += QLatin1String("ue");
-        else if (c == QChar(0xF6)) out += QLatin1String("oe");
-        else if (c == QChar(0xE4)) out += QLatin1String("ae");
-        else if (c == QChar(0xDF)) out += QLatin1String("ss");
-        else out += c;
+        if (c == QChar(0xFC))
+            out += QLatin1String("ue");
+        else if (c == QChar(0xF6))
+            out += QLatin1String("oe");
+        else if (c == QChar(0xE4))
+            out += QLatin1String("ae");
+        else if (c == QChar(0xDF))
+            out += QLatin1String("ss");
+        else
+            out += c;
     }
     return *keys.insert(text, out);
 }
