@@ -401,9 +401,10 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
                 << error.message.toStdString();
             EXPECT_TRUE(trvdb::executeAlone(
                 *c,
-                QStringLiteral("insert into pruefkatalogpos_extern (pruefkatalog_id,"
-                               " pruefpos_id, pos, mark, imptype_id) values (3, 7, 1, 'X', 1)"),
-                {}, &error))
+                QStringLiteral(
+                    "insert into pruefkatalogpos_extern (pruefkatalog_id,"
+                    " pruefpos_id, pos, mark, imptype_id, external_ist) values (3, 7, 1, 'X', 1, ?)"),
+                {u("Sichtprüfung@MESSDATEN")}, &error))
                 << error.message.toStdString();
             // The Prokal lab's two measured steps in mm: each catalogue
             // position names the tolerance code and where the lab's file
@@ -903,7 +904,12 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
             QString file;
         } loads[] = {
             {"Decabase", &vendrix::Menu::OpenDecabaseDAT, kLabGauges[0],
-             labFile("decabase/three.dat", "journey.dat", {{"DB-001", kLabGauges[0]}, {"DB-002", "JR-001"}})},
+             labFile("decabase/three.dat", "journey.dat",
+                     {{"DB-001", kLabGauges[0]},
+                      {"DB-002", "JR-001"},
+                      // The lab gives the result of the workshop's attribute step (Windows-1252).
+                      {"Bemerkung = gut 'Kommentar\r\n", "Bemerkung = gut 'Kommentar\r\nSichtpr\xfc"
+                                                         "fung=Wahr\r\n"}})},
             {"Prokal", &vendrix::Menu::OpenProkalPMV, kLabGauges[1],
              labFile("prokal/three.pmv", "journey.pmv",
                      {{"MS-0001", kLabGauges[1]},

@@ -400,7 +400,7 @@ TEST_F(VendrixWindow, RowSelectionShowsTheStatusOfEveryCode) {
         // A gauge of the database without a catalogue is offered the catalogues its row can take.
         {5, 5, 1, 0, 1, false, true,
          "Kein Prüfkatalog: Wählen Sie einen Prüfkatalog im Feld „Katalog“ und „Korrigieren“, oder in den "
-         "Einstellungen „Generischen Prüfkatalog für alle PM benutzen“.",
+         "Voreinstellungen „Generischen Prüfkatalog für alle PM benutzen“.",
          0, 1},
         {5, 5, 1, 0, 1, true, true, "Die Prüfergebnisse können korrekt importiert werden.", 0, 0, true},
         {0, 0, 0, 1, 1, false, false, missing, 0, 0},
