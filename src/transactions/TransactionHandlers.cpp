@@ -1,5 +1,7 @@
 #include "transactions/TransactionHandlers.h"
 
+#include "search/ops/RatedChecks.h"
+
 #include "app/Application.h"
 #include "certificates/ops/ClassUpdateKSFiles.h"
 #include "db/NilObject.h"
@@ -26,21 +28,6 @@ bool noWindow(const char* operation, const char* window) {
 // The measured list's cells up to the last one a check stores (its finding),
 // the hidden ones among them.
 constexpr int kMeasuredCells = 19;
-
-CheckSteps stepsOf(const CheckWizard& w) {
-    CheckSteps steps;
-    const controls::ListBox& measured = *w.TestIntListBox1;
-    for (int row = 0; row < measured.listCount(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < kMeasuredCells; ++col)
-            cells << measured.cell(row, col);
-        steps.measured.push_back(cells);
-    }
-    const controls::ListBox& attributive = *w.TestIntListBox2;
-    for (int row = 0; row < attributive.listCount(); ++row)
-        steps.attributive.push_back({attributive.cellCheck(row, 2), attributive.cell(row, 4)});
-    return steps;
-}
 
 CheckValues valuesOf(int artikelId, const QString& ident, const QString& date, int kostenmodus,
                      double betrag1, double betrag2, const QString& kst1, const QString& kst2,
@@ -75,6 +62,30 @@ bool checkStood(bool stood, const CheckValues& v) {
 }
 
 } // namespace
+
+CheckSteps stepsOf(const CheckWizard& w) {
+    CheckSteps steps;
+    const controls::ListBox& measured = *w.TestIntListBox1;
+    for (int row = 0; row < measured.listCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < kMeasuredCells; ++col)
+            cells << measured.cell(row, col);
+        steps.measured.push_back(cells);
+    }
+    const controls::ListBox& attributive = *w.TestIntListBox2;
+    for (int row = 0; row < attributive.listCount(); ++row)
+        steps.attributive.push_back({attributive.cellCheck(row, 2), attributive.cell(row, 4)});
+    return steps;
+}
+
+int wizardRating(const CheckWizard& w) {
+    return checkRating(stepsOf(w), App.ratingtype);
+}
+
+QString ratingLabel(int rating) {
+    return (App.sprachversion == 0 ? QStringLiteral("Bewertung: ") : QStringLiteral("Rating: ")) +
+           (rating < 0 ? ratedchecks::noRatingText() : QString::number(rating) + QStringLiteral(" %"));
+}
 
 bool AddVorgangAusgabe(const transactions::ShownGauge& gauge) {
     WindowAusgabe* w = WindowAusgabe::current();

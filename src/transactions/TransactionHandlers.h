@@ -5,6 +5,15 @@
 
 #include <QString>
 
+class CheckWizard;
+
+// The steps of a check wizard's two lists as the check records them.
+CheckSteps stepsOf(const CheckWizard& w);
+// The rating the wizard's steps are stored with (checkRating, in
+// App.ratingtype), -1 for none; and the label that shows it.
+int wizardRating(const CheckWizard& w);
+QString ratingLabel(int rating);
+
 // The transactions as the open dialogs and wizards hand them on: each reads
 // its window's controls and the program's state, runs the operation with
 // those values, and keeps the program's state of the selected gauge.

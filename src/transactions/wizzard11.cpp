@@ -259,6 +259,8 @@ void wizzard11::Event_Open(int artikelId, const QString& gaugeToolid) {
     for (controls::StaticText* currency : {StaticText17, StaticText18, StaticText19})
         currency->setText(App.pref_waehrung);
     bewertungstart = 11 * (TestIntListBox1->listCount() + TestIntListBox2->listCount());
+    // The rating the steps give before any is rated: an OK now books it.
+    updateRating();
     CheckBox2->setVisible(state == 5);
     const bool certificates = !App.pref_kspath.isEmpty();
     StaticTextKalibschein->setVisible(certificates);

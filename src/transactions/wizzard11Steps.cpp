@@ -5,6 +5,7 @@
 #include "measurement/ops/NumberMask.h"
 #include "measurement/ops/NumberText.h"
 #include "measurement/ops/RatingScore.h"
+#include "transactions/TransactionHandlers.h"
 #include "transactions/ops/Recorder.h"
 #include "transactions/wizzard11.h"
 
@@ -144,26 +145,13 @@ void wizzard11::PushButton1_Action() {
 
 void wizzard11::updateRating() {
     bewertung = 0;
-    const int rows1 = TestIntListBox1->listCount();
-    const int rows2 = TestIntListBox2->listCount();
-    // A measured step without a saved value (no zone yet) is left out of the
-    // rating, as the stored check leaves it out when it is rated again.
-    int unmeasured = 0;
-    for (int r = 0; r < rows1; ++r) {
-        if (TestIntListBox1->cell(r, 18).isEmpty()) {
-            ++unmeasured;
-            continue;
-        }
-        bewertung = static_cast<int>(bewertung + (11.0 - leading(TestIntListBox1->cell(r, 13))));
-    }
-    for (int r = 0; r < rows2; ++r)
-        bewertung = static_cast<int>(bewertung + (11.0 - leading(TestIntListBox2->cell(r, 13))));
-    const int most = bewertungstart - 11 * unmeasured;
-    const int p = most > 0 ? static_cast<int>(std::lround(double(bewertung) / most * 100.0)) : 0;
-    StaticText20->setText(
-        (App.sprachversion == 0 ? QStringLiteral("Bewertung: ") : QStringLiteral("Rating: ")) +
-        QString::number(p) + QStringLiteral(" %"));
-    rating = p;
+    for (const controls::ListBox* list : {TestIntListBox1, TestIntListBox2})
+        for (int r = 0; r < list->listCount(); ++r)
+            bewertung = static_cast<int>(bewertung + (11.0 - leading(list->cell(r, 13))));
+    // Shown and booked is the rating the check keeps: the one every later
+    // rating of its stored steps gives it again.
+    rating = wizardRating(*this);
+    StaticText20->setText(ratingLabel(rating));
 }
 
 void wizzard11::TestIntListBox2_Change() {

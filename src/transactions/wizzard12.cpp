@@ -328,6 +328,8 @@ void wizzard12::Event_Open() {
         bewertungstart += 11;
     for (int row = 0; row < TestIntListBox2->listCount(); ++row)
         bewertungstart += 11;
+    // The rating the steps give before any is rated: an OK now books it.
+    computeScore();
     CheckBox2->setVisible(state == 5);
     const bool certificates = !App.pref_kspath.isEmpty();
     StaticTextKalibschein->setVisible(certificates);

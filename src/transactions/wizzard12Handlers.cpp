@@ -250,11 +250,10 @@ void wizzard12::computeScore() {
             total = scoreWhole(total + (11 - d));
         }
     bewertung = static_cast<int>(total);
-    const int p = bewertungstart > 0 ? scoreWhole(double(bewertung) / double(bewertungstart) * 100.0) : 0;
-    StaticText20->setText(
-        (App.sprachversion == 0 ? QStringLiteral("Bewertung: ") : QStringLiteral("Rating: ")) +
-        QString::number(p) + QStringLiteral(" %"));
-    rating = p;
+    // Shown and booked is the rating the check keeps: the one every later
+    // rating of its stored steps gives it again.
+    rating = wizardRating(*this);
+    StaticText20->setText(ratingLabel(rating));
 }
 
 // ---- attributive tab -----------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "mainwindow/GaugeList.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/ops/NumberText.h"
+#include "measurement/ops/Rating.h"
 #include "measurement/ops/RatingScore.h"
 #include "transactions/WizardDate.h"
 #include "transactions/WizardParts.h"
@@ -372,7 +373,9 @@ TEST_P(CheckWizardWindow, TheScoreCountsBothListsWithOneRoundingRule) {
     controls::ListBox* attr = s->TestIntListBox2;
     attr->setCellCheck(0, 2, true);
     EXPECT_EQ(attr->cell(0, 13), "0");
-    EXPECT_EQ(s->StaticText20->text(), "Bewertung: 33 %");
+    // The rating is the one the check keeps: the measured steps not yet
+    // saved do not count, the passed attributive step does.
+    EXPECT_EQ(s->StaticText20->text(), "Bewertung: 100 %");
     EXPECT_FALSE(s->TestIntListBox2_CellClick(0, 1, 3, 3));
     EXPECT_FALSE(attr->cellCheck(0, 2));
     EXPECT_EQ(attr->cell(0, 13), "11");
@@ -381,7 +384,7 @@ TEST_P(CheckWizardWindow, TheScoreCountsBothListsWithOneRoundingRule) {
     s->TestIntListBox2_CellAction(0, 1);
     EXPECT_EQ(s->rating, 0);
     s->TestIntListBox2_CellClick(0, 1, 3, 3);
-    EXPECT_EQ(s->rating, 33);
+    EXPECT_EQ(s->rating, 100);
     // Selecting the attributive step empties and disables the measured fields.
     s->TestIntListBox1->setListIndex(1);
     attr->setListIndex(0);
@@ -389,17 +392,17 @@ TEST_P(CheckWizardWindow, TheScoreCountsBothListsWithOneRoundingRule) {
     EXPECT_FALSE(s->PushButton1->isEnabled());
     EXPECT_FALSE(s->EditField4->isEnabled());
 
-    // Fractions and halves: the nearest whole number, a half away from zero,
-    // after every row and for the percentage.
+    // The steps' points: fractions and halves to the nearest whole number, a
+    // half away from zero, after every row.
     const struct Case {
         QStringList measured, attributive;
-        int bewertung, rating;
+        int bewertung;
     } cases[] = {
-        {{"2"}, {"0", "11"}, 20, 61},
-        {{"7.3", "7.3"}, {}, 8, 36},                                 // 3.7 -> 4, 4 + 3.7 = 7.7 -> 8
-        {{"11", "11", "11", "11", "11", "11", "11"}, {"0"}, 11, 13}, // 12.5 %
-        {{}, {"0", "0", "11"}, 22, 67},
-        {{"10.5"}, {}, 1, 9}, // 0.5 -> 1
+        {{"2"}, {"0", "11"}, 20},
+        {{"7.3", "7.3"}, {}, 8}, // 3.7 -> 4, 4 + 3.7 = 7.7 -> 8
+        {{"11", "11", "11", "11", "11", "11", "11"}, {"0"}, 11},
+        {{}, {"0", "0", "11"}, 22},
+        {{"10.5"}, {}, 1}, // 0.5 -> 1
     };
     for (const Case& tc : cases) {
         s->TestIntListBox1->deleteAllRows();
@@ -417,11 +420,12 @@ TEST_P(CheckWizardWindow, TheScoreCountsBothListsWithOneRoundingRule) {
         s->bewertungstart = 11 * int(tc.measured.size() + tc.attributive.size());
         s->computeScore();
         EXPECT_EQ(s->bewertung, tc.bewertung) << tc.measured.join(',').toStdString();
-        EXPECT_EQ(s->rating, tc.rating) << tc.measured.join(',').toStdString();
     }
+    // A measured step not yet saved and no attributive step: nothing counts.
     App.sprachversion = 1;
     s->computeScore();
-    EXPECT_EQ(s->StaticText20->text(), "Rating: 9 %");
+    EXPECT_EQ(s->StaticText20->text(), u("Rating: –"));
+    EXPECT_EQ(s->rating, -1);
 }
 
 TEST_P(CheckWizardWindow, AStepNeverLosesMoreThanItsOwnPoints) {
@@ -795,6 +799,72 @@ TEST_P(CheckWizardDb, OkRecordsTheCheckForTheStepsGaugeAndConfirms) {
               (QStringList{"1|1250100|0|Ref. R1|", "3||||X", "4|-2500000|2||"}));
     EXPECT_EQ(kostenRows(6), "4|1250|2|EUR;5|0|6|EUR");
     EXPECT_TRUE(QFileInfo::exists(QDir(App.pref_kspath).filePath(QStringLiteral("KS-9.pdf"))));
+}
+
+// The rating the wizard shows and books is the one the check keeps when its
+// gauge is rated again (an undo, "Bewerten", the rating run at the next
+// start): the counted steps as stored, 11 points each. A check that measured
+// nothing has no rating, and no mean counts it as 0 %.
+TEST_P(CheckWizardDb, TheRatingTheWizardBooksIsTheOneItKeepsWhenRatedAgain) {
+    App.ratingtype = 0;
+    wizzard12* s = openCheck(1);
+    ASSERT_NE(s, nullptr);
+    // Zylinder 12,52: 0,02 of its 0,05 above the nominal, 4 of its 11 points
+    // lost; Ebenheit on its nominal and the attributive step passed, none
+    // lost: 100 - 100 / 33 * 4 = 87,9. Uncertainty and decision zone take no
+    // part in it.
+    save(s, 0, QStringLiteral("-25"));
+    save(s, 1, QStringLiteral("12,52"));
+    s->TestIntListBox2->setCellCheck(0, 2, true);
+    EXPECT_EQ(s->StaticText20->text(), "Bewertung: 88 %");
+    s->PopupMenu1->setText(u("Einsatzfähig"));
+    s->PopupMenu2->setText(u("Prüfer Weiß"));
+    CalendarModule::gReturnDate = QDateTime(QDate(2024, 5, 6), QTime(8, 0));
+    s->BevelButton1->click();
+    responder.shown.clear();
+    s->ButtonOK->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    controls::waitForAllJobs(20000);
+    ASSERT_EQ(wizzard12::current(), nullptr) << shownTexts().join('|').toStdString();
+    const QString checked = one(QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = 1"));
+    EXPECT_EQ(one(QStringLiteral("select rating from vorgang where vorgang_id = ?"), {checked}), "88");
+    EXPECT_EQ(gauge(1, "rating"), "88");
+
+    // A second check that measured nothing: the gauge has no step left.
+    exec(QStringLiteral("delete from vorgabewerte where artikel_id = 1"));
+    s = openCheck(1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->StaticText20->text(), u("Bewertung: –"));
+    s->PopupMenu1->setText(u("Einsatzfähig"));
+    s->PopupMenu2->setText(u("Prüfer Weiß"));
+    CalendarModule::gReturnDate = QDateTime(QDate(2024, 5, 6), QTime(8, 0));
+    s->BevelButton1->click();
+    responder.shown.clear();
+    s->ButtonOK->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    controls::waitForAllJobs(20000);
+    ASSERT_EQ(wizzard12::current(), nullptr) << shownTexts().join('|').toStdString();
+    const QString nothing = one(QStringLiteral("select max(vorgang_id) from vorgang where artikel_id = 1"));
+    ASSERT_NE(nothing, checked);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from vorgang where vorgang_id = ? and rating is null"),
+                  {nothing}),
+              "1");
+    EXPECT_EQ(gauge(1, "rating"), "88");
+
+    // The gauge rated again, then the whole database as the rating run does.
+    // The fixture's earlier checks of gauge 1 keep 10 and 25: (10 + 25 + 88) / 3.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 0)
+            startratingitem(1);
+        else
+            StartRating();
+        EXPECT_EQ(one(QStringLiteral("select rating from vorgang where vorgang_id = ?"), {checked}), "88");
+        EXPECT_EQ(one(QStringLiteral("select count(*) from vorgang where vorgang_id = ? and rating is null"),
+                      {nothing}),
+                  "1");
+        EXPECT_EQ(gauge(1, "rating, ratingavg"), "88|41");
+    }
 }
 
 TEST_P(CheckWizardDb, OkRefusesWhatCannotBeRecordedAndKeepsTheEntries) {

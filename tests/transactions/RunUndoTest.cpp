@@ -39,6 +39,8 @@ class RunUndo : public TransactionDb {
                             " kostenstelle_id = 2 where artikel_id = 1"),
              {state});
         exec(QStringLiteral("delete from vorgangundo"));
+        // The issue names its holder, as every issue does.
+        exec(QStringLiteral("update vorgang set user_id = 3 where vorgang_id = 4"));
         exec(QStringLiteral("delete from vorgangpos where vorgang_id > 5"));
         exec(QStringLiteral("delete from kosten where kosten_id > 3"));
         exec(QStringLiteral("delete from vorgang where vorgang_id > 5"));
@@ -142,7 +144,6 @@ TEST_P(RunUndo, EachKindGivesTheGaugeBackItsStateAndDeletesTheTransaction) {
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.kind);
         gaugeState(tc.state);
-        if (tc.kind == 4) exec(QStringLiteral("update vorgang set user_id = 3 where vorgang_id = 4"));
         // Only a gauge not issued is issued.
         if (tc.kind == 1) exec(QStringLiteral("update artikel set vorgangart_id = 4 where artikel_id = 1"));
         QString before = gauge(1, kRestored);
@@ -308,9 +309,10 @@ TEST_P(RunUndo, AGaugeWithoutADueDateIsGivenNoneBack) {
     }
 }
 
-TEST_P(RunUndo, ARowWithoutTheOldStateIsRefusedInTheWindowAndChangesNothing) {
-    // A journal row of an older version or a damaged journal: no state (or
-    // kind) to give back. Undoing it would leave the gauge in state 0.
+TEST_P(RunUndo, ARowWithoutAnOldValueIsRefusedInTheWindowAndChangesNothing) {
+    // A journal row of an older version or a damaged journal: a value the
+    // undo writes back is missing, or names no record. Undoing it would
+    // leave the gauge in state 0, on no cost centre, issued to nobody.
     const QString noState = u("Im Journal fehlt der Zustand, den das Prüfmittel PM-001 vor diesem Vorgang "
                               "hatte; der Vorgang kann nicht rückgängig gemacht werden. Es wurde nichts "
                               "geändert.");
@@ -319,18 +321,38 @@ TEST_P(RunUndo, ARowWithoutTheOldStateIsRefusedInTheWindowAndChangesNothing) {
                            "Vorgang wurde nicht gespeichert.");
     const struct {
         const char* name;
+        int kind; // the transaction journalled
         const char* damage;
         bool fileOnly;         // a server's integer column takes no empty text
         const char* meanwhile; // another desk, once the window shows the row
         const QString& told;
-    } cases[] = {{"state null", "alt_status_id = null", false, nullptr, noState},
-                 {"state empty", "alt_status_id = ''", true, nullptr, noState},
-                 {"state 0", "alt_status_id = 0", false, nullptr, noState},
-                 {"a state no list knows", "alt_status_id = 99", false, nullptr, noState},
-                 {"a kind no list knows", "alt_vorgangart_id = 99", false, nullptr, noState},
-                 {"kind null", "alt_vorgangart_id = null", false, nullptr, noState},
-                 {"kind empty", "alt_vorgangart_id = ''", true, nullptr, noState},
-                 {"another gauge under the id", "alt_status_id = null", false,
+    } cases[] = {{"state null", 5, "alt_status_id = null", false, nullptr, noState},
+                 {"state empty", 5, "alt_status_id = ''", true, nullptr, noState},
+                 {"state 0", 5, "alt_status_id = 0", false, nullptr, noState},
+                 {"a state no list knows", 5, "alt_status_id = 99", false, nullptr, noState},
+                 {"a kind no list knows", 5, "alt_vorgangart_id = 99", false, nullptr, noState},
+                 {"kind null", 5, "alt_vorgangart_id = null", false, nullptr, noState},
+                 {"kind empty", 5, "alt_vorgangart_id = ''", true, nullptr, noState},
+                 {"last transaction null", 5, "alt_vorgang_id = null", false, nullptr, noState},
+                 {"last transaction empty", 5, "alt_vorgang_id = ''", true, nullptr, noState},
+                 {"a last transaction that is not there", 5, "alt_vorgang_id = 99", false, nullptr, noState},
+                 {"another gauge's last transaction", 5, "alt_vorgang_id = 5", false, nullptr, noState},
+                 {"an issue without its holder", 5, "alt_score = 28", false,
+                  "update vorgang set user_id = null where vorgang_id = 4", noState},
+                 {"an issue to a holder no list knows", 5, "alt_score = 28", false,
+                  "update vorgang set user_id = 99 where vorgang_id = 4", noState},
+                 {"a score that is no number", 1, "alt_score = 'viel'", true, nullptr, noState},
+                 {"cost centre null", 6, "alt_kostenstelle_id = null", false, nullptr, noState},
+                 {"cost centre empty", 6, "alt_kostenstelle_id = ''", true, nullptr, noState},
+                 {"cost centre 0", 6, "alt_kostenstelle_id = 0", false, nullptr, noState},
+                 {"a cost centre no list knows", 6, "alt_kostenstelle_id = 99", false, nullptr, noState},
+                 {"a due date that is no date", 13, "alt_nextkal = 'bald'", false, nullptr, noState},
+                 {"a due date no calendar has", 8, "alt_nextkal = '2024-13-45'", false, nullptr, noState},
+                 {"a calibration transaction that is not there", 8, "alt_kalibvorgangid = 99", false, nullptr,
+                  noState},
+                 {"a calibration transaction that is no number", 9, "alt_kalibvorgangid = 'x2'", true,
+                  nullptr, noState},
+                 {"another gauge under the id", 5, "alt_status_id = null", false,
                   "update artikel set ident_nr = 'PM-NEU' where artikel_id = 1", gone}};
     App.selecttype = 9;
     for (const auto& tc : cases) {
@@ -338,9 +360,13 @@ TEST_P(RunUndo, ARowWithoutTheOldStateIsRefusedInTheWindowAndChangesNothing) {
         SCOPED_TRACE(tc.name);
         App.sprachversion = 0;
         exec(QStringLiteral("update artikel set ident_nr = 'PM-001' where artikel_id = 1"));
-        gaugeState(1);
-        ASSERT_TRUE(record(5));
+        // A check is booked on a gauge back from external.
+        gaugeState(tc.kind == 9 ? 5 : 1);
+        // Only a gauge not issued is issued.
+        if (tc.kind == 1) exec(QStringLiteral("update artikel set vorgangart_id = 4 where artikel_id = 1"));
+        ASSERT_TRUE(record(tc.kind));
         exec(QStringLiteral("update vorgangundo set %1 where artikel_id = 1").arg(QLatin1String(tc.damage)));
+        const int n = one(QStringLiteral("select neu_vorgang_id from vorgangundo")).toInt();
 
         UndoVorgang* w = UndoVorgang::get();
         if (tc.meanwhile) exec(QString::fromLatin1(tc.meanwhile));
@@ -349,13 +375,31 @@ TEST_P(RunUndo, ARowWithoutTheOldStateIsRefusedInTheWindowAndChangesNothing) {
         ASSERT_NO_FATAL_FAILURE(undoTheOnlyRowInTheWindow(w));
         EXPECT_EQ(gauge(1, kRestored), locked);
         EXPECT_EQ(one(QStringLiteral("select ident_nr from artikel where artikel_id = 1")), ident);
-        EXPECT_EQ(count("vorgang", "vorgang_id = 6"), 1);
+        EXPECT_EQ(count("vorgang", QStringLiteral("vorgang_id = %1").arg(n)), 1);
         EXPECT_EQ(count("vorgangundo"), 1);
         EXPECT_EQ(shownTexts().mid(1), QStringList{tc.told});
         EXPECT_EQ(w->ListBox1->listCount(), 1);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The issue's own road: the cost centre comes back only from a row that has it.
+    exec(QStringLiteral("update artikel set ident_nr = 'PM-001' where artikel_id = 1"));
+    gaugeState(1);
+    ASSERT_TRUE(record(6));
+    exec(QStringLiteral("update vorgangundo set alt_kostenstelle_id = null where artikel_id = 1"));
+    const QString moved = gauge(1, "kostenstelle_id");
+    ASSERT_NE(moved, "2");
+    ASSERT_NO_FATAL_FAILURE(undoTheOnlyRowInTheWindow(UndoVorgang::get()));
+    EXPECT_EQ(gauge(1, "kostenstelle_id"), moved);
+    exec(QStringLiteral("update vorgangundo set alt_kostenstelle_id = 2 where artikel_id = 1"));
+    UndoVorgang::get()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NO_FATAL_FAILURE(undoTheOnlyRowInTheWindow(UndoVorgang::get()));
+    EXPECT_EQ(gauge(1, "kostenstelle_id"), "2");
+    EXPECT_EQ(count("vorgangundo"), 0);
+    UndoVorgang::get()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     exec(QStringLiteral("update artikel set ident_nr = 'PM-001' where artikel_id = 1"));
     gaugeState(1);
     ASSERT_TRUE(record(5));

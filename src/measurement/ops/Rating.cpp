@@ -32,13 +32,12 @@ double exponent(int mode) {
 
 // The points a counted measured position loses; -1 when its measured value
 // is no number, so that it is not counted.
-int measuredPoints(const trvdb::Cursor& position, int mode) {
-    const QString istText = position.text(3);
-    if (!Rangechecknum(istText)) return -1;
-    const double soll = trvdb::textToNumber(position.text(2));
-    const double ist = trvdb::textToNumber(istText);
-    const double ot = trvdb::textToNumber(position.text(5));
-    const double ut = trvdb::textToNumber(position.text(6));
+int measuredPoints(const rating::Position& position, int mode) {
+    if (!Rangechecknum(position.ist)) return -1;
+    const double soll = trvdb::textToNumber(position.soll);
+    const double ist = trvdb::textToNumber(position.ist);
+    const double ot = trvdb::textToNumber(position.ot);
+    const double ut = trvdb::textToNumber(position.ut);
     const double d = ist - soll;
     if (d > ot || d < ut) return 11;
     if (d == 0) return 0;
@@ -73,8 +72,15 @@ QString positionsQuery(const QString& condition) {
 }
 
 void addPosition(Points& points, const trvdb::Cursor& position, int mode, bool everyPosition) {
-    if (!everyPosition && position.integer(7) != 1) return;
-    const QString mark = position.text(4);
+    addPosition(points,
+                Position{position.text(2), position.text(3), position.text(4), position.text(5),
+                         position.text(6), everyPosition || position.integer(7) == 1},
+                mode);
+}
+
+void addPosition(Points& points, const Position& position, int mode) {
+    if (!position.counted) return;
+    const QString& mark = position.mark;
     int lost = 0;
     if (mark == QLatin1String("X"))
         lost = 0;

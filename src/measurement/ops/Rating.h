@@ -58,6 +58,17 @@ struct Points {
 // columns of vorgang).
 QString positionsQuery(const QString& condition);
 
+// One position as the transaction rating reads it: the texts of its
+// sollwert, istwert, mark, ot and ut, and whether it counts (rating_yn 1).
+struct Position {
+    QString soll, ist, mark, ot, ut;
+    bool counted = true;
+};
+
+// Adds one position: the one formula of every stored rating, the check
+// wizards' included.
+void addPosition(Points& points, const Position& position, int mode);
+
 // Adds the position the cursor of positionsQuery() stands on. everyPosition
 // counts it whatever its rating_yn (the companion's rating of all checks).
 void addPosition(Points& points, const trvdb::Cursor& position, int mode, bool everyPosition = false);

@@ -6,6 +6,7 @@
 #include "core/NewIds.h"
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
+#include "measurement/ops/Rating.h"
 #include "transactions/ops/Recorder.h"
 
 #include <QDate>
@@ -81,28 +82,43 @@ qint64 number(const QString& text) {
     return std::llround(trvdb::textToNumber(text));
 }
 
+// A measured step's values as they are recorded.
+struct MeasuredValues {
+    qint64 soll = 0, ot = 0, ut = 0;
+    // A step left without a saved value keeps no actual value and no
+    // zone: stored as 0 it would read as measured and out of tolerance.
+    std::optional<qint64> ist;
+};
+
+MeasuredValues measuredValues(const QStringList& cells) {
+    auto cell = [&](int col) { return cells.value(col); };
+    MeasuredValues m{CorrectFloat(cell(2)).toLongLong(), CorrectFloat(cell(3)).toLongLong(),
+                     CorrectFloat(cell(4)).toLongLong(), std::nullopt};
+    if (!cell(18).isEmpty()) m.ist = CorrectFloat(cell(5)).toLongLong();
+    return m;
+}
+
+QString attributiveMark(const CheckSteps::Attributive& step) {
+    return step.met ? QStringLiteral("X") : QStringLiteral("-");
+}
+
 void addPositions(Recorder& r, const CheckSteps& steps) {
     for (const QStringList& cells : steps.measured) {
         auto cell = [&](int col) { return cells.value(col); };
-        // A step left without a saved value keeps no actual value and no
-        // zone: stored as 0 it would read as measured and out of tolerance.
-        const bool rated = !cell(18).isEmpty();
+        const MeasuredValues m = measuredValues(cells);
         r.group().add(
             QStringLiteral(
                 "insert into vorgangpos (sollwert, ot, ut, istwert, einheiten_id, notes, pruefpos_id,"
                 " vorgang_id, rating_yn, mu, ezone, evaluation, befund_id)"
                 " values (?,?,?,?,?,?,?,?,1,?,?,?,?)"),
-            {CorrectFloat(cell(2)).toLongLong(), CorrectFloat(cell(3)).toLongLong(),
-             CorrectFloat(cell(4)).toLongLong(),
-             rated ? QVariant(CorrectFloat(cell(5)).toLongLong()) : QVariant(), trvdb::textToInt(cell(8)),
-             cell(11), trvdb::textToInt(cell(10)), r.newVorgangId(), number(cell(15)), number(cell(16)),
-             number(cell(14)), rated ? QVariant(number(cell(18))) : QVariant()});
+            {m.soll, m.ot, m.ut, m.ist ? QVariant(*m.ist) : QVariant(), trvdb::textToInt(cell(8)), cell(11),
+             trvdb::textToInt(cell(10)), r.newVorgangId(), number(cell(15)), number(cell(16)),
+             number(cell(14)), m.ist ? QVariant(number(cell(18))) : QVariant()});
     }
     for (const CheckSteps::Attributive& step : steps.attributive)
         r.group().add(QStringLiteral("insert into vorgangpos (mark, pruefpos_id, vorgang_id, einheiten_id,"
                                      " rating_yn) values (?,?,?,0,1)"),
-                      {step.met ? QStringLiteral("X") : QStringLiteral("-"), trvdb::textToInt(step.stepId),
-                       r.newVorgangId()});
+                      {attributiveMark(step), trvdb::textToInt(step.stepId), r.newVorgangId()});
 }
 
 // False (after a stop box) when a cost centre the costs are booked to was
@@ -227,7 +243,8 @@ bool record(const transactions::ShownGauge& gauge, const CalibrationCheck& in) {
                     " notes, intern, artikel_id, vorgang_id, rating, user_erstellt, datum_erstellt,"
                     " kalib_schein) values (?,?,?,0,?,?,?,?,?,?,?,?,?)"),
                 {in.date, in.kind, prueferId, findingId, notes, b.externalCatalogue ? 0 : 1, artikelId,
-                 r.newVorgangId(), in.rating, core().pref_databaseuser, today.date, in.ksfilename});
+                 r.newVorgangId(), in.rating < 0 ? QVariant() : QVariant(in.rating), core().pref_databaseuser,
+                 today.date, in.ksfilename});
             addPositions(r, *in.steps);
         } else {
             const QString notes = (external ? externalPrefix(kRepair) : QString()) + in.description;
@@ -244,8 +261,14 @@ bool record(const transactions::ShownGauge& gauge, const CalibrationCheck& in) {
         if (check) {
             QString sql =
                 QStringLiteral("update artikel set vorgang_id = ?, vorgangart_id = ?, kalib_vorgangid = ?,"
-                               " kalib_schein = ?, rating = ?");
-            trvdb::Params p{r.newVorgangId(), in.kind, r.newVorgangId(), in.ksfilename, in.rating};
+                               " kalib_schein = ?");
+            trvdb::Params p{r.newVorgangId(), in.kind, r.newVorgangId(), in.ksfilename};
+            // A check without a rating leaves the gauge the rating of its
+            // latest rated one, as every rating run does.
+            if (in.rating >= 0) {
+                sql += QStringLiteral(", rating = ?");
+                p << in.rating;
+            }
             const bool movesDate = in.kind == kIntervalCheck && findingId != kFindingNotUsable;
             if (movesDate) {
                 sql += QStringLiteral(", nextkal = ?");
@@ -289,6 +312,22 @@ CalibrationCheck checkOf(const CheckValues& v, const char* name, int kind) {
 }
 
 } // namespace
+
+int checkRating(const CheckSteps& steps, int mode) {
+    // Every position is recorded counting (rating_yn 1).
+    rating::Points points;
+    for (const QStringList& cells : steps.measured) {
+        const MeasuredValues m = measuredValues(cells);
+        rating::addPosition(points,
+                            {QString::number(m.soll), m.ist ? QString::number(*m.ist) : QString(), QString(),
+                             QString::number(m.ot), QString::number(m.ut)},
+                            mode);
+    }
+    for (const CheckSteps::Attributive& step : steps.attributive)
+        rating::addPosition(points, {QString(), QString(), attributiveMark(step), QString(), QString()},
+                            mode);
+    return rating::transactionRating(points);
+}
 
 bool isDateText(const QString& text) {
     return text.size() == 10 && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();

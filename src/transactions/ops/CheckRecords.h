@@ -32,7 +32,7 @@ struct CheckValues {
     QString currency;   // of the cost rows
     QString ksfilename; // the certificate, recorded when given
     bool resetextern = false;
-    int rating = 0;
+    int rating = 0;    // -1: none (no step counts)
     QString inspector; // by name; empty: none
     QString finding;   // by name (check kinds)
     QString remark;    // the notes (check kinds) or the description (repair)
@@ -40,6 +40,11 @@ struct CheckValues {
 };
 
 bool AddVorgangCheck(const CheckValues& values);
+
+// The rating a check's steps are stored with and that every rating run gives
+// them again: the steps as they are recorded, rated in the mode given; -1 when
+// no step counts (no measured value saved, no attributive step).
+int checkRating(const CheckSteps& steps, int mode);
 
 // A YYYY-MM-DD text that is a real date.
 bool isDateText(const QString& text);

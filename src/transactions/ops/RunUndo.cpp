@@ -10,15 +10,17 @@
 #include "search/ops/MetaSearch.h"
 #include "transactions/ops/Recorder.h"
 
+#include <QDate>
 #include <QVariant>
 
 namespace {
 
 // What the journal row holds, read afresh from the table.
 struct JournalRow {
-    // False when the row lacks the gauge's state or kind before the
-    // transaction (an older version's row, a damaged journal).
-    bool hasOldState = false;
+    // False when the row lacks a value the undo writes back, or holds one
+    // of no form the gauge's column takes (an older version's row, a
+    // damaged journal).
+    bool hasOldValues = false;
     int artikelId = 0;
     int altVorgangId = 0;
     int altVorgangartId = 0;
@@ -55,21 +57,90 @@ bool aState(const QVariant& v) {
     return wholeNumber(v) && v.toString().trimmed().toInt() > 0;
 }
 
-// Whether the state and kind the row gives back are ones the database
-// knows (a kind of 0 is a gauge that had no transaction yet): a damaged row
-// would otherwise leave the gauge in a state no list shows.
-bool oldStateKnown(const JournalRow& r) {
-    const auto known = [](const char* sql, int id) {
-        trvdb::Cursor c = core().SQLSELEKT(QLatin1String(sql), core().netdb, {id});
+// A due date as the gauges store it (year-month-day, a time after it).
+bool aDate(const QVariant& v) {
+    return QDate::fromString(v.toString().trimmed().left(10), QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+// A calibration transaction: none (no text, "" or 0) or its id.
+bool noneOrId(const QVariant& v) {
+    if (v.isNull() || v.toString().trimmed().isEmpty()) return true;
+    return wholeNumber(v) && v.toString().trimmed().toInt() >= 0;
+}
+
+bool namesId(const QVariant& v) {
+    return !v.isNull() && !v.toString().trimmed().isEmpty() && v.toString().trimmed().toInt() > 0;
+}
+
+// Whether every value the undo writes back for the row's kind is there and
+// has its column's form; the journal's kind chooses which (addRestore).
+bool oldValuesPresent(const trvdb::Cursor& c, int kind) {
+    // The gauge's last transaction, kind and state come back for every kind.
+    if (!wholeNumber(fieldOrNull(c, 2)) || !wholeNumber(fieldOrNull(c, 3)) || !aState(fieldOrNull(c, 4)))
+        return false;
+    // Rows of the transfer program carry no score: the gauge keeps its own.
+    const QVariant score = fieldOrNull(c, 11);
+    if (!score.isNull() && !wholeNumber(score)) return false;
+    const QVariant nextkal = fieldOrNull(c, 5);
+    // A gauge without a due date journals none (older versions the empty
+    // text), and gets none back.
+    const bool dateOk = nextkal.isNull() || nextkal.toString().trimmed().isEmpty() || aDate(nextkal);
+    switch (kind) {
+    case 8:
+        return dateOk && noneOrId(fieldOrNull(c, 7));
+    case 9:
+        return noneOrId(fieldOrNull(c, 7));
+    case 13:
+        return dateOk;
+    case 6:
+        // Every gauge stands on a cost centre: none would drop it from every list.
+        return aState(fieldOrNull(c, 8));
+    default:
+        return true;
+    }
+}
+
+// Whether the records the row's values name are ones the database knows:
+// the state, the kind (0 is a gauge that had no transaction yet), the last
+// transaction with its holder, the cost centre and the calibration
+// transaction. A damaged row would otherwise leave the gauge in a state no
+// list shows, or issued to nobody.
+bool oldValuesKnown(const JournalRow& r) {
+    const auto known = [](const char* sql, const trvdb::Params& params) {
+        trvdb::Cursor c = core().SQLSELEKT(QLatin1String(sql), core().netdb, params);
         if (c.isNil()) newids::throwIfQueryClashed();
-        if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("status"));
+        if (c.isNil()) throw trvdb::NilObjectException(QStringLiteral("vorgangundo"));
         const bool found = !c.eof() && c.integer(1) > 0;
         c.close();
         return found;
     };
-    return known("select count(*) from status where status_id = ?", r.altStatusId) &&
-           (r.altVorgangartId == 0 ||
-            known("select count(*) from vorgangart where vorgangart_id = ?", r.altVorgangartId));
+    if (!known("select count(*) from status where status_id = ?", {r.altStatusId})) return false;
+    if (r.altVorgangartId != 0 &&
+        !known("select count(*) from vorgangart where vorgangart_id = ?", {r.altVorgangartId}))
+        return false;
+    // 0: a gauge whose last transaction was never recorded with it (a new
+    // gauge's row names none), except an issued one, whose transaction names
+    // its holder: the return books the gauge back to them.
+    if (r.altVorgangartId == 1
+            ? !known("select count(*) from vorgang inner join user"
+                     " on user.user_id = vorgang.user_id"
+                     " where vorgang.vorgang_id = ? and vorgang.artikel_id = ?",
+                     {r.altVorgangId, r.artikelId})
+            : r.altVorgangId != 0 &&
+                  !known("select count(*) from vorgang where vorgang_id = ? and artikel_id = ?",
+                         {r.altVorgangId, r.artikelId}))
+        return false;
+    switch (r.neuVorgangartId) {
+    case 6:
+        return known("select count(*) from kostenstelle where kostenstelle_id = ?", {r.altKostenstelleId});
+    case 8:
+    case 9:
+        return !namesId(r.altKalibvorgangid) ||
+               known("select count(*) from vorgang where vorgang_id = ? and artikel_id = ?",
+                     {r.altKalibvorgangid, r.artikelId});
+    default:
+        return true;
+    }
 }
 
 // The journal row as it stands; locked: what other desks committed, held
@@ -88,7 +159,6 @@ std::optional<JournalRow> readJournalRow(int undoId, bool locked) {
     r.altVorgangId = c.integer(2);
     r.altVorgangartId = c.integer(3);
     r.altStatusId = c.integer(4);
-    r.hasOldState = wholeNumber(fieldOrNull(c, 3)) && aState(fieldOrNull(c, 4));
     r.altNextkal = fieldOrNull(c, 5);
     // The empty text older versions journalled for a gauge without a due
     // date goes back as none.
@@ -99,6 +169,7 @@ std::optional<JournalRow> readJournalRow(int undoId, bool locked) {
     r.neuVorgangId = c.integer(9);
     r.neuVorgangartId = c.integer(10);
     r.altScore = numberOrText(fieldOrNull(c, 11));
+    r.hasOldValues = oldValuesPresent(c, r.neuVorgangartId);
     c.close();
     return r;
 }
@@ -184,7 +255,8 @@ void refuseChanged(const QString& ident) {
             .arg(ident));
 }
 
-// Nothing to give back: the gauge would get a state that does not exist.
+// Nothing sound to give back: the gauge would get a state, cost centre or
+// holder that does not exist.
 void refuseNoOldState(const QString& ident) {
     transactions::showStop(
         transactions::deEn("Rückgängig", "Undo"),
@@ -277,7 +349,7 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown,
             refuseGone();
             return false;
         }
-        if (!row->hasOldState || !oldStateKnown(*row)) {
+        if (!row->hasOldValues || !oldValuesKnown(*row)) {
             refuseNoOldState(gauge->ident);
             return false;
         }
