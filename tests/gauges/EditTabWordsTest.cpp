@@ -124,18 +124,22 @@ TEST_P(EditTabWords, AStoredTextLongerThanItsFieldIsToldAndNeverCutUnasked) {
         const char* question;
     } rows[] = {
         {"left as shown", false,
-         "Möchten Sie die Änderungen wirklich sichern?\n\nIm Feld „Benennung2“ sind 70000 Zeichen gespeichert; "
+         "Möchten Sie die Änderungen wirklich sichern?\n\nIm Feld „Benennung2“ sind 70000 Zeichen "
+         "gespeichert; "
          "gesichert werden nur die ersten 65535, die letzten 4465 Zeichen gehen verloren."},
         {"shortened by one", true,
-         "Möchten Sie die Änderungen wirklich sichern?\n\nIm Feld „Benennung2“ sind 70000 Zeichen gespeichert; "
+         "Möchten Sie die Änderungen wirklich sichern?\n\nIm Feld „Benennung2“ sind 70000 Zeichen "
+         "gespeichert; "
          "gesichert werden nur die ersten 65534, die letzten 4466 Zeichen gehen verloren."},
     };
-    const QString note = u("„Benennung2“: Gespeichert sind 70000 Zeichen, das Feld zeigt nur die ersten 65535. "
-                           "Beim Sichern geht der Rest verloren.");
+    const QString note =
+        u("„Benennung2“: Gespeichert sind 70000 Zeichen, das Feld zeigt nur die ersten 65535. "
+          "Beim Sichern geht der Rest verloren.");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(otherDesk().execute(
-            QStringLiteral("update artikel set benennung1 = 'Alt', benennung2 = ? where artikel_id = 2"), {stored}));
+            QStringLiteral("update artikel set benennung1 = 'Alt', benennung2 = ? where artikel_id = 2"),
+            {stored}));
         selectGauge(1); // a click on another gauge, then on this one: it shows as stored
         selectGauge(2);
         ASSERT_EQ(w->EditierenEditField3->text().size(), schema::TextColumnChars);
@@ -152,8 +156,7 @@ TEST_P(EditTabWords, AStoredTextLongerThanItsFieldIsToldAndNeverCutUnasked) {
 
         EXPECT_EQ(clickSave(), QStringList{u(row.question)});
         const int kept = row.shortened ? 65534 : 65535;
-        EXPECT_EQ(gaugeRow(2, "benennung1 || '|' || length(benennung2)"),
-                  QStringLiteral("Neu|%1").arg(kept));
+        EXPECT_EQ(gaugeRow(2, "benennung1 || '|' || length(benennung2)"), QStringLiteral("Neu|%1").arg(kept));
         EXPECT_EQ(gaugeRow(2, "benennung2"), stored.left(kept));
         // The tab shows the gauge as stored: nothing is lacking now.
         EXPECT_TRUE(w->EditierenCutNote->text().isEmpty());
@@ -286,9 +289,13 @@ TEST_P(EditTabWords, ATypedPriceIsToldWhereItIsChanged) {
         const char* benennung1; // typed too, when given
         QStringList told;
     } rows[] = {
-        {"the price alone, German", 0, nullptr,
+        {"the price alone, German",
+         0,
+         nullptr,
          {u(kSaveQuestion), u(gtest_gauges::kNothingToSave) + u("\n\n") + u(priceDe)}},
-        {"the price alone, English", 1, nullptr,
+        {"the price alone, English",
+         1,
+         nullptr,
          {u("Do you want to save changes?"),
           u("Nothing has been changed. There is nothing to save.\n\n") + u(priceEn)}},
         {"the price and a designation, German", 0, "Neu benannt", {u(kSaveQuestion), u(priceDe)}},

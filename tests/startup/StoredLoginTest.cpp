@@ -809,13 +809,13 @@ TEST_F(StoredLogin, AFileNamingAServerButNotItsKindSaysWhichDatabaseOpens) {
           "Datenbank zu arbeiten, wählen Sie unter Bearbeiten > Voreinstellungen > „Verbindungen“ den Typ "
           "„%3“, speichern Sie und starten Sie Tarvelo neu. Tarvelo hat die Einzelplatz-Datenbank als "
           "NETWORKDB in die Voreinstellungsdatei eingetragen; dieser Hinweis erscheint nicht wieder.");
-    const QString unknown =
-        u("Die Angabe der Voreinstellungsdatei, mit welcher Datenbank Tarvelo arbeitet (NETWORKDB), lautet "
-          "„%1“; Tarvelo kennt nur 0 (Einzelplatz), 1 (ODBC) und 2 (MySQL) und öffnet daher die "
-          "Einzelplatz-Datenbank %2. Um mit einer anderen Datenbank zu arbeiten, wählen Sie unter Bearbeiten "
-          "> Voreinstellungen > „Verbindungen“ ihren Typ, speichern Sie und starten Sie Tarvelo neu. Tarvelo "
-          "hat die Einzelplatz-Datenbank als NETWORKDB in die Voreinstellungsdatei eingetragen; dieser Hinweis "
-          "erscheint nicht wieder.");
+    const QString unknown = u(
+        "Die Angabe der Voreinstellungsdatei, mit welcher Datenbank Tarvelo arbeitet (NETWORKDB), lautet "
+        "„%1“; Tarvelo kennt nur 0 (Einzelplatz), 1 (ODBC) und 2 (MySQL) und öffnet daher die "
+        "Einzelplatz-Datenbank %2. Um mit einer anderen Datenbank zu arbeiten, wählen Sie unter Bearbeiten "
+        "> Voreinstellungen > „Verbindungen“ ihren Typ, speichern Sie und starten Sie Tarvelo neu. Tarvelo "
+        "hat die Einzelplatz-Datenbank als NETWORKDB in die Voreinstellungsdatei eingetragen; dieser Hinweis "
+        "erscheint nicht wieder.");
     const QString port = QString::number(s.port);
     const struct {
         const char* name;
@@ -845,9 +845,15 @@ TEST_F(StoredLogin, AFileNamingAServerButNotItsKindSaysWhichDatabaseOpens) {
          {},
          u("MySQL"),
          {u("trvdb30"), s.host, u("3306")}},
-        {"NETWORKDB 7", {{"NETWORKDB", "7"}}, {unknown.arg(u("7"), file)}, u("MySQL"),
+        {"NETWORKDB 7",
+         {{"NETWORKDB", "7"}},
+         {unknown.arg(u("7"), file)},
+         u("MySQL"),
          {u("trvdb30"), u("localhost"), u("3306")}},
-        {"NETWORKDB without a number", {{"NETWORKDB", "MySQL"}}, {unknown.arg(u("MySQL"), file)}, u("MySQL"),
+        {"NETWORKDB without a number",
+         {{"NETWORKDB", "MySQL"}},
+         {unknown.arg(u("MySQL"), file)},
+         u("MySQL"),
          {u("trvdb30"), u("localhost"), u("3306")}},
     };
     for (const auto& row : rows) {

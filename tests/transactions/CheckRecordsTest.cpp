@@ -207,18 +207,20 @@ TEST_P(CalibrationCheck, NoCertificateIsStoredAsNoneAndTheNotesEndCleanly) {
             wizzard12::get()->PopupMenu1->addRow(u("Einsatzfähig"));
             wizzard12::get()->PopupMenu1->setText(u("Einsatzfähig"));
             App.checkbefund = u("Einsatzfähig");
-            stood = tc.kind == 9 ? AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(),
-                                                   1, QString(), false, 77)
-                                 : AddVorgangCheckInt(12, QStringLiteral("2025-05-06"),
-                                                      QStringLiteral("2024-05-06"), 0, 0, 0, QString(),
-                                                      QString(), 1, QString(), false, 77);
+            stood = tc.kind == 9
+                        ? AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1,
+                                          QString(), false, 77)
+                        : AddVorgangCheckInt(12, QStringLiteral("2025-05-06"), QStringLiteral("2024-05-06"),
+                                             0, 0, 0, QString(), QString(), 1, QString(), false, 77);
         }
         ASSERT_TRUE(stood);
-        EXPECT_EQ(one(QStringLiteral("select count(*) from vorgang where vorgang_id = 6 and kalib_schein is null")),
-                  "1");
+        EXPECT_EQ(
+            one(QStringLiteral("select count(*) from vorgang where vorgang_id = 6 and kalib_schein is null")),
+            "1");
         EXPECT_EQ(vorgang(6, "notes"), u(tc.notes));
         if (tc.kind != 3) {
-            EXPECT_EQ(one(QStringLiteral("select count(*) from artikel where artikel_id = 1 and kalib_schein is null")),
+            EXPECT_EQ(one(QStringLiteral(
+                          "select count(*) from artikel where artikel_id = 1 and kalib_schein is null")),
                       "1");
         }
     }

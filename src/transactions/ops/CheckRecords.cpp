@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/Core.h"
-#include "core/NoteText.h"
 #include "core/NewIds.h"
+#include "core/NoteText.h"
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
 #include "transactions/ops/Recorder.h"
@@ -243,8 +243,7 @@ bool record(const transactions::ShownGauge& gauge, const CalibrationCheck& in) {
                               " user_id, artikel_id, vorgang_id, user_erstellt, datum_erstellt, kalib_schein)"
                               " values (?,?,?,?,0,0,?,?,?,?,?)"),
                           {notes, external ? 0 : 1, in.date, kRepair, artikelId, r.newVorgangId(),
-                           core().pref_databaseuser, today.date,
-                           orNull(in.ksfilename)});
+                           core().pref_databaseuser, today.date, orNull(in.ksfilename)});
         }
 
         // The gauge.

@@ -103,8 +103,9 @@ void BookingWrites::cost(int costCentre, int check, int cost) {
 }
 
 void BookingWrites::gauge(int gauge, int check, const QString& certificate, const QString& nextkal) {
-    gauges_.add(gauge, {QVariant(check), QVariant(8), QVariant(QString::number(check)), certificate.isEmpty() ? QVariant() : QVariant(certificate),
-                        QVariant(nextkal), QVariant(1)});
+    gauges_.add(gauge,
+                {QVariant(check), QVariant(8), QVariant(QString::number(check)),
+                 certificate.isEmpty() ? QVariant() : QVariant(certificate), QVariant(nextkal), QVariant(1)});
 }
 
 void BookingWrites::order(int id, const QString& order, int check, int gauge, const QString& today) {
