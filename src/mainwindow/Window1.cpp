@@ -198,8 +198,16 @@ bool Window1::eventFilter(QObject* watched, QEvent* event) {
 
 QString Window1::journalExtent() {
     if (App.connected != 0 || App.netdb < 0) return QString();
-    trvdb::Cursor c =
-        App.SQLSELEKT(QStringLiteral("select count(*), max(vorgang_id) from vorgang"), App.netdb);
+    // A quit has closed the database before the window loses its focus.
+    const trvdb::Connection* open = App.connectionFor(App.netdb);
+    if (!open || !open->isOpen()) return QString();
+    // The largest ids alone: read from their keys, where a count would pass
+    // over every transaction each time the window loses its focus. A booking
+    // adds a transaction and a journal row, an undo takes its row away.
+    trvdb::Cursor c = App.SQLSELEKT(
+        QStringLiteral(
+            "select (select max(vorgang_id) from vorgang), (select max(undo_id) from vorgangundo)"),
+        App.netdb);
     if (c.isNil() || c.eof()) return QString();
     const QString extent = c.text(1) + QLatin1Char('/') + c.text(2);
     c.close();

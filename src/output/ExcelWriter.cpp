@@ -82,6 +82,9 @@ bool saveAsExcelFile(const controls::ListBox& list, const QString& path, int fir
             why = file.errorString();
             return;
         }
+        // The user's alone, as every other file the program writes: a list
+        // names gauges, holders and costs.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(bytes);
         written = file.commit();
         if (!written) why = file.errorString();

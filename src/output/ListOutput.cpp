@@ -300,7 +300,17 @@ void Listenausgabe::PushButton3_Action() {
         return;
     }
     if (index != 1 && index != 2 && index != 6) return;
-    QString month = EditField2->text();
+    QString month = EditField2->text().trimmed();
+    if (index != 6) {
+        // A month that is none would list nothing, which reads as no gauge due.
+        bool number = false;
+        const int m = month.toInt(&number);
+        if (!number || m < 1 || m > 12) {
+            showStop(deEn("Monat", "Month"), deEn("Bitte geben Sie den Monat als Zahl von 1 bis 12 ein.",
+                                                  "Please enter the month as a number from 1 to 12."));
+            return;
+        }
+    }
     if (month.size() == 1) month.prepend(QLatin1Char('0'));
     PrintListe(EditField4->text(), month, t.day, EditField3->text(), index);
 }

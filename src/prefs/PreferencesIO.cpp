@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <optional>
@@ -213,6 +214,7 @@ CredentialKey smtpKey() {
 struct ReadState {
     int netdbRead = 0;
     bool netdbMet = false;
+    QString netdbText;
     bool dbPasswdFromStore = true; // the key was absent or held "NA"
     bool smtpPasswdFromStore = true;
 };
@@ -227,6 +229,7 @@ void decodeKey(const Setting& s, ReadState& st) {
         App.pref_ArchiveYears = number;
     } else if (k == u"NETWORKDB") {
         st.netdbRead = number;
+        st.netdbText = v;
         st.netdbMet = true;
     } else if (k == u"DBNAME") {
         App.pref_databasename = connectionValue(k, v);
@@ -407,6 +410,37 @@ void dropClearDbPasswordFromFile() {
     if (changed) writeFile(doc);
 }
 
+// The single-user file written as the file's NETWORKDB, after the user was
+// told it opens without a valid one: the file then says what opens, and the
+// box does not come again at every start. Read again from the disk, so that
+// a password another step took out of the file stays out.
+bool recordSingleUserKind() {
+    QFile f(prefs::preferencesFilePath());
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = firstLine(f.readLine());
+    f.close();
+    const ReadResult r = readPreferencesDocument(line);
+    if (r.outcome != ReadOutcome::Read) return false;
+    PreferencesDocument doc{r.general, r.userpref};
+    bool set = false;
+    for (Setting& s : doc.userpref)
+        if (s.key == u"NETWORKDB") {
+            s.value = QStringLiteral("0");
+            set = true;
+        }
+    if (!set) doc.userpref.prepend({QStringLiteral("NETWORKDB"), QStringLiteral("0")});
+    return writeFile(doc);
+}
+
+QString onceText(bool recorded) {
+    if (!recorded) return QString();
+    return german() ? QString::fromUtf8(" Tarvelo hat die Einzelplatz-Datenbank als NETWORKDB in die "
+                                        "Voreinstellungsdatei eingetragen; dieser Hinweis erscheint nicht "
+                                        "wieder.")
+                    : QStringLiteral(" Tarvelo has entered the single-user database as NETWORKDB in the "
+                                     "preferences file; this note does not appear again.");
+}
+
 // A file without NETWORKDB opens the single-user file. When it names a
 // server all the same, the user is told which database opens and why, and
 // where to choose the named one: work stored there would otherwise seem lost.
@@ -434,19 +468,52 @@ void tellSingleUserWithoutKind(const QList<Setting>& userpref) {
         kind = QStringLiteral("ODBC");
     }
     const QString file = QDir(paths::locationFolder(0)).filePath(QLatin1String(paths::DatabaseFileName));
+    const QString once = onceText(recordSingleUserKind());
     controls::msgBox(
         de ? QString::fromUtf8("In der Voreinstellungsdatei fehlt die Angabe, mit welcher Datenbank Tarvelo "
                                "arbeitet (NETWORKDB). Sie nennt %1, ohne diese Angabe öffnet Tarvelo aber "
                                "die Einzelplatz-Datenbank %2. Um mit jener Datenbank zu arbeiten, wählen "
                                "Sie unter Bearbeiten > Voreinstellungen > „Verbindungen“ den Typ „%3“, "
                                "speichern Sie und starten Sie Tarvelo neu.")
-                 .arg(named, file, kind)
+                     .arg(named, file, kind) +
+                 once
            : QStringLiteral("The preferences file does not say which database Tarvelo works with "
                             "(NETWORKDB). It names %1, but without that entry Tarvelo opens the "
                             "single-user database %2. To work with that database, choose the type \"%3\" "
                             "under Bearbeiten > Voreinstellungen > \"Connections\", save, and start "
                             "Tarvelo again.")
-                 .arg(named, file, kind));
+                     .arg(named, file, kind) +
+                 once);
+}
+
+// NETWORKDB as a kind Tarvelo opens: a number 0, 1 or 2.
+bool knownKindText(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?[0-9]"));
+    const int kind = trvdb::textToInt(text);
+    return number.match(text).hasMatch() && kind >= 0 && kind <= 2;
+}
+
+// A NETWORKDB of no kind Tarvelo knows keeps the single-user file: said as
+// the missing entry is, once.
+void tellSingleUserForUnknownKind(const QString& text) {
+    const QString file = QDir(paths::locationFolder(0)).filePath(QLatin1String(paths::DatabaseFileName));
+    const QString once = onceText(recordSingleUserKind());
+    controls::msgBox(
+        german()
+            ? QString::fromUtf8("Die Angabe der Voreinstellungsdatei, mit welcher Datenbank Tarvelo arbeitet "
+                                "(NETWORKDB), lautet „%1“; Tarvelo kennt nur 0 (Einzelplatz), 1 (ODBC) und 2 "
+                                "(MySQL) und öffnet daher die Einzelplatz-Datenbank %2. Um mit einer anderen "
+                                "Datenbank zu arbeiten, wählen Sie unter Bearbeiten > Voreinstellungen > "
+                                "„Verbindungen“ ihren Typ, speichern Sie und starten Sie Tarvelo neu.")
+                      .arg(text, file) +
+                  once
+            : QStringLiteral("The preferences file's entry for the database Tarvelo works with (NETWORKDB) "
+                             "reads \"%1\"; Tarvelo knows only 0 (single-user), 1 (ODBC) and 2 (MySQL) and "
+                             "so opens the single-user database %2. To work with another database, choose "
+                             "its type under Bearbeiten > Voreinstellungen > \"Connections\", save, and "
+                             "start Tarvelo again.")
+                      .arg(text, file) +
+                  once);
 }
 
 void applyBackendRead(int netdbRead) {
@@ -489,7 +556,10 @@ void readExistingFile(const QString& path) {
     moveClearTextPasswords(r, st);
     if (productRead == App.programmname) {
         applyBackendRead(st.netdbRead);
-        if (!st.netdbMet) tellSingleUserWithoutKind(r.userpref);
+        if (!st.netdbMet)
+            tellSingleUserWithoutKind(r.userpref);
+        else if (!knownKindText(st.netdbText) && App.netdb == 0)
+            tellSingleUserForUnknownKind(st.netdbText);
         App.pref_cmshow = false;
         App.prefcreated = false;
     } else {

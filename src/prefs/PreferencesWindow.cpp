@@ -277,6 +277,11 @@ void Preferences::Event_Open() {
             TabPanel1->setCaption(i, captions[i]);
         StaticText20->setText(german ? QStringLiteral("z.B. smtp.intern")
                                      : QStringLiteral("e.g. smtp.intern"));
+        // The issue point in use stays the start's until the next start.
+        for (QWidget* issuePoint : std::initializer_list<QWidget*>{popupmenuKST, StaticText14})
+            issuePoint->setToolTip(german
+                                       ? QString::fromUtf8("Wirksam ab dem nächsten Programmstart.")
+                                       : QStringLiteral("Takes effect from the next start of the program."));
 
         listboxcolor = App.pref_listboxcolor;
         listboxcvalue = App.pref_listboxcvalue;

@@ -304,6 +304,11 @@ void Preferences::_CreateControls1() {
                  9, 284, 205, 53);
     StaticText5->setWordWrap(true);
     StaticText5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Only the connection's settings wait for the next start; the other
+    // pages' take effect at once, so the hint stands under that page alone.
+    const auto hint = [this] { StaticText5->setVisible(TabPanel1->value() == Verbindungen); };
+    connect(TabPanel1, &controls::TabPanel::change, this, hint);
+    hint();
 
     // Keyboard focus order, page by page.
     const std::vector<std::vector<QWidget*>> order = {

@@ -275,4 +275,46 @@ TEST_P(EditTabWords, NoDueDateAndNoCatalogueAreShownAsNone) {
     EXPECT_FALSE(w->StaticText45->text().isEmpty());
 }
 
+// A purchase price typed on the Edit tab is not saved there (it is the
+// creation's cost entry): the save says where it is changed, in either
+// language, whether it stores nothing else or other fields.
+TEST_P(EditTabWords, ATypedPriceIsToldWhereItIsChanged) {
+    const char* const priceDe = "Der Kaufpreis wird hier nicht gespeichert; Sie ändern ihn auf der Seite "
+                                "„Kosten“ mit „Ändern“.";
+    const char* const priceEn = "The purchase price is not saved here; it is changed on the \"Kosten\" tab "
+                                "with \"Ändern\".";
+    const struct {
+        const char* name;
+        int language;
+        const char* benennung1; // typed too, when given
+        QStringList told;
+    } rows[] = {
+        {"the price alone, German",
+         0,
+         nullptr,
+         {u(kSaveQuestion), u(gtest_gauges::kNothingToSave) + u("\n\n") + u(priceDe)}},
+        {"the price alone, English",
+         1,
+         nullptr,
+         {u("Do you want to save changes?"),
+          u("Nothing has been changed. There is nothing to save.\n\n") + u(priceEn)}},
+        {"the price and a designation, German", 0, "Neu benannt", {u(kSaveQuestion), u(priceDe)}},
+        {"a designation alone, English", 1, "Renamed", {u("Do you want to save changes?")}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        App.sprachversion = r.language;
+        selectGauge(2);
+        const QString betrag = gaugeRow(2, "betrag");
+        ASSERT_TRUE(w->EditFieldKosten->isEnabled());
+        if (QByteArray(r.name).startsWith("the price")) typeOver(w->EditFieldKosten, u("987,65"));
+        if (r.benennung1) typeOver(w->EditierenEditField2, u(r.benennung1));
+        EXPECT_EQ(clickSave({0}), r.told);
+        EXPECT_EQ(gaugeRow(2, "betrag"), betrag) << "the price stays the cost entry's";
+        if (r.benennung1) {
+            EXPECT_EQ(gaugeRow(2, "benennung1"), u(r.benennung1));
+        }
+    }
+}
+
 } // namespace

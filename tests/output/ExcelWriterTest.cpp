@@ -50,6 +50,11 @@ TEST(ExcelWriter, WritesTheChosenColumnsOfAListInItsOrder) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Eins\tZwei\t\ra\t2\t\rb\t1\t\r"));
+    // The user's alone, written new or over an older file of others'.
+    EXPECT_EQ(QFile::permissions(path) & 0x00ff, 0);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther));
+    ASSERT_TRUE(output::saveAsExcelFile(list, path, 0, 1));
+    EXPECT_EQ(QFile::permissions(path) & 0x00ff, 0);
 
     // A folder that is not there: a reason, and no file.
     QString error;

@@ -295,6 +295,46 @@ TEST_P(ListWindow, YearArrowsAndShowRefillTheList) {
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// A month that is none is refused in words, in either language and either
+// month list; the list stays as it was, never emptied as if nothing were due.
+TEST_P(ListWindow, AMonthThatIsNoneIsRefusedInWords) {
+    const struct {
+        int index;
+        const char* month;
+        int language;
+        const char* told;
+    } rows[] = {
+        {2, "13", 0, "Monat|Bitte geben Sie den Monat als Zahl von 1 bis 12 ein."},
+        {2, "", 0, "Monat|Bitte geben Sie den Monat als Zahl von 1 bis 12 ein."},
+        {1, "0", 1, "Month|Please enter the month as a number from 1 to 12."},
+        {1, "Mai", 1, "Month|Please enter the month as a number from 1 to 12."},
+        {2, "12", 0, nullptr},
+        {2, " 3", 1, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.month);
+        App.sprachversion = r.language;
+        Listenausgabe* w = open();
+        w->PopupMenu1->setListIndex(r.index);
+        w->EditField4->setText(u("2024"));
+        w->EditField2->setText(u("3"));
+        QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+        const QStringList before = column(w, 1);
+        ASSERT_FALSE(before.isEmpty());
+        responder.shown.clear();
+        w->EditField2->setText(u(r.month));
+        QTest::mouseClick(w->PushButton3, Qt::LeftButton);
+        if (r.told) {
+            EXPECT_EQ(messages(), QStringList{u(r.told)});
+            EXPECT_EQ(column(w, 1), before);
+        } else {
+            EXPECT_TRUE(messages().isEmpty());
+        }
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_P(ListWindow, RefusedIndexAndFailedStatement) {
     Listenausgabe* w = open();
     App.sprachversion = 1;
@@ -375,7 +415,8 @@ TEST_P(ListWindow, PrintsTheListAsItStands) {
 
     // An empty list: one page of headings.
     w->PopupMenu1->setListIndex(2);
-    w->EditField2->setText(u("13"));
+    w->EditField4->setText(u("1999"));
+    w->EditField2->setText(u("11"));
     QTest::mouseClick(w->PushButton3, Qt::LeftButton);
     ASSERT_EQ(w->ListBox1->listCount(), 0);
     target = dir.filePath(u("empty.pdf"));

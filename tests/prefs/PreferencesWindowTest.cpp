@@ -105,6 +105,34 @@ TEST_F(PreferencesWindow, OpensAsLaidOut) {
     EXPECT_EQ(windowPos(w->PopupMenu1), QPoint(124, 72));
 }
 
+// The restart hint stands under the page whose settings wait for the next
+// start, and only there; the issue point, which waits too, says so where it
+// is chosen, in either language.
+TEST_F(PreferencesWindow, TheRestartHintStandsWhereItIsTrue) {
+    const struct {
+        int language;
+        const char* issuePointTip;
+    } languages[] = {{0, "Wirksam ab dem nächsten Programmstart."},
+                     {1, "Takes effect from the next start of the program."}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        App.sprachversion = l.language;
+        Preferences* w = Preferences::get();
+        ASSERT_TRUE(w->isVisible());
+        QStringList hintOn;
+        for (int page = 0; page < w->TabPanel1->pageCount(); ++page) {
+            QTest::mouseClick(w->TabPanel1->tabBar(), Qt::LeftButton, {},
+                              w->TabPanel1->tabBar()->tabRect(page).center());
+            ASSERT_EQ(w->TabPanel1->value(), page);
+            if (w->StaticText5->isVisible()) hintOn << w->TabPanel1->caption(page);
+        }
+        EXPECT_EQ(hintOn, QStringList{l.language == 0 ? "Verbindungen" : "Connections"});
+        EXPECT_EQ(w->popupmenuKST->toolTip(), QString::fromUtf8(l.issuePointTip));
+        EXPECT_EQ(w->StaticText14->toolTip(), QString::fromUtf8(l.issuePointTip));
+        closeWindow();
+    }
+}
+
 // A port of five digits shows whole in both port fields, and the fields keep
 // their left edge and end before the page does.
 TEST_F(PreferencesWindow, PortFieldsShowFiveDigits) {

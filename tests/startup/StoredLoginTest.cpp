@@ -807,7 +807,15 @@ TEST_F(StoredLogin, AFileNamingAServerButNotItsKindSaysWhichDatabaseOpens) {
         u("In der Voreinstellungsdatei fehlt die Angabe, mit welcher Datenbank Tarvelo arbeitet (NETWORKDB). "
           "Sie nennt %1, ohne diese Angabe öffnet Tarvelo aber die Einzelplatz-Datenbank %2. Um mit jener "
           "Datenbank zu arbeiten, wählen Sie unter Bearbeiten > Voreinstellungen > „Verbindungen“ den Typ "
-          "„%3“, speichern Sie und starten Sie Tarvelo neu.");
+          "„%3“, speichern Sie und starten Sie Tarvelo neu. Tarvelo hat die Einzelplatz-Datenbank als "
+          "NETWORKDB in die Voreinstellungsdatei eingetragen; dieser Hinweis erscheint nicht wieder.");
+    const QString unknown = u(
+        "Die Angabe der Voreinstellungsdatei, mit welcher Datenbank Tarvelo arbeitet (NETWORKDB), lautet "
+        "„%1“; Tarvelo kennt nur 0 (Einzelplatz), 1 (ODBC) und 2 (MySQL) und öffnet daher die "
+        "Einzelplatz-Datenbank %2. Um mit einer anderen Datenbank zu arbeiten, wählen Sie unter Bearbeiten "
+        "> Voreinstellungen > „Verbindungen“ ihren Typ, speichern Sie und starten Sie Tarvelo neu. Tarvelo "
+        "hat die Einzelplatz-Datenbank als NETWORKDB in die Voreinstellungsdatei eingetragen; dieser Hinweis "
+        "erscheint nicht wieder.");
     const QString port = QString::number(s.port);
     const struct {
         const char* name;
@@ -837,6 +845,16 @@ TEST_F(StoredLogin, AFileNamingAServerButNotItsKindSaysWhichDatabaseOpens) {
          {},
          u("MySQL"),
          {u("trvdb30"), s.host, u("3306")}},
+        {"NETWORKDB 7",
+         {{"NETWORKDB", "7"}},
+         {unknown.arg(u("7"), file)},
+         u("MySQL"),
+         {u("trvdb30"), u("localhost"), u("3306")}},
+        {"NETWORKDB without a number",
+         {{"NETWORKDB", "MySQL"}},
+         {unknown.arg(u("MySQL"), file)},
+         u("MySQL"),
+         {u("trvdb30"), u("localhost"), u("3306")}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -864,8 +882,26 @@ TEST_F(StoredLogin, AFileNamingAServerButNotItsKindSaysWhichDatabaseOpens) {
         Window1::open();
         EXPECT_EQ(user.texts(), row.told);
         EXPECT_EQ(App.netdb, 0);
+        EXPECT_TRUE(App.singleuser);
         EXPECT_EQ(App.connected, 0) << "the single-user file opens";
         EXPECT_TRUE(QFileInfo::exists(file));
+        if (!row.told.isEmpty()) {
+            // Said once: the file now names the single-user file, and the
+            // next start opens it without a word.
+            const prefs::ReadResult written = prefs::readPreferencesDocument([&] {
+                QFile in(prefs::preferencesFilePath());
+                return in.open(QIODevice::ReadOnly) ? in.readLine() : QByteArray();
+            }());
+            QStringList kinds;
+            for (const prefs::Setting& setting : written.userpref)
+                if (setting.key == u"NETWORKDB") kinds << setting.value;
+            EXPECT_EQ(kinds, QStringList{u("0")});
+            restart();
+            user.clear();
+            Window1::open();
+            EXPECT_EQ(user.texts(), QStringList{});
+            EXPECT_EQ(App.connected, 0);
+        }
 
         Preferences* w = Preferences::get();
         ASSERT_TRUE(w->PopupMenu1->setText(row.type));

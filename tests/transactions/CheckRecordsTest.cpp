@@ -83,7 +83,7 @@ TEST_P(CalibrationCheck, EachKindWritesItsRowsForTheWizardsGauge) {
     } cases[] = {
         {"check in use, total costs", 9, 1, true, 1, "Einsatzfähig", 0, "Einsatzfähig. %2", 1,
          "%1|9|1|%1|KS-neu.pdf|77|2024-01-31|2024-05-07|tester", "4|1999|2|EUR"},
-        {"check external reset, split costs, English", 9, 5, true, 2, "", 1, ". External Calibration. %2", 1,
+        {"check external reset, split costs, English", 9, 5, true, 2, "", 1, "External Calibration. %2", 1,
          "%1|9|1|%1|KS-neu.pdf|77|2024-01-31|2024-05-07|tester", "4|1999|2|EUR;5|500|6|EUR"},
         {"check external kept, no costs", 9, 5, false, 0, "Einsatzfähig", 0,
          "Einsatzfähig. Externe Prüfung. %2", 1, "%1|9|5|%1|KS-neu.pdf|77|2024-01-31|2024-05-07|tester", ""},
@@ -93,7 +93,7 @@ TEST_P(CalibrationCheck, EachKindWritesItsRowsForTheWizardsGauge) {
          "Nicht einsatzfähig. Externe Intervallprüfung. %2", 1,
          "%1|8|1|%1|KS-neu.pdf|77|2024-01-31|2024-05-07|tester", "4|1999|2|EUR;5|500|6|EUR"},
         {"interval check external English, no finding", 8, 5, false, 0, "", 1,
-         ". External interval calibration. %2", 1, "%1|8|5|%1|KS-neu.pdf|77|2025-05-06|2020-01-01|alt", ""},
+         "External interval calibration. %2", 1, "%1|8|5|%1|KS-neu.pdf|77|2025-05-06|2020-01-01|alt", ""},
         {"repair in use", 3, 1, true, 1, "", 0, "%2", 1, "4|1|1|2|KS-alt.pdf|5|2024-01-31|2020-01-01|alt",
          "4|1999|2|EUR"},
         {"repair external German kept", 3, 5, false, 2, "", 0, "Externe Reparatur. %2", 0,
@@ -173,6 +173,57 @@ TEST_P(CalibrationCheck, EachKindWritesItsRowsForTheWizardsGauge) {
         }
     }
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(',').toStdString();
+}
+
+// A check or repair booked without a certificate stores none (NULL), not an
+// empty name; the gauge then reads as one without a certificate; and notes
+// without a remark end with their last full stop.
+TEST_P(CalibrationCheck, NoCertificateIsStoredAsNoneAndTheNotesEndCleanly) {
+    const struct {
+        const char* name;
+        int kind, state;
+        const char* notes;
+    } cases[] = {
+        {"check in use", 9, 1, "Einsatzfähig."},
+        {"interval check external", 8, 5, "Einsatzfähig. Externe Intervallprüfung."},
+        {"repair external", 3, 5, "Externe Reparatur."},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        gaugeState(tc.state);
+        App.sprachversion = 0;
+        App.index = 2;
+        bool stood = false;
+        if (tc.kind == 3) {
+            wizzard13* wz = wizzard13::get();
+            wz->index = 1;
+            wz->toolid = shownNow(1).ident;
+            wz->EditField1->setText(QString());
+            stood = AddVorgangRep(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1, false);
+        } else {
+            CheckWizard* wz = tc.kind == 9 ? static_cast<CheckWizard*>(wizzard12::get()) : wizzard11::get();
+            openCheckWizard(wz, tc.kind == 8);
+            wz->EditField6->setText(QString());
+            wizzard12::get()->PopupMenu1->addRow(u("Einsatzfähig"));
+            wizzard12::get()->PopupMenu1->setText(u("Einsatzfähig"));
+            App.checkbefund = u("Einsatzfähig");
+            stood = tc.kind == 9
+                        ? AddVorgangCheck(QStringLiteral("2024-05-06"), 0, 0, 0, QString(), QString(), 1,
+                                          QString(), false, 77)
+                        : AddVorgangCheckInt(12, QStringLiteral("2025-05-06"), QStringLiteral("2024-05-06"),
+                                             0, 0, 0, QString(), QString(), 1, QString(), false, 77);
+        }
+        ASSERT_TRUE(stood);
+        EXPECT_EQ(
+            one(QStringLiteral("select count(*) from vorgang where vorgang_id = 6 and kalib_schein is null")),
+            "1");
+        EXPECT_EQ(vorgang(6, "notes"), u(tc.notes));
+        if (tc.kind != 3) {
+            EXPECT_EQ(one(QStringLiteral(
+                          "select count(*) from artikel where artikel_id = 1 and kalib_schein is null")),
+                      "1");
+        }
+    }
 }
 
 TEST_P(CalibrationCheck, AFailureHalfWayLeavesNothingAndIsReported) {

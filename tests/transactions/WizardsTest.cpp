@@ -492,7 +492,8 @@ TEST_P(WizardsOnFile, CertificateDropCalendarAndEditMenus) {
     EXPECT_EQ(QFile::permissions(App.pref_kspath) & 0x00ff, 0);
     EXPECT_EQ(QFile::permissions(QDir(App.pref_kspath).filePath(QStringLiteral("KS O'neu.pdf"))) & 0x00ff, 0);
     EXPECT_EQ(vorgang(6, "vorgangdatum, kalib_schein, notes"),
-              u("2024-04-30|KS O'neu.pdf|Einsatzfähig. Externe Intervallprüfung. "));
+              // No remark: the notes end with their last full stop, no blank after it.
+              u("2024-04-30|KS O'neu.pdf|Einsatzfähig. Externe Intervallprüfung."));
     EXPECT_EQ(gauge(1, "kalib_schein, status_id, nextkal"), u("KS O'neu.pdf|1|2025-04-30"));
     settle();
 

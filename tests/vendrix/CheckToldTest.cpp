@@ -13,6 +13,7 @@
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
+#include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
 
 #include <QColor>
@@ -99,9 +100,14 @@ class CheckTold : public vtest::LabSpellingTest {
     QStringList transfer() {
         press(w->PushButtonTransfer);
         const QStringList refused = vtest::notTransferred();
+        heading = vendrix::DialogNotTransferred::isOpen()
+                      ? vendrix::DialogNotTransferred::get()->StaticText1->text()
+                      : QString();
         vtest::closeResultWindows();
         return refused;
     }
+    // The heading of the list of rows not wholly transferred, as the last transfer showed it.
+    QString heading;
     // The state the gauge stands in after its booking.
     QString state(const char* ident) const {
         return field("select status_id from artikel where ident_nr = ?", {u(ident)});
@@ -359,6 +365,8 @@ TEST_P(TrvXmlTold, AGaugeLeavingOutAStepIsRefusedNamingItOneWithoutVerdictIsTold
                            "gesagt, wenn Sie nichts korrigieren:"),
                          first + QStringLiteral(": ") + leftOut, other + QStringLiteral(": ") + kNoVerdict}));
         EXPECT_EQ(transfer(), QStringList{first + QStringLiteral(": ") + leftOut});
+        // One row is one entry.
+        EXPECT_EQ(heading, u("1 Eintrag: bei diesem Prüfmittel wurde nicht alles übertragen."));
         EXPECT_EQ(booked(first), "<none>");
         EXPECT_EQ(booked(other), u("0|Renée Weiß"));
         // Both steps booked for the gauge that gave them.

@@ -934,6 +934,11 @@ TEST_P(VendrixTransfer, RangesAndRowsAloneLeaveTheSameTables) {
         ASSERT_EQ(out.booked, 5) << out.failures.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(certificatesBooked(), namedByTheTest);
+    // The row without a certificate leaves none (NULL), as Tarvelo's bookings do.
+    EXPECT_EQ(field("select count(*) from vorgang where artikel_id = 105 and vorgangart_id = 8"
+                    " and kalib_schein is null"),
+              "1");
+    EXPECT_EQ(field("select count(*) from artikel where artikel_id = 105 and kalib_schein is null"), "1");
     const std::map<QString, QStringList> inRanges = bookedTables(*db);
 
     db.reset();
@@ -1668,8 +1673,9 @@ TEST_P(VendrixTransfer, AProkalRowTakesItsOwnSectionsAndVerdicts) {
     EXPECT_TRUE(transfer());
     const QString n = field("select max(vorgang_id) from vorgang where artikel_id = 1 and vorgangart_id = 8");
     EXPECT_EQ(field("select befund_id from vorgang where vorgang_id = ?", {n}), "2");
+    // The lab's verdict keeps its own full stop: no second one after it.
     EXPECT_EQ(field("select notes from vorgang where vorgang_id = ?", {n}),
-              "i.O.. Externe Kalibrierung. Kalibrierschein-Nr.:P-9.1");
+              "i.O. Externe Kalibrierung. Kalibrierschein-Nr.:P-9.1");
     EXPECT_EQ(field("select pruefer_id from vorgang where vorgang_id = ?", {n}), "4"); // Bähr, found
     // 31 March plus 24 months; a verdict of 2 is not "not fit", so the interval counts.
     EXPECT_EQ(field("select nextkal from artikel where artikel_id = 1"), "2023-03-31");

@@ -1,5 +1,6 @@
 // Editing a gauge and rebuilding its default values.
 #include "controls/Dialogs.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/LockedRead.h"
 #include "core/NewIds.h"
@@ -94,6 +95,14 @@ std::optional<QStringList> plainRow(const QString& select, const trvdb::Params& 
     return row;
 }
 
+// The purchase price is the creation's cost entry, changed with it on the Kosten tab.
+QString priceElsewhereText() {
+    return deEn("Der Kaufpreis wird hier nicht gespeichert; Sie ändern ihn auf der Seite „Kosten“ mit "
+                "„Ändern“.",
+                "The purchase price is not saved here; it is changed on the \"Kosten\" tab with "
+                "\"Ändern\".");
+}
+
 void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::optional<ValuesAtSave>& asked,
             EditedGauge& result) {
     const QString title = deEn("Prüfmitteldaten ändern", "Modify gage data");
@@ -102,6 +111,9 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     const auto shownIt = read.reading.shown.find(QStringLiteral("ident_nr"));
     const QString shownIdent =
         read.reading.known && shownIt != read.reading.shown.end() ? shownIt->second : ident;
+    const auto priceIt = read.reading.shown.find(QStringLiteral("kaufpreis"));
+    const bool priceTyped = read.reading.known && priceIt != read.reading.shown.end() &&
+                            priceIt->second.trimmed() != f.price.trimmed();
 
     if (f.hersteller.name.isEmpty() || f.kostenstelle.name.isEmpty() || f.artikelart.name.isEmpty()) {
         showStop(title, gauges::chooseEntriesText());
@@ -250,6 +262,11 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
     // Nothing this desk changed: nothing written, not even a due date.
     if (!plan.changedHere && !rebuild) {
         result.nothingToSave = true;
+        if (priceTyped) {
+            otherdesk::releaseLocks();
+            showNote(title, otherdesk::nothingToSaveText() + QStringLiteral("\n\n") + priceElsewhereText());
+            return;
+        }
         otherdesk::tellNothingToSave(title);
         return;
     }
@@ -258,6 +275,7 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
         // nothing written.
         otherdesk::releaseLocks();
         result.stood = true;
+        if (priceTyped) showNote(title, priceElsewhereText());
         return;
     }
 
@@ -290,6 +308,7 @@ void editPM(const GaugeFields& f, const GaugeAsRead& read, int g, const std::opt
         return;
     result.stood = true;
     result.valuesRebuilt = rebuild && withKatalog;
+    if (priceTyped) showNote(title, priceElsewhereText());
 }
 
 } // namespace
@@ -344,6 +363,9 @@ std::map<QString, QString> gaugeFieldTexts(const GaugeFields& f) {
         {QStringLiteral("ident_nr"), f.ident},
         {QStringLiteral("benennung1"), f.benennung1},
         {QStringLiteral("benennung2"), f.benennung2},
+        // No column the save writes: kept to tell a typed price, which is
+        // changed on the Kosten tab only.
+        {QStringLiteral("kaufpreis"), f.price},
         {QStringLiteral("hersteller_id"), choiceText(f.hersteller)},
         {QStringLiteral("kostenstelle_id"), choiceText(f.kostenstelle)},
         {QStringLiteral("artikelart_id"), choiceText(f.artikelart)},

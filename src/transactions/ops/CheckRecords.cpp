@@ -4,6 +4,7 @@
 
 #include "core/Core.h"
 #include "core/NewIds.h"
+#include "core/NoteText.h"
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
 #include "measurement/ops/Rating.h"
@@ -160,11 +161,16 @@ bool addCosts(Recorder& r, const CalibrationCheck& in) {
 }
 
 // The notes prefix of a calibration check of an external gauge.
-QString externalPrefix(int kind) {
+// No certificate is none: NULL, never an empty name.
+QVariant orNull(const QString& certificate) {
+    return certificate.isEmpty() ? QVariant() : QVariant(certificate);
+}
+
+QString externalKind(int kind) {
     if (kind == kIntervalCheck)
-        return transactions::deEn(". Externe Intervallprüfung. ", ". External interval calibration. ");
-    if (kind == kCheck) return transactions::deEn(". Externe Prüfung. ", ". External Calibration. ");
-    return transactions::deEn("Externe Reparatur. ", "External repair. ");
+        return transactions::deEn("Externe Intervallprüfung.", "External interval calibration.");
+    if (kind == kCheck) return transactions::deEn("Externe Prüfung.", "External Calibration.");
+    return transactions::deEn("Externe Reparatur.", "External repair.");
 }
 
 // The states the check wizard offers each kind for: no check of an issued
@@ -192,7 +198,7 @@ bool record(const transactions::ShownGauge& gauge, const CalibrationCheck& in) {
         if (check)
             r.group().add(
                 QStringLiteral("update vorgang set kalib_schein = ? where artikel_id = ? and vorgang_id = ?"),
-                {b.kalibSchein, artikelId, b.vorgangId});
+                {orNull(b.kalibSchein), artikelId, b.vorgangId});
         journal::Entry e;
         e.altVorgangId = b.vorgangId;
         e.altVorgangartId = b.vorgangartId;
@@ -235,7 +241,7 @@ bool record(const transactions::ShownGauge& gauge, const CalibrationCheck& in) {
                 c.close();
             }
             const QString notes =
-                findingName + (external ? externalPrefix(in.kind) : QStringLiteral(". ")) + in.remark;
+                notetext::sentences({findingName, external ? externalKind(in.kind) : QString()}, in.remark);
             // Steps of an external catalogue make an external calibration check.
             r.group().add(
                 QStringLiteral(
@@ -244,17 +250,17 @@ bool record(const transactions::ShownGauge& gauge, const CalibrationCheck& in) {
                     " kalib_schein) values (?,?,?,0,?,?,?,?,?,?,?,?,?)"),
                 {in.date, in.kind, prueferId, findingId, notes, b.externalCatalogue ? 0 : 1, artikelId,
                  r.newVorgangId(), in.rating < 0 ? QVariant() : QVariant(in.rating), core().pref_databaseuser,
-                 today.date, in.ksfilename});
+                 today.date, orNull(in.ksfilename)});
             addPositions(r, *in.steps);
         } else {
-            const QString notes = (external ? externalPrefix(kRepair) : QString()) + in.description;
+            const QString notes =
+                notetext::sentences({external ? externalKind(kRepair) : QString()}, in.description);
             r.group().add(QStringLiteral(
                               "insert into vorgang (notes, intern, vorgangdatum, vorgangart_id, pruefer_id,"
                               " user_id, artikel_id, vorgang_id, user_erstellt, datum_erstellt, kalib_schein)"
                               " values (?,?,?,?,0,0,?,?,?,?,?)"),
                           {notes, external ? 0 : 1, in.date, kRepair, artikelId, r.newVorgangId(),
-                           core().pref_databaseuser, today.date,
-                           in.ksfilename.isEmpty() ? QVariant() : QVariant(in.ksfilename)});
+                           core().pref_databaseuser, today.date, orNull(in.ksfilename)});
         }
 
         // The gauge.
@@ -262,7 +268,7 @@ bool record(const transactions::ShownGauge& gauge, const CalibrationCheck& in) {
             QString sql =
                 QStringLiteral("update artikel set vorgang_id = ?, vorgangart_id = ?, kalib_vorgangid = ?,"
                                " kalib_schein = ?");
-            trvdb::Params p{r.newVorgangId(), in.kind, r.newVorgangId(), in.ksfilename};
+            trvdb::Params p{r.newVorgangId(), in.kind, r.newVorgangId(), orNull(in.ksfilename)};
             // A check without a rating leaves the gauge the rating of its
             // latest rated one, as every rating run does.
             if (in.rating >= 0) {

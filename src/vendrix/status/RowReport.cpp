@@ -60,11 +60,14 @@ void DialogNotTransferred::Event_Open(const Rows& rows) {
     ListBox1->deleteAllRows();
     for (const auto& [ident, why] : rows)
         ListBox1->addRow(QStringList{ident, why});
-    StaticText1->setText((core().sprachversion == 0
-                              ? QString::fromUtf8("%1 Einträge: bei diesen Prüfmitteln wurde nicht alles "
-                                                  "übertragen.")
-                              : QStringLiteral("%1 entries: not everything of these gages was transferred."))
-                             .arg(rows.size()));
+    const bool one = rows.size() == 1;
+    StaticText1->setText(
+        (core().sprachversion == 0
+             ? (one ? QString::fromUtf8("%1 Eintrag: bei diesem Prüfmittel wurde nicht alles übertragen.")
+                    : QString::fromUtf8("%1 Einträge: bei diesen Prüfmitteln wurde nicht alles übertragen."))
+             : (one ? QStringLiteral("%1 entry: not everything of this gage was transferred.")
+                    : QStringLiteral("%1 entries: not everything of these gages was transferred.")))
+            .arg(rows.size()));
 }
 
 QString DialogNotTransferred::text() const {

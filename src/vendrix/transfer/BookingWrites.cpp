@@ -71,8 +71,9 @@ BookingWrites::BookingWrites()
 void BookingWrites::check(const QString& notes, const QString& date, int inspector, int gauge, int check,
                           int costCentre, int verdict, const QString& today, const QString& user,
                           const QString& certificate) {
+    // No certificate is none (NULL), as Tarvelo's own bookings store it.
     checks_.add({notes, date, 8, inspector, 0, gauge, check, costCentre, QStringLiteral("0"), verdict, today,
-                 user, certificate});
+                 user, certificate.isEmpty() ? QVariant() : QVariant(certificate)});
 }
 
 void BookingWrites::genericPosition(int check, int position, const QString& mark) {
@@ -102,8 +103,9 @@ void BookingWrites::cost(int costCentre, int check, int cost) {
 }
 
 void BookingWrites::gauge(int gauge, int check, const QString& certificate, const QString& nextkal) {
-    gauges_.add(gauge, {QVariant(check), QVariant(8), QVariant(QString::number(check)), QVariant(certificate),
-                        QVariant(nextkal), QVariant(1)});
+    gauges_.add(gauge,
+                {QVariant(check), QVariant(8), QVariant(QString::number(check)),
+                 certificate.isEmpty() ? QVariant() : QVariant(certificate), QVariant(nextkal), QVariant(1)});
 }
 
 void BookingWrites::order(int id, const QString& order, int check, int gauge, const QString& today) {

@@ -5,6 +5,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/NewIds.h"
+#include "core/NoteText.h"
 #include "core/Schema.h"
 #include "core/TextFit.h"
 #include "db/LabPlaceholder.h"
@@ -139,13 +140,14 @@ ResultHeader labHeader(const std::function<QString(HeaderField)>& value,
 
 QString checkNotes(const ResultHeader& h, bool folder) {
     // Only the parts the lab gave: no label without its value.
-    QString notes = placeholder(h.pruefentscheid) ? QString() : h.pruefentscheid + QStringLiteral(". ");
-    notes += deEn("Externe Kalibrierung.", "External calibration.");
+    QString certificate;
     if (folder && !placeholder(h.kalnummer)) {
-        notes += deEn(" Kalibrierschein-Nr.:", " Certificate-No.:") + h.kalnummer;
-        if (!placeholder(h.seite)) notes += QLatin1Char('.') + h.seite;
+        certificate = deEn("Kalibrierschein-Nr.:", "Certificate-No.:") + h.kalnummer;
+        if (!placeholder(h.seite)) certificate += QLatin1Char('.') + h.seite;
     }
-    return notes;
+    return notetext::sentences({placeholder(h.pruefentscheid) ? QString() : h.pruefentscheid,
+                                deEn("Externe Kalibrierung.", "External calibration.")},
+                               certificate);
 }
 
 QString nextCalibration(const ResultHeader& h, int interval) {
