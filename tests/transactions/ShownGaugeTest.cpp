@@ -28,7 +28,8 @@ namespace {
 class ShownGauge : public TransactionDb {
   protected:
     void TearDown() override {
-        if (OneStepDialog* d = openOneStep()) d->close();
+        // "Abbrechen": the dialogs that only their buttons close ignore close().
+        if (OneStepDialog* d = openOneStep()) d->PushButton2_Action();
         other.reset();
         TransactionDb::TearDown();
     }
