@@ -150,14 +150,20 @@ QString deletedText(const QString& subjectDe, const QString& subjectEn) {
     return meanwhileText("gelöscht", "deleted", subjectDe, subjectEn);
 }
 
+void showAsStored(int gaugeId) {
+    if (core().hooks.showAsStored) core().hooks.showAsStored(gaugeId);
+}
+
 void refuseChanged(const QString& title, const QString& subjectDe, const QString& subjectEn) {
     releaseLocks();
     showStop(title, changedText(subjectDe, subjectEn));
+    showAsStored();
 }
 
 void refuseDeleted(const QString& title, const QString& subjectDe, const QString& subjectEn) {
     releaseLocks();
     showStop(title, deletedText(subjectDe, subjectEn));
+    showAsStored();
 }
 
 void refuseGaugeGone() {

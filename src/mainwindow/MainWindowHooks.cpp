@@ -5,6 +5,28 @@
 #include "core/Core.h"
 #include "mainwindow/RefreshListbox.h"
 #include "mainwindow/Window1.h"
+#include "transactions/ShowsGauge.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+// After a refusal: the transaction windows show the gauge as stored or close,
+// and the main window reads it again on every tab, so that no tab keeps what
+// another desk replaced.
+void showEveryWindowAsStored(int gaugeId) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* shows = dynamic_cast<transactions::ShowsGauge*>(top)) shows->showAsStored();
+    if (!Window1::exists() || gaugeId < 0) return;
+    Window1* w = Window1::get();
+    const int id = gaugeId > 0 ? gaugeId : App.index;
+    // The list's load about to end selects it and shows it then.
+    if (id <= 0 || w->gaugeToSelectAfterLoad == id) return;
+    w->showStoredUnlessTyped(id);
+}
+
+} // namespace
 
 void installMainWindowHooks() {
     CoreHooks& h = core().hooks;
@@ -18,6 +40,7 @@ void installMainWindowHooks() {
     h.refreshSelected = [] {
         if (Window1::exists()) Window1::get()->ListeListBox1_Change();
     };
+    h.showAsStored = showEveryWindowAsStored;
     h.certificateScan = [](bool running) {
         App.bgjrunning = running;
         if (Window1::exists()) Window1::get()->ProgressWheel1->setVisible(running);

@@ -244,6 +244,17 @@ void Window1::showGaugeAsItStands(int id) {
     }
 }
 
+void Window1::showStoredUnlessTyped(int id) {
+    if (App.editbutton != 0) return;
+    if (editReadingGauge() == App.index && editAsRead_.reading.shown != gaugeFieldTexts(editTabFields(this)))
+        return;
+    try {
+        showGaugeAsItStands(id);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Window1.showStoredUnlessTyped: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 void Window1::showGauge(const QString& idText, const QString& ident) {
     // The fields show the gauge as stored: no cut of a text typed before is left there.
     clearCutMarks();

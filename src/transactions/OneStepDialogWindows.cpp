@@ -229,8 +229,8 @@ void OneStepDialog::keyPressEvent(QKeyEvent* event) {
 void OneStepDialog::PushButton1_Action() {
     // The gauge named in the question; a transaction that did not stand has
     // said why, and the dialog stays with its remarks. Another desk changed
-    // or deleted the gauge: the list shows it as it stands, and the question
-    // asked of the state it had is answered no more.
+    // or deleted the gauge: the refusal closed it (showAsStored), the list
+    // showing the gauge as it stands.
     if (kind_.gaugeAtAction) {
         artikelId = App.index;
         ident = App.pmidentnr;
@@ -244,6 +244,12 @@ void OneStepDialog::PushButton1_Action() {
 }
 
 void OneStepDialog::PushButton2_Action() {
+    closing_ = true;
+    close();
+}
+
+void OneStepDialog::showAsStored() {
+    if (!isVisible()) return;
     closing_ = true;
     close();
 }

@@ -383,3 +383,52 @@ TEST_P(ShownGauge, AnUndoTakesBackOnlyTheTransactionItsRowShowed) {
     EXPECT_EQ(undoRows(3, "undo_id"), shownRow);
     undo->close();
 }
+
+// PM-002 shown on every tab; another desk deletes it with its transactions
+// and costs and adds AUS-2 under the same id, with a cost entry of its own.
+// The refused "Ändern" of PM-002's cost leaves every tab showing the gauge
+// the id now holds, not a mix of both.
+TEST_P(ShownGauge, AfterARefusedCostChangeEveryTabShowsTheGaugeAsStored) {
+    exec(QStringLiteral("update kosten set kostenstelle_id = 2 where kosten_id = 3"));
+    selectInMainList(2);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    ASSERT_EQ(w->StaticText17->text(), u("PM-002"));
+    int r = -1;
+    for (int i = 0; i < w->KostenListBox->listCount(); ++i)
+        if (w->KostenListBox->cell(i, 8) == QStringLiteral("3")) r = i;
+    ASSERT_GE(r, 0);
+    w->KostenListBox->setListIndex(r);
+    ASSERT_TRUE(w->PushButtonEditBetrag->isEnabled());
+    w->EditFieldBetrag->setText(QStringLiteral("125.50"));
+
+    otherDesk(QStringLiteral("delete from kosten where kosten_id = 3"));
+    otherDesk(QStringLiteral("delete from vorgang where artikel_id = 2"));
+    otherDesk(QStringLiteral("delete from artikel where artikel_id = 2"));
+    otherDesk(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id,"
+                             " hersteller_id, kostenstelle_id, intervall, status_id, vorgangart_id,"
+                             " vorgang_id, nextkal, betrag) values (2, 'AUS-2', 'Neu', 2, 9, 6, 3, 1, 10,"
+                             " 90, '2025-01-01', 777)"));
+    otherDesk(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id,"
+                             " pruefer_id, vorgangdatum) values (90, 2, 10, 0, 0, '2024-05-07')"));
+    otherDesk(QStringLiteral("insert into kosten (kosten_id, vorgang_id, betrag, status, kostenstelle_id)"
+                             " values (90, 90, 777, 0, 2)"));
+    const QString before = rows(QStringLiteral("select kosten_id, betrag, status from kosten")).join('/');
+
+    responder.shown.clear();
+    w->PushButtonEditBetrag->click();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-002 wurde inzwischen an einem anderen "
+                                          "Arbeitsplatz gelöscht. Die Änderungen wurden nicht gespeichert.")});
+    EXPECT_EQ(rows(QStringLiteral("select kosten_id, betrag, status from kosten")).join('/'), before);
+    // Every heading, the costs, their sum on the Edit tab and the history: AUS-2's.
+    for (controls::StaticText* heading : {w->StaticText17, w->StaticText34, w->StaticText18, w->StaticText24})
+        EXPECT_EQ(heading->text(), u("AUS-2")) << heading->objectName().toStdString();
+    EXPECT_EQ(w->EditierenEditField1->text(), u("AUS-2"));
+    ASSERT_EQ(w->KostenListBox->listCount(), 1);
+    EXPECT_EQ(w->KostenListBox->cell(0, 8), QStringLiteral("90"));
+    EXPECT_EQ(w->EditFieldKosten1->text(), QStringLiteral("7.77"));
+    EXPECT_EQ(w->EditFieldKosten->text(), QStringLiteral("7.77"));
+    ASSERT_EQ(w->HistorieListBox1->listCount(), 1);
+    EXPECT_EQ(App.index, 2);
+    EXPECT_EQ(App.toolid, u("AUS-2"));
+}

@@ -279,6 +279,7 @@ void showAsStored() {
     const CoreHooks& hooks = core().hooks;
     if (g_refusedGauge > 0 && hooks.selectGauge) hooks.selectGauge(g_refusedGauge);
     if (hooks.reloadList) hooks.reloadList();
+    otherdesk::showAsStored(g_refusedGauge);
 }
 
 } // namespace
