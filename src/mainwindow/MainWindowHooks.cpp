@@ -21,8 +21,9 @@ void showEveryWindowAsStored(int gaugeId) {
     if (!Window1::exists() || gaugeId < 0) return;
     Window1* w = Window1::get();
     const int id = gaugeId > 0 ? gaugeId : App.index;
-    // The list's load about to end selects it and shows it then.
-    if (id <= 0 || w->gaugeToSelectAfterLoad == id) return;
+    // Shown now, whether or not a list load is to select it later: a view
+    // that does not list it would leave the tabs as they were.
+    if (id <= 0) return;
     w->showStoredUnlessTyped(id);
 }
 

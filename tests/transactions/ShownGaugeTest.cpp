@@ -192,11 +192,11 @@ TEST_P(ShownGauge, AWindowOnAGaugeReplacedUnderItsIdBooksNothingOnTheNewOne) {
             EXPECT_FALSE(AddVorgangCheckInt(12, QStringLiteral("2025-05-06"), QStringLiteral("2024-05-06"), 0,
                                             0, 0, QString(), QString(), 1, QString(), false, 0));
         } else {
-            OneStepDialog* one = openOneStep();
+            const QPointer<OneStepDialog> one = openOneStep();
             ASSERT_NE(one, nullptr);
             one->PushButton1->click();
-            EXPECT_FALSE(one->PushButton1->isEnabled());
-            one->PushButton2->click();
+            // Its question was asked of the gauge as it stood: it closes.
+            EXPECT_TRUE(!one || !one->isVisible());
         }
 
         ASSERT_EQ(responder.shown.size(), 1u) << shownTexts().join('\n').toStdString();
@@ -247,7 +247,7 @@ TEST_P(ShownGauge, AReturnAfterTheGaugeWentToAnotherUserIsRefused) {
     ASSERT_EQ(gauge(3, "status_id, vorgangart_id"), "4|1");
     selectGauge(4, 1);
     w->Toolbar11_Action(w->Toolbar11->TBCheckout);
-    WindowRuecknahme* d = WindowRuecknahme::current();
+    const QPointer<WindowRuecknahme> d = WindowRuecknahme::current();
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->EditUser->text(), u("Zöllner"));
     // Another desk returns it and issues it to Müller.
@@ -271,7 +271,40 @@ TEST_P(ShownGauge, AReturnAfterTheGaugeWentToAnotherUserIsRefused) {
     EXPECT_EQ(gauge(3, kRow), before);
     EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
     EXPECT_EQ(undoRows(3, "undo_id"), journal);
-    EXPECT_FALSE(d->PushRuecknahme->isEnabled());
+    // As the words say: no window keeps "Benutzer: Zöllner"; the return asked
+    // of Zöllner's hold is closed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!d || !d->isVisible());
+    EXPECT_EQ(WindowRuecknahme::current(), nullptr);
+}
+
+// The lock's question open on PM-ÄÖ in stock; another desk issues it.
+// "Sperren" is refused in words that say the gauge is now shown as stored:
+// the question asked of the state it had closes, the main window shows the
+// gauge issued.
+TEST_P(ShownGauge, ARefusedLockClosesItsQuestionAndTheWindowShowsTheGaugeAsStored) {
+    selectGauge(1, 10);
+    w->Toolbar11_Action(w->Toolbar11->TBLock);
+    const QPointer<OneStepDialog> lock = openOneStep();
+    ASSERT_NE(lock, nullptr);
+    otherDesk(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id,"
+                             " pruefer_id, vorgangdatum) values (95, 3, 1, 1, 0, '2024-05-07')"));
+    otherDesk(QStringLiteral("update artikel set vorgang_id = 95, vorgangart_id = 1, status_id = 4"
+                             " where artikel_id = 3"));
+    const QString before = gauge(3, kRow);
+    responder.shown.clear();
+    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"Ausgegeben\". "
+                                          "Der Vorgang wurde nicht gespeichert."
+                                          " Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; "
+                                          "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
+    EXPECT_EQ(gauge(3, kRow), before);
+    EXPECT_TRUE(!lock || !lock->isVisible());
+    EXPECT_EQ(openOneStep(), nullptr);
+    EXPECT_EQ(App.statuspm, 4);
+    EXPECT_EQ(w->EditierenEditField7->text(), u("Ausgegeben"));
 }
 
 TEST_P(ShownGauge, TheArchivesDeleteOfAGaugeGoneOrReplacedMeanwhileDeletesNothing) {
