@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <vector>
 
 namespace {
 
@@ -16,15 +17,18 @@ namespace {
 // and the main window reads it again on every tab, so that no tab keeps what
 // another desk replaced.
 void showEveryWindowAsStored(int gaugeId) {
+    std::vector<QPointer<QWidget>> windows;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* shows = dynamic_cast<transactions::ShowsGauge*>(top)) shows->showAsStored();
-    if (!Window1::exists() || gaugeId < 0) return;
-    Window1* w = Window1::get();
+        if (auto* shows = dynamic_cast<transactions::ShowsGauge*>(top)) {
+            windows.emplace_back(top);
+            shows->showAsStored();
+        }
     const int id = gaugeId > 0 ? gaugeId : App.index;
     // Shown now, whether or not a list load is to select it later: a view
     // that does not list it would leave the tabs as they were.
-    if (id <= 0) return;
-    w->showStoredUnlessTyped(id);
+    if (Window1::exists() && gaugeId >= 0 && id > 0) Window1::get()->showStoredUnlessTyped(id);
+    for (const QPointer<QWidget>& window : windows)
+        if (window) dynamic_cast<transactions::ShowsGauge*>(window.data())->closeAsStored();
 }
 
 } // namespace

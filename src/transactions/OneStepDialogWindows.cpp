@@ -235,10 +235,13 @@ void OneStepDialog::PushButton1_Action() {
         artikelId = App.index;
         ident = App.pmidentnr;
     }
+    const QPointer<OneStepDialog> self(this);
     if (!kind_.operation({artikelId, ident, {}, {}}, TextArea1 ? TextArea1->text() : QString())) {
-        if (transactions::refusedForAnotherDesk()) PushButton1->setEnabled(false);
+        // Closed by the refusal, it may be gone already.
+        if (self && transactions::refusedForAnotherDesk()) PushButton1->setEnabled(false);
         return;
     }
+    if (!self) return;
     closing_ = true;
     close();
 }
@@ -248,7 +251,7 @@ void OneStepDialog::PushButton2_Action() {
     close();
 }
 
-void OneStepDialog::showAsStored() {
+void OneStepDialog::closeAsStored() {
     if (!isVisible()) return;
     closing_ = true;
     close();

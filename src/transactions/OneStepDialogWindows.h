@@ -49,7 +49,7 @@ class OneStepDialog : public QDialog, public transactions::ShowsGauge {
     void PushButton1_Action();
     void PushButton2_Action();
     // Its question was asked of the gauge as it stood: it closes.
-    void showAsStored() override;
+    void closeAsStored() override;
 
   protected:
     explicit OneStepDialog(const Kind& kind);

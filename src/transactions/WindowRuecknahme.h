@@ -38,7 +38,9 @@ class WindowRuecknahme : public transactions::build::Sheet, public transactions:
     void EditUser_Open() {}
     void Event_Open();
     // The return was asked of the holder it showed: it closes.
-    void showAsStored() override { close(); }
+    void closeAsStored() override {
+        if (isVisible()) close();
+    }
 
   protected:
     void forget() override;
