@@ -109,8 +109,7 @@ void DialogKSTWechsel::ButtonOK_Action() {
     // The dialog's gauge; a failed change has said why and keeps the dialog.
     // Another desk changed or deleted the gauge: the refusal's showAsStored
     // has shown where it stands now.
-    if (AddVorgangKSTChange1({artikelId, ident, kostenstelleId, {}}))
-        close();
+    if (AddVorgangKSTChange1({artikelId, ident, kostenstelleId, {}})) close();
 }
 
 void DialogKSTWechsel::showStoredCostCentre() {

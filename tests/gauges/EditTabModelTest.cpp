@@ -20,8 +20,8 @@
 #include "transactions/wizzard1.h"
 #include "transactions/wizzard12.h"
 
-#include <QPointer>
 #include <QApplication>
+#include <QPointer>
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -747,7 +747,8 @@ class EditTabModel : public GaugeDb {
                                                     .arg(name, o.ident, stops.join(QStringLiteral(" / "))));
             if (closed != closesRefused)
                 report(QStringLiteral("dialog"),
-                       QString::fromLatin1(closed ? "the refused %1 closed" : "the refused %1 stayed open").arg(name));
+                       QString::fromLatin1(closed ? "the refused %1 closed" : "the refused %1 stayed open")
+                           .arg(name));
             // Before "Abbrechen": the dialog shows where the gauge stands now.
             if (const QString from = movedFrom; from != where)
                 report(QStringLiteral("dialog"),
@@ -762,7 +763,8 @@ class EditTabModel : public GaugeDb {
                                                     .arg(name, o.ident, stops.join(QStringLiteral(" / "))));
             if (closed != closesRefused)
                 report(QStringLiteral("dialog"),
-                       QString::fromLatin1(closed ? "the refused %1 closed" : "the refused %1 stayed open").arg(name));
+                       QString::fromLatin1(closed ? "the refused %1 closed" : "the refused %1 stayed open")
+                           .arg(name));
             if (const QString wrote = changes(before, after); !wrote.isEmpty())
                 report(QStringLiteral("refusal wrote"),
                        QStringLiteral("the refused %1 on %2 wrote:").arg(name, o.ident) + wrote);

@@ -450,8 +450,9 @@ TEST_P(ShownGauge, AfterARefusedCostChangeEveryTabShowsTheGaugeAsStored) {
     responder.shown.clear();
     w->PushButtonEditBetrag->click();
     ASSERT_TRUE(controls::waitForAllJobs(20000));
-    EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-002 wurde inzwischen an einem anderen "
-                                          "Arbeitsplatz gelöscht. Die Änderungen wurden nicht gespeichert.")});
+    EXPECT_EQ(shownTexts(),
+              QStringList{u("Das Prüfmittel PM-002 wurde inzwischen an einem anderen "
+                            "Arbeitsplatz gelöscht. Die Änderungen wurden nicht gespeichert.")});
     EXPECT_EQ(rows(QStringLiteral("select kosten_id, betrag, status from kosten")).join('/'), before);
     // Every heading, the costs, their sum on the Edit tab and the history: AUS-2's.
     for (controls::StaticText* heading : {w->StaticText17, w->StaticText34, w->StaticText18, w->StaticText24})

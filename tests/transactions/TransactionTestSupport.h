@@ -52,10 +52,10 @@ class TransactionDb : public gtest_gauges::GaugeDb {
         // which deletes a window closed before.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const std::function<QWidget*()> windows[] = {
-            [] { return WindowAusgabe::current(); }, [] { return WindowRuecknahme::current(); },
-            [] { return DialogKSTWechsel::get(); },  [] { return wizzard11::get(); },
-            [] { return wizzard13::get(); },         [] { return wizzard14::get(); },
-            [] { return UndoVorgang::get(); },       [] { return wizzard12::current(); },
+            [] { return WindowAusgabe::current(); },   [] { return WindowRuecknahme::current(); },
+            [] { return DialogKSTWechsel::get(); },    [] { return wizzard11::get(); },
+            [] { return wizzard13::get(); },           [] { return wizzard14::get(); },
+            [] { return UndoVorgang::get(); },         [] { return wizzard12::current(); },
             [] { return wizzardSchrott2::current(); }, [] { return wizzardSchrott::current(); }};
         for (const auto& window : windows) {
             const QPointer<QWidget> open = window();
