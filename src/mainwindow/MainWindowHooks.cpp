@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <vector>
 
 namespace {
@@ -24,9 +25,14 @@ void showEveryWindowAsStored(int gaugeId) {
             shows->showAsStored();
         }
     const int id = gaugeId > 0 ? gaugeId : App.index;
-    // Shown now, whether or not a list load is to select it later: a view
-    // that does not list it would leave the tabs as they were.
-    if (Window1::exists() && gaugeId >= 0 && id > 0) Window1::get()->showStoredUnlessTyped(id);
+    // Whether or not a list load is to select it later (a view that does not
+    // list it would leave the tabs as they were); once the refused action has
+    // ended, so that what it does next still finds the selection it had.
+    if (Window1::exists() && gaugeId >= 0 && id > 0)
+        QTimer::singleShot(0, Window1::get(), [id] {
+            // Another gauge selected meanwhile is shown as it was read just now.
+            if (Window1::exists() && App.index == id) Window1::get()->showStoredUnlessTyped(id);
+        });
     for (const QPointer<QWidget>& window : windows)
         if (window) dynamic_cast<transactions::ShowsGauge*>(window.data())->closeAsStored();
 }

@@ -245,9 +245,10 @@ void Window1::showGaugeAsItStands(int id) {
 }
 
 void Window1::showStoredUnlessTyped(int id) {
-    if (App.editbutton != 0) return;
-    if (editReadingGauge() == App.index && editAsRead_.reading.shown != gaugeFieldTexts(editTabFields(this)))
-        return;
+    // Without a reading the refused save has emptied the tab itself, the
+    // list's load showing what stands.
+    if (App.editbutton != 0 || editReadingGauge() != id) return;
+    if (editAsRead_.reading.shown != gaugeFieldTexts(editTabFields(this))) return;
     try {
         showGaugeAsItStands(id);
     } catch (const std::exception& e) {

@@ -294,6 +294,8 @@ TEST_P(ShownGauge, ARefusedLockClosesItsQuestionAndTheWindowShowsTheGaugeAsStore
     const QString before = gauge(3, kRow);
     responder.shown.clear();
     QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+    // The loop turns once the click's handler has ended.
+    QCoreApplication::processEvents();
     ASSERT_TRUE(controls::waitForAllJobs(20000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"Ausgegeben\". "
@@ -449,6 +451,7 @@ TEST_P(ShownGauge, AfterARefusedCostChangeEveryTabShowsTheGaugeAsStored) {
 
     responder.shown.clear();
     w->PushButtonEditBetrag->click();
+    QCoreApplication::processEvents();
     ASSERT_TRUE(controls::waitForAllJobs(20000));
     EXPECT_EQ(shownTexts(),
               QStringList{u("Das Prüfmittel PM-002 wurde inzwischen an einem anderen "
