@@ -24,6 +24,12 @@ struct CoreHooks {
     // A transaction changed this gauge's state: what the program holds of
     // the selected gauge's state is read anew at the next selection.
     std::function<void(int gaugeId)> gaugeStateChanged;
+    // A refusal told the user that what is shown is now the record as stored:
+    // every window shows it so. The main window reads the gauge again on
+    // every tab (gaugeId, or the one it shows when 0; -1: gone, the list's
+    // reload shows what stands), and a transaction's dialog shows the gauge
+    // as stored or closes.
+    std::function<void(int gaugeId)> showAsStored;
     // The gauge list is loaded again as the navigation tree shows it, the
     // scrapped gauges' list excepted (after an undo).
     std::function<void()> reloadListAsShown;

@@ -162,14 +162,20 @@ void refuseRenamed(const QString& title, const QString& subjectDe, const QString
     showStop(title, renamedText(subjectDe, subjectEn, identNow));
 }
 
+void showAsStored(int gaugeId) {
+    if (core().hooks.showAsStored) core().hooks.showAsStored(gaugeId);
+}
+
 void refuseChanged(const QString& title, const QString& subjectDe, const QString& subjectEn) {
     releaseLocks();
     showStop(title, changedText(subjectDe, subjectEn));
+    showAsStored();
 }
 
 void refuseDeleted(const QString& title, const QString& subjectDe, const QString& subjectEn) {
     releaseLocks();
     showStop(title, deletedText(subjectDe, subjectEn));
+    showAsStored();
 }
 
 void refuseGaugeGone() {

@@ -116,6 +116,10 @@ QString renamedText(const QString& subjectDe, const QString& subjectEn, const QS
 void refuseRenamed(const QString& title, const QString& subjectDe, const QString& subjectEn,
                    const QString& identNow);
 
+// After a refusal every window shows the record as stored (the core's
+// showAsStored hook): the form refusals below and the transactions' call it.
+void showAsStored(int gaugeId = 0);
+
 // The stop box of a transaction or delete whose gauge another desk deleted
 // meanwhile: every transaction tells it in these words. The caller has
 // ended its reads.

@@ -5,6 +5,39 @@
 #include "core/Core.h"
 #include "mainwindow/RefreshListbox.h"
 #include "mainwindow/Window1.h"
+#include "transactions/ShowsGauge.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <vector>
+
+namespace {
+
+// After a refusal: the transaction windows show the gauge as stored or close,
+// and the main window reads it again on every tab, so that no tab keeps what
+// another desk replaced.
+void showEveryWindowAsStored(int gaugeId) {
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* shows = dynamic_cast<transactions::ShowsGauge*>(top)) {
+            windows.emplace_back(top);
+            shows->showAsStored();
+        }
+    const int id = gaugeId > 0 ? gaugeId : App.index;
+    // Whether or not a list load is to select it later (a view that does not
+    // list it would leave the tabs as they were); once the refused action has
+    // ended, so that what it does next still finds the selection it had.
+    if (Window1::exists() && gaugeId >= 0 && id > 0)
+        QTimer::singleShot(0, Window1::get(), [id] {
+            // Another gauge selected meanwhile is shown as it was read just now.
+            if (Window1::exists() && App.index == id) Window1::get()->showStoredUnlessTyped(id);
+        });
+    for (const QPointer<QWidget>& window : windows)
+        if (window) dynamic_cast<transactions::ShowsGauge*>(window.data())->closeAsStored();
+}
+
+} // namespace
 
 void installMainWindowHooks() {
     CoreHooks& h = core().hooks;
@@ -18,6 +51,7 @@ void installMainWindowHooks() {
     h.refreshSelected = [] {
         if (Window1::exists()) Window1::get()->ListeListBox1_Change();
     };
+    h.showAsStored = showEveryWindowAsStored;
     h.certificateScan = [](bool running) {
         App.bgjrunning = running;
         if (Window1::exists()) Window1::get()->ProgressWheel1->setVisible(running);

@@ -244,6 +244,18 @@ void Window1::showGaugeAsItStands(int id) {
     }
 }
 
+void Window1::showStoredUnlessTyped(int id) {
+    // Without a reading the refused save has emptied the tab itself, the
+    // list's load showing what stands.
+    if (App.editbutton != 0 || editReadingGauge() != id) return;
+    if (editAsRead_.reading.shown != gaugeFieldTexts(editTabFields(this))) return;
+    try {
+        showGaugeAsItStands(id);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Window1.showStoredUnlessTyped: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 void Window1::showGauge(const QString& idText, const QString& ident) {
     // The fields show the gauge as stored: no cut of a text typed before is left there.
     clearCutMarks();

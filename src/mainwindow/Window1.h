@@ -449,6 +449,11 @@ class Window1 : public QMainWindow {
     // After a save or a refusal: the gauge as it stands now, selected in the
     // list where the list has it, shown all the same where it has not.
     void showGaugeAsItStands(int id);
+    // The same after a refusal elsewhere, where the Edit tab still holds its
+    // reading of that gauge and nothing the user typed (or a new gauge
+    // pending): typed entries stay for its own save, which shows the gauge
+    // as it stands when it is refused.
+    void showStoredUnlessTyped(int id);
     // The gauge is gone: the tab has no reading of it.
     void forgetEditReading() {
         editAsRead_ = GaugeAsRead{};

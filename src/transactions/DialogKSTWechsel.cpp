@@ -107,15 +107,9 @@ void DialogKSTWechsel::ButtonOK_Action() {
         return;
     }
     // The dialog's gauge; a failed change has said why and keeps the dialog.
-    // Another desk changed or deleted the gauge: the list shows it as it
-    // stands, and the change is offered no more.
-    if (AddVorgangKSTChange1({artikelId, ident, kostenstelleId, {}}))
-        close();
-    else if (transactions::refusedForAnotherDesk()) {
-        ButtonOK->setEnabled(false);
-        // The dialog shows where the gauge stands now.
-        showStoredCostCentre();
-    }
+    // Another desk changed or deleted the gauge: the refusal's showAsStored
+    // has shown where it stands now.
+    if (AddVorgangKSTChange1({artikelId, ident, kostenstelleId, {}})) close();
 }
 
 void DialogKSTWechsel::showStoredCostCentre() {

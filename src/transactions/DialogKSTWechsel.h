@@ -5,11 +5,13 @@
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
 
+#include "transactions/ShowsGauge.h"
+
 #include <QDialog>
 
 // The cost-centre change dialog: books the gauge selected when it opened to
 // another cost centre (kind 6). Modal over the main window.
-class DialogKSTWechsel : public QDialog {
+class DialogKSTWechsel : public QDialog, public transactions::ShowsGauge {
     Q_OBJECT
   public:
     // The open window, or a new hidden one that has not been opened for a gauge.
@@ -44,6 +46,12 @@ class DialogKSTWechsel : public QDialog {
     // After a refusal for another desk: the gauge as it stands (its cost
     // centre shown and compared from now on; OK while it is still in use).
     void showStoredCostCentre();
+    // Offered again only where the gauge as it stands is still in use.
+    void showAsStored() override {
+        if (!isVisible()) return;
+        ButtonOK->setEnabled(false);
+        showStoredCostCentre();
+    }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -229,21 +229,30 @@ void OneStepDialog::keyPressEvent(QKeyEvent* event) {
 void OneStepDialog::PushButton1_Action() {
     // The gauge named in the question; a transaction that did not stand has
     // said why, and the dialog stays with its remarks. Another desk changed
-    // or deleted the gauge: the list shows it as it stands, and the question
-    // asked of the state it had is answered no more.
+    // or deleted the gauge: the refusal closed it (showAsStored), the list
+    // showing the gauge as it stands.
     if (kind_.gaugeAtAction) {
         artikelId = App.index;
         ident = App.pmidentnr;
     }
+    const QPointer<OneStepDialog> self(this);
     if (!kind_.operation({artikelId, ident, {}, {}}, TextArea1 ? TextArea1->text() : QString())) {
-        if (transactions::refusedForAnotherDesk()) PushButton1->setEnabled(false);
+        // Closed by the refusal, it may be gone already.
+        if (self && transactions::refusedForAnotherDesk()) PushButton1->setEnabled(false);
         return;
     }
+    if (!self) return;
     closing_ = true;
     close();
 }
 
 void OneStepDialog::PushButton2_Action() {
+    closing_ = true;
+    close();
+}
+
+void OneStepDialog::closeAsStored() {
+    if (!isVisible()) return;
     closing_ = true;
     close();
 }

@@ -4,6 +4,7 @@
 #include "controls/Canvas.h"
 #include "controls/EditField.h"
 #include "controls/StaticText.h"
+#include "transactions/ShowsGauge.h"
 #include "transactions/ops/ShownGauge.h"
 
 #include <QDialog>
@@ -13,7 +14,7 @@
 // the dialog opened, remarks (all but DialogNachExtern and DialogVonExtern),
 // "Abbrechen" as the default button and an OK button that records the
 // transaction for that gauge.
-class OneStepDialog : public QDialog {
+class OneStepDialog : public QDialog, public transactions::ShowsGauge {
     Q_OBJECT
   public:
     // What tells the six apart.
@@ -47,6 +48,8 @@ class OneStepDialog : public QDialog {
     void Event_Open();
     void PushButton1_Action();
     void PushButton2_Action();
+    // Its question was asked of the gauge as it stood: it closes.
+    void closeAsStored() override;
 
   protected:
     explicit OneStepDialog(const Kind& kind);

@@ -72,12 +72,15 @@ void WindowRuecknahme::Event_Open() {
 void WindowRuecknahme::PushRuecknahme_Action() {
     using transactions::deEn;
     // A failed return has told the user why; the dialog stays with its entries.
-    // Another desk changed or deleted the gauge: the list shows it as it
-    // stands, and the return of the state it had is offered no more.
+    // Another desk changed or deleted the gauge: the refusal closed the
+    // window (showAsStored), the list showing the gauge as it stands.
+    const QPointer<WindowRuecknahme> self(this);
     if (!AddVorgangRuecknahme({artikelId_, ident_, {}, holderId_})) {
-        if (transactions::refusedForAnotherDesk()) PushRuecknahme->setEnabled(false);
+        // Closed by the refusal, it may be gone already.
+        if (self && transactions::refusedForAnotherDesk()) PushRuecknahme->setEnabled(false);
         return;
     }
+    if (!self) return;
     close();
     transactions::showNote(
         deEn("Prüfmittelrücknahme", "Gage check in"),

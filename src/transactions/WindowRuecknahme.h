@@ -5,10 +5,11 @@
 #include "controls/EditField.h"
 #include "controls/StaticText.h"
 #include "transactions/DialogBuild.h"
+#include "transactions/ShowsGauge.h"
 
 // The return dialog: confirms taking back the gauge selected when it opened,
 // showing who holds it.
-class WindowRuecknahme : public transactions::build::Sheet {
+class WindowRuecknahme : public transactions::build::Sheet, public transactions::ShowsGauge {
     Q_OBJECT
   public:
     // The open window, created on first use for the selected gauge.
@@ -36,6 +37,10 @@ class WindowRuecknahme : public transactions::build::Sheet {
     void EditToolId_Open();
     void EditUser_Open() {}
     void Event_Open();
+    // The return was asked of the holder it showed: it closes.
+    void closeAsStored() override {
+        if (isVisible()) close();
+    }
 
   protected:
     void forget() override;

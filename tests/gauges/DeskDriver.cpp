@@ -50,6 +50,7 @@
 #include "transactions/UndoVorgang.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/wizzard12.h"
 
 #include <QApplication>
@@ -148,9 +149,10 @@ int turns(Window1* w, controls::RecordingResponder& responder, int count) {
             } else if (WindowRuecknahme* d = WindowRuecknahme::current()) {
                 d->PushRuecknahme->click();
                 if (WindowRuecknahme::current()) d->PushButton2->click();
-            } else if (OneStepDialog* d = openOneStep()) {
+            } else if (const QPointer<OneStepDialog> d = openOneStep()) {
+                // A refused question closes itself.
                 d->PushButton1->click();
-                if (d->isVisible()) d->PushButton2->click();
+                if (d && d->isVisible()) d->PushButton2->click();
             }
         }
         printBoxes(responder, &refused);
@@ -165,10 +167,11 @@ int once(Window1* w, controls::RecordingResponder& responder, const QString& wha
     bool stood = false;
     if (what == QLatin1String("lock")) {
         showDialogSperren();
-        if (OneStepDialog* d = openOneStep()) {
+        if (const QPointer<OneStepDialog> d = openOneStep()) {
             d->PushButton1->click();
-            stood = !d->isVisible();
-            if (d->isVisible()) d->PushButton2->click();
+            // A refused lock closes its question too.
+            stood = (!d || !d->isVisible()) && !transactions::refusedForAnotherDesk();
+            if (d && d->isVisible()) d->PushButton2->click();
         }
     } else if (what == QLatin1String("check")) {
         stood = check(gauge);

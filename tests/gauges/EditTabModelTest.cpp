@@ -21,6 +21,7 @@
 #include "transactions/wizzard12.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -723,14 +724,18 @@ class EditTabModel : public GaugeDb {
             movedFrom = d->Statickst->text();
             if (!closed) d->PushButton2->click();
         } else {
-            OneStepDialog* d = openOneStep();
+            const QPointer<OneStepDialog> d = openOneStep();
             if (!d) return stop(QStringLiteral("the dialog is gone"));
             d->PushButton1->click();
-            closed = !d->isVisible();
+            closed = !d || !d->isVisible();
             if (!closed) d->PushButton2->click();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         controls::waitForAllJobs(20000);
+        // A refused question (Sperren, Entsperren) closes, asked of a state
+        // that no longer stands; the cost-centre change and the check stay,
+        // showing the gauge as stored.
+        const bool closesRefused = o.kind == Booking::Lock || o.kind == Booking::Unlock;
         QStringList stops;
         for (const auto& r : responder.shown)
             if (r.kind == controls::DialogKind::Stop) stops << r.text;
@@ -740,7 +745,10 @@ class EditTabModel : public GaugeDb {
             if (stops != QStringList{u(kMovedMeanwhile).arg(o.ident, where)})
                 report(QStringLiteral("boxes"), QStringLiteral("%1 on %2 moved meanwhile showed [%3]")
                                                     .arg(name, o.ident, stops.join(QStringLiteral(" / "))));
-            if (closed) report(QStringLiteral("dialog"), QStringLiteral("the refused %1 closed").arg(name));
+            if (closed != closesRefused)
+                report(QStringLiteral("dialog"),
+                       QString::fromLatin1(closed ? "the refused %1 closed" : "the refused %1 stayed open")
+                           .arg(name));
             // Before "Abbrechen": the dialog shows where the gauge stands now.
             if (const QString from = movedFrom; from != where)
                 report(QStringLiteral("dialog"),
@@ -753,7 +761,10 @@ class EditTabModel : public GaugeDb {
             if (stops.value(0) != u(kBookingGone))
                 report(QStringLiteral("boxes"), QStringLiteral("%1 on %2 replaced or deleted showed [%3]")
                                                     .arg(name, o.ident, stops.join(QStringLiteral(" / "))));
-            if (closed) report(QStringLiteral("dialog"), QStringLiteral("the refused %1 closed").arg(name));
+            if (closed != closesRefused)
+                report(QStringLiteral("dialog"),
+                       QString::fromLatin1(closed ? "the refused %1 closed" : "the refused %1 stayed open")
+                           .arg(name));
             if (const QString wrote = changes(before, after); !wrote.isEmpty())
                 report(QStringLiteral("refusal wrote"),
                        QStringLiteral("the refused %1 on %2 wrote:").arg(name, o.ident) + wrote);

@@ -28,7 +28,8 @@ namespace {
 class ShownGauge : public TransactionDb {
   protected:
     void TearDown() override {
-        if (OneStepDialog* d = openOneStep()) d->close();
+        // "Abbrechen": the dialogs that only their buttons close ignore close().
+        if (OneStepDialog* d = openOneStep()) d->PushButton2_Action();
         other.reset();
         TransactionDb::TearDown();
     }
@@ -191,11 +192,11 @@ TEST_P(ShownGauge, AWindowOnAGaugeReplacedUnderItsIdBooksNothingOnTheNewOne) {
             EXPECT_FALSE(AddVorgangCheckInt(12, QStringLiteral("2025-05-06"), QStringLiteral("2024-05-06"), 0,
                                             0, 0, QString(), QString(), 1, QString(), false, 0));
         } else {
-            OneStepDialog* one = openOneStep();
+            const QPointer<OneStepDialog> one = openOneStep();
             ASSERT_NE(one, nullptr);
             one->PushButton1->click();
-            EXPECT_FALSE(one->PushButton1->isEnabled());
-            one->PushButton2->click();
+            // Its question was asked of the gauge as it stood: it closes.
+            EXPECT_TRUE(!one || !one->isVisible());
         }
 
         ASSERT_EQ(responder.shown.size(), 1u) << shownTexts().join('\n').toStdString();
@@ -246,7 +247,7 @@ TEST_P(ShownGauge, AReturnAfterTheGaugeWentToAnotherUserIsRefused) {
     ASSERT_EQ(gauge(3, "status_id, vorgangart_id"), "4|1");
     selectGauge(4, 1);
     w->Toolbar11_Action(w->Toolbar11->TBCheckout);
-    WindowRuecknahme* d = WindowRuecknahme::current();
+    const QPointer<WindowRuecknahme> d = WindowRuecknahme::current();
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->EditUser->text(), u("Zöllner"));
     // Another desk returns it and issues it to Müller.
@@ -270,7 +271,42 @@ TEST_P(ShownGauge, AReturnAfterTheGaugeWentToAnotherUserIsRefused) {
     EXPECT_EQ(gauge(3, kRow), before);
     EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
     EXPECT_EQ(undoRows(3, "undo_id"), journal);
-    EXPECT_FALSE(d->PushRuecknahme->isEnabled());
+    // As the words say: no window keeps "Benutzer: Zöllner"; the return asked
+    // of Zöllner's hold is closed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!d || !d->isVisible());
+    EXPECT_EQ(WindowRuecknahme::current(), nullptr);
+}
+
+// The lock's question open on PM-ÄÖ in stock; another desk issues it.
+// "Sperren" is refused in words that say the gauge is now shown as stored:
+// the question asked of the state it had closes, the main window shows the
+// gauge issued.
+TEST_P(ShownGauge, ARefusedLockClosesItsQuestionAndTheWindowShowsTheGaugeAsStored) {
+    selectGauge(1, 10);
+    w->Toolbar11_Action(w->Toolbar11->TBLock);
+    const QPointer<OneStepDialog> lock = openOneStep();
+    ASSERT_NE(lock, nullptr);
+    otherDesk(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id,"
+                             " pruefer_id, vorgangdatum) values (95, 3, 1, 1, 0, '2024-05-07')"));
+    otherDesk(QStringLiteral("update artikel set vorgang_id = 95, vorgangart_id = 1, status_id = 4"
+                             " where artikel_id = 3"));
+    const QString before = gauge(3, kRow);
+    responder.shown.clear();
+    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+    // The loop turns once the click's handler has ended.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownTexts(), QStringList{u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"Ausgegeben\". "
+                                          "Der Vorgang wurde nicht gespeichert."
+                                          " Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; "
+                                          "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
+    EXPECT_EQ(gauge(3, kRow), before);
+    EXPECT_TRUE(!lock || !lock->isVisible());
+    EXPECT_EQ(openOneStep(), nullptr);
+    EXPECT_EQ(App.statuspm, 4);
+    EXPECT_EQ(w->EditierenEditField7->text(), u("Ausgegeben"));
 }
 
 TEST_P(ShownGauge, TheArchivesDeleteOfAGaugeGoneOrReplacedMeanwhileDeletesNothing) {
@@ -523,4 +559,55 @@ TEST_P(ShownGauge, SetMobileOnAGaugeIssuedMeanwhileIsRefused) {
                       "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
     EXPECT_EQ(gauge(3, kRow), issued);
     EXPECT_EQ(undoRows(3, "undo_id"), QStringList{"30"});
+}
+
+// PM-002 shown on every tab; another desk deletes it with its transactions
+// and costs and adds AUS-2 under the same id, with a cost entry of its own.
+// The refused "Ändern" of PM-002's cost leaves every tab showing the gauge
+// the id now holds, not a mix of both.
+TEST_P(ShownGauge, AfterARefusedCostChangeEveryTabShowsTheGaugeAsStored) {
+    exec(QStringLiteral("update kosten set kostenstelle_id = 2 where kosten_id = 3"));
+    selectInMainList(2);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    ASSERT_EQ(w->StaticText17->text(), u("PM-002"));
+    int r = -1;
+    for (int i = 0; i < w->KostenListBox->listCount(); ++i)
+        if (w->KostenListBox->cell(i, 8) == QStringLiteral("3")) r = i;
+    ASSERT_GE(r, 0);
+    w->KostenListBox->setListIndex(r);
+    ASSERT_TRUE(w->PushButtonEditBetrag->isEnabled());
+    w->EditFieldBetrag->setText(QStringLiteral("125.50"));
+
+    otherDesk(QStringLiteral("delete from kosten where kosten_id = 3"));
+    otherDesk(QStringLiteral("delete from vorgang where artikel_id = 2"));
+    otherDesk(QStringLiteral("delete from artikel where artikel_id = 2"));
+    otherDesk(QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id,"
+                             " hersteller_id, kostenstelle_id, intervall, status_id, vorgangart_id,"
+                             " vorgang_id, nextkal, betrag) values (2, 'AUS-2', 'Neu', 2, 9, 6, 3, 1, 10,"
+                             " 90, '2025-01-01', 777)"));
+    otherDesk(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id,"
+                             " pruefer_id, vorgangdatum) values (90, 2, 10, 0, 0, '2024-05-07')"));
+    otherDesk(QStringLiteral("insert into kosten (kosten_id, vorgang_id, betrag, status, kostenstelle_id)"
+                             " values (90, 90, 777, 0, 2)"));
+    const QString before = rows(QStringLiteral("select kosten_id, betrag, status from kosten")).join('/');
+
+    responder.shown.clear();
+    w->PushButtonEditBetrag->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_EQ(shownTexts(),
+              QStringList{u("Das Prüfmittel PM-002 wurde inzwischen an einem anderen "
+                            "Arbeitsplatz gelöscht. Die Änderungen wurden nicht gespeichert.")});
+    EXPECT_EQ(rows(QStringLiteral("select kosten_id, betrag, status from kosten")).join('/'), before);
+    // Every heading, the costs, their sum on the Edit tab and the history: AUS-2's.
+    for (controls::StaticText* heading : {w->StaticText17, w->StaticText34, w->StaticText18, w->StaticText24})
+        EXPECT_EQ(heading->text(), u("AUS-2")) << heading->objectName().toStdString();
+    EXPECT_EQ(w->EditierenEditField1->text(), u("AUS-2"));
+    ASSERT_EQ(w->KostenListBox->listCount(), 1);
+    EXPECT_EQ(w->KostenListBox->cell(0, 8), QStringLiteral("90"));
+    EXPECT_EQ(w->EditFieldKosten1->text(), QStringLiteral("7.77"));
+    EXPECT_EQ(w->EditFieldKosten->text(), QStringLiteral("7.77"));
+    ASSERT_EQ(w->HistorieListBox1->listCount(), 1);
+    EXPECT_EQ(App.index, 2);
+    EXPECT_EQ(App.toolid, u("AUS-2"));
 }

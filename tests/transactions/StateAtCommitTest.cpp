@@ -147,28 +147,28 @@ TEST_P(StateAtCommit, OkRefusesWhatTheStateReachedMeanwhileForbids) {
         const QString before = gauge(3, "vorgang_id, status_id, vorgangart_id, datum_geaendert");
         responder.shown.clear();
 
-        // The dialog stays, and offers its OK of the state it showed no more.
+        // The dialog stays and offers its OK of the state it showed
+        // no more; a question asked of that state closes.
         if (WindowAusgabe* d = WindowAusgabe::current()) {
             ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
             d->PushAusgabe->click();
             EXPECT_FALSE(d->PushAusgabe->isEnabled());
             d->close();
-        } else if (WindowRuecknahme* d = WindowRuecknahme::current()) {
+        } else if (const QPointer<WindowRuecknahme> d = WindowRuecknahme::current()) {
             d->PushRuecknahme->click();
-            EXPECT_FALSE(d->PushRuecknahme->isEnabled());
-            d->close();
+            // The return asked of the holder it showed closes.
+            EXPECT_TRUE(!d || !d->isVisible());
         } else if (extension) {
             extension->ButtonOK->click();
             // A refused extension keeps its window.
             ASSERT_TRUE(extension);
             extension->close();
         } else {
-            OneStepDialog* one = openOneStep();
+            const QPointer<OneStepDialog> one = openOneStep();
             ASSERT_NE(one, nullptr);
             one->PushButton1->click();
-            EXPECT_FALSE(one->PushButton1->isEnabled());
-            // "Abbrechen" is its way out, as it is the user's.
-            one->PushButton2->click();
+            // Its question was asked of the state it showed: it closes.
+            EXPECT_TRUE(!one || !one->isVisible());
         }
 
         ASSERT_EQ(responder.shown.size(), 1u) << shownTexts().join('\n').toStdString();
@@ -302,7 +302,7 @@ TEST_P(StateAtCommit, AGaugeDeletedMeanwhileIsToldSoAndNothingIsWritten) {
         const int transactions = count(QStringLiteral("vorgang"));
         const int journal = count(QStringLiteral("vorgangundo"));
         responder.shown.clear();
-        // The dialog keeps what was typed, and offers its OK no more.
+        // The dialog keeps what was typed, and offers its OK no more.
         if (WindowAusgabe* d = WindowAusgabe::current()) {
             ASSERT_TRUE(d->PopupMenuUser->setText(u("Zöllner")));
             d->PushAusgabe->click();
@@ -310,13 +310,11 @@ TEST_P(StateAtCommit, AGaugeDeletedMeanwhileIsToldSoAndNothingIsWritten) {
             EXPECT_FALSE(d->PushAusgabe->isEnabled());
             d->close();
         } else if (tc.opener == LockTool) {
-            OneStepDialog* one = openOneStep();
+            const QPointer<OneStepDialog> one = openOneStep();
             ASSERT_NE(one, nullptr);
             one->PushButton1->click();
-            EXPECT_EQ(openOneStep(), one);
-            EXPECT_FALSE(one->PushButton1->isEnabled());
-            // "Abbrechen" is its way out, as it is the user's.
-            one->PushButton2->click();
+            // The question was asked of a gauge that is gone: it closes.
+            EXPECT_EQ(openOneStep(), nullptr);
         } else {
             wizzard12* wz = wizzard12::get();
             wz->index = 3;

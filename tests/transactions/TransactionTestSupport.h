@@ -14,8 +14,11 @@
 #include "transactions/wizzard12.h"
 #include "transactions/wizzard13.h"
 #include "transactions/wizzard14.h"
+#include "transactions/wizzardSchrott.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <functional>
 
 namespace gtest_transactions {
 
@@ -43,15 +46,22 @@ class TransactionDb : public gtest_gauges::GaugeDb {
     void TearDown() override {
         transactions::setClock({});
         // No window of one test is met again by the next.
-        for (QWidget* open :
-             std::initializer_list<QWidget*>{WindowAusgabe::current(), WindowRuecknahme::current()})
-            if (open) open->close();
-        for (QWidget* open :
-             std::initializer_list<QWidget*>{DialogKSTWechsel::get(), wizzard11::get(), wizzard13::get(),
-                                             wizzard14::get(), UndoVorgang::get()})
-            open->close();
-        if (wizzard12* open = wizzard12::current()) open->close();
+        // A row that failed half way leaves its window open, or closed with
+        // its delete still pending. Each is looked up just before it closes:
+        // building the next (the undo window reads its list) runs the loop,
+        // which deletes a window closed before.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::function<QWidget*()> windows[] = {
+            [] { return WindowAusgabe::current(); },   [] { return WindowRuecknahme::current(); },
+            [] { return DialogKSTWechsel::get(); },    [] { return wizzard11::get(); },
+            [] { return wizzard13::get(); },           [] { return wizzard14::get(); },
+            [] { return UndoVorgang::get(); },         [] { return wizzard12::current(); },
+            [] { return wizzardSchrott2::current(); }, [] { return wizzardSchrott::current(); }};
+        for (const auto& window : windows) {
+            const QPointer<QWidget> open = window();
+            if (open) open->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         GaugeDb::TearDown();
     }
     static void setNow(const QDateTime& t) {

@@ -284,6 +284,7 @@ void showAsStored() {
     const CoreHooks& hooks = core().hooks;
     if (g_refusedGauge > 0 && hooks.selectGauge) hooks.selectGauge(g_refusedGauge);
     if (hooks.reloadList) hooks.reloadList();
+    otherdesk::showAsStored(g_refusedGauge);
 }
 
 } // namespace
@@ -309,7 +310,13 @@ bool guarded(const QString& name, const std::function<bool()>& body) {
     } catch (const std::exception&) {
     }
     // Its reads ended (the body's recorder is gone), the list is read afresh.
-    if (!stood && refusedForAnotherDesk()) showAsStored();
+    if (!stood && refusedForAnotherDesk()) {
+        const int refused = g_refusedGauge;
+        showAsStored();
+        // The windows' reads just made run guarded too: the refusal the
+        // caller asks about stays this one.
+        g_refusedGauge = refused;
+    }
     return stood;
 }
 
