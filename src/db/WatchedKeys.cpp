@@ -16,6 +16,7 @@ struct Folded {
     QVarLengthArray<qsizetype, 16> starts;
     QVarLengthArray<char16_t, 64> plain;
     QVarLengthArray<qsizetype, 16> plainStarts;
+    QVarLengthArray<qsizetype, 8> joins; // where a joiner stood among the letters
     bool digits = false;
 };
 
@@ -45,7 +46,10 @@ void fold(QStringView name, char16_t joiner, Folded& f) {
     };
     for (QChar ch : name) {
         const char16_t c = ch.unicode();
-        if (c == joiner && joiner) continue;
+        if (c == joiner && joiner) {
+            f.joins.push_back(f.letters.size());
+            continue;
+        }
         if (c < 0x80) {
             if (c >= u'a' && c <= u'z')
                 add(c);
@@ -90,6 +94,19 @@ bool holdsWord(QStringView letters, const QVarLengthArray<qsizetype, 16>& starts
     return false;
 }
 
+// A word that begins with the key and runs on in more letters ("PrüferIn",
+// "Kalnummern"), not joined by the format's joiner ("Pruefer_Kuerzel").
+bool beginsWord(QStringView letters, const Folded& f, const QString& key) {
+    for (const qsizetype at : f.starts) {
+        const qsizetype end = at + key.size();
+        if (end >= letters.size() || letters.mid(at, key.size()) != key) continue;
+        if (std::binary_search(f.starts.cbegin(), f.starts.cend(), end)) continue;
+        if (std::find(f.joins.cbegin(), f.joins.cend(), end) != f.joins.cend()) continue;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 WatchedKeys::WatchedKeys(const QStringList& keys, QChar joiner) : joiner_(joiner.unicode()) {
@@ -111,19 +128,35 @@ WatchedMatch WatchedKeys::match(QStringView name) const {
             if (letters == folded_[k]) return {KeyMatch::Certain, int(k)};
     for (qsizetype k = 0; k < folded_.size(); ++k)
         if (holdsWord(letters, f.starts, folded_[k])) return {KeyMatch::Uncertain, int(k)};
-    // A person's key in its feminine or plural form ("PrüferIn", "Prüferinnen"):
-    // the key meant, in a form no format names.
-    if (f.starts.size() == 1)
-        for (qsizetype k = 0; k < folded_.size(); ++k) {
-            const QStringView rest =
-                letters.startsWith(folded_[k]) ? letters.mid(folded_[k].size()) : QStringView();
-            if (rest == u"in" || rest == u"innen") return {KeyMatch::Uncertain, int(k)};
-        }
+    // The key with more letters behind it ("PrüferIn", "Kalnummern"): most
+    // likely the key, in a form no format names.
+    for (qsizetype k = 0; k < folded_.size(); ++k)
+        if (beginsWord(letters, f, folded_[k])) return {KeyMatch::Uncertain, int(k)};
     // An umlaut written as its vowel alone ("Prufer"): most likely the key, yet not certain.
     const QStringView plain(f.plain.constData(), f.plain.size());
     for (qsizetype k = 0; k < plain_.size(); ++k)
         if (holdsWord(plain, f.plainStarts, plain_[k])) return {KeyMatch::Uncertain, int(k)};
     return {};
+}
+
+bool headerLineRead(QStringView line, int character, const WatchedKeys& keys, int key) {
+    if (character < 2 || line.size() < character) return true;
+    const QStringView label = line.left(character - 1);
+    // A label that runs into the value, or a value that begins with the label's sign.
+    if (label.back().isLetterOrNumber()) return false;
+    for (const QChar c : line.mid(character - 1)) {
+        if (c.isSpace()) continue;
+        if (c == u':' || c == u'=') return false;
+        break;
+    }
+    qsizetype end = label.size();
+    for (qsizetype i = 0; i < label.size(); ++i)
+        if (label[i] == u':' || label[i] == u'=') {
+            end = i;
+            break;
+        }
+    const WatchedMatch m = keys.match(label.left(end));
+    return m.how == KeyMatch::None || m.key == key;
 }
 
 } // namespace trvdb

@@ -11,10 +11,11 @@ namespace trvdb {
 
 // How a line's name stands to a reader's watched keys.
 enum class KeyMatch {
-    None,      // an ordinary name, also a longer word that holds a key ("Prüferkürzel")
+    None,      // an ordinary name, also one that holds a key inside or at its end
+               // ("Kalibrierdatum") or joins a compound to it ("Pruefer_Kuerzel")
     Certain,   // its letters are the key's, the rest only signs and blanks
-    Uncertain, // the key's word among other words or digits ("Prüfer 2"), or
-               // with "in" or "innen" behind it ("PrüferIn")
+    Uncertain, // the key's word among other words or digits ("Prüfer 2"), or a
+               // word that begins with the key and runs on ("PrüferIn", "Prüferkürzel")
 };
 
 struct WatchedMatch {
@@ -38,5 +39,12 @@ class WatchedKeys {
     QList<QString> plain_; // the keys' letters with each umlaut its vowel alone
     char16_t joiner_;
 };
+
+// A header line that gives its value from a fixed character on, behind a
+// label no reader otherwise tests ("KundeNr: K-100"): read when the label
+// ends where the value begins (in a sign or a blank, the value not begun by
+// the label's ':' or '=') and names none of `keys` but the one at `key`.
+// A line shorter than that character is read: its value is empty.
+bool headerLineRead(QStringView line, int character, const WatchedKeys& keys, int key);
 
 } // namespace trvdb

@@ -355,6 +355,8 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
          {utf8("Prüferin=Renée Weiß")},
          0,
          "<none>"},
+        {"the inspector's key running on", "Prüfer=", {utf8("Prüferkürzel=RW")}, 0, "<none>"},
+        {"the certificate number's key running on", "Kalnummer=", {utf8("Kalnummern=KS-1")}, 0, "<none>"},
         {"a second certificate number",
          "Kalnummer=",
          {utf8("Kalnummer=KS-1"), utf8("*Kalnummer=KS-2")},
@@ -369,7 +371,7 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         {"a sign after the key", "Prüfentscheid=", {utf8("Prüfentscheid:=geprüft")}, -1, "1|Renée Weiß"},
         {"other keys that hold a key's word",
          "Datum=",
-         {utf8("Datum=30.11.2026"), utf8("Kalibrierdatum=1.12.2026"), utf8("Prüferkürzel=RW")},
+         {utf8("Datum=30.11.2026"), utf8("Kalibrierdatum=1.12.2026"), utf8("Zweitprüfer=RW")},
          -1,
          "1|Renée Weiß"},
         {"no verdict line", "Prüfentscheid=", {}, -1, "0|Renée Weiß"},
@@ -414,7 +416,7 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         const QString cause = unreadCause(lineNumber(blocks, i, named[i]), blocks[i][named[i]].constData());
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
     }
-    EXPECT_EQ(refused.size(), 17) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.size(), 19) << refused.join('\n').toStdString();
 }
 
 // What a block's file does not say is never booked as if it had: a step's
@@ -869,6 +871,47 @@ TEST_P(DecabaseSpelling, AnOrderNumberNoDatabaseStoresRefusesTheFile) {
                                 "der Datei, die für jede ihrer Zeilen gilt, enthält das Zeichen %1, das "
                                 "die Datenbank nicht speichern kann.")
                                   .arg(QLatin1String(c.character))});
+        EXPECT_EQ(vtest::stagedRows(*db), left);
+    }
+}
+
+// The header's customer and order numbers stand behind labels no reader
+// tests: a label that runs into its value (the value would begin inside the
+// label or lose its own first signs) or names the other number refuses the
+// file before anything of it is staged, naming the line; the last load
+// stands. A label of another length that ends where the value begins is read.
+TEST_P(DecabaseSpelling, AHeaderNumberBehindALabelOfAnotherFormIsNeverBookedCut) {
+    const QList<QList<QByteArray>> blocks{blockOf(1, "HN-1"), blockOf(2, "HN-2")};
+    const struct {
+        int index;         // the header line's index
+        const char* line;  // as the lab wrote it
+        const char* order; // the order number staged, or nullptr: refused
+    } cases[] = {
+        {6, "Auftrag:  A-2026-17", "A-2026-17"},
+        {6, "AuftragNr:A-2026-17", "A-2026-17"},
+        {6, "Auftragsnummer: A-2026-17", nullptr},
+        {6, "AuftragsNr:A-2026-17", nullptr},
+        {6, "Auftrag: A-2026-17", nullptr},
+        {6, "KundeNr:  K-100", nullptr},
+        {4, "KundeNr: K-100", "A-2026-17"},
+        {4, "Kundennummer: K-100", nullptr},
+        {4, "Auftrag: K-100", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        db->exec("update vendrixdaten set auftrag = 'left over' where stationkey = 'desk-a'");
+        const QStringList left = vtest::stagedRows(*db);
+        open(fileOf(blocks, "[PMTYPEN]", [&](QList<QByteArray>& h) { h[c.index] = c.line; }), "header.dat");
+        if (c.order) {
+            EXPECT_EQ(boxes(), QStringList());
+            EXPECT_EQ(field("select distinct auftrag from vendrixdaten where stationkey = 'desk-a'"),
+                      u(c.order));
+            continue;
+        }
+        EXPECT_EQ(boxes(), QStringList{u("Dies ist keine gültige Transferdatei\nZeile %1 der Datei ist nicht "
+                                         "eindeutig zu lesen: „%2“.")
+                                           .arg(c.index + 1)
+                                           .arg(u(c.line))});
         EXPECT_EQ(vtest::stagedRows(*db), left);
     }
 }

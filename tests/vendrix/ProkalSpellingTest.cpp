@@ -529,6 +529,16 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
          {{"Pruefer=", {u("Prufer=Renée Weiß")}}},
          "Prufer=Renée Weiß",
          "<none>"},
+        // The key running on in more letters, not joined by '_': never a gauge
+        // without its inspector or certificate number.
+        {"the inspector's key running on",
+         {{"Pruefer=", {u("Prueferkuerzel=RW")}}},
+         "Prueferkuerzel=RW",
+         "<none>"},
+        {"the certificate number's key running on",
+         {{"Kal_Num=", {u("Kal_Nummer=KS-1")}}},
+         "Kal_Nummer=KS-1",
+         "<none>"},
         // The key in a form the format does not name: never a gauge without its inspector.
         {"the inspector's feminine form",
          {{"Pruefer=", {u("PrueferIn=Renée Weiß")}}},
@@ -776,6 +786,39 @@ TEST_P(ProkalSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
         EXPECT_EQ(booked(ident), "<none>");
     }
     EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "1");
+}
+
+// The header's customer number (line 7 from its 9th character) stands behind
+// a label no reader tests: a label that runs into the number, or names the
+// order, refuses the file before anything of it is staged, naming the line;
+// the last load stands. A label of the format's length is read.
+TEST_P(ProkalSpelling, ACustomerNumberBehindALabelOfAnotherFormRefusesTheFile) {
+    const QByteArray plain = bytesOf(dataFile("three.pmv")).replace("KundeNr=K-4711", "KundeNr=K-100");
+    open(write(QStringLiteral("plain.pmv"), plain));
+    const QStringList before = daten();
+    ASSERT_FALSE(before.isEmpty());
+    const struct {
+        const char* line;
+        bool read;
+    } cases[] = {
+        {"KundeNr=K-100", true},       {"Kunde:  K-100", true},  {"KundenNr=K-100", false},
+        {"Kundennummer=K-100", false}, {"Auftrag=K-100", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        QByteArray bytes = plain;
+        bytes.replace("KundeNr=K-100", c.line);
+        openBy(w->menu->OpenProkalPMV, write(QStringLiteral("customer.pmv"), bytes));
+        if (c.read) {
+            EXPECT_EQ(boxes(), QStringList());
+        } else {
+            EXPECT_EQ(boxes(),
+                      QStringList{u("Dies ist keine gültige Transferdatei\nZeile 7 der Datei ist nicht "
+                                    "eindeutig zu lesen: „%1“.")
+                                      .arg(u(c.line))});
+        }
+        EXPECT_EQ(daten(), before);
+    }
 }
 
 VENDRIX_ON_ALL_BACKENDS(ProkalSpelling);

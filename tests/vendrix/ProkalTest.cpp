@@ -203,11 +203,13 @@ TEST(ProkalReader, LinesNotReadAreKeptWithTheirLine) {
          "RW\nPruefer_Kuerzel=RW\nPruefdatum2=1\nPruefer-Name=X\n"
          "Pruefer=X\nPruefer= X \n",
          {"1 16:Pruefdatum2=1@3", "1 17:Pruefer-Name=X@4"}},
+        // A compound joined by '_' is another key; the key running on in
+        // more letters is a form the format does not name.
         {"keys that only begin alike",
          "[PM_Stamm(1)]\n\n[Kal_Daten(1)]\nPruefer_Kuerzel "
          "RW\nPruefer_Kuerzel=RW\nPruefdatumalt=1\nPM_Ident_Alt=X\n"
          "Pruefer=X\nPruefer= X \n",
-         {}},
+         {"1 16:Pruefdatumalt=1@3"}},
     };
     for (const UnreadCase& c : cases) {
         SCOPED_TRACE(c.name);

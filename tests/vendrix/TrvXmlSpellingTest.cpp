@@ -197,6 +197,26 @@ TEST(TrvXmlSpelling, NoVerdictInspectorIdentOrDateIsDroppedUnsaid) {
          with("<INSPECTOR>Renée Weiß</INSPECTOR>", "<INSPECTOR>\t</INSPECTOR>"), "", 1, ""},
         // No verdict at all: the format's own road, no verdict to book.
         {"no verdict", with("<RESULT>1</RESULT>", ""), "", 0, "Renée Weiß"},
+        // A leaf that spells a watched one otherwise, or runs on from it:
+        // never passed over with what it holds.
+        {"a certificate number with a sign inside",
+         with("<CERTIFICATEID>NA</CERTIFICATEID>", "<CERTIFICATE_ID>KS-1</CERTIFICATE_ID>"),
+         "„CERTIFICATE_ID“ (Zeile 16) ist kein Element des Formats und wird nicht als „CERTIFICATEID“ "
+         "gelesen"},
+        {"a certificate number running on",
+         with("<CERTIFICATEID>NA</CERTIFICATEID>", "<CERTIFICATEIDNO>KS-1</CERTIFICATEIDNO>"),
+         "„CERTIFICATEIDNO“ (Zeile 16) ist kein Element des Formats und wird nicht als „CERTIFICATEID“ "
+         "gelesen"},
+        {"an inspector running on",
+         with("<INSPECTOR>Renée Weiß</INSPECTOR>", "<INSPECTORNAME>Anna</INSPECTORNAME>"),
+         "„INSPECTORNAME“ (Zeile 17) ist kein Element des Formats und wird nicht als „INSPECTOR“ gelesen"},
+        {"a second order number with a sign inside",
+         with("<ORDERNO>A-2026-17</ORDERNO>", "<ORDERNO>A-2026-17</ORDERNO><ORDER-NO>A-9</ORDER-NO>"),
+         "„ORDER-NO“ (Zeile 5) ist kein Element des Formats und wird nicht als „ORDERNO“ gelesen"},
+        {"a second customer number running on",
+         with("<CUSTOMERNO>K-100</CUSTOMERNO>",
+              "<CUSTOMERNO>K-100</CUSTOMERNO><CUSTOMERNOS>K-9</CUSTOMERNOS>"),
+         "„CUSTOMERNOS“ (Zeile 6) ist kein Element des Formats und wird nicht als „CUSTOMERNO“ gelesen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace vendrix {
 
@@ -273,6 +274,18 @@ bool DecabaseFile::readHeader() {
                      "The transfer file's header is incomplete: line %1 already starts a block.")
                     .arg(i + 1));
     }
+    // The customer's and the order's number stand behind labels: one cut
+    // into its label or naming the other number is not read.
+    static const trvdb::WatchedKeys numbers({QStringLiteral("Kunde"), QStringLiteral("Auftrag")});
+    for (const auto& [index, character, key] : {std::tuple{4, 10, 0}, std::tuple{6, 11, 1}})
+        if (!trvdb::headerLineRead(lines[index], character, numbers, key))
+            return fail(
+                deEn("Dies ist keine gültige Transferdatei\nZeile %1 der Datei ist nicht eindeutig zu "
+                     "lesen: „%2“.",
+                     "This is not a valid transfer file\nLine %1 of the file cannot be read "
+                     "unambiguously: “%2”.")
+                    .arg(index + 1)
+                    .arg(lines[index].left(UnreadTextChars)));
     DecabaseHeader& h = header_;
     h = {};
     h.lines = lines;

@@ -244,6 +244,17 @@ bool readHeaderLines(const Lines& lines, PmvFile& f) {
         }
     }
     auto line = [&](int n) { return n <= lines.size() ? lines[n - 1] : QString(); };
+    // The customer number stands behind a label: one cut into its label or
+    // naming the order is not read.
+    static const trvdb::WatchedKeys numbers({QStringLiteral("Kunde"), QStringLiteral("Auftrag")},
+                                            QLatin1Char('_'));
+    if (!trvdb::headerLineRead(line(7), 9, numbers, 0)) {
+        f = refused(f, 7,
+                    deEn("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.",
+                         "Line %1 of the file cannot be read unambiguously: “%2”.")
+                        .arg(QString::number(7), line(7).left(UnreadTextChars)));
+        return false;
+    }
     f.header.datum = from(line(4), 7);
     f.header.bearbeiter = from(line(5), 12);
     f.header.kundenr = from(line(7), 9);

@@ -2,6 +2,7 @@
 
 #include "db/LabPlaceholder.h"
 #include "db/LabText.h"
+#include "db/WatchedKeys.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <limits>
@@ -309,6 +311,34 @@ constexpr const char* kAllLeaves[] = {
 // and a leaf it takes written twice with different values (one of them
 // would be lost). Refused, naming the lines.
 void refuseLeavesLost(const std::vector<Leaf>& leaves, const Place& at) {
+    // The leaves that name the order, the customer, the gauge, its check and
+    // its inspector, by the one rule for a lab's keys: another element that
+    // spells one of them ("CERTIFICATE_ID") or runs on from it
+    // ("INSPECTORNAME") would be passed over with what it holds.
+    static const char* const watched[] = {"ORDERNO",       "CUSTOMERNO", "DATE",  "IDENTNO",
+                                          "CERTIFICATEID", "INSPECTOR",  "RESULT"};
+    static const trvdb::WatchedKeys watchedKeys = [] {
+        QStringList k;
+        for (const char* n : watched)
+            k << QLatin1String(n);
+        return trvdb::WatchedKeys(k);
+    }();
+    for (const Leaf& l : leaves) {
+        if (std::any_of(std::begin(kAllLeaves), std::end(kAllLeaves), [&](const char* n) {
+                return l.name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
+            }))
+            continue;
+        if (const trvdb::WatchedMatch m = watchedKeys.match(l.name); m.how != trvdb::KeyMatch::None)
+            at.fail(QStringLiteral("„%1“ (Zeile %2) ist kein Element des Formats und wird nicht als „%3“ "
+                                   "gelesen")
+                        .arg(l.name)
+                        .arg(l.line)
+                        .arg(QLatin1String(watched[m.key])),
+                    QStringLiteral("\"%1\" (line %2) is no element of the format and is not read as \"%3\"")
+                        .arg(l.name)
+                        .arg(l.line)
+                        .arg(QLatin1String(watched[m.key])));
+    }
     for (const Leaf& l : leaves) {
         for (const char* n : kAllLeaves)
             if (l.name != QLatin1String(n) && l.name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
