@@ -345,6 +345,7 @@ bool soundBeforeAnyWrite(trvdb::SqliteConnection& conn) {
 }
 
 int openFile() {
+    const singleuser::StartingOnFile starting;
     const auto& make = fileConnectionMaker();
     std::shared_ptr<trvdb::SqliteConnection> conn =
         make ? make() : std::make_shared<trvdb::SqliteConnection>();
