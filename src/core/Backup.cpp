@@ -489,6 +489,31 @@ QString DatabaseLock::otherProgram(const QString& databaseFile) {
     return {};
 }
 
+DatabaseLock::OtherUse DatabaseLock::otherUse(const QString& databaseFile) {
+    if (databaseFile.isEmpty()) return OtherUse::None;
+    const std::lock_guard<std::mutex> hold(waitLock());
+    // The run's own open file, never closed here: a close would end this
+    // process's own SQLite locks on the file.
+    const int fd = ownFile(databaseFile);
+    if (fd < 0) return OtherUse::None;
+    // A process's own locks never stand against its own ask: only other processes' are told.
+    const auto held = [fd](off_t at, off_t length) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = at;
+        lock.l_len = length;
+        return ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? lock.l_type : F_UNLCK;
+    };
+    // SQLite's pending byte (a reader's start takes it for reading a moment),
+    // its reserved byte, then its shared range.
+    if (held(off_t(0x40000000), 1) == F_WRLCK || held(off_t(0x40000001), 1) != F_UNLCK)
+        return OtherUse::Writing;
+    const int shared = held(off_t(0x40000002), 510);
+    if (shared == F_WRLCK) return OtherUse::Writing;
+    return shared == F_RDLCK ? OtherUse::Reading : OtherUse::None;
+}
+
 QString DatabaseLock::openFile(int kind) {
     if (kind != 0 && kind != 3) return {};
     const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(core().connectionFor(kind));

@@ -86,6 +86,11 @@ class DatabaseLock {
     // The other program working on the database file, by its name, when its
     // lock on the file shows which one it is; empty otherwise.
     static QString otherProgram(const QString& databaseFile);
+    // What another process does in the database file now, by SQLite's locks
+    // on it: Reading holds a read transaction (a commit here waits for its
+    // end), Writing holds the write lock.
+    enum class OtherUse { None, Reading, Writing };
+    static OtherUse otherUse(const QString& databaseFile);
     // The file the connection of the back-end kind has open; empty when it
     // is no file.
     static QString openFile(int kind);

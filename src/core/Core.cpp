@@ -3,6 +3,7 @@
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
 #include "controls/MeldungBoxes.h"
+#include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Log.h"
 #include "core/LostConnection.h"
@@ -44,7 +45,15 @@ bool diskFull(const trvdb::Connection& c, const trvdb::DbError& err) {
 }
 
 QString diskFullText(const trvdb::Connection& c) {
-    if (const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(&c))
+    const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(&c);
+    // The start's own statements: no entry of the user's was refused.
+    if (file && singleuser::startingOnFile())
+        return deEn("Der Datenträger der Datenbankdatei %1 ist voll; %2 konnte sie beim Start nicht "
+                    "vorbereiten. Schaffen Sie dort Platz und starten Sie %2 erneut.",
+                    "The disk of the database file %1 is full; %2 could not prepare it at the start. Make "
+                    "room there and start %2 again.")
+            .arg(QDir::toNativeSeparators(file->databaseFile()), DatabaseLock::owner());
+    if (file)
         return deEn("Der Datenträger der Datenbankdatei %1 ist voll; nichts von dieser Eingabe wurde "
                     "gespeichert. Schaffen Sie dort Platz und wiederholen Sie die Eingabe.",
                     "The disk of the database file %1 is full; nothing of this entry was saved. Make room "

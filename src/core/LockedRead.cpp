@@ -37,7 +37,12 @@ qint64 waitClockMs() {
 // yet been told.
 bool g_waitedInAttempt = false;
 
-bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, const QString& file) {
+// untilNoneReads: the wait is for a commit, which another process's read
+// holds back as its write does; the write lock is taken only once no other
+// process holds one of SQLite's locks, so that a reader that goes on to
+// write meanwhile is not held by this wait.
+bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, const QString& file,
+                    bool untilNoneReads = false) {
     DatabaseLock::noteWaiting(file, true);
     bool took = false;
     trvdb::CallChain* caller = trvdb::currentChain();
@@ -48,11 +53,13 @@ bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, con
             const qint64 start = waitClockMs();
             for (;;) {
                 if (duringOtherProgramWait()) duringOtherProgramWait()();
-                if (group.executeTolerated(kTakeTheFile)) {
+                const bool othersIn =
+                    untilNoneReads && DatabaseLock::otherUse(file) != DatabaseLock::OtherUse::None;
+                if (!othersIn && group.executeTolerated(kTakeTheFile)) {
                     took = true;
                     return;
                 }
-                if (group.ended() || !trvdb::isFileBusy(group.error()) ||
+                if (group.ended() || (!othersIn && !trvdb::isFileBusy(group.error())) ||
                     waitClockMs() - start >= otherProgramWaitMs())
                     return;
                 QThread::msleep(10);
@@ -130,7 +137,7 @@ bool waitForTheOtherProgram() {
         return false;
     trvdb::TransactionGuard probe(*conn);
     if (probe.refused()) return false;
-    const bool took = waitForTheFile(*conn, probe, DatabaseLock::openFile(kind));
+    const bool took = waitForTheFile(*conn, probe, DatabaseLock::openFile(kind), true);
     // Let go again: the save runs whole once more.
     probe.rollback();
     return took;
@@ -162,10 +169,21 @@ std::function<void()>& duringOtherProgramWait() {
     return hook;
 }
 
-// Which program writes, the file does not tell; only which other one of
-// ours has it open.
+// Which program writes or reads, the file does not tell; only which other
+// one of ours has it open.
 QString waitingForOtherProgramText() {
-    const QString other = DatabaseLock::otherProgram(DatabaseLock::openFile(core().netdb));
+    const QString file = DatabaseLock::openFile(core().netdb);
+    const QString other = DatabaseLock::otherProgram(file);
+    if (DatabaseLock::otherUse(file) == DatabaseLock::OtherUse::Reading) {
+        if (other.isEmpty())
+            return deEn("Warte auf das andere Programm, das gerade aus der Datenbankdatei liest …",
+                        "Waiting for the other program, which is reading the database file …");
+        return deEn("Warte auf das andere Programm, das gerade aus der Datenbankdatei liest (geöffnet hat "
+                    "sie auch %1) …",
+                    "Waiting for the other program, which is reading the database file (%1 has it open "
+                    "too) …")
+            .arg(other);
+    }
     if (other.isEmpty())
         return deEn("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …",
                     "Waiting for the other program, which is writing to the database file …");

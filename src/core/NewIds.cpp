@@ -242,7 +242,23 @@ bool otherProgramHeld(int kind, const trvdb::DbError& error) {
 }
 
 QString otherProgramText() {
-    const QString other = DatabaseLock::otherProgram(DatabaseLock::openFile(core().netdb));
+    const QString file = DatabaseLock::openFile(core().netdb);
+    const QString other = DatabaseLock::otherProgram(file);
+    // A read of the other program holds a commit back as its write does.
+    if (DatabaseLock::otherUse(file) == DatabaseLock::OtherUse::Reading) {
+        if (other.isEmpty())
+            return deEn("Es wurde nichts gespeichert: Ein anderes Programm liest gerade aus der "
+                        "Datenbankdatei. Ihre Eingaben sind erhalten geblieben; bitte versuchen Sie es noch "
+                        "einmal, wenn es fertig ist.",
+                        "Nothing was saved: another program is reading the database file. Your entries are "
+                        "kept; please try once more when it has finished.");
+        return deEn("Es wurde nichts gespeichert: Ein anderes Programm liest gerade aus der Datenbankdatei "
+                    "(geöffnet hat sie auch %1). Ihre Eingaben sind erhalten geblieben; bitte versuchen Sie "
+                    "es noch einmal, wenn es fertig ist.",
+                    "Nothing was saved: another program is reading the database file (%1 has it open "
+                    "too). Your entries are kept; please try once more when it has finished.")
+            .arg(other);
+    }
     if (other.isEmpty())
         return deEn(
             "Es wurde nichts gespeichert: Ein anderes Programm schreibt gerade in die Datenbankdatei. "

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryFile>
@@ -44,6 +46,14 @@ bool german() {
     return core().sprachversion == 0;
 }
 
+// Words built in English whatever the program's language, for the log.
+QString inEnglish(const std::function<QString()>& words) {
+    const int before = std::exchange(core().sprachversion, 1);
+    const QString text = words();
+    core().sprachversion = before;
+    return text;
+}
+
 QString databaseFile(int location) {
     return QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::DatabaseFileName));
 }
@@ -52,14 +62,20 @@ QString templateFile() {
     return QDir(paths::programFolder()).filePath(QLatin1String(paths::DatabaseFileName));
 }
 
-// A problem with the database file, said in the program's language and logged.
+// A problem with the database file, said in the program's language and
+// logged in English, as every line of the log is.
 void reportFileProblem(const QString& de, const QString& en, const QString& backendWords = QString()) {
     const QString text = german() ? de : en;
-    logLine(backendWords.isEmpty() ? text : text + QStringLiteral(" [") + backendWords + QLatin1Char(']'));
+    logLine(backendWords.isEmpty() ? en : en + QStringLiteral(" [") + backendWords + QLatin1Char(']'));
     core().titlestop =
         german() ? QStringLiteral("Verbindung - Einzelbenutzer") : QStringLiteral("Connect - Single user.. ");
     core().stopmeldung = text;
     controls::msgBox(core().stopmeldung);
+}
+
+// The same for words built by the caller in the program's language.
+void reportFileProblem(const std::function<QString()>& words, const QString& backendWords = QString()) {
+    reportFileProblem(words(), inEnglish(words), backendWords);
 }
 
 // The folder the file really lies in, after every link on its way: SQLite
@@ -228,10 +244,29 @@ bool firstField(trvdb::Connection& c, const QString& sql, const trvdb::Params& p
 struct Holdings {
     qint64 gauges = -1;
     qint64 transactions = -1;
-    // The date of the newest transaction and of the newest change of a gauge, as stored.
+    qint64 masterData = -1;
+    // When the newest change of a gauge was made and the newest transaction
+    // was booked, as stored ("yyyy-MM-dd", with its time where one is stored).
     QString newestTransaction;
     QString newestGaugeChange;
+    // Rows of each kind that the other side does not hold as they are here
+    // (new or changed here, or deleted there); -1 where not compared.
+    qint64 gaugesApart = -1;
+    qint64 transactionsApart = -1;
+    qint64 masterDataApart = -1;
 };
+
+// The tables of what the user keeps besides gauges and transactions.
+const std::vector<const char*>& masterDataTables() {
+    static const std::vector<const char*> tables = {
+        "artikelart", "befund",       "einheiten",       "hersteller", "kostenstelle", "merkmale",
+        "pruefer",    "pruefkatalog", "pruefkatalogpos", "pruefpos",   "user",         "vorgangart"};
+    return tables;
+}
+
+// A stored time as text that sorts by time: Tarvelo's own bookings store
+// "yyyy-MM-dd  HH:mm", with two blanks.
+const QString kEvenBlanks = QStringLiteral("replace(%1, '  ', ' ')");
 
 Holdings holdingsOf(trvdb::Connection& c) {
     Holdings h;
@@ -239,10 +274,30 @@ Holdings holdingsOf(trvdb::Connection& c) {
     if (firstField(c, QStringLiteral("select count(*) from artikel"), {}, &v)) h.gauges = v.toLongLong();
     if (firstField(c, QStringLiteral("select count(*) from vorgang"), {}, &v))
         h.transactions = v.toLongLong();
-    // The newest by its date: a backdated booking is entered after younger ones.
-    if (firstField(c, QStringLiteral("select max(vorgangdatum) from vorgang"), {}, &v))
+    qint64 master = 0;
+    bool anyMaster = false;
+    for (const char* table : masterDataTables())
+        // The table name is one of the fixed names above.
+        if (firstField(c, QStringLiteral("select count(*) from %1").arg(QLatin1String(table)), {}, &v)) {
+            master += v.toLongLong();
+            anyMaster = true;
+        }
+    if (anyMaster) h.masterData = master;
+    // By when it was booked, not by the date it is for (a lab's date, a
+    // backdated check): the day it was made, with the time Tarvelo stores in
+    // the date of a booking made that day; older rows know only their date.
+    if (firstField(c,
+                   QStringLiteral("select max(case when coalesce(datum_erstellt, '') = '' then %1 "
+                                  "when substr(vorgangdatum, 1, 10) = substr(datum_erstellt, 1, 10) then %1 "
+                                  "else %2 end) from vorgang")
+                       .arg(kEvenBlanks.arg(QStringLiteral("vorgangdatum")),
+                            kEvenBlanks.arg(QStringLiteral("datum_erstellt"))),
+                   {}, &v))
         h.newestTransaction = v;
-    if (firstField(c, QStringLiteral("select max(coalesce(datum_geaendert, datum_erstellt)) from artikel"),
+    if (firstField(c,
+                   QStringLiteral("select max(%1) from artikel")
+                       .arg(kEvenBlanks.arg(QStringLiteral("coalesce(nullif(datum_geaendert, ''), "
+                                                           "datum_erstellt)"))),
                    {}, &v))
         h.newestGaugeChange = v;
     return h;
@@ -257,16 +312,84 @@ Holdings holdingsOfFile(const QString& file) {
     return h;
 }
 
+// Each row of the tables as one number (its cells whole), counted; false
+// when a table that is there cannot be read.
+bool rowPrints(trvdb::Connection& c, const std::vector<const char*>& tables, QHash<quint64, qint64>* rows) {
+    for (const char* table : tables) {
+        trvdb::DbError error;
+        trvdb::Cursor cur =
+            c.queryReporting(QStringLiteral("select * from %1").arg(QLatin1String(table)), {}, error);
+        if (cur.isNil()) {
+            // A table an older file lacks holds nothing.
+            if (error.message.contains(QLatin1String("no such table"))) continue;
+            return false;
+        }
+        const int n = cur.fieldCount();
+        for (; !cur.eof(); cur.moveNext()) {
+            QString row;
+            for (int k = 1; k <= n; ++k) {
+                row += cur.isNull(k) ? QStringLiteral("\x01") : cur.text(k);
+                row += QLatin1Char('\x1f');
+            }
+            ++(*rows)[quint64(qHash(row, size_t(0x7a1c3e5b)))];
+        }
+        cur.close();
+    }
+    return true;
+}
+
+// How many rows of the kind one side holds that the other does not hold as
+// they are: (the file's, the copy's); -1 each where either cannot be read.
+std::pair<qint64, qint64> rowsApart(trvdb::Connection& file, trvdb::Connection& copy,
+                                    const std::vector<const char*>& tables) {
+    QHash<quint64, qint64> inFile, inCopy;
+    if (!rowPrints(file, tables, &inFile) || !rowPrints(copy, tables, &inCopy)) return {-1, -1};
+    const auto onlyIn = [](const QHash<quint64, qint64>& one, const QHash<quint64, qint64>& other) {
+        qint64 n = 0;
+        for (auto it = one.cbegin(); it != one.cend(); ++it)
+            n += std::max<qint64>(0, it.value() - other.value(it.key()));
+        return n;
+    };
+    return {onlyIn(inFile, inCopy), onlyIn(inCopy, inFile)};
+}
+
+// What the question tells of both sides: what each holds, and what each
+// holds that the other does not, so that a reset's loss shows wherever the
+// two differ, also where their counts are alike.
+std::pair<Holdings, Holdings> holdingsCompared(const QString& file, const QString& copyFile) {
+    std::pair<Holdings, Holdings> both{holdingsOfFile(file), holdingsOfFile(copyFile)};
+    trvdb::SqliteConnection mine, its;
+    mine.setDatabaseFile(file);
+    its.setDatabaseFile(copyFile);
+    if (!QFileInfo::exists(file) || !mine.connect() || !its.connect()) return both;
+    const auto apart = [&](const std::vector<const char*>& tables, qint64 Holdings::*field) {
+        const auto [inFile, inCopy] = rowsApart(mine, its, tables);
+        both.first.*field = inFile;
+        both.second.*field = inCopy;
+    };
+    apart({"artikel"}, &Holdings::gaugesApart);
+    apart({"vorgang"}, &Holdings::transactionsApart);
+    apart(masterDataTables(), &Holdings::masterDataApart);
+    return both;
+}
+
 // A stored date as the user reads it, with its time where one is stored.
 QString shownDate(const QString& stored) {
     const bool de = german();
-    const QDateTime at = QDateTime::fromString(stored.left(19).replace(QLatin1Char(' '), QLatin1Char('T')),
-                                               QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (at.isValid())
-        return at.toString(de ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("MM/dd/yyyy HH:mm"));
-    const QDate day = QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString even = stored.simplified();
+    for (const QString& form : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm")}) {
+        const QDateTime at = QDateTime::fromString(even.left(form.size()), form);
+        if (at.isValid())
+            return at.toString(de ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("MM/dd/yyyy HH:mm"));
+    }
+    const QDate day = QDate::fromString(even.left(10), QStringLiteral("yyyy-MM-dd"));
     if (day.isValid()) return day.toString(de ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("MM/dd/yyyy"));
     return stored;
+}
+
+// The newer of two stored times ("yyyy-MM-dd[ HH:mm[:ss]]", blanks evened).
+QString newer(const QString& a, const QString& b) {
+    return a.simplified() >= b.simplified() ? a : b;
 }
 
 // The holdings in words: what a damaged file still holds (Left), one side of
@@ -282,13 +405,14 @@ QString holdingsText(const Holdings& h, HoldingsIn form) {
                     "It still holds %1 gauges and %2 transactions.")
             .arg(count(h.gauges), count(h.transactions));
     case HoldingsIn::Compared: {
-        const auto newest = [](const QString& date) {
-            return date.isEmpty() ? QStringLiteral("-") : shownDate(date);
-        };
-        return deEn("%1 Prüfmittel (letzte Änderung: %2) und %3 Vorgänge (neuester vom %4)",
-                    "%1 gauges (last change: %2) and %3 transactions (newest of %4)")
-            .arg(count(h.gauges), newest(h.newestGaugeChange), count(h.transactions),
-                 newest(h.newestTransaction));
+        const QString newest = newer(h.newestGaugeChange, h.newestTransaction);
+        QString text = deEn("%1 Prüfmittel, %2 Vorgänge und %3 Stammdatensätze",
+                            "%1 gauges, %2 transactions and %3 master data records")
+                           .arg(count(h.gauges), count(h.transactions), count(h.masterData));
+        text += newest.isEmpty()
+                    ? QString()
+                    : deEn(" (zuletzt geändert am %1)", " (last changed on %1)").arg(shownDate(newest));
+        return text;
     }
     case HoldingsIn::Log:
         break;
@@ -301,7 +425,25 @@ QString holdingsText(const Holdings& h, HoldingsIn form) {
             .arg(newest.isEmpty() ? QString() : QStringLiteral(" (newest %1)").arg(newest));
     };
     return part("gauges", h.gauges, h.newestGaugeChange) + QStringLiteral(", ") +
-           part("transactions", h.transactions, h.newestTransaction);
+           part("transactions", h.transactions, h.newestTransaction) + QStringLiteral(", ") +
+           part("master data records", h.masterData, QString());
+}
+
+// What a reset throws away (the file's rows the copy does not hold as they
+// are) and what it brings back (the copy's rows the file does not hold).
+QString resetLossText(const Holdings& inFile, const Holdings& inCopy) {
+    const auto kinds = [](const Holdings& h) {
+        const auto count = [](qint64 n) { return n < 0 ? QStringLiteral("?") : QString::number(n); };
+        return deEn("%1 Prüfmittel, %2 Vorgänge und %3 Stammdatensätze",
+                    "%1 gauges, %2 transactions and %3 master data records")
+            .arg(count(h.gaugesApart), count(h.transactionsApart), count(h.masterDataApart));
+    };
+    if (inFile.gaugesApart < 0 && inFile.transactionsApart < 0 && inFile.masterDataApart < 0) return {};
+    return deEn("Zurücksetzen verwirft, was seit der Sicherung neu oder geändert ist: %1; es bringt zurück, "
+                "was seitdem gelöscht oder geändert wurde: %2.",
+                "Reset throws away what is new or changed since the backup: %1; it brings back what was "
+                "deleted or changed since: %2.")
+        .arg(kinds(inFile), kinds(inCopy));
 }
 
 } // namespace
@@ -355,19 +497,35 @@ FileCheck contentCheck(trvdb::Connection& c) {
 
 namespace {
 
-// The identity row of the database on the connection; empty when it has none.
-// False when it cannot be read (no version table counts as none).
-bool readIdentity(trvdb::Connection& c, QString* identity, FileCheck* found = nullptr) {
+// A version row of the database on the connection (its identity, its start's
+// mark); empty when it has none. False when it cannot be read (no version
+// table counts as none).
+bool readVersionRow(trvdb::Connection& c, int row, QString* value, FileCheck* found = nullptr) {
     FileCheck failed;
-    if (firstField(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {IdentityRow},
-                   identity, &failed)) {
-        *identity = identity->trimmed();
+    if (firstField(c, QStringLiteral("select benennung1 from trv_version where id = ?"), {row}, value,
+                   &failed)) {
+        *value = value->trimmed();
         return true;
     }
-    identity->clear();
+    value->clear();
     if (found) *found = failed;
     // No such table: a file without Tarvelo's version rows has no identity.
     return failed.words.contains(QLatin1String("no such table"));
+}
+
+bool readIdentity(trvdb::Connection& c, QString* identity, FileCheck* found = nullptr) {
+    return readVersionRow(c, IdentityRow, identity, found);
+}
+
+// Sets the version row to value, or removes it where value is empty.
+bool writeVersionRow(trvdb::Connection& c, int row, const QString& value, trvdb::DbError* error) {
+    trvdb::TransactionGuard group(c);
+    group.execute(QStringLiteral("delete from trv_version where id = ?"), {row});
+    if (!value.isEmpty())
+        group.execute(QStringLiteral("insert into trv_version (id, benennung1) values (?, ?)"), {row, value});
+    if (group.commit()) return true;
+    if (error) *error = group.error();
+    return false;
 }
 
 // Only for a file with none of the user's records in it.
@@ -403,30 +561,45 @@ QString noDatabaseText(const QString& shownFile, const FileCheck& found) {
 }
 
 void carryIdentity(trvdb::Connection& c, int location) {
-    QString identity;
-    if (!readIdentity(c, &identity) || !identity.isEmpty()) return;
+    QString identity, before;
+    if (!readIdentity(c, &identity) || !readVersionRow(c, StartMarkRow, &before)) return;
     const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
     if (!QFileInfo::exists(copyFile)) return;
     // One statement: two programs starting at once leave one identity.
     const QString give =
         QStringLiteral("insert into trv_version (id, benennung1) select ?, ? where not exists "
                        "(select 1 from trv_version where id = ?)");
-    // The copy first: a file left without it beside a copy with it is still
-    // known by the records both hold.
+    const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // The copy first: a file left without them beside a copy with them is
+    // still known by the records both hold.
     trvdb::SqliteConnection copy;
     copy.setDatabaseFile(copyFile);
     trvdb::DbError error;
+    QString copyIdentity;
     if (!copy.connect()) {
         error = copy.lastError();
-    } else if (trvdb::executeAlone(
-                   copy, give, {IdentityRow, QUuid::createUuid().toString(QUuid::WithoutBraces), IdentityRow},
-                   &error) &&
-               readIdentity(copy, &identity) && !identity.isEmpty()) {
-        copy.close();
-        if (trvdb::executeAlone(c, give, {IdentityRow, identity, IdentityRow}, &error)) return;
+    } else if ((!identity.isEmpty() ||
+                trvdb::executeAlone(
+                    copy, give,
+                    {IdentityRow, QUuid::createUuid().toString(QUuid::WithoutBraces), IdentityRow},
+                    &error)) &&
+               readIdentity(copy, &copyIdentity) && !copyIdentity.isEmpty() &&
+               writeVersionRow(copy, StartMarkRow, mark, &error)) {
+        if ((!identity.isEmpty() ||
+             trvdb::executeAlone(c, give, {IdentityRow, copyIdentity, IdentityRow}, &error)) &&
+            writeVersionRow(c, StartMarkRow, mark, &error)) {
+            copy.close();
+            return;
+        }
+        // The file kept its mark of before: so does the copy, which is this start's all the same.
+        trvdb::DbError undone;
+        if (!writeVersionRow(copy, StartMarkRow, before, &undone))
+            logLine(QStringLiteral("the start's mark of the backup copy could not be set back: %1")
+                        .arg(undone.message));
     }
     copy.close();
-    logLine(QStringLiteral("the database's identity could not be written: %1").arg(error.message));
+    logLine(QStringLiteral("the database's identity or its start's mark could not be written: %1")
+                .arg(error.message));
 }
 
 FileCheck checkFile(trvdb::Connection& c, bool full) {
@@ -547,23 +720,28 @@ bool endInOrder(int location, bool foundSoundAtStart, int bookings) {
     const QString copy = QDir::toNativeSeparators(copyFile);
     // Since when: the copy was written as this run started.
     const QString since = QFileInfo(copyFile).lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    QString text =
-        german()
-            ? QString::fromUtf8("Die Datenbankdatei %1 ist beim Beenden beschädigt. Die Sicherung %2 vom "
-                                "Start dieser Nutzung (%3) bleibt erhalten: beim nächsten Start stellt "
-                                "„Zurücksetzen“ die Datenbank so wieder her, wie sie beim Start dieser "
-                                "Nutzung war; alles, was seit %3 gespeichert wurde, geht dabei verloren.")
-                  .arg(shown, copy, since)
-            : QStringLiteral("The database file %1 is damaged at the end. The backup %2 of the start of this "
-                             "session (%3) is kept: at the next start \"Reset\" restores the database as it "
-                             "was when this session started; everything saved since %3 is lost.")
-                  .arg(shown, copy, since);
-    if (bookings >= 0)
-        text +=
-            QLatin1Char(' ') + (german() ? QString::fromUtf8("Darunter sind die %1 Buchungen dieser Nutzung.")
-                                         : QStringLiteral("Among it are the %1 bookings of this session."))
-                                   .arg(bookings);
-    logLine(text);
+    const auto words = [&] {
+        QString text =
+            german()
+                ? QString::fromUtf8("Die Datenbankdatei %1 ist beim Beenden beschädigt. Die Sicherung %2 vom "
+                                    "Start dieser Nutzung (%3) bleibt erhalten: beim nächsten Start stellt "
+                                    "„Zurücksetzen“ die Datenbank so wieder her, wie sie beim Start dieser "
+                                    "Nutzung war; alles, was seit %3 gespeichert wurde, geht dabei verloren.")
+                      .arg(shown, copy, since)
+                : QStringLiteral(
+                      "The database file %1 is damaged at the end. The backup %2 of the start of this "
+                      "session (%3) is kept: at the next start \"Reset\" restores the database as it "
+                      "was when this session started; everything saved since %3 is lost.")
+                      .arg(shown, copy, since);
+        if (bookings >= 0)
+            text += QLatin1Char(' ') +
+                    (german() ? QString::fromUtf8("Darunter sind die %1 Buchungen dieser Nutzung.")
+                              : QStringLiteral("Among it are the %1 bookings of this session."))
+                        .arg(bookings);
+        return text;
+    };
+    const QString text = words();
+    logLine(inEnglish(words));
     // Ended by the system, no one may be there to answer: the next start asks about the copy.
     if (!controls::endRequested()) {
         core().titlestop = german() ? QStringLiteral("Verbindung - Einzelbenutzer")
@@ -717,12 +895,10 @@ bool soundOrReport(trvdb::Connection& c, int location) {
         return false;
     }
     if (found.health == FileHealth::NoDatabase) {
-        const QString none = noDatabaseText(shown, found);
-        reportFileProblem(none, none, found.words);
+        reportFileProblem([&] { return noDatabaseText(shown, found); }, found.words);
         return false;
     }
-    const QString damaged = damagedFileText(shown);
-    reportFileProblem(damaged, damaged, found.words);
+    reportFileProblem([&] { return damagedFileText(shown); }, found.words);
     return false;
 }
 
@@ -748,12 +924,15 @@ bool integrityOk(const QString& file, QString* problem) {
 
 namespace {
 
-// Whether the copy is this database's own: told by the identity both carry,
-// or, where the file has none (older than identities, or its version rows
-// lost), by the records both hold. Other: shown to be another database's;
-// Unproven: it holds none of the file's gauges (the empty database Tarvelo
-// starts from, or another older one); Undecided: nothing shows either.
-enum class CopyOwner { Own, Other, Unproven, Undecided };
+// Whether the copy is the one the file's last start made: told by the
+// identity and the start's mark both carry, or, where the file has no
+// identity (older than identities, or its version rows lost), by the records
+// both hold. Other: shown to be another database's; NotLastStart: of this
+// database's identity (or of none) but not made by the file's last start (a
+// copy of the database made by hand, an earlier state, an older version's
+// copy); Unproven: it holds none of the file's gauges (the empty database
+// Tarvelo starts from, or another older one); Undecided: nothing shows either.
+enum class CopyOwner { Own, Other, NotLastStart, Unproven, Undecided };
 
 // The gauges of a file as they were made: id, ident and creation date, which
 // no ordinary edit changes together; false when they cannot be read.
@@ -782,7 +961,16 @@ CopyOwner ownerOfCopy(int location) {
     // then names what the copy holds against it, and the user decides. Held
     // by another program, the question offers no way back.
     if (!mine.connect() || !readIdentity(mine, &fileId)) return CopyOwner::Undecided;
-    if (!fileId.isEmpty()) return fileId == copyId ? CopyOwner::Own : CopyOwner::Other;
+    if (!fileId.isEmpty()) {
+        if (copyId.isEmpty()) return CopyOwner::NotLastStart;
+        if (copyId != fileId) return CopyOwner::Other;
+        // Every start that makes a copy marks it and then the file alike; a
+        // copy and file of the version before the marks carry none.
+        QString copyMark, fileMark;
+        if (!readVersionRow(its, StartMarkRow, &copyMark) || !readVersionRow(mine, StartMarkRow, &fileMark))
+            return CopyOwner::Undecided;
+        return copyMark == fileMark ? CopyOwner::Own : CopyOwner::NotLastStart;
+    }
     // A file without an identity shows nothing against the copy's: it may have
     // lost it with its version rows. What both hold decides: one gauge as it was
     // made in both is this database's, after any gauge deleted or renamed since.
@@ -809,43 +997,63 @@ void putCopyAside(int location, CopyOwner owner, const QString& fileState, bool*
     const QString aside = asideName(copyFile);
     const QString shownCopy = QDir::toNativeSeparators(copyFile);
     const QString program = DatabaseLock::owner();
-    const QString which =
-        owner == CopyOwner::Other
-            ? deEn("Die Sicherung %1 ist eine Kopie einer anderen Datenbank, nicht der Datenbankdatei %2.",
-                   "The backup %1 is a copy of another database, not of the database file %2.")
-                  .arg(shownCopy, file)
-            : deEn(
-                  "Die Sicherung %1 kann nicht als Kopie der Datenbankdatei %2 erkannt werden (sie stammt "
-                  "von "
-                  "einer älteren Version oder von einer anderen Datenbank).",
-                  "The backup %1 cannot be told to be a copy of the database file %2 (it comes from an older "
-                  "version or from another database).")
-                  .arg(shownCopy, file);
+    const auto which = [&] {
+        return owner == CopyOwner::Other
+                   ? deEn("Die Sicherung %1 ist eine Kopie einer anderen Datenbank, nicht der Datenbankdatei "
+                          "%2.",
+                          "The backup %1 is a copy of another database, not of the database file %2.")
+                         .arg(shownCopy, file)
+               : owner == CopyOwner::NotLastStart
+                   ? deEn(
+                         "Die Sicherung %1 wurde nicht beim letzten Start der Datenbankdatei %2 angelegt "
+                         "(sie "
+                         "stammt von einem früheren Stand, von einer von Hand gemachten Kopie der Datenbank "
+                         "oder "
+                         "von einer anderen Datenbank).",
+                         "The backup %1 was not made by the last start of the database file %2 (it comes "
+                         "from an "
+                         "earlier state, from a copy of the database made by hand or from another database).")
+                         .arg(shownCopy, file)
+                   : deEn("Die Sicherung %1 kann nicht als Kopie der Datenbankdatei %2 erkannt werden (sie "
+                          "stammt "
+                          "von "
+                          "einer älteren Version oder von einer anderen Datenbank).",
+                          "The backup %1 cannot be told to be a copy of the database file %2 (it comes from "
+                          "an older "
+                          "version or from another database).")
+                         .arg(shownCopy, file);
+    };
     const bool moved = QFile::rename(copyFile, aside);
     logLine(
-        QStringLiteral("%1 is no copy of this database (%2): %3")
+        QStringLiteral("%1 is not the copy of this file's last start (%2): %3")
             .arg(copyFile,
-                 owner == CopyOwner::Other ? QStringLiteral("another identity")
-                                           : QStringLiteral("no identity shown"),
+                 owner == CopyOwner::Other ? QStringLiteral("it carries another database's identity")
+                 : owner == CopyOwner::NotLastStart
+                     ? QStringLiteral("it carries no identity or another start's mark")
+                     : QStringLiteral("it carries no identity and holds none of the file's gauges"),
                  moved ? QStringLiteral("put aside as %1").arg(aside) : QStringLiteral("cannot be moved")));
-    QString text = which + QLatin1Char(' ');
-    if (moved)
-        text += deEn("Zurücksetzen wird darum nicht angeboten. %3 hat sie nicht gelöscht, sondern unter %1 "
+    *goOn = moved && fileState.isEmpty();
+    reportFileProblem([&] {
+        QString text = which() + QLatin1Char(' ');
+        if (moved)
+            text +=
+                deEn("Zurücksetzen wird darum nicht angeboten. %3 hat sie nicht gelöscht, sondern unter %1 "
                      "beiseitegelegt; an der Datenbankdatei %2 wurde nichts geändert.",
                      "So Reset is not offered. %3 did not delete it but put it aside as %1; nothing in the "
                      "database file %2 was changed.")
                     .arg(QDir::toNativeSeparators(aside), file, program);
-    else
-        text +=
-            deEn("Zurücksetzen wird darum nicht angeboten, und %2 kann sie nicht beiseitelegen; an der "
-                 "Datenbankdatei wurde nichts geändert. Verschieben Sie die Sicherung %1 in einen anderen "
-                 "Ordner und starten Sie %2 erneut.",
-                 "So Reset is not offered, and %2 cannot put it aside; nothing in the database file was "
-                 "changed. Move the backup %1 to another folder and start %2 again.")
-                .arg(shownCopy, program);
-    *goOn = moved && fileState.isEmpty();
-    if (!fileState.isEmpty()) text += QLatin1Char(' ') + fileState;
-    reportFileProblem(text, text);
+        else
+            text +=
+                deEn(
+                    "Zurücksetzen wird darum nicht angeboten, und %2 kann sie nicht beiseitelegen; an der "
+                    "Datenbankdatei wurde nichts geändert. Verschieben Sie die Sicherung %1 in einen anderen "
+                    "Ordner und starten Sie %2 erneut.",
+                    "So Reset is not offered, and %2 cannot put it aside; nothing in the database file was "
+                    "changed. Move the backup %1 to another folder and start %2 again.")
+                    .arg(shownCopy, program);
+        if (!fileState.isEmpty()) text += QLatin1Char(' ') + fileState;
+        return text;
+    });
 }
 
 // What the question told a reset changes, for its log line.
@@ -882,7 +1090,7 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
     CopyOwner owner = CopyOwner::Own;
     if (copySound) {
         controls::runBesideHoldingInput([&] { owner = ownerOfCopy(location); });
-        if (owner == CopyOwner::Other || owner == CopyOwner::Unproven) copySound = false;
+        if (owner != CopyOwner::Own && owner != CopyOwner::Undecided) copySound = false;
     }
     const CopyKept kept = CopyKeptWhy(location);
     QString text =
@@ -972,14 +1180,13 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
         std::pair<Holdings, Holdings>& asked = askedHoldings(location);
         Holdings& inFile = asked.first;
         Holdings& inCopy = asked.second;
-        controls::runBesideHoldingInput([&] {
-            inFile = holdingsOfFile(file);
-            inCopy = holdingsOfFile(copyFile);
-        });
+        controls::runBesideHoldingInput([&] { std::tie(inFile, inCopy) = holdingsCompared(file, copyFile); });
         discards += QLatin1Char(' ') + deEn("Die Datenbankdatei enthält jetzt %1, die Sicherung %2.",
                                             "The database file now holds %1, the backup %2.")
                                            .arg(holdingsText(inFile, HoldingsIn::Compared),
                                                 holdingsText(inCopy, HoldingsIn::Compared));
+        const QString loss = resetLossText(inFile, inCopy);
+        if (!loss.isEmpty()) discards += QLatin1Char(' ') + loss;
     }
     QString state;
     if (sound)
@@ -1021,7 +1228,7 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
             de ? QString::fromUtf8(" Legen Sie eine unbeschädigte Sicherung der Datenbankdatei an ihre "
                                    "Stelle und starten Sie erneut.")
                : QStringLiteral(" Put a sound backup of the database file in its place and start again.");
-    if (owner == CopyOwner::Other || owner == CopyOwner::Unproven) {
+    if (owner == CopyOwner::Other || owner == CopyOwner::NotLastStart || owner == CopyOwner::Unproven) {
         bool goOn = false;
         putCopyAside(location, owner, sound ? QString() : state, &goOn);
         return goOn ? LeftoverChoice::Keep : LeftoverChoice::Refused;
@@ -1050,54 +1257,71 @@ void reportResetNotDone(int location, ResetFailure failed) {
     const QString copy = QDir::toNativeSeparators(besideDatabaseFile(location, paths::BackupFileName));
     const QString folder = QDir::toNativeSeparators(
         QFileInfo(besideDatabaseFile(location, paths::DatabaseFileName)).absolutePath());
-    QString text;
-    switch (failed) {
-    case ResetFailure::NoCopy:
-        text = deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: die Sicherung %2 ist nicht mehr "
+    const auto words = [&] {
+        QString text;
+        switch (failed) {
+        case ResetFailure::NoCopy:
+            text =
+                deEn(
+                    "Die Datenbankdatei %1 wurde nicht zurückgesetzt: die Sicherung %2 ist nicht mehr "
                     "vorhanden. Die Datenbankdatei ist unverändert.",
                     "The database file %1 was not reset: the backup %2 is no longer there. The database file "
                     "is unchanged.")
-                   .arg(shown, copy);
-        break;
-    case ResetFailure::CopyNotWritten:
-        text =
-            deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: die Sicherung konnte im Ordner %3 nicht "
-                 "kopiert werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %2, "
-                 "und der nächste Start fragt wieder nach ihr. Prüfen Sie, ob Sie im Ordner %3 schreiben "
-                 "dürfen und ob sein Datenträger voll ist, und starten Sie %4 erneut.",
-                 "The database file %1 was not reset: the backup could not be copied in the folder %3. The "
-                 "database file is unchanged, the backup still lies at %2, and the next start asks about it "
-                 "again. Check that you may write in the folder %3 and that its disk is not full, and start "
-                 "%4 again.")
-                .arg(shown, copy, folder, DatabaseLock::owner());
-        break;
-    case ResetFailure::JournalStays:
-        text =
-            deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: ihr Journal %3 kann nicht entfernt "
-                 "werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %2, und der "
-                 "nächste Start fragt wieder nach ihr. Prüfen Sie, ob Sie im Ordner der Datei schreiben "
-                 "dürfen, und starten Sie %4 erneut.",
-                 "The database file %1 was not reset: its journal %3 cannot be removed. The database file "
-                 "is unchanged, the backup still lies at %2, and the next start asks about it again. Check "
-                 "that you may write in the file's folder, and start %4 again.")
-                .arg(shown, copy, shown + QStringLiteral("-journal"), DatabaseLock::owner());
-        break;
-    case ResetFailure::NotReplaced:
-    case ResetFailure::None:
-        text =
-            deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: sie kann nicht durch die Sicherung "
-                 "ersetzt werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %2, "
-                 "und der nächste Start fragt wieder nach ihr. Prüfen Sie, ob die Datei ersetzt werden darf "
-                 "(nicht geschützt und nicht von anderswo eingebunden ist), oder kopieren Sie die Sicherung "
-                 "selbst an ihre Stelle, und starten Sie %3 erneut.",
-                 "The database file %1 was not reset: it cannot be replaced by the backup. The database "
-                 "file is unchanged, the backup still lies at %2, and the next start asks about it again. "
-                 "Check that the file may be replaced (not protected and not mounted from elsewhere), or "
-                 "copy the backup into its place yourself, and start %3 again.")
-                .arg(shown, copy, DatabaseLock::owner());
-        break;
-    }
-    reportFileProblem(text, text);
+                    .arg(shown, copy);
+            break;
+        case ResetFailure::CopyNotWritten:
+            text =
+                deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: die Sicherung konnte im Ordner %3 "
+                     "nicht "
+                     "kopiert werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter "
+                     "%2, "
+                     "und der nächste Start fragt wieder nach ihr. Prüfen Sie, ob Sie im Ordner %3 schreiben "
+                     "dürfen und ob sein Datenträger voll ist, und starten Sie %4 erneut.",
+                     "The database file %1 was not reset: the backup could not be copied in the folder %3. "
+                     "The "
+                     "database file is unchanged, the backup still lies at %2, and the next start asks about "
+                     "it "
+                     "again. Check that you may write in the folder %3 and that its disk is not full, and "
+                     "start "
+                     "%4 again.")
+                    .arg(shown, copy, folder, DatabaseLock::owner());
+            break;
+        case ResetFailure::JournalStays:
+            text =
+                deEn(
+                    "Die Datenbankdatei %1 wurde nicht zurückgesetzt: ihr Journal %3 kann nicht entfernt "
+                    "werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter %2, und "
+                    "der "
+                    "nächste Start fragt wieder nach ihr. Prüfen Sie, ob Sie im Ordner der Datei schreiben "
+                    "dürfen, und starten Sie %4 erneut.",
+                    "The database file %1 was not reset: its journal %3 cannot be removed. The database file "
+                    "is unchanged, the backup still lies at %2, and the next start asks about it again. "
+                    "Check "
+                    "that you may write in the file's folder, and start %4 again.")
+                    .arg(shown, copy, shown + QStringLiteral("-journal"), DatabaseLock::owner());
+            break;
+        case ResetFailure::NotReplaced:
+        case ResetFailure::None:
+            text =
+                deEn(
+                    "Die Datenbankdatei %1 wurde nicht zurückgesetzt: sie kann nicht durch die Sicherung "
+                    "ersetzt werden. Die Datenbankdatei ist unverändert, die Sicherung liegt weiter unter "
+                    "%2, "
+                    "und der nächste Start fragt wieder nach ihr. Prüfen Sie, ob die Datei ersetzt werden "
+                    "darf "
+                    "(nicht geschützt und nicht von anderswo eingebunden ist), oder kopieren Sie die "
+                    "Sicherung "
+                    "selbst an ihre Stelle, und starten Sie %3 erneut.",
+                    "The database file %1 was not reset: it cannot be replaced by the backup. The database "
+                    "file is unchanged, the backup still lies at %2, and the next start asks about it again. "
+                    "Check that the file may be replaced (not protected and not mounted from elsewhere), or "
+                    "copy the backup into its place yourself, and start %3 again.")
+                    .arg(shown, copy, DatabaseLock::owner());
+            break;
+        }
+        return text;
+    };
+    reportFileProblem(words);
 }
 
 } // namespace
@@ -1108,44 +1332,125 @@ void reportResetNotDone(int location, ResetFailure failed) {
 bool resetStillAsAsked(int location) {
     const QString file = databaseFile(location);
     const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
-    QString why;
-    // What to do next: a program at work ended first; a change is asked about anew as it is now.
-    QString next;
+    // Why, and what to do next: a program at work ended first; a change is asked about anew as it is now.
+    const char* whyDe = nullptr;
+    const char* whyEn = nullptr;
+    const char* nextDe = nullptr;
+    const char* nextEn = nullptr;
     if (DatabaseLock::othersActive(location) || sqliteLocksHeld(file)) {
-        why = deEn("ein anderes Programm arbeitet jetzt mit ihr, und Zurücksetzen verwürfe seine Arbeit.",
-                   "another program works on it now, and a reset would throw its work away.");
-        next = deEn("Beenden Sie das andere Programm und starten Sie %1 erneut; dann wird neu gefragt.",
-                    "Quit the other program and start %1 again; you are then asked anew.");
+        std::tie(whyDe, whyEn) =
+            std::pair("ein anderes Programm arbeitet jetzt mit ihr, und Zurücksetzen verwürfe seine Arbeit.",
+                      "another program works on it now, and a reset would throw its work away.");
+        std::tie(nextDe, nextEn) =
+            std::pair("Beenden Sie das andere Programm und starten Sie %1 erneut; dann wird neu gefragt.",
+                      "Quit the other program and start %1 again; you are then asked anew.");
     } else if (askedAbout(location).isEmpty() ||
                stateOf(file) + '|' + stateOf(copyFile) != askedAbout(location)) {
-        why = deEn("sie oder ihre Sicherung wurde geändert, seit die Frage gestellt wurde.",
-                   "it or its backup was changed since the question was asked.");
-        next =
-            deEn("Starten Sie %1 erneut; dann wird neu gefragt.", "Start %1 again; you are then asked anew.");
+        std::tie(whyDe, whyEn) =
+            std::pair("sie oder ihre Sicherung wurde geändert, seit die Frage gestellt wurde.",
+                      "it or its backup was changed since the question was asked.");
+        std::tie(nextDe, nextEn) = std::pair("Starten Sie %1 erneut; dann wird neu gefragt.",
+                                             "Start %1 again; you are then asked anew.");
     } else if (namesOfDatabaseFile(location) > 1)
         return oneNameOrReport(location);
-    if (why.isEmpty()) return true;
-    logLine(QStringLiteral("reset refused: %1").arg(why));
-    const QString text =
-        deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: %2 Die Datenbankdatei ist unverändert, die "
-             "Sicherung liegt weiter unter %3. ",
-             "The database file %1 was not reset: %2 The database file is unchanged, the backup still lies "
-             "at %3. ")
-            .arg(QDir::toNativeSeparators(file), why, QDir::toNativeSeparators(copyFile)) +
-        next.arg(DatabaseLock::owner());
-    reportFileProblem(text, text);
+    if (!whyDe) return true;
+    logLine(QStringLiteral("reset refused: %1").arg(QLatin1String(whyEn)));
+    reportFileProblem([&] {
+        return deEn("Die Datenbankdatei %1 wurde nicht zurückgesetzt: %2 Die Datenbankdatei ist unverändert, "
+                    "die Sicherung liegt weiter unter %3. ",
+                    "The database file %1 was not reset: %2 The database file is unchanged, the backup "
+                    "still lies at %3. ")
+                   .arg(QDir::toNativeSeparators(file), deEn(whyDe, whyEn),
+                        QDir::toNativeSeparators(copyFile)) +
+               deEn(nextDe, nextEn).arg(DatabaseLock::owner());
+    });
     return false;
 }
 
+bool dropAskedCopy(int location) {
+    const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
+    const QByteArray asked = askedAbout(location);
+    const QByteArray askedCopy = asked.mid(asked.indexOf('|') + 1);
+    // Put aside by the question's own box, or gone: nothing of it is left to delete.
+    // (A note beside it names the copy it was written of: it says nothing of a later one.)
+    if (!QFileInfo::exists(copyFile) && !QFileInfo(copyFile).isSymLink()) return true;
+    if (!asked.isEmpty() && stateOf(copyFile) == askedCopy) {
+        DeleteBackupFile(location);
+        return true;
+    }
+    logLine(QStringLiteral("%1 was not deleted: another file lies there since the question was asked")
+                .arg(copyFile));
+    reportFileProblem([&] {
+        return deEn(
+                   "Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine andere Datei als "
+                   "die, "
+                   "nach der gefragt wurde. An ihr und an der Datenbankdatei %2 wurde nichts geändert. "
+                   "Starten Sie "
+                   "%3 erneut; dann wird nach ihr gefragt.",
+                   "The backup %1 was not deleted: another file lies in its place now than the one asked "
+                   "about. "
+                   "Nothing in it or in the database file %2 was changed. Start %3 again; you are then asked "
+                   "about it.")
+            .arg(QDir::toNativeSeparators(copyFile), QDir::toNativeSeparators(databaseFile(location)),
+                 DatabaseLock::owner());
+    });
+    return false;
+}
+
+namespace {
+
+// Copies an earlier start put aside: each told once more, at the start after
+// the one that put it aside, with where it lies; the names told are noted
+// beside them.
+void tellCopiesAside(int location) {
+    const QFileInfo copy(besideDatabaseFile(location, paths::BackupFileName));
+    const QDir folder = copy.dir();
+    const QStringList aside =
+        folder.entryList({copy.fileName() + QStringLiteral(".aside-*")}, QDir::Files, QDir::Name);
+    const QString noteName = folder.filePath(copy.fileName() + QStringLiteral(".aside.told"));
+    QFile note(noteName);
+    const QStringList told =
+        note.open(QIODevice::ReadOnly)
+            ? QString::fromUtf8(note.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            : QStringList();
+    note.close();
+    QStringList fresh;
+    for (const QString& name : aside)
+        if (!told.contains(name)) fresh << QDir::toNativeSeparators(folder.filePath(name));
+    if (fresh.isEmpty()) return;
+    QSaveFile out(noteName);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // Only names still there: a copy the user deleted is forgotten.
+        out.write(aside.join(QLatin1Char('\n')).toUtf8() + '\n');
+        if (!out.commit()) logLine(QStringLiteral("cannot write %1").arg(noteName));
+    }
+    logLine(QStringLiteral("copies put aside earlier are kept: %1").arg(fresh.join(QStringLiteral(", "))));
+    const QString text =
+        deEn("Eine frühere Sicherung, die keine Kopie vom letzten Start der Datenbankdatei %1 war, wurde "
+             "beiseitegelegt und liegt weiter unter: %2. Sie wird nicht zum Zurücksetzen angeboten; löschen "
+             "Sie sie, wenn Sie sie nicht mehr brauchen.",
+             "An earlier backup that was no copy of the last start of the database file %1 was put aside and "
+             "still lies at: %2. It is not offered for a reset; delete it once you no longer need it.")
+            .arg(QDir::toNativeSeparators(databaseFile(location)), fresh.join(QStringLiteral(", ")));
+    showNote(german() ? QStringLiteral("Verbindung - Einzelbenutzer")
+                      : QStringLiteral("Connect - Single user.. "),
+             text);
+}
+
+} // namespace
+
 LeftoverCopy settleLeftoverCopy(int location) {
+    tellCopiesAside(location);
     // The copy of a program that is still running is no sign of a crash.
     if (!CheckForBackupFile(location) || DatabaseLock::othersActive(location)) return LeftoverCopy::None;
     logLine(QStringLiteral("%1 was left by a run that did not end in order; the user is asked")
                 .arg(besideDatabaseFile(location, paths::BackupFileName)));
     switch (askAboutLeftoverCopy(location)) {
     case LeftoverChoice::Keep:
-        // The file is sound: its last commit is the truth, the old copy goes.
-        DeleteBackupFile(location);
+        // The file is sound: its last commit is the truth, the old copy goes;
+        // only the one the question named.
+        if (!dropAskedCopy(location)) return LeftoverCopy::Refused;
         return LeftoverCopy::Kept;
     case LeftoverChoice::Reset: {
         // Every reset, done or not, is logged with both files and what it changed.
@@ -1155,7 +1460,7 @@ LeftoverCopy settleLeftoverCopy(int location) {
             logLine(QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset was "
                                    "refused; nothing was changed")
                         .arg(file, copy));
-            break;
+            return LeftoverCopy::Refused;
         }
         // What the question told, which the reset goes on from only as it was.
         const QString before = QFileInfo::exists(file)
@@ -1173,9 +1478,9 @@ LeftoverCopy settleLeftoverCopy(int location) {
             QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset could not "
                            "be done; nothing was changed")
                 .arg(file, copy));
-        // Not done: said so, and the program ends as after "Beenden", the copy still asked about.
+        // Not done: said so, and the program ends refused, the copy still asked about.
         reportResetNotDone(location, failed);
-        break;
+        return LeftoverCopy::Refused;
     }
     case LeftoverChoice::Refused:
         return LeftoverCopy::Refused;
@@ -1191,18 +1496,25 @@ bool oneNameOrReport(int location) {
     const QString file = QDir::toNativeSeparators(databaseFile(location));
     logLine(QStringLiteral("%1 has %2 names (hard links); not opened").arg(file).arg(names));
     const QString program = DatabaseLock::owner();
-    const QString text =
-        deEn("Die Datenbankdatei %1 hat mehr als einen Namen (sie ist ein harter Link). Unter jedem Namen "
-             "fänden die Programme eine andere Sicherung und ein anderes Journal, so dass ein Absturz unter "
-             "dem einen Namen verlöre, was unter dem anderen gespeichert wurde; darum öffnet %2 sie nicht, "
-             "an ihr wurde nichts geändert. Lassen Sie der Datei einen einzigen Namen (ersetzen Sie jeden "
-             "anderen durch einen symbolischen Link) und starten Sie %2 erneut.",
-             "The database file %1 has more than one name (it is a hard link). Under each name the programs "
-             "would find another backup and another journal, so that a crash under one name would lose what "
-             "was saved under the other; so %2 does not open it, and nothing in it was changed. Leave the "
-             "file a single name (replace every other by a symbolic link) and start %2 again.")
+    reportFileProblem([&] {
+        return deEn("Die Datenbankdatei %1 hat mehr als einen Namen (sie ist ein harter Link). Unter jedem "
+                    "Namen "
+                    "fänden die Programme eine andere Sicherung und ein anderes Journal, so dass ein Absturz "
+                    "unter "
+                    "dem einen Namen verlöre, was unter dem anderen gespeichert wurde; darum öffnet %2 sie "
+                    "nicht, "
+                    "an ihr wurde nichts geändert. Lassen Sie der Datei einen einzigen Namen (ersetzen Sie "
+                    "jeden "
+                    "anderen durch einen symbolischen Link) und starten Sie %2 erneut.",
+                    "The database file %1 has more than one name (it is a hard link). Under each name the "
+                    "programs "
+                    "would find another backup and another journal, so that a crash under one name would "
+                    "lose what "
+                    "was saved under the other; so %2 does not open it, and nothing in it was changed. Leave "
+                    "the "
+                    "file a single name (replace every other by a symbolic link) and start %2 again.")
             .arg(file, program);
-    reportFileProblem(text, text);
+    });
     return false;
 }
 
@@ -1218,17 +1530,36 @@ bool claimOrReport(int location) {
     const QString file = QDir::toNativeSeparators(databaseFile(location));
     logLine(QStringLiteral("%1 is claimed by another program's start; not opened").arg(file));
     const QString program = DatabaseLock::owner();
-    const QString text =
-        deEn("Die Datenbankdatei %1 wird gerade von einem anderen Programm geöffnet, das nach ihr fragt oder "
-             "sie prüft. Damit keine Antwort dort verwirft, was hier gespeichert würde, öffnet %2 sie jetzt "
-             "nicht; an ihr wurde nichts geändert. Beantworten Sie dort die Frage und starten Sie %2 danach "
-             "erneut.",
-             "The database file %1 is being opened by another program that asks about it or checks it. So "
-             "that no answer there throws away what would be saved here, %2 does not open it now; nothing "
-             "in it was changed. Answer the question there and start %2 again afterwards.")
+    reportFileProblem([&] {
+        return deEn(
+                   "Die Datenbankdatei %1 wird gerade von einem anderen Programm geöffnet, das nach ihr "
+                   "fragt, "
+                   "sie prüft oder eine Meldung über sie zeigt. Damit keine Antwort dort verwirft, was hier "
+                   "gespeichert würde, öffnet %2 sie jetzt nicht; an ihr wurde nichts geändert. Beantworten "
+                   "oder "
+                   "schließen Sie dort die Frage oder Meldung und starten Sie %2 danach erneut.",
+                   "The database file %1 is being opened by another program that asks about it, checks it or "
+                   "shows a message about it. So that no answer there throws away what would be saved here, "
+                   "%2 "
+                   "does not open it now; nothing in it was changed. Answer or close the question or message "
+                   "there and start %2 again afterwards.")
             .arg(file, program);
-    reportFileProblem(text, text);
+    });
     return false;
+}
+
+namespace {
+int g_starting = 0;
+} // namespace
+
+StartingOnFile::StartingOnFile() {
+    ++g_starting;
+}
+StartingOnFile::~StartingOnFile() {
+    --g_starting;
+}
+bool startingOnFile() {
+    return g_starting > 0;
 }
 
 bool lockOrReport(int location) {

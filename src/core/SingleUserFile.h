@@ -27,6 +27,11 @@ LeftoverChoice askAboutLeftoverCopy(int location);
 enum class LeftoverCopy { None, Kept, Reset, Quit, Refused };
 LeftoverCopy settleLeftoverCopy(int location);
 
+// After askAboutLeftoverCopy was answered to keep the file: deletes the copy
+// it asked about (nothing when it was put aside or is gone). Another file in
+// its place since is kept, told in words: false then.
+bool dropAskedCopy(int location);
+
 // What a check of the whole file found. NotChecked: the check could not
 // run (the file locked or busy, or unreadable): that says nothing of damage.
 // NoDatabase: whole, but no Tarvelo database (empty, or without its version
@@ -67,6 +72,17 @@ bool oneNameOrReport(int location);
 // one name refused. False, told in words, when the start does not go on; the
 // caller releases the claim once it has acted on the answer.
 bool claimOrReport(int location);
+
+// While it stands, the program's start prepares the single-user file (its
+// checks, its copy, its upgrade): a refused statement is none of the user's entries.
+class StartingOnFile {
+  public:
+    StartingOnFile();
+    ~StartingOnFile();
+    StartingOnFile(const StartingOnFile&) = delete;
+    StartingOnFile& operator=(const StartingOnFile&) = delete;
+};
+bool startingOnFile();
 
 // Takes this program's lock on the location's database file. When another
 // running Tarvelo holds it, says so and returns false.
@@ -113,7 +129,12 @@ QString noDatabaseText(const QString& shownFile, const FileCheck& found);
 // to the copy its start made and then to the file, once the start has found
 // it one it works on, so that every later copy carries it. A file's other
 // database is told by it. A start refused before then leaves the file as it was.
+// The start's mark: a row every start that makes the copy renews in the copy
+// and then in the file, so that a copy is told the one of the file's last
+// start (a copy of the database made by hand carries the identity too).
+// (Row 7 holds the search index rebuild's stand.)
 inline constexpr int IdentityRow = 6;
+inline constexpr int StartMarkRow = 8;
 void carryIdentity(trvdb::Connection& c, int location);
 
 // After the connect: SQLite's quick integrity check, which reads the whole

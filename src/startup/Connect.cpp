@@ -249,6 +249,7 @@ QString databaseFile(int location) {
 // The single-user file of a location: supplied from the template (location 0
 // only), backed up, opened and checked.
 int connectSingleUser(int location, const Texts& t) {
+    const singleuser::StartingOnFile starting;
     const auto& make = singleUserConnectionMaker();
     std::shared_ptr<trvdb::SqliteConnection> conn =
         make ? make() : std::make_shared<trvdb::SqliteConnection>();

@@ -69,7 +69,12 @@ bool prepareSingleUserFile() {
     // A server database after a file's crash earlier in this run.
     switch (singleuser::askAboutLeftoverCopy(location)) {
     case singleuser::LeftoverChoice::Keep:
-        DeleteBackupFile(location);
+        // Only the copy the question named goes; another in its place since is kept, as told.
+        if (!singleuser::dropAskedCopy(location)) {
+            setFileRefused(true);
+            App.requestQuit();
+            break;
+        }
         App.appCrash = false;
         CreateBackupFile(location);
         return true;

@@ -614,7 +614,8 @@ TEST_F(BackupLock, AResetThatCannotBeDoneIsTold) {
         EXPECT_EQ(bytes(dbFile()), file);
         EXPECT_EQ(bytes(copyFile()), copy);
         EXPECT_FALSE(QFile::exists(dbFile() + ".reset"));
-        EXPECT_TRUE(logTail().contains("wurde nicht zurückgesetzt")) << logTail().toStdString();
+        // The log tells it in English, whatever the user reads.
+        EXPECT_TRUE(logTail().contains("was not reset")) << logTail().toStdString();
         // The next start asks again, and a reset that can be done is done. (The
         // lock this process could not remove in the read-only folder is no other
         // program's once the process has ended.)

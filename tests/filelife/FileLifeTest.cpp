@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -460,7 +461,7 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
         SCOPED_TRACE(user.name());
         EXPECT_EQ(user.start(), QStringLiteral("started 0")) << "a foreign copy asked about";
         EXPECT_TRUE(
-            user.told(u("ist eine Kopie einer anderen Datenbank, nicht der Datenbankdatei %1").arg(h.file())))
+            user.told(u("wurde nicht beim letzten Start der Datenbankdatei %1 angelegt").arg(h.file())))
             << user.boxes.join('\n').toStdString();
         const QStringList aside = asideBeside(h);
         ASSERT_EQ(aside.size(), 1);
@@ -472,29 +473,136 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
         EXPECT_TRUE(user.book(1001));
         user.kill9();
         EXPECT_EQ(bookedIn(h.file()), (std::set<int>{1000, 1001}));
+        // Booked after the copy was made: a lab's calibration of an earlier
+        // date, and one of Tarvelo's own with its time of day.
+        {
+            auto c = testenv::sqliteAt(h.file(), false);
+            ASSERT_TRUE(trvdb::executeAlone(
+                *c,
+                "insert into vorgang (vorgang_id, artikel_id, vorgangart_id, vorgangdatum, datum_erstellt) "
+                "values (102, 2, 8, '2024-03-14', '2026-05-20'), "
+                "(103, 4, 1, '2026-05-20  16:45', '2026-05-20')"));
+        }
 
-        // Its own copy, left by that crash: offered, and the question tells both sides.
+        // Its own copy, left by that crash: offered, and the question tells
+        // both sides, each by when its newest change was made, and what a
+        // reset loses where the counts alone would not show it (the
+        // booking's master data row).
         User asking(program, h);
         const QString asked = asking.start();
         ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
         ASSERT_TRUE(buttonsOf(asked).contains(u("Zurücksetzen"))) << asked.toStdString();
-        EXPECT_TRUE(
-            asked.contains(u("Die Datenbankdatei enthält jetzt 504 Prüfmittel (letzte Änderung: "
-                             "10.02.2026 14:05) und 101 Vorgänge (neuester vom 02.03.2026), die Sicherung "
-                             "504 Prüfmittel (letzte Änderung: 10.02.2026 14:05) und 101 Vorgänge (neuester "
-                             "vom 02.03.2026).")))
+        EXPECT_TRUE(asked.contains(u("Die Datenbankdatei enthält jetzt 504 Prüfmittel, 103 Vorgänge und ")))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains(u("Stammdatensätze (zuletzt geändert am 20.05.2026 16:45), die Sicherung "
+                                     "504 Prüfmittel, 101 Vorgänge und ")))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains(u("Stammdatensätze (zuletzt geändert am 02.03.2026).")))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains(u("Zurücksetzen verwirft, was seit der Sicherung neu oder geändert ist: 0 "
+                                     "Prüfmittel, 2 Vorgänge und 1 Stammdatensätze; es bringt zurück, was "
+                                     "seitdem gelöscht oder geändert wurde: 0 Prüfmittel, 0 Vorgänge und 0 "
+                                     "Stammdatensätze.")))
             << asked.toStdString();
         EXPECT_EQ(asking.answer(int(buttonsOf(asked).indexOf(u("Zurücksetzen")))),
                   QStringLiteral("started 1"));
         asking.end();
         EXPECT_EQ(bookedIn(h.file()), std::set<int>{1000});
         EXPECT_EQ(asideBeside(h).size(), 1);
+        // The copy put aside was told once more at the next start, with where it lies; not again.
+        EXPECT_TRUE(asking.told(u("wurde beiseitegelegt und liegt weiter unter: %1")
+                                    .arg(QDir(h.folder()).filePath(asideBeside(h).value(0)))))
+            << asking.boxes.join('\n').toStdString();
+        User quiet(program, h);
+        EXPECT_EQ(quiet.start(), QStringLiteral("started 0"));
+        EXPECT_TRUE(quiet.boxes.isEmpty()) << quiet.boxes.join('\n').toStdString();
+        quiet.end();
+    }
+}
+
+int gaugesIn(const QString& file, const char* where = "1 = 1");
+QByteArray bytesOf(const QString& file);
+
+// A copy of the database made by hand (the same identity) is a database of
+// its own once it has started: the first one's crash copy put beside it is no
+// way back for it, whatever it holds. It is put aside and named, and the
+// second database and its records stay as they are.
+TEST(FileLife, ACrashCopyOfAHandMadeCopyOfTheDatabaseIsNotOfferedBesideTheOther) {
+    for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+        const Home first = newHome("hFirst");
+        const Home second = newHome("hSecond");
+        newFile(first);
+        populate(first.file());
+        {
+            User run(User::Tarvelo, first);
+            ASSERT_TRUE(run.startsOpen()) << run.boxes.join('\n').toStdString();
+            run.end();
+        }
+        ASSERT_TRUE(QFile::copy(first.file(), second.file()));
+        {
+            auto c = testenv::sqliteAt(second.file(), false);
+            ASSERT_TRUE(trvdb::executeAlone(*c, "delete from artikel where artikel_id > 304"));
+        }
+        {
+            User run(program, second);
+            ASSERT_TRUE(run.startsOpen()) << run.boxes.join('\n').toStdString();
+            ASSERT_TRUE(run.book(2000));
+            run.end();
+        }
+        crashedRun(program, first, 1000);
+        ASSERT_TRUE(QFile::copy(first.copy(), second.copy()));
+        const QByteArray fileBefore = bytesOf(second.file());
+        User user(program, second);
+        SCOPED_TRACE(user.name());
+        EXPECT_EQ(user.start(), QStringLiteral("started 0")) << "another database's crash copy asked about";
+        EXPECT_TRUE(
+            user.told(u("wurde nicht beim letzten Start der Datenbankdatei %1 angelegt").arg(second.file())))
+            << user.boxes.join('\n').toStdString();
+        EXPECT_EQ(asideBeside(second).size(), 1);
+        user.end();
+        EXPECT_EQ(gaugesIn(second.file()), 304);
+        EXPECT_EQ(bookedIn(second.file()), std::set<int>{2000});
+    }
+}
+
+// While the question stands, the copy it asked about is replaced by another
+// file (a backup the user puts there): "Aktuelle Datei behalten" deletes
+// nothing, says so, and the start ends refused; the file put there stays,
+// and the next start asks about it.
+TEST(FileLife, AKeepAnswerActsOnlyOnTheCopyTheQuestionNamed) {
+    for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+        const Home h = newHome("home");
+        newFile(h);
+        populate(h.file());
+        crashedRun(program, h, 1000);
+        User asking(program, h);
+        SCOPED_TRACE(asking.name());
+        const QString asked = asking.start();
+        ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
+        const int keep = int(buttonsOf(asked).indexOf(u("Aktuelle Datei behalten")));
+        ASSERT_GE(keep, 0) << asked.toStdString();
+        const QString backup = h.root + QStringLiteral("/backup.rsd");
+        ASSERT_TRUE(QFile::copy(h.file(), backup));
+        ASSERT_TRUE(QFile::remove(h.copy()));
+        ASSERT_TRUE(QFile::copy(backup, h.copy()));
+        const QByteArray put = bytesOf(h.copy());
+        EXPECT_EQ(asking.answer(keep), QStringLiteral("started 1"));
+        EXPECT_TRUE(asking.quits);
+        EXPECT_TRUE(asking.told(u("Die Sicherung %1 wurde nicht gelöscht").arg(h.copy())))
+            << asking.boxes.join('\n').toStdString();
+        asking.end();
+        EXPECT_TRUE(bytesOf(h.copy()) == put) << "the file put in the copy's place was changed or deleted";
+        EXPECT_EQ(bookedIn(h.file()), std::set<int>{1000});
+        User next(program, h);
+        EXPECT_TRUE(next.start().startsWith(QStringLiteral("asked")));
+        next.answer(0);
+        next.end();
     }
 }
 
 bool soundTarveloDatabase(const QString& file);
 
-int gaugesIn(const QString& file, const char* where = "1 = 1") {
+int gaugesIn(const QString& file, const char* where) {
     auto c = testenv::sqliteAt(file, false);
     auto cur = c->query(QStringLiteral("select count(*) from artikel where ") + QLatin1String(where));
     return cur.isNil() ? -1 : cur.text(1).toInt();
@@ -639,7 +747,7 @@ class ExclusiveShell : public testenv::SqliteShell {
 };
 
 // A journal SQLite would not roll back (its header zeroed, no lock held)
-// lies beside the file for good once a shell in exclusive locking mode was
+// lies beside the file once a shell in exclusive locking mode was
 // killed: no end keeps the copy for it and no start asks about it. Only the
 // end that really met the shell holding the file keeps its copy, and the one
 // start after it asks once.
@@ -671,7 +779,8 @@ TEST(FileLife, AJournalSqliteWouldNotRollBackKeepsNoCopyAndAsksNothing) {
     asking.end();
     EXPECT_FALSE(QFile::exists(h.copy())) << logOf(h).toStdString();
     // From then on every start opens without a question, and every end settles
-    // its copy: a run of Tarvelo that only looks leaves the journal where it lies.
+    // its copy. Each start marks the file as its copy's: SQLite's own write of
+    // that mark takes the journal it would never roll back away.
     for (User::Program program : {User::Tarvelo, User::Tarvelo}) {
         User user(program, h);
         SCOPED_TRACE(user.name());
@@ -679,7 +788,7 @@ TEST(FileLife, AJournalSqliteWouldNotRollBackKeepsNoCopyAndAsksNothing) {
         EXPECT_TRUE(user.boxes.isEmpty()) << user.boxes.join('\n').toStdString();
         user.end();
         EXPECT_FALSE(QFile::exists(h.copy()));
-        EXPECT_TRUE(QFile::exists(journal));
+        EXPECT_FALSE(QFile::exists(journal));
     }
     User booking(User::Vendrix, h);
     EXPECT_EQ(booking.start(), QStringLiteral("started 0")) << booking.boxes.join('\n').toStdString();
@@ -725,16 +834,28 @@ TEST(FileLife, EveryResetDoneOrRefusedIsLoggedWithTheFileTheCopyAndWhatChanged) 
                       QStringLiteral("started 1"));
             asking.end();
             const QString log = logOf(h);
-            const QString line =
-                refused
-                    ? QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset "
-                                     "was refused; nothing was changed")
-                          .arg(h.file(), h.copy())
-                    : QStringLiteral("the database file %1 was reset to its backup copy %2: it held gauges "
-                                     "1 (newest 2024-05-06), transactions 1 (newest 2024-05-07), it holds "
-                                     "gauges 0, transactions 0 now")
-                          .arg(h.file(), h.copy());
-            EXPECT_TRUE(log.contains(line)) << log.toStdString();
+            if (refused) {
+                EXPECT_TRUE(log.contains(
+                    QStringLiteral("the database file %1 was not reset to its backup copy %2: the reset "
+                                   "was refused; nothing was changed")
+                        .arg(h.file(), h.copy())))
+                    << log.toStdString();
+            } else {
+                // The crashed run's booking is one master data record more in the file.
+                const QRegularExpressionMatch m =
+                    QRegularExpression(
+                        QRegularExpression::escape(
+                            QStringLiteral(
+                                "the database file %1 was reset to its backup copy %2: it held gauges "
+                                "1 (newest 2024-05-06), transactions 1 (newest 2024-05-07), master "
+                                "data records ")
+                                .arg(h.file(), h.copy())) +
+                        QStringLiteral("(\\d+), it holds gauges 0, transactions 0, master data records "
+                                       "(\\d+) now"))
+                        .match(log);
+                ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+                EXPECT_EQ(m.captured(1).toInt(), m.captured(2).toInt() + 1);
+            }
             EXPECT_EQ(QFile::exists(h.copy()), refused);
         }
 }
@@ -766,7 +887,8 @@ bool soundTarveloDatabase(const QString& file) {
 // user was told of is in the file unless a reset the user answered named
 // its loss (what was saved before the question and is not in the copy it
 // offered), no program works on a file no name leads to, no empty or
-// damaged copy is offered.
+// damaged copy is offered, and no copy of another database once a start has
+// made the file one of its own.
 // TARVELO_FILE_LIFE_SEED repeats a run, TARVELO_FILE_LIFE_STEPS makes it longer.
 TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
     const quint32 seed = qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_SEED")
@@ -799,6 +921,8 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
             bool asking = false;
             bool open = false;
             QString asked{};
+            // The copy its question stands over is the empty database put beside the file.
+            bool askedOverForeign = false;
         };
         Slot places[2] = {{User::Tarvelo, &a, nullptr}, {User::Vendrix, &b, nullptr}};
         // Told bookings, and those a question now standing would name as lost.
@@ -816,6 +940,10 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
             QFile f(copy);
             return f.open(QIODevice::ReadOnly) && f.readAll() == foreign;
         };
+        // Whether a start has made the file a database of its own (its identity and its start's
+        // mark given). Until then it is the empty database itself, byte for byte: the empty one
+        // beside it is no other database's, and going back to it loses nothing.
+        bool fileStarted = false;
         for (int step = 0; step < steps; ++step) {
             Slot& s = places[random.bounded(2)];
             const int what = int(random.bounded(10));
@@ -841,15 +969,17 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
                     for (int n : told)
                         if (!inCopy.count(n)) named.insert(n);
                     namedByQuestion[int(s.program)] = named;
+                    s.askedOverForeign = foreignThere();
                     // A way back offered is a sound Tarvelo database, this one's own.
                     if (buttonsOf(got).contains(u("Zurücksetzen"))) {
                         EXPECT_TRUE(soundTarveloDatabase(copy)) << "an unsound copy offered at step " << step;
-                        ASSERT_FALSE(foreignThere())
+                        ASSERT_FALSE(fileStarted && s.askedOverForeign)
                             << "another database's copy offered at step " << step << "\n"
                             << trail.join('\n').toStdString();
                     }
                 } else if (got == QLatin1String("started 0")) {
                     s.open = true;
+                    fileStarted = true;
                 } else {
                     s.user->end();
                     s.user.reset();
@@ -875,9 +1005,12 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
                     for (int n : told)
                         if (!namedByQuestion[int(s.program)].count(n)) kept.insert(n);
                     told = kept;
+                    // The file is the copy now: the empty database again, or a copy a start made.
+                    fileStarted = !s.askedOverForeign;
                 }
                 if (got == QLatin1String("started 0")) {
                     s.open = true;
+                    fileStarted = true;
                 } else {
                     s.user->end();
                     s.user.reset();

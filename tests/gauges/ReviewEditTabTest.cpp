@@ -300,6 +300,63 @@ TEST_P(ReviewEditTab, OnTheFileASaveWaitsBesideTheLoopForTheOtherProgramAndSaysW
     }
 }
 
+// The sqlite3 shell only reads (a read transaction left open), which holds a
+// commit back as a write does: "Speichern" waits beside the loop as beside a
+// writer, its box saying the other program reads, and once its bound has
+// passed refuses in words that say so, the entry kept. A reader that ends
+// during the wait lets the same save store at once, with no refusal.
+TEST_P(ReviewEditTab, OnTheFileASaveBesideAReaderWaitsForItAndSaysItReads) {
+    if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the file's locks";
+    const QString file = fileOfTheDatabase();
+    ASSERT_FALSE(file.isEmpty());
+    selectGauge(1);
+    {
+        w->EditierenEditField4->setText(u("Notiz L"));
+        ProgramsLock companion(file, ProgramsLock::Companion);
+        otherprogram::ReadingShell shell(file);
+        PlayedWait wait;
+        EXPECT_EQ(save(), (QStringList{u(kSaveQuestion),
+                                       u("Es wurde nichts gespeichert: Ein anderes Programm liest gerade aus "
+                                         "der Datenbankdatei (geöffnet hat sie auch TarveloVendrix). Ihre "
+                                         "Eingaben sind erhalten geblieben; bitte versuchen Sie es noch "
+                                         "einmal, wenn es fertig ist.")}));
+        EXPECT_EQ(wait.boxSaid, u("Warte auf das andere Programm, das gerade aus der Datenbankdatei liest "
+                                  "(geöffnet hat sie auch TarveloVendrix) …"));
+        EXPECT_GE(wait.looks, 30);
+        EXPECT_LE(wait.looks, 32);
+        EXPECT_EQ(w->EditierenEditField4->text(), u("Notiz L"));
+        EXPECT_EQ(gaugeRow(1, "coalesce(notes, '')"), u(""));
+    }
+    {
+        w->EditierenEditField4->setText(u("Notiz M"));
+        auto shell = std::make_unique<otherprogram::ReadingShell>(file);
+        PlayedWait wait;
+        // The reader ends at the wait's fifth look, on the window's thread.
+        otherdesk::duringOtherProgramWait() = [&wait, &shell] {
+            wait.now += 100;
+            if (++wait.looks != 5) return;
+            QSemaphore ended;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    wait.boxSaid = u("");
+                    for (QWidget* top : QApplication::topLevelWidgets())
+                        if (top->objectName() == QLatin1String("WaitBesideTheLoop") && top->isVisible())
+                            if (auto* box = qobject_cast<controls::ProgressWindow*>(top))
+                                wait.boxSaid = box->message();
+                    shell->endRead();
+                    ended.release();
+                },
+                Qt::QueuedConnection);
+            ended.tryAcquire(1, 10000);
+        };
+        EXPECT_EQ(save(), QStringList{u(kSaveQuestion)});
+        EXPECT_EQ(wait.boxSaid,
+                  u("Warte auf das andere Programm, das gerade aus der Datenbankdatei liest …"));
+        EXPECT_EQ(gaugeRow(1, "notes"), u("Notiz M"));
+    }
+}
+
 // An unchanged "Speichern" while the other program writes: nothing to save,
 // at once, without a look at the file.
 TEST_P(ReviewEditTab, OnTheFileAnUnchangedSaveWhileTheOtherProgramWritesSaysSoWithoutWaiting) {

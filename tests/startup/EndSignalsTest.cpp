@@ -482,8 +482,8 @@ TEST_F(EndSignals, TheCompanionRefusesADamagedFileBeforeAnyWrite) {
     p.start();
     ASSERT_TRUE(p.waitForStarted());
     EXPECT_TRUE(waitFor([] {
-        return logHolds("ist besch\xc3\xa4"
-                        "digt; TarveloVendrix arbeitet nicht mit ihr");
+        // The log tells it in English, whatever the user reads.
+        return logHolds("is damaged; TarveloVendrix does not work on it");
     })) << "the companion did not refuse the damaged file";
     EXPECT_EQ(bytesOf(file), before);
     // Ended while its refusal waits, the start ends as a refused one does.
@@ -577,7 +577,7 @@ TEST_F(EndSignals, AStartRefusedForItsFileEndsWithACodeThatIsNotZero) {
             EXPECT_TRUE(waitFor([&] {
                 return logHolds(twoNames          ? "has 2 names (hard links); not opened"
                                 : road == Claimed ? "is claimed by another program's start; not opened"
-                                                  : "is no copy of this database");
+                                                  : "is not the copy of this file's last start");
             })) << program
                 << " did not refuse the file";
             ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);

@@ -37,6 +37,20 @@ class WritingShell : public testenv::SqliteShell {
     bool commit() { return send("COMMIT;\nselect 'commit' || 'ted';\n", "committed"); }
 };
 
+// The sqlite3 shell on the file in the middle of a read: BEGIN and one
+// select, its read lock held until it ends the transaction. A commit of
+// another process waits for that end.
+class ReadingShell : public testenv::SqliteShell {
+  public:
+    explicit ReadingShell(const QString& file)
+        : SqliteShell(file,
+                      "BEGIN;\n"
+                      "select count(*) from artikel;\n"
+                      "select 're' || 'ading';\n",
+                      "reading") {}
+    bool endRead() { return send("COMMIT;\nselect 'do' || 'ne';\n", "done"); }
+};
+
 // What the other program's run keeps on the file: its program's byte beside
 // SQLite's, locked from a file of its own (Tarvelo's at 2 TiB + 2, the
 // companion's at 2 TiB + 3).

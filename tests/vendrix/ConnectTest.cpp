@@ -554,24 +554,44 @@ TEST_F(VendrixBackup, ACopyTheEndCouldNotCheckIsKeptAndTheNextStartSaysSo) {
 // The companion's own writes are known to the file's record, as Tarvelo's
 // are: its orderly end leaves the record of a file it found sound, and
 // Tarvelo's next start need not read the file whole for them. A run that
-// changes nothing leaves the file as it was; damage another program did
+// changes nothing leaves the file's rows as they were (its start's mark
+// renewed); damage another program did
 // meanwhile is vouched for by no record.
 TEST_F(VendrixBackup, TheOrderlyEndKnowsItsOwnWritesAndVouchesForNoDamage) {
     vtest::Database db(BackendKind::SqliteFile);
     const QString file = vtest::prefsFile(paths::DatabaseFileName);
     const QString record = vtest::prefsFile(paths::SoundRecordFileName);
-    const auto header = [&] {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+    // Every row of the file's tables but the start's mark (version row 8),
+    // which each start renews in its copy and the file.
+    const auto rows = [&] {
+        trvdb::SqliteConnection c;
+        c.setDatabaseFile(file);
+        QStringList all;
+        if (!c.connect()) return all;
+        for (auto t = c.tableList(); !t.isNil() && !t.eof(); t.moveNext()) {
+            const QString table = t.text(1);
+            auto cur = c.query(table == QLatin1String("trv_version")
+                                   ? QStringLiteral("select * from trv_version where id <> 8 order by id")
+                                   : QStringLiteral("select * from %1").arg(table));
+            for (; !cur.isNil() && !cur.eof(); cur.moveNext()) {
+                QString row = table;
+                for (int k = 1; k <= cur.fieldCount(); ++k)
+                    row += QLatin1Char('|') + cur.text(k);
+                all << row;
+            }
+        }
+        c.close();
+        return all;
     };
     QFile::remove(record);
     ASSERT_EQ(db.connect(), 0);
     vendrix::Event_Close();
     ASSERT_TRUE(QFile::exists(record)) << "the first run's writes are its own";
-    const QByteArray first = header();
+    const QStringList first = rows();
+    ASSERT_FALSE(first.isEmpty());
     ASSERT_EQ(db.connect(), 0);
     vendrix::Event_Close();
-    EXPECT_EQ(header(), first) << "a run that changes nothing leaves the file as it was";
+    EXPECT_EQ(rows(), first) << "a run that changes nothing changed more than its start's mark";
     EXPECT_TRUE(QFile::exists(record));
 
     // Another program's write while the companion runs: the end says so and

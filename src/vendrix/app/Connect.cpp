@@ -141,7 +141,9 @@ void writePid(int fd) {
                     .arg(runMarkPath(), QString::fromLocal8Bit(::strerror(errno))));
 }
 
-enum class EarlierRun { None, CutOff, Running };
+// Unknown: the mark cannot be made or read (a folder this run cannot write,
+// another user's mark): nothing tells whether the last run ended in order.
+enum class EarlierRun { None, CutOff, Running, Unknown };
 
 // Takes the mark for this run, and tells what an earlier run left: a mark
 // whose lock is free was left by a run cut off; one still locked belongs to
@@ -174,7 +176,7 @@ EarlierRun takeRunMark() {
         if (fd < 0) {
             logLine(QStringLiteral("the run's mark %1 cannot be opened: %2")
                         .arg(runMarkPath(), QString::fromLocal8Bit(::strerror(errno))));
-            return EarlierRun::None;
+            return EarlierRun::Unknown;
         }
         const int refused = lockWhole(fd);
         if (refused == EAGAIN || refused == EACCES) {
@@ -196,7 +198,7 @@ EarlierRun takeRunMark() {
         return EarlierRun::CutOff;
     }
     logLine(QStringLiteral("the run's mark %1 cannot be made").arg(runMarkPath()));
-    return EarlierRun::None;
+    return EarlierRun::Unknown;
 }
 
 // Removed while still locked, so no start meets it unlocked in between.
@@ -255,7 +257,22 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
         const int gauges = countOwnStagedRows();
         // A run that ended in order had its file's rows before the user; one
         // cut off left them unseen, so the user is told to load it again.
-        if (DeleteOldImportdata() && earlier == EarlierRun::CutOff && gauges > 0)
+        const bool cleared = DeleteOldImportdata();
+        if (cleared && earlier == EarlierRun::Unknown && gauges > 0)
+            say(deEn(
+                    "TarveloVendrix kann nicht feststellen, ob es zuletzt ordnungsgemäß beendet wurde: seine "
+                    "Markierung %2 kann nicht angelegt oder gelesen werden. Die Zeilen der Datei, die damals "
+                    "geladen war (%1 Prüfmittel), wurden jetzt gelöscht; wurde jene Nutzung abgebrochen, ist "
+                    "nicht in der Datenbank, was davon nicht übertragen war. Laden Sie die Datei dann bitte "
+                    "erneut.",
+                    "TarveloVendrix cannot tell whether it ended in order last time: its mark %2 cannot be "
+                    "made or read. The rows of the file loaded then (%1 gages) have now been cleared; if "
+                    "that "
+                    "session was cut off, what of them was not transferred is not in the database. Please "
+                    "load the file again then.")
+                    .arg(gauges)
+                    .arg(QDir::toNativeSeparators(runMarkPath())));
+        if (cleared && earlier == EarlierRun::CutOff && gauges > 0)
             say(deEn("TarveloVendrix wurde zuletzt nicht ordnungsgemäß beendet. Die Zeilen der Datei, die "
                      "damals geladen war (%1 Prüfmittel), wurden jetzt gelöscht; was davon nicht übertragen "
                      "war, ist nicht in der Datenbank. Bitte laden Sie die Datei erneut.",
@@ -345,6 +362,7 @@ bool soundBeforeAnyWrite(trvdb::SqliteConnection& conn) {
 }
 
 int openFile() {
+    const singleuser::StartingOnFile starting;
     const auto& make = fileConnectionMaker();
     std::shared_ptr<trvdb::SqliteConnection> conn =
         make ? make() : std::make_shared<trvdb::SqliteConnection>();
