@@ -4,8 +4,8 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/LockedRead.h"
-#include "core/OtherDesk.h"
 #include "core/Log.h"
+#include "core/OtherDesk.h"
 #include "db/KeyClash.h"
 #include "db/SqliteConnection.h"
 

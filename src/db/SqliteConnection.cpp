@@ -319,8 +319,10 @@ bool SqliteConnection::takeWriteLockWork() {
     // waits for to commit, so that the library would not wait for its write
     // lock: the read ends first (it wrote nothing), then the lock is taken
     // as the group begins.
-    if (!sqlite3_get_autocommit(d->db) && sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        setError(sqlite3_errcode(d->db), QString::fromUtf8(sqlite3_errmsg(d->db)), QStringLiteral("ROLLBACK"));
+    if (!sqlite3_get_autocommit(d->db) &&
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        setError(sqlite3_errcode(d->db), QString::fromUtf8(sqlite3_errmsg(d->db)),
+                 QStringLiteral("ROLLBACK"));
         return false;
     }
     char* msg = nullptr;
