@@ -361,6 +361,11 @@ bool Connection::callerHoldsGroup() const {
     return owner_ && owner_ == currentChain()->caller;
 }
 
+bool Connection::callerLeftGroupOpen() const {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    return owner_ && owner_ == currentChain()->caller && loose_;
+}
+
 bool Connection::othersWaiting() const {
     const std::lock_guard<std::mutex> lock(groupLock_);
     return waiting_ > 0;

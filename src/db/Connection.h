@@ -230,6 +230,9 @@ class Connection {
 
     // Whether the group open now is the calling caller's.
     bool callerHoldsGroup() const;
+    // Whether the calling caller left its group open for its next commit
+    // (SQLEXE's statements, a locking read's lock on the file).
+    bool callerLeftGroupOpen() const;
 
     // Told the text of each statement the back-end is asked to prepare, not
     // of one the connection had kept: shows what its statement cache keeps.
