@@ -19,9 +19,6 @@ namespace otherdesk {
 
 namespace {
 
-const QString kTakeTheFile =
-    QStringLiteral("update artikel set artikel_id = artikel_id where artikel_id is null");
-
 qint64 waitClockMs() {
     if (otherProgramWaitClock()) return otherProgramWaitClock()();
     static QElapsedTimer since;
@@ -55,7 +52,7 @@ bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, con
                 if (duringOtherProgramWait()) duringOtherProgramWait()();
                 const bool othersIn =
                     untilNoneReads && DatabaseLock::otherUse(file) != DatabaseLock::OtherUse::None;
-                if (!othersIn && group.executeTolerated(kTakeTheFile)) {
+                if (!othersIn && group.takeWriteLock()) {
                     took = true;
                     return;
                 }
@@ -72,35 +69,38 @@ bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, con
     return took;
 }
 
-// On the file a read takes no lock of its own: the save's group takes the
-// file's write lock first, so that the other program cannot commit between
-// this read and the save's write. The group stays open for the save.
-void holdTheFile() {
+// The file's form of a locking read (trvdb::setLockingReadHook): the
+// caller's group takes the file's write lock before the read, so that the
+// other program cannot commit between the read and the group's write, and
+// stays open for that write. While the other program holds the lock, a
+// window waits beside its loop; any other caller waits on its own thread
+// for its own bound (a job's step as for its first write).
+bool holdTheFile(trvdb::Connection& conn, bool mayWaitBeside, trvdb::DbError& error) {
     const int kind = core().netdb;
-    if (kind == 1 || kind == 2) return;
-    trvdb::Connection* conn = core().connectionFor(kind);
-    if (!conn) throw trvdb::NilObjectException(QStringLiteral("no connection for a locking read"));
-    trvdb::TransactionGuard group(*conn);
-    // A write that changes no row takes the write lock all the same. While
-    // the other program holds it, the window waits beside its loop.
-    const bool beside = QCoreApplication::instance() && QThread::currentThread() == qApp->thread() &&
-                        core().servingAnyThread(kind).get() == conn;
+    trvdb::TransactionGuard group(conn);
+    const bool beside = mayWaitBeside && (kind == 0 || kind == 3) && QCoreApplication::instance() &&
+                        QThread::currentThread() == qApp->thread() &&
+                        core().servingAnyThread(kind).get() == &conn;
     bool took = false;
     if (!group.refused()) {
-        const trvdb::FileWaitBound atOnce(beside ? 0 : otherProgramWaitMs());
-        took = group.executeTolerated(kTakeTheFile);
+        const trvdb::FileWaitBound atOnce(beside ? 0 : trvdb::FileWaitBound::current());
+        took = group.takeWriteLock();
     }
     if (!took && beside && !group.refused() && !group.ended() && trvdb::isFileBusy(group.error()))
-        took = waitForTheFile(*conn, group, DatabaseLock::openFile(kind));
+        took = waitForTheFile(conn, group, DatabaseLock::openFile(kind));
     if (took) {
         group.leaveOpen();
-        return;
+        return true;
     }
-    const trvdb::DbError e = group.error();
+    error = group.error();
     group.rollback();
-    newids::throwIfRetrying(kind, e);
-    throw trvdb::NilObjectException(QStringLiteral("the file's write lock: ") + e.message);
+    return false;
 }
+
+[[maybe_unused]] const bool g_lockingReadHook = [] {
+    trvdb::setLockingReadHook(&holdTheFile);
+    return true;
+}();
 
 std::vector<QStringList> rowsOf(const QString& select, const trvdb::Params& params) {
     trvdb::Cursor c = core().SQLSELEKT(select, core().netdb, params);
@@ -144,14 +144,13 @@ bool waitForTheOtherProgram() {
 }
 
 std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& params) {
-    holdTheFile();
     return rowsOf(select + lockClause(), params);
 }
 
 std::vector<QStringList> sharedRows(const QString& select, const trvdb::Params& params) {
-    holdTheFile();
+    // The file has no shared lock of a row: its write lock holds the entry too.
     const bool server = core().netdb == 1 || core().netdb == 2;
-    return rowsOf(server ? select + QStringLiteral(" lock in share mode") : select, params);
+    return rowsOf(select + (server ? QStringLiteral(" lock in share mode") : lockClause()), params);
 }
 
 int& otherProgramWaitMs() {

@@ -5,6 +5,7 @@
 #include "core/Core.h"
 #include "core/LockedRead.h"
 #include "core/Log.h"
+#include "core/OtherDesk.h"
 #include "db/KeyClash.h"
 #include "db/SqliteConnection.h"
 
@@ -61,8 +62,7 @@ void throwIfRetrying(int kind, const trvdb::DbError& error) {
 }
 
 QString lockingRead(const QString& statement) {
-    const bool server = core().netdb == 1 || core().netdb == 2;
-    return statement + (server ? QStringLiteral(" for update") : QString());
+    return statement + otherdesk::lockClause();
 }
 
 void throwIfQueryClashed() {
@@ -170,8 +170,12 @@ int largestPlusOne(const char* statement) {
 }
 
 void releaseReads() {
-    if (core().netdb != 1 && core().netdb != 2) return;
-    if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();
+    trvdb::Connection* c = core().connectionFor(core().netdb);
+    if (!c) return;
+    // On the file only a group of the caller's own holds a lock (a locking
+    // read's): a job's work kept between its steps is not the attempt's.
+    const bool server = core().netdb == 1 || core().netdb == 2;
+    if (server || c->callerHoldsGroup()) trvdb::TransactionGuard(*c).rollback();
 }
 
 bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp,

@@ -100,8 +100,7 @@ QString assignments(const Plan& plan, QVariantList& params) {
 }
 
 QString lockClause() {
-    const bool server = core().netdb == 1 || core().netdb == 2;
-    return server ? QStringLiteral(" for update") : QString();
+    return QStringLiteral(" for update");
 }
 
 void releaseLocks() {

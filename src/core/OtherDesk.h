@@ -90,8 +90,9 @@ bool changesNothing(const std::vector<Field>& fields);
 // values appended to params in the same order.
 QString assignments(const Plan& plan, QVariantList& params);
 
-// The clause that makes a read lock its rows until the group ends: on a
-// server; the file is held by one program at a time and its writes wait.
+// The clause that makes a read lock its rows until the group ends, on every
+// back-end: on a server the rows read, on the file the file's write lock,
+// which the reader's group takes before the read (trvdb::setLockingReadHook).
 QString lockClause();
 
 // Ends the reads of a save that does not go ahead, so that no lock stays.

@@ -19,11 +19,20 @@ class StatementGroup {
   public:
     explicit StatementGroup(int kind) : kind_(kind) {}
 
+    // Set by tests only, each reset when done: called as a group's writes
+    // begin, after its reads, on the thread that writes (the seam where
+    // another program could change what the reads decided).
+    static std::function<void()>& beforeWrites() {
+        static std::function<void()> seam;
+        return seam;
+    }
+
     void add(const QString& sql, const trvdb::Params& params = {}) { statements_.emplace_back(sql, params); }
     bool empty() const { return statements_.empty(); }
 
     // True when every statement stood and the commit went through.
     bool run() {
+        if (beforeWrites()) beforeWrites()();
         bool ok = true;
         for (std::size_t i = 0; i < statements_.size(); ++i) {
             const bool last = i + 1 == statements_.size();
@@ -50,6 +59,7 @@ class StatementGroup {
             return false;
         };
         if (!c) return fail(trvdb::DbError{-1, QStringLiteral("no connection"), QString()});
+        if (beforeWrites()) beforeWrites()();
         trvdb::TransactionGuard guard(*c);
         for (const auto& [sql, params] : statements_) {
             // The same text check as SQLEXE's, before anything of the group is sent.

@@ -98,6 +98,7 @@ void runAll(Afterwards& after) {
 }
 
 std::atomic<void (*)()> groupTakenHook{nullptr};
+std::atomic<LockingReadHook> lockingReadHookFn{nullptr};
 std::atomic<void (*)(Connection&, const DbError&)> commitRefusedHook{nullptr};
 std::atomic<bool (*)(const std::function<void()>&)> waitBesideHook{nullptr};
 
@@ -109,6 +110,14 @@ void tellCommitRefused(Connection& c, const DbError& error) {
 
 void setGroupTakenHook(void (*hook)()) {
     groupTakenHook = hook;
+}
+
+void setLockingReadHook(LockingReadHook hook) {
+    lockingReadHookFn = hook;
+}
+
+LockingReadHook lockingReadHook() {
+    return lockingReadHookFn.load();
 }
 
 void setCommitRefusedHook(void (*hook)(Connection&, const DbError&)) {
@@ -345,6 +354,16 @@ void Connection::endJob() {
 bool Connection::jobPending() const {
     const std::lock_guard<std::mutex> lock(groupLock_);
     return jobPending_;
+}
+
+bool Connection::callerHoldsGroup() const {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    return owner_ && owner_ == currentChain()->caller;
+}
+
+bool Connection::callerLeftGroupOpen() const {
+    const std::lock_guard<std::mutex> lock(groupLock_);
+    return owner_ && owner_ == currentChain()->caller && loose_;
 }
 
 bool Connection::othersWaiting() const {

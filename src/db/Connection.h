@@ -85,6 +85,21 @@ void setGroupTakenHook(void (*hook)());
 // nothing run, where the loop cannot turn here.
 void setWaitBesideHook(bool (*hook)(const std::function<void()>& wait));
 
+// On the single-user file a locking read (StatementKind.h) is the file's
+// form of a server's: before it reads, the caller's group takes the file's
+// write lock and keeps it to its commit, so that the other program changes
+// nothing between the read and the group's writes. The connection asks
+// `hook` for that (the program's waits are its own): it takes the group for
+// the caller, takes the lock through TransactionGuard::takeWriteLock() and
+// leaves the group open; mayWaitBeside is false where this thread holds the
+// connection already (a wait beside the loop would wait for itself). False,
+// the group rolled back and `error` saying why, when the lock was not taken.
+// Without a hook the read runs without the lock.
+class Connection;
+using LockingReadHook = bool (*)(Connection& c, bool mayWaitBeside, DbError& error);
+void setLockingReadHook(LockingReadHook hook);
+LockingReadHook lockingReadHook();
+
 // endIdleReads() of every open connection.
 void endIdleReadsEverywhere();
 
@@ -213,6 +228,12 @@ class Connection {
     // why, once.
     std::optional<DbError> takeJobLoss();
 
+    // Whether the group open now is the calling caller's.
+    bool callerHoldsGroup() const;
+    // Whether the calling caller left its group open for its next commit
+    // (SQLEXE's statements, a locking read's lock on the file).
+    bool callerLeftGroupOpen() const;
+
     // Told the text of each statement the back-end is asked to prepare, not
     // of one the connection had kept: shows what its statement cache keeps.
     using PrepareHook = std::function<void(const QString& sql)>;
@@ -225,6 +246,10 @@ class Connection {
     virtual bool executeWork(const QString& sql, const Params& params) = 0;
     virtual bool commitWork() = 0;
     virtual bool rollbackWork() = 0;
+    // Takes the file's write lock for the group now, waiting for the other
+    // program up to the thread's bound; nothing to take on a server, whose
+    // locking reads lock their rows. Reached only through a guard.
+    virtual bool takeWriteLockWork() { return true; }
     // A connection that wraps another hands its work on to it.
     static bool executeOn(Connection& c, const QString& sql, const Params& params) {
         return c.executeWork(sql, params);
@@ -393,6 +418,17 @@ class TransactionGuard {
         endPending();
     }
 
+    // Takes the file's write lock for the group (a locking read's, see
+    // setLockingReadHook): false when it was not taken, error() then says
+    // why; the group stands (a lock not taken wrote nothing), to be tried
+    // again or rolled back.
+    bool takeWriteLock() {
+        if (done_ || c_.groupFailed_) return false;
+        if (c_.takeWriteLockWork()) return true;
+        error_ = c_.lastError();
+        return false;
+    }
+
     // Leaves the statements pending for the caller's next commit (SQLEXE's
     // group), the connection still the caller's until then.
     void leaveOpen() {
@@ -416,6 +452,9 @@ class TransactionGuard {
             const std::lock_guard<std::mutex> lock(c_.groupLock_);
             c_.jobPending_ = true;
         }
+        // A locking read of the step left the group open for its writes:
+        // the job's work now carries it.
+        c_.release(Connection::Hold::Loose);
         let();
         return stood_ = true;
     }

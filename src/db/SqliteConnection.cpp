@@ -1,6 +1,7 @@
 #include "db/SqliteConnection.h"
 
 #include "db/StatementCache.h"
+#include "db/StatementKind.h"
 
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -280,7 +281,58 @@ bool SqliteConnection::executeWork(const QString& sql, const Params& params) {
 }
 
 Cursor SqliteConnection::query(const QString& sql, const Params& params) {
-    return fill(sql, params, {});
+    const QString statement = lockedFirst(sql);
+    if (statement.isEmpty()) return {};
+    return fill(statement, params, {});
+}
+
+bool SqliteConnection::writingNow() {
+    const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
+    return d->db && sqlite3_txn_state(d->db, "main") == SQLITE_TXN_WRITE;
+}
+
+QString SqliteConnection::lockedFirst(const QString& sql) {
+    const QString plain = withoutLockClause(sql);
+    if (plain.isEmpty()) return sql;
+    // The caller's own group writes already: the lock is its since then.
+    if (callerHoldsGroup() && writingNow()) return plain;
+    auto* hook = lockingReadHook();
+    if (!hook) return plain;
+    DbError error;
+    // Told before the connection's lock is taken: the group is taken first.
+    if (hook(*this, holder_.load() != std::this_thread::get_id(), error)) return plain;
+    setError(error.code, error.message, sql);
+    return QString();
+}
+
+bool SqliteConnection::takeWriteLockWork() {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
+    const WaitEnds waited;
+    clearError();
+    if (!d->db) {
+        setError(-1, QStringLiteral("database not open"), QString());
+        return false;
+    }
+    const int state = sqlite3_txn_state(d->db, "main");
+    if (state == SQLITE_TXN_WRITE) return true;
+    // A read under way holds the file's read lock, which the other program
+    // waits for to commit, so that the library would not wait for its write
+    // lock: the read ends first (it wrote nothing), then the lock is taken
+    // as the group begins.
+    if (!sqlite3_get_autocommit(d->db) &&
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        setError(sqlite3_errcode(d->db), QString::fromUtf8(sqlite3_errmsg(d->db)),
+                 QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    char* msg = nullptr;
+    if (sqlite3_exec(d->db, "BEGIN IMMEDIATE", nullptr, nullptr, &msg) != SQLITE_OK) {
+        setError(sqlite3_errcode(d->db), QString::fromUtf8(msg ? msg : "BEGIN IMMEDIATE failed"),
+                 QStringLiteral("BEGIN IMMEDIATE"));
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
 }
 
 Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Filling& filling) {
@@ -344,8 +396,13 @@ Cursor SqliteConnection::fill(const QString& sql, const Params& params, const Fi
 
 Cursor SqliteConnection::queryReporting(const QString& sql, const Params& params, DbError& error,
                                         const Filling& filling) {
+    const QString statement = lockedFirst(sql);
+    if (statement.isEmpty()) {
+        error = lastError();
+        return {};
+    }
     const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
-    Cursor c = fill(sql, params, filling);
+    Cursor c = fill(statement, params, filling);
     error = lastError();
     return c;
 }
@@ -355,6 +412,8 @@ Cursor SqliteConnection::queryReporting(const QString& sql, const Params& params
 // another thread holds gives up at once: the ask would wait for it.
 std::optional<Cursor> SqliteConnection::queryBounded(const QString& sql, const Params& params, int steps,
                                                      DbError& error) {
+    // A locking read may wait for the lock: not a look-up that stays small.
+    if (!withoutLockClause(sql).isEmpty()) return std::nullopt;
     const std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
     if (!hold.owns_lock()) return std::nullopt;
     if (!d->db) {

@@ -2,8 +2,10 @@
 
 #include "db/Connection.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace trvdb {
 
@@ -41,23 +43,42 @@ class SqliteConnection : public Connection {
     bool commitWork() override;
     bool rollbackWork() override;
     bool endedTheGroup(const DbError& error) override;
+    bool takeWriteLockWork() override;
     void holdLocked(const std::function<void()>& work) override {
         const std::lock_guard<std::recursive_mutex> hold(lock_);
+        const Holding holding(holder_);
         work();
     }
     bool tryHoldLocked(const std::function<void()>& work) override {
         const std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
         if (!hold.owns_lock()) return false;
+        const Holding holding(holder_);
         work();
         return true;
     }
 
   private:
+    // The thread that holds the connection for a caller's work now.
+    struct Holding {
+        explicit Holding(std::atomic<std::thread::id>& holder)
+            : holder_(holder), before_(holder.exchange(std::this_thread::get_id())) {}
+        ~Holding() { holder_ = before_; }
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+        std::atomic<std::thread::id>& holder_;
+        std::thread::id before_;
+    };
+    // A locking read's statement, once the caller's group holds the file's
+    // write lock; empty, the error set, when it could not be taken. Any other
+    // statement as it is.
+    QString lockedFirst(const QString& sql);
+    bool writingNow();
     bool endTransaction(const char* verb);
     Cursor fill(const QString& sql, const Params& params, const Filling& filling);
 
     // One call at a time on the one handle, from whichever thread.
     mutable std::recursive_mutex lock_;
+    std::atomic<std::thread::id> holder_{};
     struct Impl;
     std::unique_ptr<Impl> d;
     QString path_;

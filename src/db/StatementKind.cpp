@@ -341,4 +341,13 @@ bool controlsTransaction(const QString& sql) {
     return false;
 }
 
+QString withoutLockClause(const QString& sql) {
+    static const QLatin1String clause(" for update");
+    QStringView text(sql);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    if (!text.endsWith(clause, Qt::CaseInsensitive)) return QString();
+    return text.chopped(clause.size()).toString();
+}
+
 } // namespace trvdb

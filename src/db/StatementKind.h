@@ -27,4 +27,10 @@ bool setsPragma(const QString& sql);
 // database: a file database calls those read-only though they touch a group.
 bool controlsTransaction(const QString& sql);
 
+// A locking read is a select with the lock clause " for update" at its end,
+// on every back-end: a server locks the rows it reads, the file takes its
+// write lock for the reader's group. The statement without the clause when
+// sql is one; empty otherwise.
+QString withoutLockClause(const QString& sql);
+
 } // namespace trvdb

@@ -101,6 +101,19 @@ class User {
         }
         return QString::fromUtf8(p_.readLine()).trimmed();
     }
+    // The next line other than a box within ms; empty when none came.
+    QString nextWithin(int ms) {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            while (!p_.canReadLine()) {
+                if (p_.state() == QProcess::NotRunning || deadline.hasExpired()) return {};
+                p_.waitForReadyRead(20);
+            }
+            const QString line = QString::fromUtf8(p_.readLine()).trimmed();
+            if (!line.startsWith(QStringLiteral("box\t"))) return line;
+            boxes << line.mid(4);
+        }
+    }
     // Lines up to one that begins with any of `ends`, the boxes told on the way kept.
     QString until(const QStringList& ends) {
         for (;;) {
@@ -1056,6 +1069,115 @@ TEST(FileLife, RandomInterleavingsOfBothProgramsKeepEveryToldBooking) {
                 s.user->end();
             }
     }
+}
+
+// Both programs take the same gauges to "Extern" and back through their own
+// transactions at once, each group stopped at its seam between its reads and
+// its writes while the test lets the other program go on, in random
+// interleavings. On the file a group holds the write lock from before its
+// reads to its commit: the other program's group waits at its reads and then
+// decides on what the first one wrote, so no transaction writes a state the
+// gauge already had (a decision on a read the other program overtook).
+// TARVELO_FILE_LIFE_SEED repeats a run, TARVELO_FILE_LIFE_STEPS makes it longer.
+TEST(FileLife, TwoProgramsDecidingOnTheSameGaugesTakeTurnsInsideTheirGroups) {
+    const quint32 seed = qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("TARVELO_FILE_LIFE_SEED"))
+                             : 4711u;
+    const int steps = qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_STEPS")
+                          ? qEnvironmentVariableIntValue("TARVELO_FILE_LIFE_STEPS")
+                          : 40;
+    std::printf("two writers: seed %u, %d steps\n", seed, steps);
+    QRandomGenerator random(seed);
+    const Home a = newHome("hM");
+    newFile(a);
+    {
+        auto c = testenv::sqliteAt(a.file(), false);
+        for (int g = 1; g <= 3; ++g)
+            ASSERT_TRUE(trvdb::executeAlone(
+                *c,
+                QStringLiteral("insert into artikel (artikel_id, ident_nr, benennung1, artikelart_id, "
+                               "kostenstelle_id, hersteller_id, intervall, status_id, intern) values "
+                               "(?, ?, 'Lehre', 1, 1, 1, 12, 1, 1)"),
+                {g, QStringLiteral("G-%1").arg(g)}));
+        ASSERT_TRUE(trvdb::executeAlone(*c, QStringLiteral("create table statuslog (n integer primary key, "
+                                                           "artikel_id integer, alt integer, neu integer)")));
+        ASSERT_TRUE(trvdb::executeAlone(
+            *c, QStringLiteral("create trigger statuslog_t after update of status_id on artikel begin insert "
+                               "into statuslog (artikel_id, alt, neu) values (old.artikel_id, old.status_id, "
+                               "new.status_id); end")));
+    }
+    enum State { Idle, AtSeam, Waiting };
+    struct Side {
+        std::unique_ptr<User> user;
+        State state = Idle;
+    };
+    Side sides[2];
+    sides[0].user = std::make_unique<User>(User::Tarvelo, a);
+    sides[1].user = std::make_unique<User>(User::Vendrix, a);
+    for (Side& s : sides)
+        ASSERT_TRUE(s.user->startsOpen()) << s.user->boxes.join('\n').toStdString();
+    QStringList trail;
+    // A reply after the group went on: at the next seam, or the transaction's end.
+    const auto settle = [](Side& s, const QString& reply) {
+        s.state = reply == QLatin1String("seam")              ? AtSeam
+                  : reply.startsWith(QStringLiteral("moved")) ? Idle
+                                                              : Waiting;
+    };
+    int moved = 0;
+    for (int step = 0; step < steps; ++step) {
+        std::vector<int> ready;
+        for (int i = 0; i < 2; ++i)
+            if (sides[i].state != Waiting) ready.push_back(i);
+        ASSERT_FALSE(ready.empty()) << trail.join('\n').toStdString();
+        const int i = ready[random.bounded(quint32(ready.size()))];
+        Side& s = sides[i];
+        Side& other = sides[1 - i];
+        QString did;
+        if (s.state == Idle) {
+            const int g = 1 + int(random.bounded(3));
+            const QByteArray command = (random.bounded(2) ? "nach " : "von ") + QByteArray::number(g);
+            s.user->send(command);
+            const QString reply = s.user->nextWithin(400);
+            settle(s, reply);
+            did = QStringLiteral("%1: %2 -> %3")
+                      .arg(s.user->name(), QString::fromLatin1(command),
+                           reply.isEmpty() ? QStringLiteral("waits") : reply);
+        } else {
+            s.user->send("go");
+            const QString reply = s.user->until({QStringLiteral("moved")});
+            ASSERT_FALSE(reply.isEmpty()) << trail.join('\n').toStdString();
+            moved += reply == QLatin1String("moved 1");
+            settle(s, reply);
+            did = QStringLiteral("%1 goes on: %2").arg(s.user->name(), reply);
+            if (other.state == Waiting) {
+                const QString next = other.user->until({QStringLiteral("seam"), QStringLiteral("moved")});
+                ASSERT_FALSE(next.isEmpty()) << trail.join('\n').toStdString();
+                moved += next == QLatin1String("moved 1");
+                settle(other, next);
+                did += QStringLiteral("; %1 then: %2").arg(other.user->name(), next);
+            }
+        }
+        trail << QStringLiteral("%1. %2").arg(step).arg(did);
+        auto c = testenv::sqliteAt(a.file(), false);
+        trvdb::Cursor stale = c->query(QStringLiteral("select count(*) from statuslog where alt = neu"));
+        ASSERT_FALSE(stale.isNil());
+        ASSERT_EQ(stale.text(1), QStringLiteral("0"))
+            << "a state written over itself after step " << step << "\n"
+            << trail.join('\n').toStdString();
+    }
+    for (Side& s : sides)
+        if (s.state == AtSeam) {
+            s.user->send("go");
+            s.user->until({QStringLiteral("moved")});
+        }
+    for (Side& s : sides) {
+        if (s.state == Waiting) s.user->until({QStringLiteral("seam"), QStringLiteral("moved")});
+        s.user->end();
+    }
+    // The run wrote: its groups were not all refused.
+    EXPECT_GT(moved, steps / 8) << trail.join('\n').toStdString();
+    if (qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_TRAIL"))
+        std::printf("%s\n", qPrintable(trail.join('\n')));
 }
 
 } // namespace

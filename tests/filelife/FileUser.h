@@ -4,6 +4,9 @@
 // its own: the test writes one command a line, the user answers each with
 // lines of its own (see FileLifeTest.cpp).
 #include "controls/Dialogs.h"
+#include "core/StatementGroup.h"
+#include "transactions/ops/Everyday.h"
+#include "transactions/ops/ShownGauge.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,11 +49,30 @@ class User : public controls::DialogResponder {
     }
 };
 
+// Takes gauge n (ident "G-n") to "Extern" or back from it through the
+// program's own transaction, stopped at the seam between its reads and its
+// writes: "seam" is told there, and the group goes on once the test says
+// "go". True when it stood.
+inline bool moveGauge(int n, bool toExtern) {
+    bool seamed = false;
+    StatementGroup::beforeWrites() = [&seamed] {
+        if (seamed) return;
+        seamed = true;
+        say(QStringLiteral("seam"));
+        nextLine();
+    };
+    const transactions::ShownGauge gauge{n, QStringLiteral("G-%1").arg(n), {}, {}};
+    const bool stood = toExtern ? AddVorgangNachExtern(gauge) : AddVorgangVonExtern(gauge);
+    StatementGroup::beforeWrites() = {};
+    return stood;
+}
+
 // Reads commands until "end" or the end of the input: "start" runs the
 // program's start road (prints "started 0" when the file is open, "started
 // 1" when not, after "ends" when the start ended the program), "book N" saves row N on the program's own
-// connection and prints "booked N" once it is committed ("unbooked N" when refused), "end" ends the program
-// in order and prints "ended".
+// connection and prints "booked N" once it is committed ("unbooked N" when refused), "nach N" and "von N"
+// take gauge N to "Extern" and back (moveGauge) and print "moved 1" when it stood ("moved 0" when not),
+// "end" ends the program in order and prints "ended".
 inline int serve(const std::function<int()>& start, const std::function<bool(int)>& book,
                  const std::function<void()>& end, const std::function<bool()>& ends) {
     User user;
@@ -66,6 +88,10 @@ inline int serve(const std::function<int()>& start, const std::function<bool(int
             const int n = std::stoi(line.substr(5));
             const bool booked = open && book(n);
             say((booked ? QStringLiteral("booked %1") : QStringLiteral("unbooked %1")).arg(n));
+        } else if (line.rfind("nach ", 0) == 0 || line.rfind("von ", 0) == 0) {
+            const bool toExtern = line[0] == 'n';
+            const int n = std::stoi(line.substr(toExtern ? 5 : 4));
+            say(QStringLiteral("moved %1").arg(open && moveGauge(n, toExtern) ? 1 : 0));
         } else if (line == "end") {
             if (open) end();
             say(QStringLiteral("ended"));

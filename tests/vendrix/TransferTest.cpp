@@ -8,7 +8,9 @@
 #include "controls/Progress.h"
 #include "controls/Screenshots.h"
 #include "controls/StaticText.h"
+#include "core/Backup.h"
 #include "core/Core.h"
+#include "core/LockedRead.h"
 #include "core/Log.h"
 #include "core/StatementGroup.h"
 #include "db/SqliteConnection.h"
@@ -18,6 +20,7 @@
 #include "support/OtherProgram.h"
 #include "support/StepPatience.h"
 #include "transactions/ops/CalcNextCal.h"
+#include "transactions/ops/Everyday.h"
 #include "transactions/ops/HistoryRows.h"
 #include "transactions/ops/Recorder.h"
 #include "transactions/ops/RunUndo.h"
@@ -37,6 +40,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -1995,6 +1999,178 @@ TEST_P(VendrixTransfer, AGaugeReplacedUnderItsIdTakesNothingOnEitherRoad) {
 }
 
 VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
+
+// The other program (a sqlite3 shell) has changed a gauge and not yet
+// committed when a group of this one comes to read it: it commits as soon as
+// that group waits for the file, or, where the group reads without waiting,
+// at the seam between the group's reads and its writes. Every status change
+// of a gauge is logged by a trigger, with the state it found.
+class ChangeUnderWay {
+  public:
+    ChangeUnderWay(const vtest::Database& db, const QString& file, const char* change) {
+        db.exec(
+            "create table statuslog (n integer primary key, artikel_id integer, alt integer, neu integer)");
+        db.exec("create trigger statuslog_t after update of status_id on artikel begin insert into statuslog"
+                " (artikel_id, alt, neu) values (old.artikel_id, old.status_id, new.status_id); end");
+        const QByteArray script = QByteArray("BEGIN IMMEDIATE;\n") + change + ";\nselect 'hel' || 'd';\n";
+        shell_ = std::make_unique<testenv::SqliteShell>(file, script.constData(), "held");
+        s_waits = false;
+        trvdb::setFileWaitHook(&ChangeUnderWay::noteWait);
+        otherdesk::duringOtherProgramWait() = [] { s_waits = true; };
+        StatementGroup::beforeWrites() = [this] {
+            if (committed_) return;
+            if (QThread::currentThread() == qApp->thread()) {
+                commit(Seam);
+                return;
+            }
+            seam_ = true;
+            for (int i = 0; i < 300 && !committed_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        };
+        timer_.setInterval(2);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (s_waits)
+                commit(Waited);
+            else if (seam_)
+                commit(Seam);
+            else if (since_.elapsed() > 5000)
+                commit(Neither);
+        });
+        since_.start();
+        timer_.start();
+    }
+    ~ChangeUnderWay() {
+        timer_.stop();
+        StatementGroup::beforeWrites() = {};
+        otherdesk::duringOtherProgramWait() = {};
+        trvdb::setFileWaitHook(&DatabaseLock::noteWaiting);
+    }
+    ChangeUnderWay(const ChangeUnderWay&) = delete;
+    ChangeUnderWay& operator=(const ChangeUnderWay&) = delete;
+    // How the change came to be committed.
+    enum When { NotYet, Waited, Seam, Neither };
+    When when() const { return when_; }
+
+  private:
+    static void noteWait(const QString& file, bool waiting) {
+        if (waiting) s_waits = true;
+        DatabaseLock::noteWaiting(file, waiting);
+    }
+    void commit(When why) {
+        if (committed_) return;
+        EXPECT_TRUE(shell_->send("COMMIT;\nselect 'commit' || 'ted';\n", "committed"));
+        when_ = why;
+        committed_ = true;
+    }
+    static inline std::atomic<bool> s_waits{false};
+    std::unique_ptr<testenv::SqliteShell> shell_;
+    std::atomic<bool> committed_{false}, seam_{false};
+    When when_ = NotYet;
+    QTimer timer_;
+    QElapsedTimer since_;
+};
+
+const char* whenText(ChangeUnderWay::When w) {
+    switch (w) {
+    case ChangeUnderWay::Waited:
+        return "the group waited for the other program";
+    case ChangeUnderWay::Seam:
+        return "between the group's reads and its writes";
+    case ChangeUnderWay::Neither:
+        return "by the test's own bound";
+    default:
+        return "not at all";
+    }
+}
+
+// On the file the companion's booking read a gauge before its write took the
+// file's lock, and booked the lab's check onto a gauge Tarvelo had taken
+// back from "Extern" in between. Now each group takes the lock before it
+// reads: Tarvelo's change under way wins, its gauge's row is refused in the
+// words of a gauge no longer external, on both booking roads, and the other
+// rows are booked.
+class VendrixTransferBesideTheOther : public VendrixTransfer {};
+INSTANTIATE_TEST_SUITE_P(File, VendrixTransferBesideTheOther, ::testing::Values(BackendKind::SqliteFile));
+
+TEST_P(VendrixTransferBesideTheOther, AGaugeTakenBackFromExternMeanwhileIsRefusedOnBothRoads) {
+    for (const bool ranges : {true, false}) {
+        SCOPED_TRACE(ranges ? "ranges" : "each row alone");
+        if (!ranges) {
+            db.reset();
+            App.bookedRows.clear();
+            freshDatabase();
+        }
+        stageKnownGauges(*db, 3);
+        auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+        ASSERT_NE(sqlite, nullptr);
+        QStringList told;
+        int booked = 0;
+        ChangeUnderWay::When when = ChangeUnderWay::NotYet;
+        {
+            // Tarvelo's "Extern zurücksetzen" of the first row's gauge, as it writes it.
+            ChangeUnderWay takenBack(*db, sqlite->databaseFile(),
+                                     "update artikel set status_id = 1, user_geaendert = 'Tarvelo' where "
+                                     "artikel_id = 101");
+            vendrix::TransferRun run(vendrix::transferInputNow());
+            if (ranges) {
+                const vendrix::TransferOutcome out = run.run();
+                booked = out.booked;
+                told = out.failures;
+            } else {
+                for (const vendrix::StagedRow& row : vendrix::readStagedRows()) {
+                    const vendrix::RowOutcome r = run.transferRow(row);
+                    if (r.kind == vendrix::RowOutcome::Booked) ++booked;
+                    if (r.kind == vendrix::RowOutcome::Refused) told << row.pmidentnr + ": " + r.why;
+                }
+            }
+            when = takenBack.when();
+        }
+        // The booking waited for the other program's change, never let it in between.
+        EXPECT_EQ(when, ChangeUnderWay::Waited) << whenText(when);
+        EXPECT_EQ(told, QStringList{u("PM-101: Das Prüfmittel ist nicht mehr im Status Extern.")});
+        EXPECT_EQ(booked, 2);
+        // As another desk reads the file: the take-back alone on 101, nothing of the lab's.
+        EXPECT_EQ(count("select count(*) from vorgang where artikel_id = 101 and vorgangart_id = 8"), 0);
+        EXPECT_EQ(count("select count(*) from vendrix where artikel_id = 101"), 0);
+        EXPECT_EQ(count("select count(*) from vorgangundo where artikel_id = 101"), 0);
+        EXPECT_EQ(field("select group_concat(alt || '>' || neu) from statuslog where artikel_id = 101"),
+                  "5>1");
+        for (const int gauge : {102, 103}) {
+            SCOPED_TRACE(gauge);
+            EXPECT_EQ(
+                count("select count(*) from vorgang where artikel_id = ? and vorgangart_id = 8", {gauge}), 1);
+            EXPECT_EQ(
+                field("select group_concat(alt || '>' || neu) from statuslog where artikel_id = ?", {gauge}),
+                "5>1");
+        }
+    }
+}
+
+// Tarvelo's own "Extern zurücksetzen" beside the companion's booking of the
+// same gauge, under way in the other program: the transaction reads the
+// gauge under the file's lock, so it waits for the booking, then finds the
+// gauge no longer external and writes nothing; before, it read "Extern",
+// and took back a gauge the lab had just booked.
+TEST_P(VendrixTransferBesideTheOther, ATransactionBesideTheCompanionsBookingDecidesOnTheGaugeAsBooked) {
+    stageKnownGauges(*db, 1);
+    auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+    ASSERT_NE(sqlite, nullptr);
+    const int transactions = count("select count(*) from vorgang where artikel_id = 101");
+    bool stood = true;
+    ChangeUnderWay::When when = ChangeUnderWay::NotYet;
+    {
+        ChangeUnderWay booking(*db, sqlite->databaseFile(),
+                               "update artikel set status_id = 1, vorgangart_id = 8, nextkal = '2021-10-15' "
+                               "where artikel_id = 101");
+        stood = AddVorgangVonExtern(transactions::ShownGauge{101, QStringLiteral("PM-101"), {}, {}});
+        when = booking.when();
+    }
+    EXPECT_EQ(when, ChangeUnderWay::Waited) << whenText(when);
+    EXPECT_FALSE(stood);
+    EXPECT_EQ(field("select group_concat(alt || '>' || neu) from statuslog where artikel_id = 101"), "5>1");
+    EXPECT_EQ(count("select count(*) from vorgang where artikel_id = 101"), transactions);
+    EXPECT_EQ(field("select nextkal from artikel where artikel_id = 101"), "2021-10-15");
+}
 
 // The server, whose connection serves any thread.
 class VendrixTransferServer : public VendrixTransfer {};

@@ -275,8 +275,10 @@ int stepOnce(bool beside, const std::function<int(const searchops::Read&, Statem
                 group);
             if (!group.empty())
                 group.run();
-            else if (trvdb::Connection* c = core().connectionFor(kind); c && server(kind))
-                // Nothing to write: the step's locking reads end here.
+            else if (trvdb::Connection* c = core().connectionFor(kind);
+                     c && (server(kind) || c->callerLeftGroupOpen()))
+                // Nothing to write: the step's locking reads end here (on the
+                // file the write lock they took).
                 trvdb::TransactionGuard(*c).commit();
             return n;
         } catch (const newids::Clash&) {
@@ -316,7 +318,8 @@ int stepOnce(bool beside, const std::function<int(const searchops::Read&, Statem
                         if (stood && commits && span) searchops::SpanStep::committed(*span);
                         budgetCommit = stood && byBudget;
                         otherCommit = stood && commits && forOther;
-                    } else if (server(kind) || (span && commits && conn->jobPending())) {
+                    } else if (server(kind) || (span && commits && conn->jobPending()) ||
+                               conn->callerLeftGroupOpen()) {
                         trvdb::TransactionGuard step(*conn);
                         const bool committed = timedCommit(step);
                         budgetCommit = committed && byBudget;

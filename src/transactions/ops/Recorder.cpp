@@ -94,9 +94,8 @@ int Recorder::readNewVorgangId(int queryNumber) {
 }
 
 QString Recorder::lockRow() {
-    if (core().netdb == static_cast<int>(trvdb::BackendKind::SqliteFile)) return QString();
     locked_ = true;
-    return QStringLiteral(" for update");
+    return otherdesk::lockClause();
 }
 
 GaugeState Recorder::readGauge(int queryNumber) {

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/NewIds.h"
 #include "core/NoteText.h"
+#include "core/OtherDesk.h"
 #include "core/Schema.h"
 #include "core/TextFit.h"
 #include "db/LabPlaceholder.h"
@@ -47,10 +48,11 @@ bool givesNoVerdict(const ResultHeader& h, int format) {
     return format == 1 || format == 2 ? placeholder(h.pruefentscheid) : h.befund_id <= 0;
 }
 
-// On a server the row stays locked until the row's group ends, so a second
-// desk books the gauge only after this one, and then finds it booked.
+// The row stays locked until the row's group ends (on the file the whole
+// file), so a second desk or the other program changes the gauge only
+// after this one, or this one books it only after the change and finds it.
 QString lockRow() {
-    return core().netdb == 0 ? QString() : QStringLiteral(" for update");
+    return otherdesk::lockClause();
 }
 
 QString todayText() {
