@@ -136,7 +136,7 @@ TEST_P(Operations, ACheckWritesTheStepsItIsHanded) {
                                   " where vorgang_id = 6 order by pruefpos_id")),
               (QStringList{"1||1250000|1250100|1", "3|X|||"}));
     EXPECT_EQ(rows(QStringLiteral("select vorgangart_id, notes from vorgang where vorgang_id = 6")),
-              QStringList{"9|. ok"});
+              QStringList{"9|ok"});
     EXPECT_EQ(calls, (QStringList{"select 1", "reload"}));
 }
 

@@ -284,6 +284,9 @@ TEST_P(ShownGauge, AReturnAfterTheGaugeWentToAnotherUserIsRefused) {
 // gauge issued.
 TEST_P(ShownGauge, ARefusedLockClosesItsQuestionAndTheWindowShowsTheGaugeAsStored) {
     selectGauge(1, 10);
+    // Shown on the tabs as a click in the list shows it: a list the window
+    // loaded when it became active may have shown another gauge there.
+    w->showGauge(QStringLiteral("3"), u("PM-ÄÖ"));
     w->Toolbar11_Action(w->Toolbar11->TBLock);
     const QPointer<OneStepDialog> lock = openOneStep();
     ASSERT_NE(lock, nullptr);
