@@ -119,6 +119,7 @@ void refuseRenamed(const QString& title, const QString& subjectDe, const QString
 
 // After a refusal every window shows the record as stored (the core's
 // showAsStored hook): the form refusals below and the transactions' call it.
+// 0 is the gauge selected; a negative id names a gauge that is gone.
 void showAsStored(int gaugeId = 0);
 
 // The stop box of a transaction or delete whose gauge another desk deleted

@@ -19,16 +19,17 @@ namespace {
 // another desk replaced.
 void showEveryWindowAsStored(int gaugeId) {
     std::vector<QPointer<QWidget>> windows;
+    // The refused gauge; one gone is read again too, another may stand under its id.
+    const int id = gaugeId > 0 ? gaugeId : gaugeId < 0 ? -gaugeId : App.index;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* shows = dynamic_cast<transactions::ShowsGauge*>(top)) {
+        if (auto* shows = dynamic_cast<transactions::ShowsGauge*>(top); shows && shows->concerns(id)) {
             windows.emplace_back(top);
             shows->showAsStored();
         }
-    const int id = gaugeId > 0 ? gaugeId : App.index;
     // Whether or not a list load is to select it later (a view that does not
     // list it would leave the tabs as they were); once the refused action has
     // ended, so that what it does next still finds the selection it had.
-    if (Window1::exists() && gaugeId >= 0 && id > 0)
+    if (Window1::exists() && id > 0)
         QTimer::singleShot(0, Window1::get(), [id] {
             // Another gauge selected meanwhile is shown as it was read just now.
             if (Window1::exists() && App.index == id) Window1::get()->showStoredUnlessTyped(id);

@@ -4,6 +4,7 @@
 #include "controls/ListBox.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
+#include "transactions/ShowsGauge.h"
 #include "transactions/WizardParts.h"
 
 #include <QDialog>
@@ -15,7 +16,7 @@ class QMenu;
 // gauge the wizard was opened for, the certificate, the reset of an external
 // gauge, the rating and the three cost-centre popups (total, first and second
 // share). The windows' own layout comes with their subsystems.
-class CheckWizardBase : public QDialog {
+class CheckWizardBase : public QDialog, public transactions::ShowsGauge {
     Q_OBJECT
   public:
     int index = 0;  // the wizard's gauge (artikel_id)
@@ -23,6 +24,13 @@ class CheckWizardBase : public QDialog {
     QString ksfilename;
     bool resetextern = false;
     int rating = 0;
+
+    // A refusal on its gauge: what was entered was entered for the state
+    // that no longer stands, and the wizard closes.
+    bool concerns(int gaugeId) const override { return gaugeId == 0 || gaugeId == index; }
+    void closeAsStored() override {
+        if (isVisible()) close();
+    }
 
     controls::PopupMenu* PopupKST = nullptr;
     controls::PopupMenu* PopupKST1 = nullptr;

@@ -10,6 +10,10 @@ namespace transactions {
 // window reads runs the loop while the closed window is still on the stack.
 class ShowsGauge {
   public:
+    // Whether the refusal on the gauge (its id; 0 where not known) touches
+    // this window: a modal one was the refused one itself, a wizard left
+    // open beside the main window keeps its entries for another gauge.
+    virtual bool concerns(int /*gaugeId*/) const { return true; }
     virtual void showAsStored() {}
     virtual void closeAsStored() {}
 

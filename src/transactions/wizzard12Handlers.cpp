@@ -16,6 +16,7 @@
 #include "transactions/WizardParts.h"
 #include "transactions/ops/CalcNextCal.h"
 #include "transactions/ops/KSFiles.h"
+#include "transactions/ops/Recorder.h"
 #include "transactions/referencedialog.h"
 #include "transactions/wizzard1.h"
 
@@ -451,6 +452,8 @@ void wizzard12::ButtonOK_Action() {
         // The entries stay, the certificate among them: the copy would
         // otherwise block its own name when it is saved again.
         if (withCertificate) wizardparts::uncopyCertificate();
+        // Refused for another desk's change: told so, and the wizard closed.
+        if (transactions::refusedForAnotherDesk()) return;
         stopBox("Prüfung", "Calibration",
                 "Die Prüfung konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten.",
                 "The calibration could not be saved. Your entries are kept.");

@@ -101,6 +101,7 @@ void wizzard14::ButtonOK_Action() {
         // transactions tell it.
         if (!gaugeStillThere(index)) {
             transactions::refuseGone();
+            transactions::showRefusedAsStored(-index);
             return;
         }
         if (wizardparts::speaks())
@@ -108,7 +109,8 @@ void wizzard14::ButtonOK_Action() {
                                    deEn("Bitte wählen Sie eine Zeitraum aus", "Please choose a interval"));
         return;
     }
-    // The window's own gauge; a failed extension has said why and keeps the window.
+    // The window's own gauge; a failed extension has said why and keeps the
+    // window, one another desk overtook has closed it.
     if (AddVorgangExtendInterval({index, toolid, {}, {}})) close();
 }
 

@@ -4,6 +4,7 @@
 #include "controls/EditField.h"
 #include "controls/PopupMenu.h"
 #include "controls/StaticText.h"
+#include "transactions/ShowsGauge.h"
 
 #include <QDialog>
 
@@ -11,9 +12,16 @@ class QMenu;
 
 // The extend-test-period wizard, second step: moves the due date of the gauge
 // the window was opened for to a chosen number of months from today (kind 13).
-class wizzard14 : public QDialog {
+class wizzard14 : public QDialog, public transactions::ShowsGauge {
     Q_OBJECT
   public:
+    // A refusal on its gauge closes it: its months were offered for the
+    // state that no longer stands.
+    bool concerns(int gaugeId) const override { return gaugeId == 0 || gaugeId == index; }
+    void closeAsStored() override {
+        if (isVisible()) close();
+    }
+
     // The open window, or a new hidden one that has not been opened for a gauge.
     static wizzard14* get();
     // The open window unchanged, or a new hidden one opened for the gauge.

@@ -194,9 +194,10 @@ void wizzardSchrott2::ButtonWeiter_Action() {
         scrapped = false;
     }
     if (gone) {
-        // Told in the transactions' words; the gauge named here is no more.
+        // Told in the transactions' words; the gauge named here is no more,
+        // and the wizard closes.
         ButtonWeiter->setEnabled(false);
-        if (App.hooks.reloadList) App.hooks.reloadList();
+        transactions::showRefusedAsStored(-id);
         return;
     }
     if (!scrapped)
@@ -209,6 +210,10 @@ void wizzardSchrott2::ButtonWeiter_Action() {
             deEn("Prüfmittel wurde entgültig verschrottet.", "Gage successfuly removed from database."));
     App.schrotttext.clear();
     close();
+}
+
+bool wizzardSchrott2::concerns(int gaugeId) const {
+    return gaugeId == 0 || gaugeId == StaticText4->text().toInt();
 }
 
 void wizzardSchrott2::ButtonAbbruch_Action() {

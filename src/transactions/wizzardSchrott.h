@@ -3,15 +3,22 @@
 #include "controls/Buttons.h"
 #include "controls/EditField.h"
 #include "controls/StaticText.h"
+#include "transactions/ShowsGauge.h"
 
 #include <QWidget>
 
 // The scrapping wizard. Step 1 warns, shows the gauge's ident number and
 // takes a remark; step 2 warns once more and scraps the gauge step 1 was
 // opened for. Both are modeless windows without a close box.
-class wizzardSchrott : public QWidget {
+class wizzardSchrott : public QWidget, public transactions::ShowsGauge {
     Q_OBJECT
   public:
+    // A refusal on its gauge closes it, as it does step 2.
+    bool concerns(int gaugeId) const override { return gaugeId == 0 || gaugeId == artikelId; }
+    void closeAsStored() override {
+        if (isVisible()) close();
+    }
+
     // The open window unchanged, or a new hidden one for the gauge.
     static wizzardSchrott* get(int artikelId, const QString& toolid);
     static wizzardSchrott* current();
@@ -40,9 +47,15 @@ class wizzardSchrott : public QWidget {
     wizzardSchrott();
 };
 
-class wizzardSchrott2 : public QWidget {
+class wizzardSchrott2 : public QWidget, public transactions::ShowsGauge {
     Q_OBJECT
   public:
+    // A refusal on its gauge closes it: the gauge it names is not the one stored.
+    bool concerns(int gaugeId) const override;
+    void closeAsStored() override {
+        if (isVisible()) close();
+    }
+
     static wizzardSchrott2* get(int artikelId, const QString& toolid);
     static wizzardSchrott2* current();
 

@@ -732,10 +732,11 @@ class EditTabModel : public GaugeDb {
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         controls::waitForAllJobs(20000);
-        // A refused question (Sperren, Entsperren) closes, asked of a state
-        // that no longer stands; the cost-centre change and the check stay,
+        // A refused question (Sperren, Entsperren) and the check close, asked
+        // of a state that no longer stands; the cost-centre change stays,
         // showing the gauge as stored.
-        const bool closesRefused = o.kind == Booking::Lock || o.kind == Booking::Unlock;
+        const bool closesRefused =
+            o.kind == Booking::Lock || o.kind == Booking::Unlock || o.kind == Booking::Check;
         QStringList stops;
         for (const auto& r : responder.shown)
             if (r.kind == controls::DialogKind::Stop) stops << r.text;

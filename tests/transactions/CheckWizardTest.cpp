@@ -931,22 +931,22 @@ TEST_P(CheckWizardDb, OkRefusesWhatCannotBeRecordedAndKeepsTheEntries) {
 
 TEST_P(CheckWizardDb, OkRefusesAGaugeIssuedAtAnotherDeskWhileTheWizardWasOpen) {
     exec(QStringLiteral("update artikel set status_id = 1, vorgangart_id = 9 where artikel_id = 1"));
-    wizzard12* s = openCheck(1);
-    ASSERT_NE(s, nullptr);
+    const QPointer<wizzard12> s = openCheck(1);
+    ASSERT_TRUE(s);
     fillValid(s);
     s->EditFieldKalibDatum->setText(wizarddate::text(QDate(2024, 5, 7)));
     exec(QStringLiteral("update artikel set status_id = 4, vorgangart_id = 1 where artikel_id = 1"));
     responder.shown.clear();
     s->ButtonOK->click();
+    // As the words say: the entries were made for the state that no longer
+    // stands, and the wizard closes.
     EXPECT_EQ(
         shownOf(controls::DialogKind::Stop),
-        (QStringList{
-            u("Vorgang nicht möglich|Das Prüfmittel PM-001 hat inzwischen den Status \"Ausgegeben\"."
-              " Der Vorgang wurde nicht gespeichert."
-              " Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; bitte führen Sie den Vorgang "
-              "bei Bedarf erneut aus."),
-            u("Prüfung|Die Prüfung konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten.")}));
-    EXPECT_EQ(wizzard12::current(), s);
+        QStringList{u("Vorgang nicht möglich|Das Prüfmittel PM-001 hat inzwischen den Status \"Ausgegeben\"."
+                      " Der Vorgang wurde nicht gespeichert."
+                      " Angezeigt wird jetzt das Prüfmittel, wie es gespeichert ist; bitte führen Sie den "
+                      "Vorgang bei Bedarf erneut aus.")});
+    EXPECT_TRUE(!s || !s->isVisible());
     EXPECT_EQ(count("vorgang"), 5);
     EXPECT_EQ(gauge(1, "status_id, vorgangart_id"), "4|1");
 }

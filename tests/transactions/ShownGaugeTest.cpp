@@ -173,14 +173,14 @@ TEST_P(ShownGauge, AWindowOnAGaugeReplacedUnderItsIdBooksNothingOnTheNewOne) {
             d->ButtonOK->click();
             EXPECT_FALSE(d->ButtonOK->isEnabled());
             d->close();
-        } else if (wizzardSchrott2* scrap = wizzardSchrott2::current()) {
+        } else if (const QPointer<wizzardSchrott2> scrap = wizzardSchrott2::current()) {
             scrap->ButtonWeiter->click();
-            EXPECT_FALSE(scrap->ButtonWeiter->isEnabled());
-            scrap->close();
+            // The gauge it names is gone: it closes.
+            EXPECT_TRUE(!scrap || !scrap->isVisible());
         } else if (extension) {
             extension->ButtonOK->click();
-            ASSERT_TRUE(extension);
-            extension->close();
+            // Its months were offered for the gauge that is gone: it closes.
+            EXPECT_TRUE(!extension || !extension->isVisible());
         } else if (tc.opener == Repair) {
             wizzard13::get()->EditField1->setText(QStringLiteral("Taster getauscht"));
             EXPECT_FALSE(
@@ -312,6 +312,123 @@ TEST_P(ShownGauge, ARefusedLockClosesItsQuestionAndTheWindowShowsTheGaugeAsStore
     EXPECT_EQ(w->EditierenEditField7->text(), u("Ausgegeben"));
 }
 
+// A wizard left open on PM-ÄÖ in use; another desk issues the gauge (the
+// scrapping, which takes any state, finds another gauge under the id). OK is
+// refused in words that say the gauge is now shown as stored: the wizard,
+// whose entries were made for the state that no longer stands, closes, and
+// the main window shows the gauge as the other desk left it.
+TEST_P(ShownGauge, ARefusedWizardClosesAndTheWindowShowsTheGaugeAsStored) {
+    enum Wizard { Extension, Repair, Check, IntervalCheck, Scrap };
+    const struct Case {
+        const char* name;
+        Wizard wizard;
+    } cases[] = {{"Verlängerung", Extension},
+                 {"Reparatur", Repair},
+                 {"Prüfung", Check},
+                 {"Intervallprüfung", IntervalCheck},
+                 {"Verschrotten", Scrap}};
+    const QString issuedText = u("Das Prüfmittel PM-ÄÖ hat inzwischen den Status \"Ausgegeben\". Der Vorgang "
+                                 "wurde nicht gespeichert. Angezeigt wird jetzt das Prüfmittel, wie es "
+                                 "gespeichert ist; bitte führen Sie den Vorgang bei Bedarf erneut aus.");
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        selectGauge(1, 10);
+        w->showGauge(QStringLiteral("3"), u("PM-ÄÖ"));
+        QPointer<QWidget> wizard;
+        QPushButton* ok = nullptr;
+        switch (tc.wizard) {
+        case Extension: {
+            wizzard14* x = wizzard14::openFor(3, u("PM-ÄÖ"));
+            x->PopupMenuExtendInterval->deleteAllRows();
+            x->PopupMenuExtendInterval->addRow(QStringLiteral("6"));
+            x->PopupMenuExtendInterval->setListIndex(0);
+            wizard = x;
+            ok = x->ButtonOK;
+            break;
+        }
+        case Repair: {
+            wizzard13* r = wizzard13::openFor(3, u("PM-ÄÖ"));
+            r->EditField1->setText(QStringLiteral("Taster getauscht"));
+            wizard = r;
+            ok = r->ButtonOK;
+            break;
+        }
+        case Check: {
+            wizzard12* c = wizzard12::openFor(3, u("PM-ÄÖ"));
+            ASSERT_TRUE(c->PopupMenu1->setText(u("Einsatzfähig")));
+            ASSERT_TRUE(c->PopupMenu2->setText(u("Prüfer Weiß")));
+            wizard = c;
+            ok = c->ButtonOK;
+            break;
+        }
+        case IntervalCheck: {
+            wizzard11* c = wizzard11::openFor(3, u("PM-ÄÖ"));
+            ASSERT_TRUE(c->PopupMenu1->setText(u("Einsatzfähig")));
+            ASSERT_TRUE(c->PopupMenu2->setText(u("Prüfer Weiß")));
+            wizard = c;
+            ok = c->ButtonOK;
+            break;
+        }
+        case Scrap: {
+            w->Event_EnableMenuItems();
+            QAction* item = Menu::get()->item(QStringLiteral("PruefmittelVerschrotten"));
+            ASSERT_TRUE(item && item->isEnabled());
+            item->trigger();
+            ASSERT_NE(wizzardSchrott::current(), nullptr);
+            wizzardSchrott::current()->PushButton1->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            wizard = wizzardSchrott2::current();
+            ASSERT_TRUE(wizard);
+            ok = wizzardSchrott2::current()->ButtonWeiter;
+            break;
+        }
+        }
+        wizard->show();
+        ASSERT_TRUE(ok->isEnabled());
+
+        if (tc.wizard == Scrap) {
+            replaceGauge(4, 1);
+        } else {
+            otherDesk(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id,"
+                                     " pruefer_id, vorgangdatum) values (95, 3, 1, 1, 0, '2024-05-07')"));
+            otherDesk(QStringLiteral("update artikel set vorgang_id = 95, vorgangart_id = 1, status_id = 4"
+                                     " where artikel_id = 3"));
+        }
+        const QString before = gauge(3, kRow);
+        const int transactions = count(QStringLiteral("vorgang"));
+        responder.shown.clear();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        // The loop turns once the click's handler has ended.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QStringList stops;
+        for (const auto& r : responder.shown)
+            if (r.kind == controls::DialogKind::Stop) stops << r.text;
+        EXPECT_EQ(stops, QStringList{tc.wizard == Scrap
+                                         ? u("Das Prüfmittel wurde inzwischen an einem anderen Arbeitsplatz "
+                                             "gelöscht. Der Vorgang wurde nicht gespeichert.")
+                                         : issuedText});
+        EXPECT_EQ(gauge(3, kRow), before);
+        EXPECT_EQ(count(QStringLiteral("vorgang")), transactions);
+        EXPECT_TRUE(!wizard || !wizard->isVisible());
+        EXPECT_EQ(wizzardSchrott2::current(), nullptr);
+        // The main window: the gauge issued, or the one now under the id.
+        EXPECT_EQ(App.statuspm, 4);
+        EXPECT_EQ(w->EditierenEditField7->text(), u("Ausgegeben"));
+        if (tc.wizard == Scrap) {
+            EXPECT_EQ(w->EditierenEditField1->text(), u("NEU-3"));
+        }
+
+        // The next case starts from the fixture's gauge again.
+        if (wizard) wizard->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        otherDesk(QStringLiteral("delete from vorgang where vorgang_id = 95"));
+        otherDesk(QStringLiteral("update artikel set ident_nr = ? where artikel_id = 3"), {u("PM-ÄÖ")});
+    }
+}
+
 TEST_P(ShownGauge, TheArchivesDeleteOfAGaugeGoneOrReplacedMeanwhileDeletesNothing) {
     const struct Case {
         const char* name;
@@ -389,6 +506,34 @@ TEST_P(ShownGauge, AnUndoOfAGaugeReplacedUnderItsIdUndoesNothingOnTheNewOne) {
     EXPECT_EQ(gauge(3, kRow), before);
     EXPECT_EQ(count(QStringLiteral("vorgang"), QStringLiteral("artikel_id = 3")), 1);
     EXPECT_EQ(undoRows(3, "undo_id"), journal);
+    undo->close();
+}
+
+// The undo window shows PM-ÄÖ's lock; another desk issues the gauge. The
+// refused "Rückgängig" leaves the main window showing the gauge issued.
+TEST_P(ShownGauge, ARefusedUndoLeavesTheWindowShowingTheGaugeAsStored) {
+    UndoVorgang* undo = nullptr;
+    ASSERT_NO_FATAL_FAILURE(lockAndPickInUndoWindow(undo));
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    w->showGauge(QStringLiteral("3"), u("PM-ÄÖ"));
+    ASSERT_EQ(w->EditierenEditField7->text(), u("Gesperrt"));
+    otherDesk(QStringLiteral("insert into vorgang (vorgang_id, artikel_id, vorgangart_id, user_id,"
+                             " pruefer_id, vorgangdatum) values (95, 3, 1, 1, 0, '2024-05-07')"));
+    otherDesk(QStringLiteral("update artikel set vorgang_id = 95, vorgangart_id = 1, status_id = 4"
+                             " where artikel_id = 3"));
+    const QString before = gauge(3, kRow);
+
+    responder.shown.clear();
+    responder.queueAnswer(0);
+    QTest::mouseClick(undo->PushButton2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_EQ(shownTexts().mid(1),
+              QStringList{u("Das Prüfmittel PM-ÄÖ wurde inzwischen geändert; der Vorgang "
+                            "wurde nicht rückgängig gemacht.")});
+    EXPECT_EQ(gauge(3, kRow), before);
+    EXPECT_EQ(App.statuspm, 4);
+    EXPECT_EQ(w->EditierenEditField7->text(), u("Ausgegeben"));
     undo->close();
 }
 
@@ -548,6 +693,7 @@ TEST_P(ShownGauge, AnUndoLeavesATransactionAnOlderDeskRecordedUnderTheShownId) {
 // with its undo rows, as the other desk left it.
 TEST_P(ShownGauge, SetMobileOnAGaugeIssuedMeanwhileIsRefused) {
     selectGauge(1, 10);
+    w->showGauge(QStringLiteral("3"), u("PM-ÄÖ"));
     exec(QStringLiteral("insert into vorgangundo (undo_id, artikel_id, stationkey) values (30, 3, 'st_2')"));
     otherDesk(QStringLiteral("update artikel set status_id = 4, vorgangart_id = 1 where artikel_id = 3"));
     const QString issued = gauge(3, kRow);
@@ -562,6 +708,11 @@ TEST_P(ShownGauge, SetMobileOnAGaugeIssuedMeanwhileIsRefused) {
                       "bitte führen Sie den Vorgang bei Bedarf erneut aus.")});
     EXPECT_EQ(gauge(3, kRow), issued);
     EXPECT_EQ(undoRows(3, "undo_id"), QStringList{"30"});
+    // As the words say: the main window shows it issued.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_EQ(App.statuspm, 4);
+    EXPECT_EQ(w->EditierenEditField7->text(), u("Ausgegeben"));
 }
 
 // PM-002 shown on every tab; another desk deletes it with its transactions

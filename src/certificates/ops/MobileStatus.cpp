@@ -93,9 +93,11 @@ Found changeState(const QString& title, int id, const QList<int>& from, int to, 
 // ident is another desk's new gauge under a deleted one's id: not touched,
 // false. With the state the window showed, a gauge whose state another desk
 // changed since is refused in words (true: told).
-bool toMobile(int id, const QString& ident, const QString& date, std::optional<int> stateShown = {}) {
+bool toMobile(int id, const QString& ident, const QString& date, std::optional<int> stateShown = {},
+              bool* refused = nullptr) {
     const Found found =
         changeState(deEn("Mobil setzen", "Set mobile"), id, {1}, 7, date, {}, ident, stateShown);
+    if (refused) *refused = found == Found::Refused;
     if (found == Found::Gone) return false;
     if (found == Found::Kept && core().metasearchtab) CreateMetasearchDataItem(id);
     return true;
@@ -114,13 +116,18 @@ void mobileProgress(bool open) {
 } // namespace
 
 void MobileAddItem(int artikelId, const QString& identShown, std::optional<int> stateShown) {
+    bool gone = false;
+    bool refused = false;
     try {
-        if (!toMobile(artikelId, identShown, changeDate(), stateShown)) otherdesk::refuseGaugeGone();
+        gone = !toMobile(artikelId, identShown, changeDate(), stateShown, &refused);
+        if (gone) otherdesk::refuseGaugeGone();
     } catch (const trvdb::NilObjectException&) {
         otherdesk::releaseLocks();
         controls::msgBox(QStringLiteral("Keine Daten gefunden:MobileAddItem"));
     }
     afterChange(artikelId);
+    // As the refusal says: every window shows the gauge as stored.
+    if (gone || refused) otherdesk::showAsStored(gone ? -artikelId : artikelId);
 }
 
 void MobileReset(int artikelId) {

@@ -276,20 +276,17 @@ bool refusedAsGone() {
     return g_refusedGauge == -1;
 }
 
-namespace {
-
 // The list shows the gauge as the other desk left it, the next command acting on it.
-void showAsStored() {
+void showRefusedAsStored(int gaugeId) {
     const CoreHooks& hooks = core().hooks;
-    if (g_refusedGauge > 0 && hooks.selectGauge) hooks.selectGauge(g_refusedGauge);
+    if (gaugeId > 0 && hooks.selectGauge) hooks.selectGauge(gaugeId);
     if (hooks.reloadList) hooks.reloadList();
-    otherdesk::showAsStored(g_refusedGauge);
+    otherdesk::showAsStored(gaugeId);
 }
-
-} // namespace
 
 bool guarded(const QString& name, const std::function<bool()>& body) {
     g_refusedGauge = 0;
+    int goneGauge = 0;
     bool stood = false;
     try {
         // New ids another desk took meanwhile: the whole transaction, its
@@ -298,8 +295,9 @@ bool guarded(const QString& name, const std::function<bool()>& body) {
     } catch (const NilCursor& nil) {
         showStop(QStringLiteral("Error NIL Cursor"),
                  QStringLiteral("Error %1%2: Nil cursor").arg(name).arg(nil.number));
-    } catch (const GaugeGone&) {
+    } catch (const GaugeGone& gone) {
         g_refusedGauge = -1;
+        goneGauge = gone.artikelId();
         refuseGone();
     } catch (const GaugeChanged& changed) {
         g_refusedGauge = changed.artikelId();
@@ -311,7 +309,8 @@ bool guarded(const QString& name, const std::function<bool()>& body) {
     // Its reads ended (the body's recorder is gone), the list is read afresh.
     if (!stood && refusedForAnotherDesk()) {
         const int refused = g_refusedGauge;
-        showAsStored();
+        // A gone gauge by its id negated: the windows on it close.
+        showRefusedAsStored(refused == -1 ? -std::max(goneGauge, 1) : refused);
         // The windows' reads just made run guarded too: the refusal the
         // caller asks about stays this one.
         g_refusedGauge = refused;

@@ -137,7 +137,12 @@ class Recorder {
 class GaugeGone : public trvdb::NilObjectException {
   public:
     explicit GaugeGone(int artikelId)
-        : trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(artikelId)) {}
+        : trvdb::NilObjectException(QStringLiteral("gauge %1 is gone").arg(artikelId)),
+          artikelId_(artikelId) {}
+    int artikelId() const { return artikelId_; }
+
+  private:
+    int artikelId_;
 };
 
 // The gauge holds a value other than the one its window showed (another
@@ -165,6 +170,11 @@ bool refusedAsGone();
 
 // The stop box of a transaction whose gauge another desk deleted meanwhile.
 void refuseGone();
+
+// After a refusal told outside guarded: the list selects the gauge and is
+// read again, and every window shows it as stored (otherdesk::showAsStored;
+// a negative id names a gauge that is gone).
+void showRefusedAsStored(int gaugeId);
 
 // Runs a transaction under its failure handling: a tested query without a
 // cursor shows the "Error NIL Cursor" stop box with the operation's name and

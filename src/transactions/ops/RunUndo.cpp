@@ -306,18 +306,29 @@ void addRestore(StatementGroup& group, const JournalRow& r) {
 bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown,
                     std::optional<transactions::ShownTransaction> transactionShown) {
     int artikelId = 0;
+    // Refused for what another desk did: the gauge is shown as stored after.
+    int overtaken = 0;
+    const auto tellGone = [&] {
+        overtaken = shown.artikelId;
+        refuseGone();
+    };
+    const auto tellChanged = [&](const QString& ident) {
+        overtaken = shown.artikelId;
+        refuseChanged(ident);
+    };
     const bool undone = transactions::guarded(QStringLiteral("RunUndoVorgang"), [&] {
+        overtaken = 0;
         // The window's copy of the row may be old: what counts is the journal
         // and the gauge as they stand now.
         const std::optional<JournalRow> seen = readJournalRow(undoId, false);
         if (!seen) {
-            refuseGone();
+            tellGone();
             return false;
         }
         // The journal row's number may have gone to another desk's later
         // transaction on the gauge; only the transaction shown is undone.
         if (!namesTheShown(*seen, shown, transactionShown)) {
-            refuseGone();
+            tellGone();
             return false;
         }
         // Deleted meanwhile, or another gauge under its id: told as every
@@ -328,17 +339,17 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown,
         // Another desk's transaction on the gauge, committed before the lock
         // was ours, has overtaken the journalled one.
         if (gauge->vorgangId != expectedLast(*seen)) {
-            refuseChanged(gauge->ident);
+            tellChanged(gauge->ident);
             return false;
         }
         const std::optional<JournalRow> row = readJournalRow(undoId, true);
         if (!row) {
-            refuseGone();
+            tellGone();
             return false;
         }
         if (row->artikelId != seen->artikelId || row->neuVorgangId != seen->neuVorgangId ||
             gauge->vorgangId != expectedLast(*row)) {
-            refuseChanged(gauge->ident);
+            tellChanged(gauge->ident);
             return false;
         }
         // The shown transaction undone at another desk, and its id (with the
@@ -346,7 +357,7 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown,
         if (!namesTheShown(*row, shown, transactionShown) ||
             !isTheShown(readTransaction(row->neuVorgangId), *row, transactionShown)) {
             newids::releaseReads();
-            refuseGone();
+            tellGone();
             return false;
         }
         if (!row->hasOldValues || !oldValuesKnown(*row)) {
@@ -369,7 +380,11 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown,
         // A clash with another desk runs the undo again, its tests included.
         return newids::reportRefused(core().netdb, error);
     });
-    if (!undone) return false;
+    if (!undone) {
+        if (overtaken > 0 && !transactions::refusedForAnotherDesk())
+            transactions::showRefusedAsStored(overtaken);
+        return false;
+    }
     startratingitem(artikelId);
     if (core().hooks.reloadListAsShown) core().hooks.reloadListAsShown();
     return true;
