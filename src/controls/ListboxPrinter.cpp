@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -18,21 +19,51 @@ namespace {
 
 constexpr int kUnbounded = 1 << 24;
 
+constexpr int kWrap = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+
 // The height of a text wrapped to a width, at least one line.
-int wrappedHeight(const QPainter& g, const QString& text, int width) {
+int wrappedHeight(const QPainter& g, const QString& text, int width, int flags = kWrap) {
     const QFontMetrics fm(g.font(), g.device());
-    const int lines = text.isEmpty() ? 0
-                                     : fm.boundingRect(QRect(0, 0, std::max(width, 1), kUnbounded),
-                                                       Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text)
-                                           .height();
+    const int lines =
+        text.isEmpty() ? 0
+                       : fm.boundingRect(QRect(0, 0, std::max(width, 1), kUnbounded), flags, text).height();
     return std::max(lines, fm.lineSpacing());
 }
 
 // Draws a text with its first baseline at y, wrapped to a width.
-void drawWrapped(QPainter& g, const QString& text, int x, int baseline, int width) {
+void drawWrapped(QPainter& g, const QString& text, int x, int baseline, int width, int flags = kWrap) {
     const QFontMetrics fm(g.font(), g.device());
-    g.drawText(QRect(x, baseline - fm.ascent(), std::max(width, 1), kUnbounded),
-               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    g.drawText(QRect(x, baseline - fm.ascent(), std::max(width, 1), kUnbounded), flags, text);
+}
+
+// The widest word of a text in the painter's font.
+double widestWord(const QPainter& g, const QString& text) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QFontMetricsF fm(g.font(), g.device());
+    double widest = 0;
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
+
+// A cell's text wraps at its blanks; a word wider than the cell makes the
+// font smaller until it fits (to two thirds of its size), and is broken only
+// past that: never cut by the next column. Returns the flags to draw with.
+int fitCellText(QPainter& g, const QString& text, int room) {
+    if (text.isEmpty() || widestWord(g, text) <= room) return kWrap;
+    QFont f = g.font();
+    const double least = f.pointSizeF() * 2 / 3;
+    while (widestWord(g, text) > room && f.pointSizeF() - 0.5 >= least) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        g.setFont(f);
+    }
+    return widestWord(g, text) <= room ? kWrap : kWrap | Qt::TextWrapAnywhere;
+}
+
+// A cell's text keeps 3 points from either column line.
+constexpr int kPad = 3;
+int roomIn(int width) {
+    return std::max(width - 2 * kPad, 1);
 }
 
 void setColour(QPainter& g, const QColor& c) {
@@ -167,28 +198,30 @@ int ListboxPrinter::printHeaders(int firstColumn, QPainter& g, float scale,
 }
 
 int ListboxPrinter::measureCell(int row, int column, QPainter& g, int width) const {
+    const QString text = source->cell(row, column);
     setListFont(g, row, column);
-    return wrappedHeight(g, source->cell(row, column), width);
+    const int flags = fitCellText(g, text, roomIn(width));
+    return wrappedHeight(g, text, roomIn(width), flags);
 }
 
 void ListboxPrinter::printCell(int row, int column, QPainter& g, int x, int y, int width, int& cellHeight) {
     const QString text = source->cell(row, column);
     setListFont(g, row, column);
-    cellHeight = wrappedHeight(g, text, width);
+    const int room = roomIn(width);
+    const int flags = fitCellText(g, text, room);
+    cellHeight = wrappedHeight(g, text, room, flags);
     if (row % 2 == 0) g.fillRect(x, y, width, cellHeight, backColor);
     setColour(g, TextColor);
     const int textWidth = int(QFontMetricsF(g.font(), g.device()).horizontalAdvance(text));
     const Qt::Alignment align = source->columnAlignment(column);
-    int left = x + 3;
-    if (align & Qt::AlignHCenter) {
+    // A text on one line stands where its alignment says; a wrapped one from the left.
+    int left = x + kPad;
+    if (textWidth <= room && (align & Qt::AlignHCenter))
         left = int(x + (width - textWidth) / 2.0);
-        if (left < x) left = x + 3;
-    } else if (align & Qt::AlignRight) {
-        left = x + width - textWidth - 3;
-        if (left < x) left = x + 3;
-    }
+    else if (textWidth <= room && (align & Qt::AlignRight))
+        left = x + width - textWidth - kPad;
     const QFontMetrics fm(g.font(), g.device());
-    drawWrapped(g, text, left, y + fm.ascent(), width);
+    drawWrapped(g, text, left, y + fm.ascent(), std::max(x + width - kPad - left, room), flags);
 }
 
 void ListboxPrinter::drawColumnLines(QPainter& g, const std::vector<int>& columnPositions) const {

@@ -46,6 +46,8 @@ struct Search {
     const char* name;  // in the failure texts
     bool raisesNewmax; // the "@" search keeps App.newmax up to date
     globalsearch::Statement statement;
+    // The search window's text: the list then shows no view of the tree.
+    const QString* windowTerm = nullptr;
 };
 
 // Empties the list, runs the query and fills the list in the gauge list's
@@ -112,6 +114,13 @@ void run(const Search& search) {
         w->statusFound(count);
         w->listReset(Window1::ResetKind::GlobalSearch);
         App.statuspm = 0;
+        if (search.windowTerm) {
+            // No row of the tree names what the list shows now: the status line does.
+            w->ListBox1->setListIndex(-1);
+            w->StatusText1->setText(deEn("MetaSearch „%1“: %2", "MetaSearch \"%1\": %2")
+                                        .arg(*search.windowTerm, w->StatusText1->text()));
+            w->StatusText1->update();
+        }
     } catch (const trvdb::NilObjectException&) {
         if (!listload::ownsGaugeList(ticket)) return;
         controls::msgBox(QStringLiteral("Keine Daten gefunden:DCFMetaSearchGlobalPref"));
@@ -136,6 +145,13 @@ int& searchTimeLimit() {
 void DCFMetaSearchGlobal(const QString& text, int artikelartId, const QString& fields) {
     run({"DCFMetaSearchGlobal", false,
          globalsearch::indexQuery(text, artikelartId, fields, App.findtype, onServer())});
+}
+
+void DCFMetaSearchFromWindow(const QString& text, const QString& fields) {
+    Search search{"DCFMetaSearchGlobal", false,
+                  globalsearch::indexQuery(text, 0, fields, App.findtype, onServer())};
+    search.windowTerm = &text;
+    run(search);
 }
 
 void DCFMetaSearchGlobalPref(const QString& text, int artikelartId, const QString& merkmale) {

@@ -16,6 +16,9 @@
 // and 16 (the ratings) are never searched.
 void DCFMetaSearchGlobal(const QString& text, int artikelartId, const QString& fields);
 
+// The same from the search window (MetaSearch): the tree then has no row
+// chosen, and the status line names the search.
+void DCFMetaSearchFromWindow(const QString& text, const QString& fields);
 // merkmale: merkmal_id values separated by commas, empty for all.
 void DCFMetaSearchGlobalPref(const QString& text, int artikelartId, const QString& merkmale);
 

@@ -14,7 +14,7 @@ void installSearchHooks() {
     CoreHooks& h = core().hooks;
     h.indexRebuildProgress = [](bool open) { open ? Status1::showIt() : Status1::closeIt(); };
     h.indexRewriteProgress = [](bool open) { open ? Status4::showIt() : Status4::closeIt(); };
-    h.searchIndex = [](const QString& text, const QString& fields) { DCFMetaSearchGlobal(text, 0, fields); };
+    h.searchIndex = [](const QString& text, const QString& fields) { DCFMetaSearchFromWindow(text, fields); };
     h.showStoredSearches = [](const QStringList& names) {
         if (!Window1::exists()) return;
         LoadHListbox();

@@ -249,6 +249,58 @@ TEST_F(ListboxPrinterTest, LongListBreaksPagesBeforeRowsThatDoNotFit) {
                          qEnvironmentVariable("TARVELO_SHOTS") + "/listbox-printer-page2"});
 }
 
+// A text wider than its column wraps at its blanks; a word wider than the
+// column is set smaller, and broken only when even that does not fit: all of
+// it printed, none of it past the column's lines.
+TEST_F(ListboxPrinterTest, ATextWiderThanItsColumnIsPrintedWholeInsideIt) {
+    ListBox list;
+    list.setColumnCount(3);
+    list.setHasHeading(true);
+    list.setHeading(0, "Ident");
+    list.setHeading(1, "Hersteller");
+    list.setHeading(2, "Typ");
+    list.setColumnWidths("90,70,100");
+    list.resize(280, 200);
+    list.show();
+    const QStringList makers{QString::fromUtf8("Müller & O'Brien"),
+                             QString::fromUtf8("Präzisionsmesstechnik"),
+                             QString::fromUtf8("Feinmessgerätebaugesellschaftsverwaltung"), "Abc"};
+    for (int i = 0; i < makers.size(); ++i)
+        list.addRow({QString("H-%1").arg(i), makers[i], "Messschieber"});
+
+    ListboxPrinter printer;
+    QPrinter job;
+    preparePdf(job, pdf("narrow.pdf"));
+    printer.printTo(&list, false, job);
+
+    const auto pages = wordsOf(pdf("narrow.pdf"));
+    ASSERT_EQ(pages.size(), 1u);
+    const auto plain = [](QString t) {
+        return t.replace("&amp;", "&").replace("&apos;", "'").replace("&#39;", "'").replace("&quot;", "\"");
+    };
+    // The column's words from one row's top to the next row's.
+    std::vector<double> tops;
+    for (const Word& w : pages[0])
+        if (w.xMax <= 90 && w.text.startsWith("H-")) tops.push_back(w.yMin);
+    ASSERT_EQ(tops.size(), std::size_t(makers.size()));
+    tops.push_back(kPageHeight);
+    for (int i = 0; i < makers.size(); ++i) {
+        SCOPED_TRACE(makers[i].toStdString());
+        QString printed;
+        for (const Word& w : pages[0]) {
+            if (w.xMin < 90 || w.xMin >= 160 || w.yMin < tops[i] - 1 || w.yMin >= tops[i + 1] - 1) continue;
+            EXPECT_GE(w.xMin, 90.5) << w.text.toStdString();
+            EXPECT_LE(w.xMax, 159.5) << w.text.toStdString();
+            printed += plain(w.text);
+        }
+        EXPECT_EQ(printed, QString(makers[i]).remove(' '));
+    }
+    const Word* abc = find(pages[0], "Abc");
+    const Word* ident = find(pages[0], "H-3");
+    ASSERT_TRUE(abc && ident);
+    EXPECT_NEAR(abc->yMax - abc->yMin, ident->yMax - ident->yMin, 0.5) << "a text that fits keeps its size";
+}
+
 TEST_F(ListboxPrinterTest, EmptyListPrintsOnePageWithHeadingsAndLines) {
     ListBox list;
     list.setColumnCount(2);

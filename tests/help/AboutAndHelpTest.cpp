@@ -105,11 +105,12 @@ TEST_F(HelpMenuTest, TheHelpWindowOpensOnWelcome) {
     EXPECT_EQ(w->windowTitle(), u("Tarvelo Hilfe"));
     EXPECT_EQ(w->size(), QSize(1013, 661));
     EXPECT_EQ(w->minimumSize(), QSize(500, 410));
-    EXPECT_EQ(topRows(w),
-              (QStringList{u("Willkommen"), u("Vorwort"), u("Schnellübersicht"), u("Tarvelo anpassen"),
-                           u("Prüfmittel verwalten"), u("Vorgänge durchführen"), u("Prüfkataloge"),
-                           u("Suchfunktionen"), u("Merkmale verwalten"), u("Meßdatenimport"), u("Sicherheit"),
-                           u("Tastenkürzel"), u("Oft gestellte Fragen")}));
+    EXPECT_EQ(
+        topRows(w),
+        (QStringList{u("Willkommen"), u("Vorwort"), u("Schnellübersicht"), u("Tarvelo anpassen"),
+                     u("Weiterer Arbeitsplatz"), u("Prüfmittel verwalten"), u("Vorgänge durchführen"),
+                     u("Prüfkataloge"), u("Suchfunktionen"), u("Merkmale verwalten"), u("Meßdatenimport"),
+                     u("Sicherheit"), u("Tastenkürzel"), u("Oft gestellte Fragen")}));
     int folders = 0;
     for (int i = 0; i < w->ListBox1->listCount(); ++i)
         folders += w->ListBox1->rowIsFolder(i) ? 1 : 0;
@@ -124,9 +125,15 @@ TEST_F(HelpMenuTest, TheHelpWindowOpensOnWelcome) {
     // Expanding a folder shows its rows; choosing one loads its page.
     w->ListBox1->setExpanded(rowOf(w, u("Vorgänge durchführen")), true);
     const int first = rowOf(w, u("Reparaturen"));
-    EXPECT_EQ(topRows(w).mid(first, 11).last(), u("Archiv"));
+    EXPECT_EQ(topRows(w).mid(first, 12).last(), u("Prüfzeitraum verlängern"));
     choose(w, u("Bewertungen"));
     EXPECT_EQ(w->shownPage(), u("tasks10.html"));
+    choose(w, u("Prüfzeitraum verlängern"));
+    EXPECT_EQ(w->shownPage(), u("tasks12.html"));
+    EXPECT_TRUE(w->HTMLViewer1->toPlainText().contains(u("Verlängern um:")));
+    choose(w, u("Weiterer Arbeitsplatz"));
+    EXPECT_EQ(w->shownPage(), u("desks.html"));
+    EXPECT_TRUE(w->HTMLViewer1->toPlainText().contains(u("Erste Schritte")));
     choose(w, u("Prüfmittel verwalten"));
     EXPECT_EQ(w->shownPage(), u("gages.html"));
 
@@ -150,7 +157,7 @@ TEST_F(HelpMenuTest, TheHelpWindowOpensOnWelcome) {
 TEST_F(HelpMenuTest, TheEnglishTree) {
     App.sprachversion = 1;
     help::WindowHelp* w = WindowHelp();
-    EXPECT_EQ(topRows(w).size(), 13);
+    EXPECT_EQ(topRows(w).size(), 14);
     EXPECT_EQ(topRows(w).first(), u("Welcome"));
     EXPECT_EQ(topRows(w).last(), u("Frequently asked questions"));
     w->ListBox1->setExpanded(rowOf(w, u("Prüfkataloge")), true);
@@ -165,6 +172,7 @@ TEST_F(HelpMenuTest, EveryTitleLoadsItsPageOnlyInItsLanguage) {
         {"Vorwort", "Preface", "preface.html"},
         {"Schnellübersicht", "Overview", "basics.html"},
         {"Tarvelo anpassen", "Customize Tarvelo", "customize.html"},
+        {"Weiterer Arbeitsplatz", "Another workstation", "desks.html"},
         {"Prüfmittel verwalten", "Managing Gages", "gages.html"},
         {"Anlegen", "Create", "gages1.html"},
         {"Merkmale", "Properties", "gages2.html"},
@@ -182,6 +190,7 @@ TEST_F(HelpMenuTest, EveryTitleLoadsItsPageOnlyInItsLanguage) {
         {"Verschrotten", "Scrapping", "tasks9.html"},
         {"Bewertungen", "Evaluation", "tasks10.html"},
         {"Archiv", "Archive", "tasks11.html"},
+        {"Prüfzeitraum verlängern", "Extend check interval", "tasks12.html"},
         {"Prüfkataloge", "Prüfkataloge", "catalogs.html"},
         {"Verwalten", "Managing", "catalogs1.html"},
         {"Prüfpunkte", "Checking Positions", "catalogs2.html"},
@@ -300,7 +309,7 @@ TEST(HelpPages, OursBesideTheProgramWithNothingRemote) {
     const QDir built(QStringLiteral(TARVELO_BIN_DIR "/help"));
     const QDir source(QStringLiteral(TARVELO_HELP_SOURCE));
     const QStringList files = source.entryList({u("*.html")}, QDir::Files);
-    EXPECT_EQ(files.size(), 33);
+    EXPECT_EQ(files.size(), 35);
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
         EXPECT_TRUE(built.exists(f)) << "copied beside the program";
@@ -366,7 +375,7 @@ TEST(HelpPages, NoClaimTheProgramDoesNotKeep) {
     QStringList pages = source.entryList({u("*.html")}, QDir::Files);
     for (const QString& f : QDir(source.filePath(u("vendrix"))).entryList({u("*.html")}, QDir::Files))
         pages << u("vendrix/") + f;
-    ASSERT_EQ(pages.size(), 37);
+    ASSERT_EQ(pages.size(), 39);
     for (const QString& f : pages) {
         const QString html = page(f.toLatin1().constData());
         const QString english = html.mid(html.indexOf(u("lang=\"en\""), html.indexOf(u("<body>"))));

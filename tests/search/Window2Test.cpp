@@ -2,7 +2,9 @@
 #include "search/Window2.h"
 
 #include "app/Application.h"
+#include "controls/JobTestHelper.h"
 #include "mainwindow/GaugeList.h"
+#include "mainwindow/HListbox.h"
 #include "mainwindow/Window1.h"
 #include "search/ops/MetaSearch.h"
 #include "support/AppDatabase.h"
@@ -68,6 +70,12 @@ TEST_P(Window2Search, FindRunsTheGlobalSearchOnceAndCloses) {
     App.findtype = 6;
     CreateMetasearchData();
     Window1* main = Window1::get();
+    // A view of the tree chosen before the search.
+    LoadHListbox();
+    main->ListBox1->setListIndex(0);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    ASSERT_EQ(main->ListBox1->listIndex(), 0);
+    App.findtype = 6;
     Window2* w = Window2::get();
     w->EditField1->setText(u("A-10"));
     w->CheckBox1->setValue(true);
@@ -78,5 +86,8 @@ TEST_P(Window2Search, FindRunsTheGlobalSearchOnceAndCloses) {
     for (int r = 0; r < main->ListeListBox1->listCount(); ++r)
         idents << main->ListeListBox1->cell(r, gaugelist::Ident);
     EXPECT_EQ(idents, (QStringList{u("A-100"), u("A-101"), u("A-102"), u("A-103")}));
+    // The list is the search's, no view of the tree's: no row chosen, and the status line says so.
+    EXPECT_EQ(main->ListBox1->listIndex(), -1);
+    EXPECT_EQ(main->StatusText1->text(), u("MetaSearch „A-10“: 4 Prüfmittel gefunden"));
     delete Window1::get();
 }

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -318,6 +319,12 @@ TEST_P(CheckEngine, PruefenTakesOverWhatTheLoadLeftOpen) {
     EXPECT_EQ(stored(*db, 4), QString::fromUtf8("0|5|1|0||0|18|5|Bügel"));
     EXPECT_EQ(stored(*db, 5), QString::fromUtf8("0|5|1|0||0|12|0|Messschieber"));
     EXPECT_EQ(stored(*db, 6, DeskB), "0|0|0|0||0|3|0|");
+    // The 12 that nothing named is said by the check that writes it.
+    QList<int> told = out.notices.keys();
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (QList<int>{5, 7}));
+    EXPECT_EQ(out.notices.value(5), QString::fromUtf8("Weder das Prüfmittel noch sein Typ noch die Datei "
+                                                      "nennen ein Prüfintervall; es bekommt 12 Monate."));
     using M = vendrix::ListMarks;
     EXPECT_EQ(out.marks.value(1), (M{false, false, false}));
     EXPECT_EQ(out.marks.value(3), (M{false, true, false}));
@@ -809,6 +816,28 @@ TEST_F(CheckWindow, RowsNotReadyAreMarkedAndNamedInTheReport) {
         (QStringList{"G-OUT: " + noDate,
                      QString::fromUtf8("G-NOCAT: Keine Prüfergebnisse für dieses Prüfmittel. ") + noDate,
                      notOutside, noType, "NEU-1: " + noCatalogue}));
+}
+
+// A row that neither its gauge, its type nor the file gives an interval is
+// given 12 months, and the check that gives them says so in its report.
+TEST_F(CheckWindow, TheReportSaysWhereTheCheckGaveTwelveMonths) {
+    vtest::stage(*db, {8, "NEU-2", 0, 5, 1, 0, 0, 0, 0});
+    addNames(*db, 8, "Unbekannt");
+    w->ListBox1->addRow({"NEU-2", "", "", "", "8", "", "", "", "", "", "", "", ""});
+    w->Event_EnableMenuItems();
+    w->menu->ExtrasPruefen->trigger();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    ASSERT_TRUE(vendrix::DialogStatus::isOpen());
+    vendrix::DialogStatus* report = vendrix::DialogStatus::get();
+    QString said;
+    for (int r = 0; r < report->ListBox1->listCount(); ++r)
+        if (report->ListBox1->cell(r, 0) == u"NEU-2") said = report->ListBox1->cell(r, 1);
+    EXPECT_TRUE(
+        said.endsWith(QString::fromUtf8(" Weder das Prüfmittel noch sein Typ noch die Datei nennen ein "
+                                        "Prüfintervall; es bekommt 12 Monate.")))
+        << said.toStdString();
+    EXPECT_EQ(db->field("select intervall from vendrixdaten where data_id = 8"), "12");
 }
 
 // The selected row of an ident the file names twice says in red why it

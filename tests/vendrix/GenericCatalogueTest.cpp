@@ -251,7 +251,8 @@ TEST_P(GenericCatalogueRoad, AProkalRowIsOfferedTheGenericCatalogue) {
         u("Kein Prüfmitteltyp: Tarvelo hat keinen Typ „Bügelmessschraube“, wie die Datei das Prüfmittel "
           "benennt (legen Sie ihn in Tarvelos Stammdaten an und öffnen Sie die Datei erneut, oder wählen "
           "Sie einen im Feld „PM-Typ“); kein Prüfkatalog (wählen Sie einen im Feld „Katalog“ oder in den "
-          "Voreinstellungen „Generischen Prüfkatalog für alle PM benutzen“)."));
+          "Voreinstellungen „Generischen Prüfkatalog für alle PM benutzen“). Weder das Prüfmittel noch sein "
+          "Typ noch die Datei nennen ein Prüfintervall; es bekommt 12 Monate."));
     EXPECT_EQ(w->popupMenuArtikelart->listCount(), 1);
     EXPECT_EQ(w->popupmenupruefkatalog->listCount(), 2);
     EXPECT_EQ(w->popupmenupruefkatalog->list(1), u("Externe Kalibrierung (Allgemein)"));

@@ -214,7 +214,7 @@ TEST(VendrixCodes, FlagsSayWhatIsMissingInTheProgramsLanguage) {
     App.sprachversion = 0;
     EXPECT_EQ(coded("", "a+-", "", "No data", "0,01", "0,02", "").flag,
               u("Kein Zahlenwert für Sollwert, Istwert"));
-    EXPECT_EQ(coded("", "zzz", "1", "1", "1", "1", "").flag, u("Unbekannter Toleranzcode \"zzz\""));
+    EXPECT_EQ(coded("", "zzz", "1", "1", "1", "1", "").flag, u("Unbekannter Toleranzcode „zzz“"));
     EXPECT_EQ(coded("", "x+-", "99999999,99", "99999999,99", "0,03", "0,03", "").flag,
               u("Zahlenwert zu groß für Sollwert, Istwert"));
     EXPECT_EQ(vendrix::missingValueText(u("Maß"), u("Zahlenwert zu groß für Sollwert, Istwert")),

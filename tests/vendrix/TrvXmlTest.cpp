@@ -946,9 +946,12 @@ TEST_P(TrvXmlImport, IdentRenameInTheTransferTablesAndAnIdentInUse) {
                                     u("N-Ä"), u("N-Ä"), u("N-Ä")}));
     const QStringList before = table();
     EXPECT_FALSE(vendrix::CorrectIdentNumber(u("N-Ä"), "B-2"));
+    // A trailing blank does not make another ident, and is not quoted.
+    EXPECT_FALSE(vendrix::CorrectIdentNumber(u("N-Ä"), "B-2  "));
     EXPECT_FALSE(vendrix::CorrectIdentNumber(u("N-Ä"), " "));
     EXPECT_EQ(vtest::texts(responder),
               (QStringList{u("Die Identnummer „B-2“ ist schon vergeben; es wurde nichts umbenannt."),
+                           u("Die Identnummer „B-2“ ist schon vergeben; es wurde nichts umbenannt."),
                            u("Die neue Identnummer ist leer; es wurde nichts umbenannt.")}));
     EXPECT_EQ(table(), before);
     // The same number again only rewrites the stored value.

@@ -229,7 +229,13 @@ QString lostLoadStands(bool stored) {
                       "restart.");
 }
 
+namespace {
+// The last check's own notices, by data_id, until a check runs again.
+QHash<int, QString> checkNotices;
+} // namespace
+
 void markTransferList(const CheckOutcome& outcome) {
+    checkNotices = outcome.notices;
     Fenster1Face* f = fenster1();
     if (!f || !f->ListBox1) return;
     controls::ListBox* list = f->ListBox1;
@@ -280,14 +286,20 @@ std::vector<std::pair<QString, QString>> markNotReady() {
     if (decided)
         for (const auto& [dataId, words] : decided->noticed)
             notices.insert(dataId, words);
+    // The check's own notice goes with the row's cause or its other notice.
+    const auto withCheckNotice = [](const QString& words, int dataId) {
+        const QString own = checkNotices.value(dataId);
+        return own.isEmpty() ? words : words.isEmpty() ? own : words + QLatin1Char(' ') + own;
+    };
     DialogStatus::noticed.clear();
     controls::ListBox* list = f->ListBox1;
     for (int row = 0; row < list->listCount(); ++row) {
         const int dataId = trvdb::textToInt(list->cell(row, 4));
-        const QString cause = causes.value(dataId);
+        const QString refused = causes.value(dataId);
+        const QString cause = refused.isEmpty() ? refused : withCheckNotice(refused, dataId);
         list->setCellTag(row, 0, cause.isEmpty() ? QVariant() : QVariant(cause));
         if (!cause.isEmpty()) named.emplace_back(list->cell(row, 0), cause);
-        const QString notice = notices.value(dataId);
+        const QString notice = cause.isEmpty() ? withCheckNotice(notices.value(dataId), dataId) : QString();
         list->setCellTag(row, NoticeColumn, notice.isEmpty() ? QVariant() : QVariant(notice));
         if (!notice.isEmpty()) DialogStatus::noticed.emplace_back(list->cell(row, 0), notice);
     }
@@ -325,6 +337,9 @@ void sayCheckedCause(int row) {
 void reloadTransferListKeepingMarks(int changedDataId) {
     Fenster1Face* f = fenster1();
     CheckOutcome kept;
+    // A corrected row's values are the user's now.
+    kept.notices = checkNotices;
+    kept.notices.remove(changedDataId);
     if (f && f->ListBox1) {
         controls::ListBox* list = f->ListBox1;
         for (int row = 0; row < list->listCount(); ++row)

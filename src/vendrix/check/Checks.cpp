@@ -5,6 +5,7 @@
 
 #include "controls/Dialogs.h"
 #include "controls/Job.h"
+#include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Schema.h"
@@ -936,10 +937,17 @@ void Engine::interval() {
         const std::optional<QString> s =
             stagedValue(r, intervalValue(importType_), pruefen ? "5" : "8", then);
         if (!s) return;
-        const int v = settledInterval(g->empty() ? 0 : g->front().integer(GInterval), r.intervalCell, *t,
-                                      r.typeByNameInterval, textToInt(*s));
+        const int own = g->empty() ? 0 : g->front().integer(GInterval), staged = textToInt(*s);
+        const int v = settledInterval(own, r.intervalCell, *t, r.typeByNameInterval, staged);
         if (v == r.intervalCell) return;
         update({{"intervall", v}}, QStringLiteral("data_id = ?"), {r.dataId});
+        // Once written, the 12 reads as the row's own: said by the check that writes it.
+        if (own <= 0 && r.intervalCell <= 0 && *t <= 0 && r.typeByNameInterval <= 0 && staged <= 0)
+            out_.notices.insert(r.dataId,
+                                deEn("Weder das Prüfmittel noch sein Typ noch die Datei nennen ein "
+                                     "Prüfintervall; es bekommt 12 Monate.",
+                                     "Neither the gage nor its type nor the file names a check interval; "
+                                     "it is given 12 months."));
         r.intervalCell = v;
     });
 }

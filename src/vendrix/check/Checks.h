@@ -33,6 +33,9 @@ struct CheckOutcome {
     // The marks of the rows checked, by data_id: set again on the list
     // after it has been reloaded (markTransferList).
     QHash<int, ListMarks> marks;
+    // What this check gave a row that nothing named (an interval of 12
+    // months), by data_id: said in the report, as the transfer's notices.
+    QHash<int, QString> notices;
 };
 // The passes of one variant over this installation's staged rows of a
 // file of `importType` (1 Decabase, 2 Prokal, 3 TRVXML), the variant's count

@@ -210,8 +210,8 @@ void Fenster1::CreateControls() {
     PushButtonTransfer->setEnabled(false);
     PushButtonTransfer->installEventFilter(this);
     CheckBox1 = make<controls::CheckBox>("CheckBox1", 0, 275, 104, 210, 20);
-    CheckBox1->setCaption(QString::fromUtf8("Status \"Extern\" zurücksetzen"));
-    CheckBox1->setToolTip(QString::fromUtf8("Setzt den Status der Prüfmittel zurück auf \"Im Gebrauch\""));
+    CheckBox1->setCaption(QString::fromUtf8("Status „Extern“ zurücksetzen"));
+    CheckBox1->setToolTip(QString::fromUtf8("Setzt den Status der Prüfmittel zurück auf „Im Gebrauch“"));
     CheckBox1->setValue(true);
     EditField1 = make<EditField>("EditField1", 0, 92, 370, 242, 22, 12);
     EditField1->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/Schema.h"
 #include "core/StatementGroup.h"
 
 namespace vendrix {
@@ -22,21 +23,27 @@ bool CorrectIdentNumber(const QString& oldIdent, const QString& newIdent) {
                               "The new identity number is empty; nothing was renamed."));
         return false;
     }
-    if (newIdent != oldIdent) {
+    // Taken is what the database takes as the same ident (a trailing blank
+    // does not count), and the refusal quotes it so.
+    if (!schema::sameIdent(kind, newIdent, oldIdent)) {
+        QString shown = newIdent;
+        while (shown.endsWith(u' '))
+            shown.chop(1);
         for (const char* table : Tables) {
-            const trvdb::Cursor c = core().SQLSELEKT(
-                QStringLiteral("select count(*) from %1 where ident_nr = ?").arg(QLatin1String(table)), kind,
-                {newIdent});
+            const trvdb::Cursor c =
+                core().SQLSELEKT(QStringLiteral("select count(*) from %1 where %2")
+                                     .arg(QLatin1String(table), schema::identEquals(kind)),
+                                 kind, {newIdent});
             if (c.isNil()) return false;
             if (!c.eof() && c.integer(1) > 0) {
                 controls::msgBox(
                     core().sprachversion == 0
                         ? QStringLiteral("Die Identnummer „%1“ ist schon vergeben; es wurde nichts "
                                          "umbenannt.")
-                              .arg(newIdent)
+                              .arg(shown)
                         : QStringLiteral("The identity number \"%1\" is already in use; nothing was "
                                          "renamed.")
-                              .arg(newIdent));
+                              .arg(shown));
                 return false;
             }
         }

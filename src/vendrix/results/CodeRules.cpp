@@ -166,7 +166,7 @@ CodedResult codePosition(const CodedInput& in) {
     if (code == Unknown) {
         r.flag = in.code.isEmpty()
                      ? deEn("Kein Toleranzcode", "No tolerance code")
-                     : deEn("Unbekannter Toleranzcode \"%1\"", "Unknown tolerance code \"%1\"").arg(in.code);
+                     : deEn("Unbekannter Toleranzcode „%1“", "Unknown tolerance code \"%1\"").arg(in.code);
         return r;
     }
     // cxy takes its nominal from the limits; every other code needs all four.
