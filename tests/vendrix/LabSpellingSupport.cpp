@@ -31,9 +31,8 @@ void removePreferences() {
 void LabSpellingTest::SetUp() {
     removePreferences();
     db = std::make_unique<Database>(GetParam(), false);
-    ASSERT_TRUE(writeBothPreferences(
-        static_cast<int>(GetParam()), QStringLiteral("K-100"),
-        QStringLiteral("<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>")));
+    ASSERT_TRUE(writeBothPreferences(static_cast<int>(GetParam()), QStringLiteral("K-100"),
+                                     QString::fromLatin1(preferences)));
     const QString type = QString::fromUtf8("Bügelmessschraube");
     db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (2, ?, 24)", {type});
     db->exec("insert into hersteller (hersteller_id, benennung1, status_id) values (1, 'unbekannt', '1')");

@@ -58,6 +58,10 @@ class LabSpellingTest : public ::testing::TestWithParam<trvdb::BackendKind> {
     // The same with "-" for no inspector, and the mark of its one step.
     QString bookedWithMark(const QString& ident) const;
 
+    // The preferences the window starts with.
+    const char* preferences =
+        "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>";
+
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};
     std::unique_ptr<Database> db;

@@ -735,8 +735,8 @@ TEST_P(ProkalSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
         const char* line;      // in place of the line beginning with `at`
         const char* character; // named, or nullptr: booked
     } cases[] = {
-        {"Seriennummer=", "Seriennummer=SN\u200B-101", "U+200B"},
-        {"Pruefer=", "Pruefer=Renée Weiß ɓ", "U+0253"},
+        {"Seriennummer=", "Seriennummer=SN\u200B-101", "ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B)"},
+        {"Pruefer=", "Pruefer=Renée Weiß ɓ", "das Zeichen „ɓ“ (U+0253)"},
         {"Pruefer=", "Pruefer=Renée Weiß", nullptr},
         {"Pruefer=", "Pruefer=\u2060Renée  Weiß\u200B", nullptr},
     };
@@ -778,9 +778,9 @@ TEST_P(ProkalSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
             continue;
         }
         const QString cause =
-            u("Zeile %1 der Datei enthält das Zeichen %2, das die Datenbank nicht speichern kann.")
+            u("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann.")
                 .arg(lines[i])
-                .arg(QLatin1String(cases[i].character));
+                .arg(u(cases[i].character));
         EXPECT_TRUE(red.value(301 + i).contains(cause)) << red.value(301 + i).toStdString();
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
         EXPECT_EQ(booked(ident), "<none>");

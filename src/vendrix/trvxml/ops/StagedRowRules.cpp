@@ -202,18 +202,58 @@ QString storableText(const QString& text) {
     return plainCp1252(text) ? text : trvdb::fromCp1252(trvdb::toCp1252(text));
 }
 
+QString characterInWords(const QString& code) {
+    bool ok = false;
+    const char32_t c = code.startsWith(QLatin1String("U+")) ? char32_t(code.mid(2).toUInt(&ok, 16)) : 0;
+    if (!ok) return code;
+    // The ones a lab's system leaves in a text most often, by their names.
+    static const struct {
+        char32_t c;
+        const char *de, *en;
+    } named[] = {
+        {0x00AD, "weiches Trennzeichen", "soft hyphen"},
+        {0x200B, "breitenloses Leerzeichen", "zero width space"},
+        {0x200C, "breitenloser Nichtverbinder", "zero width non-joiner"},
+        {0x200D, "breitenloser Verbinder", "zero width joiner"},
+        {0x200E, "Links-nach-rechts-Zeichen", "left-to-right mark"},
+        {0x200F, "Rechts-nach-links-Zeichen", "right-to-left mark"},
+        {0x2009, "schmales Leerzeichen", "thin space"},
+        {0x2028, "Zeilentrenner", "line separator"},
+        {0x2029, "Absatztrenner", "paragraph separator"},
+        {0x202F, "schmales geschütztes Leerzeichen", "narrow no-break space"},
+        {0x2060, "Wortverbinder", "word joiner"},
+        {0xFEFF, "breitenloses geschütztes Leerzeichen", "zero width no-break space"},
+    };
+    for (const auto& n : named)
+        if (n.c == c)
+            return deEn("ein unsichtbares Zeichen (%1, %2)", "an invisible character (%1, %2)")
+                .arg(deEn(n.de, n.en), code);
+    // An invisible one without a name here is still told as invisible: shown, it would look like nothing.
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return deEn("ein unsichtbares Zeichen (%1)", "an invisible character (%1)").arg(code);
+    default:
+        return deEn("das Zeichen „%1“ (%2)", "the character “%1” (%2)").arg(QString::fromUcs4(&c, 1), code);
+    }
+}
+
 QString unstorableLineCause(const QString& line, const QString& character) {
-    return deEn("Zeile %1 der Datei enthält das Zeichen %2, das die Datenbank nicht speichern kann.",
-                "Line %1 of the file holds the character %2, which the database cannot store.")
-        .arg(line, character);
+    return deEn("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann.",
+                "Line %1 of the file holds %2, which the database cannot store.")
+        .arg(line, characterInWords(character));
 }
 
 QString unstorableOrderCause(const QString& line, const QString& character) {
-    return deEn("Die Auftragsnummer in Zeile %1 der Datei, die für jede ihrer Zeilen gilt, enthält das "
-                "Zeichen %2, das die Datenbank nicht speichern kann",
-                "The order number in line %1 of the file, which holds for each of its rows, holds the "
-                "character %2, which the database cannot store")
-        .arg(line, character);
+    return deEn("Die Auftragsnummer in Zeile %1 der Datei, die für jede ihrer Zeilen gilt, enthält %2, das "
+                "die Datenbank nicht speichern kann",
+                "The order number in line %1 of the file, which holds for each of its rows, holds %2, "
+                "which the database cannot store")
+        .arg(line, characterInWords(character));
 }
 
 bool holdsIdentKey(int importType, const QString& line) {

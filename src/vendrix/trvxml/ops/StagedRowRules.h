@@ -87,6 +87,10 @@ extern const char* const UnstorableLinesSection;
 QString unstorableCharacter(const QString& text);
 // `text` as a server stores it: each such character '?'.
 QString storableText(const QString& text);
+// The character of such a code ("U+200B") as the user is told of it: an
+// invisible one in words ("ein unsichtbares Zeichen (breitenloses
+// Leerzeichen, U+200B)"), another shown ("das Zeichen „ɓ“ (U+0253)").
+QString characterInWords(const QString& code);
 QString unstorableLineCause(const QString& line, const QString& character);
 // Why a file whose order number (every row's) holds such a character is not
 // read at all, alike on every back-end; no sentence end, it is set in another.
