@@ -145,7 +145,7 @@ class DecabaseSpelling : public vtest::LabSpellingTest {
 };
 
 QString unreadCause(int line, const char* text) {
-    return u("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(line).arg(u(text));
+    return vtest::unreadLineWords(line, u(text));
 }
 
 // A block per key line of the fixture's block (its markers and end line
@@ -338,6 +338,8 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
          0,
          "<none>"},
         {"a digit beside the verdict", "Prüfentscheid=", {utf8("Prüfentscheid 1=geprüft")}, 0, "<none>"},
+        // An invisible character in the line: shown where it stands, never a line that looks right.
+        {"a soft hyphen after the digit", "Prüfentscheid=", {utf8("Prüfentscheid 1\u00AD=geprüft")}, 0, "<none>"},
         {"a digit beside the inspector", "Prüfer=", {utf8("Prüfer 2=Renée Weiß")}, 0, "<none>"},
         {"a digit on the transliterated inspector", "Prüfer=", {utf8("PRUEFER2=Renée Weiß")}, 0, "<none>"},
         {"a word beside the ident", "Identnr=", {utf8("Identnr alt=RD-X")}, 0, "<none>"},
@@ -416,7 +418,7 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         const QString cause = unreadCause(lineNumber(blocks, i, named[i]), blocks[i][named[i]].constData());
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
     }
-    EXPECT_EQ(refused.size(), 19) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.size(), 20) << refused.join('\n').toStdString();
 }
 
 // The window as a new user has it: "Nicht vorhandene Prüfmittel neu anlegen" off.
@@ -824,9 +826,10 @@ TEST_P(DecabaseSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) 
         const char* key;
         const char* line;
         const char* character; // named, or nullptr: booked
+        const char* shown = nullptr; // the line as the cause shows it
     } cases[] = {
-        {"Hersteller=", "Hersteller=Meß\u200Btechnik", "ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B)"},
-        {"Prüfer=", "Prüfer=Renée Weiß ɓ", "das Zeichen „ɓ“ (U+0253)"},
+        {"Hersteller=", "Hersteller=Meß\u200Btechnik", "ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B)", "Hersteller=Meß[U+200B]technik"},
+        {"Prüfer=", "Prüfer=Renée Weiß ɓ", "das Zeichen „ɓ“ (U+0253)", "Prüfer=Renée Weiß [U+0253]"},
         {"Prüfer=", "Prüfer=Renée Weiß", nullptr},
         {"Prüfer=", "Prüfer=\u2060Renée  Weiß\u200B\u00AD", nullptr},
         {"Benennung=", "Benennung=Bügelmessschraube\u2060", nullptr},
@@ -862,9 +865,9 @@ TEST_P(DecabaseSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) 
             continue;
         }
         const QString cause =
-            u("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann.")
+            u("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann: „%3“.")
                 .arg(lineNumber(blocks, i, at[i]))
-                .arg(u(cases[i].character));
+                .arg(u(cases[i].character), u(cases[i].shown));
         EXPECT_TRUE(red.value(101 + i).contains(cause)) << red.value(101 + i).toStdString();
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
         EXPECT_EQ(booked(ident), "<none>");

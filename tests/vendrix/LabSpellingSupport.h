@@ -25,6 +25,10 @@ class PushButton;
 
 namespace vtest {
 
+// What "Prüfen" says of line `line` of a file that was not read: its text, a
+// soft hyphen in it shown where it stands and named.
+QString unreadLineWords(int line, const QString& text);
+
 class LabSpellingTest : public ::testing::TestWithParam<trvdb::BackendKind> {
   protected:
     // `imptype` the format's import type, `ist` the step's value as the

@@ -31,7 +31,10 @@ struct ValueRow {
     const char *soll, *ist, *ot, *ut, *mu, *inspector;
     const char* booked;
     const char* redWords = nullptr;
+    const char* marks = nullptr; // the words that follow for what the line shows marked
 };
+
+const char* const kSoftHyphen = "„[U+00AD]“ steht für ein unsichtbares Zeichen (weiches Trennzeichen, U+00AD)";
 
 class ValueBooking : public vtest::LabSpellingTest {
   protected:
@@ -94,7 +97,8 @@ class ValueBooking : public vtest::LabSpellingTest {
             SCOPED_TRACE(ident.toStdString() + " " + r.booked);
             if (r.redWords) {
                 ++redCount;
-                const QString words = u("Text neben der Zahl in „%1“").arg(u(r.redWords));
+                QString words = u("Text neben der Zahl in „%1“").arg(u(r.redWords));
+                if (r.marks) words += u("; ") + u(r.marks);
                 EXPECT_TRUE(red.value(i + 1).contains(words)) << red.value(i + 1).toStdString();
                 EXPECT_EQ(refused.filter(ident).size(), 1) << refused.join('\n').toStdString();
                 EXPECT_EQ(refused.filter(ident).value(0),
@@ -126,6 +130,8 @@ const std::vector<ValueRow> kDecabaseRows = {
     {"150", "150,01 nicht messbar", "0,03", "0,03", nullptr, "Renée Weiß", "", "Ist1=150,01 nicht messbar"},
     {"150", "150,01?", "0,03", "0,03", nullptr, "Renée Weiß", "", "Ist1=150,01?"},
     {"150", "150,01*", "0,03", "0,03", nullptr, "Renée Weiß", "", "Ist1=150,01*"},
+    // A soft hyphen inside the number: shown where it stands, never a line that looks right.
+    {"150", "150,0\u00AD1", "0,03", "0,03", nullptr, "Renée Weiß", "", "Ist1=150,0[U+00AD]1", kSoftHyphen},
 };
 
 class DecabaseValueBooking : public ValueBooking {
@@ -205,6 +211,7 @@ const std::vector<ValueRow> kProkalRows = {
     {"25", "25,001", "0,004", "0,004", nullptr, "?", "2500000 2500100 400 -400 none"},
     {"25", "25,001 (n.m.)", "0,004", "0,004", nullptr, "Renée Weiß", "", "Ist=25,001 (n.m.)"},
     {"25", "25,001?", "0,004", "0,004", nullptr, "Renée Weiß", "", "Ist=25,001?"},
+    {"25", "25,0\u00AD01", "0,004", "0,004", nullptr, "Renée Weiß", "", "Ist=25,0[U+00AD]01", kSoftHyphen},
 };
 
 class ProkalValueBooking : public ValueBooking {

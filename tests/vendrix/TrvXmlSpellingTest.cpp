@@ -419,7 +419,7 @@ TEST_P(TrvXmlSpellings, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
     const QMap<int, QString> red = redRows();
     const QString cause =
         u("Zeile 32 der Datei enthält ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B), das die "
-          "Datenbank nicht speichern kann.");
+          "Datenbank nicht speichern kann: „Oberfläche[U+200B] geprüft“.");
     EXPECT_EQ(red.keys(), QList<int>{1});
     EXPECT_TRUE(red.value(1).contains(cause)) << red.value(1).toStdString();
     press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK

@@ -8,6 +8,7 @@
 #include "db/LabText.h"
 #include "db/WatchedKeys.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -173,9 +174,13 @@ QString refusalOfStagedWork(const trvdb::DbError& error) {
 const char* const UnreadLinesSection = "UNGELESEN";
 
 QString unreadLineCause(const QString& line, const QString& text) {
-    return deEn("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.",
-                "Line %1 of the file cannot be read unambiguously: “%2”.")
-        .arg(line, text);
+    // An invisible character shown where it stands: the line would look right without it.
+    const QString shown = markedLine(text, false);
+    const QString cause = deEn("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.",
+                               "Line %1 of the file cannot be read unambiguously: “%2”.")
+                              .arg(line, shown);
+    const QString marks = marksInWords(shown);
+    return marks.isEmpty() ? cause : cause + QLatin1Char(' ') + marks + QLatin1Char('.');
 }
 
 const char* const UnstorableLinesSection = "NICHTSPEICHERBAR";
@@ -242,10 +247,66 @@ QString characterInWords(const QString& code) {
     }
 }
 
-QString unstorableLineCause(const QString& line, const QString& character) {
-    return deEn("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann.",
-                "Line %1 of the file holds %2, which the database cannot store.")
-        .arg(line, characterInWords(character));
+namespace {
+
+QString codeOf(char32_t c) {
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+bool invisible(char32_t c) {
+    if (c == U'\t') return false;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString markedLine(const QString& text, bool unstorableToo) {
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        const bool unstorable = unstorableToo && !plainCp1252(one) && trvdb::firstNotInCp1252(one) != 0;
+        out += invisible(c) || unstorable ? QLatin1Char('[') + codeOf(c) + QLatin1Char(']') : one;
+    }
+    return out;
+}
+
+QString marksInWords(const QString& marked) {
+    static const QRegularExpression mark(QStringLiteral(R"(\[(U\+[0-9A-F]{4,6})\])"));
+    QStringList told;
+    QStringList words;
+    for (auto it = mark.globalMatch(marked); it.hasNext();) {
+        const QString code = it.next().captured(1);
+        if (told.contains(code)) continue;
+        told << code;
+        words << deEn("„[%1]“ steht für %2", "“[%1]” stands for %2").arg(code, characterInWords(code));
+    }
+    return words.join(QStringLiteral("; "));
+}
+
+QString unstorableLineText(const QString& line) {
+    const QString c = unstorableCharacter(line);
+    return c.isEmpty() ? QString() : c + QLatin1Char(' ') + markedLine(line, true);
+}
+
+QString unstorableLineCause(const QString& line, const QString& staged) {
+    const qsizetype blank = staged.indexOf(QLatin1Char(' '));
+    const QString character = blank < 0 ? staged : staged.left(blank);
+    if (blank < 0)
+        return deEn("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann.",
+                    "Line %1 of the file holds %2, which the database cannot store.")
+            .arg(line, characterInWords(character));
+    return deEn("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann: „%3“.",
+                "Line %1 of the file holds %2, which the database cannot store: “%3”.")
+        .arg(line, characterInWords(character), staged.mid(blank + 1));
 }
 
 QString unstorableOrderCause(const QString& line, const QString& character) {
