@@ -145,7 +145,7 @@ class DecabaseSpelling : public vtest::LabSpellingTest {
 };
 
 QString unreadCause(int line, const char* text) {
-    return u("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(line).arg(u(text));
+    return vtest::unreadLineWords(line, u(text));
 }
 
 // A block per key line of the fixture's block (its markers and end line
@@ -338,6 +338,8 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
          0,
          "<none>"},
         {"a digit beside the verdict", "Prüfentscheid=", {utf8("Prüfentscheid 1=geprüft")}, 0, "<none>"},
+        // An invisible character in the line: shown where it stands, never a line that looks right.
+        {"a soft hyphen after the digit", "Prüfentscheid=", {utf8("Prüfentscheid 1\u00AD=geprüft")}, 0, "<none>"},
         {"a digit beside the inspector", "Prüfer=", {utf8("Prüfer 2=Renée Weiß")}, 0, "<none>"},
         {"a digit on the transliterated inspector", "Prüfer=", {utf8("PRUEFER2=Renée Weiß")}, 0, "<none>"},
         {"a word beside the ident", "Identnr=", {utf8("Identnr alt=RD-X")}, 0, "<none>"},
@@ -416,8 +418,42 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
         const QString cause = unreadCause(lineNumber(blocks, i, named[i]), blocks[i][named[i]].constData());
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
     }
-    EXPECT_EQ(refused.size(), 19) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.size(), 20) << refused.join('\n').toStdString();
 }
+
+// The window as a new user has it: "Nicht vorhandene Prüfmittel neu anlegen" off.
+class DecabaseKnownOnly : public DecabaseSpelling {
+  protected:
+    DecabaseKnownOnly() {
+        preferences = "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>0</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>";
+    }
+};
+
+// A stored gauge whose ident line was not read is told by that line, never
+// as a gauge the database does not hold.
+TEST_P(DecabaseKnownOnly, AStoredGaugeWhoseIdentLineWasNotReadIsToldAsUnread) {
+    addStoredGauge(501, u("RD-1"));
+    addStoredGauge(502, u("RD-2"));
+    QList<QList<QByteArray>> blocks{blockOf(1, "RD-1"), blockOf(2, "RD-2")};
+    const qsizetype at = blocks[0].indexOf("Identnr=RD-1");
+    ASSERT_GE(at, 0);
+    blocks[0][at] = "Identnr: RD-1";
+    open(fileOf(blocks), "ident.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    const QString words = u("Die Zeile mit der Identnummer dieses Prüfmittels konnte nicht gelesen werden; ohne "
+                            "Identnummer wird es nicht gebucht. ") +
+                          unreadCause(lineNumber(blocks, 0, int(at)), "Identnr: RD-1");
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    EXPECT_EQ(redRows(), (QMap<int, QString>{{1, words}}));
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), QStringList{u(": ") + words});
+    vtest::closeResultWindows();
+    EXPECT_EQ(booked(u("RD-1")), "<none>");
+    EXPECT_EQ(booked(u("RD-2")), u("1|Renée Weiß"));
+}
+
+VENDRIX_ON_ALL_BACKENDS(DecabaseKnownOnly);
 
 // What a block's file does not say is never booked as if it had: a step's
 // result missing, empty, a placeholder or no result at all is red naming the
@@ -790,9 +826,10 @@ TEST_P(DecabaseSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) 
         const char* key;
         const char* line;
         const char* character; // named, or nullptr: booked
+        const char* shown = nullptr; // the line as the cause shows it
     } cases[] = {
-        {"Hersteller=", "Hersteller=Meß\u200Btechnik", "U+200B"},
-        {"Prüfer=", "Prüfer=Renée Weiß ɓ", "U+0253"},
+        {"Hersteller=", "Hersteller=Meß\u200Btechnik", "ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B)", "Hersteller=Meß[U+200B]technik"},
+        {"Prüfer=", "Prüfer=Renée Weiß ɓ", "das Zeichen „ɓ“ (U+0253)", "Prüfer=Renée Weiß [U+0253]"},
         {"Prüfer=", "Prüfer=Renée Weiß", nullptr},
         {"Prüfer=", "Prüfer=\u2060Renée  Weiß\u200B\u00AD", nullptr},
         {"Benennung=", "Benennung=Bügelmessschraube\u2060", nullptr},
@@ -828,9 +865,9 @@ TEST_P(DecabaseSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) 
             continue;
         }
         const QString cause =
-            u("Zeile %1 der Datei enthält das Zeichen %2, das die Datenbank nicht speichern kann.")
+            u("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann: „%3“.")
                 .arg(lineNumber(blocks, i, at[i]))
-                .arg(QLatin1String(cases[i].character));
+                .arg(u(cases[i].character), u(cases[i].shown));
         EXPECT_TRUE(red.value(101 + i).contains(cause)) << red.value(101 + i).toStdString();
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
         EXPECT_EQ(booked(ident), "<none>");
@@ -851,8 +888,8 @@ TEST_P(DecabaseSpelling, AnOrderNumberNoDatabaseStoresRefusesTheFile) {
         const char* order;
         const char* character; // named, or nullptr: staged
     } cases[] = {
-        {"A-\u200B2026-17", "U+200B"},
-        {"A-2026-17 \u0253", "U+0253"},
+        {"A-\u200B2026-17", "ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B)"},
+        {"A-2026-17 \u0253", "das Zeichen „ɓ“ (U+0253)"},
         {"\u2060A-2026-17\u2060", nullptr},
     };
     for (const auto& c : cases) {
@@ -868,9 +905,9 @@ TEST_P(DecabaseSpelling, AnOrderNumberNoDatabaseStoresRefusesTheFile) {
         }
         EXPECT_EQ(boxes(),
                   QStringList{u("Die Transferdatei wurde nicht eingelesen.\nDie Auftragsnummer in Zeile 7 "
-                                "der Datei, die für jede ihrer Zeilen gilt, enthält das Zeichen %1, das "
+                                "der Datei, die für jede ihrer Zeilen gilt, enthält %1, das "
                                 "die Datenbank nicht speichern kann.")
-                                  .arg(QLatin1String(c.character))});
+                                  .arg(u(c.character))});
         EXPECT_EQ(vtest::stagedRows(*db), left);
     }
 }

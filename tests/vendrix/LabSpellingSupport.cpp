@@ -28,12 +28,21 @@ void removePreferences() {
 
 } // namespace
 
+QString unreadLineWords(int line, const QString& text) {
+    QString shown = text;
+    shown.replace(QChar(0x00AD), QStringLiteral("[U+00AD]"));
+    QString words = QString::fromUtf8("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(line).arg(shown);
+    if (shown != text)
+        words += QString::fromUtf8(
+            " „[U+00AD]“ steht für ein unsichtbares Zeichen (weiches Trennzeichen, U+00AD).");
+    return words;
+}
+
 void LabSpellingTest::SetUp() {
     removePreferences();
     db = std::make_unique<Database>(GetParam(), false);
-    ASSERT_TRUE(writeBothPreferences(
-        static_cast<int>(GetParam()), QStringLiteral("K-100"),
-        QStringLiteral("<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>")));
+    ASSERT_TRUE(writeBothPreferences(static_cast<int>(GetParam()), QStringLiteral("K-100"),
+                                     QString::fromLatin1(preferences)));
     const QString type = QString::fromUtf8("Bügelmessschraube");
     db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (2, ?, 24)", {type});
     db->exec("insert into hersteller (hersteller_id, benennung1, status_id) values (1, 'unbekannt', '1')");

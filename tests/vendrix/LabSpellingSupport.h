@@ -25,6 +25,10 @@ class PushButton;
 
 namespace vtest {
 
+// What "Prüfen" says of line `line` of a file that was not read: its text, a
+// soft hyphen in it shown where it stands and named.
+QString unreadLineWords(int line, const QString& text);
+
 class LabSpellingTest : public ::testing::TestWithParam<trvdb::BackendKind> {
   protected:
     // `imptype` the format's import type, `ist` the step's value as the
@@ -57,6 +61,10 @@ class LabSpellingTest : public ::testing::TestWithParam<trvdb::BackendKind> {
     QString booked(const QString& ident) const;
     // The same with "-" for no inspector, and the mark of its one step.
     QString bookedWithMark(const QString& ident) const;
+
+    // The preferences the window starts with.
+    const char* preferences =
+        "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>1</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>";
 
     controls::RecordingResponder responder;
     controls::ScopedResponder scope{&responder};

@@ -31,16 +31,19 @@ struct ValueRow {
     const char *soll, *ist, *ot, *ut, *mu, *inspector;
     const char* booked;
     const char* redWords = nullptr;
+    const char* marks = nullptr; // the words that follow for what the line shows marked
 };
+
+const char* const kSoftHyphen = "„[U+00AD]“ steht für ein unsichtbares Zeichen (weiches Trennzeichen, U+00AD)";
 
 class ValueBooking : public vtest::LabSpellingTest {
   protected:
     using LabSpellingTest::LabSpellingTest;
 
-    // The measured step "Maß" in mm, code x+-, its texts named by `refs`
+    // The measured step "Maß" in `unit`, code x+-, its texts named by `refs`
     // (nominal, value, upper and lower tolerance, uncertainty).
-    void measuredStep(const char* const (&refs)[5]) {
-        db->exec("insert into einheiten (einheiten_id, benennung1) values (77, 'mm')");
+    void measuredStep(const char* const (&refs)[5], const char* unit = "mm") {
+        db->exec("insert into einheiten (einheiten_id, benennung1) values (77, ?)", {u(unit)});
         db->exec("insert into pruefpos_extern (pruefpos_id, benennung1, pruefposart, intern, evaluation, "
                  "imptype_id, vendor_id) values (9, ?, '0', '0', 2, ?, 94)",
                  {u("Maß"), imptype()});
@@ -94,7 +97,8 @@ class ValueBooking : public vtest::LabSpellingTest {
             SCOPED_TRACE(ident.toStdString() + " " + r.booked);
             if (r.redWords) {
                 ++redCount;
-                const QString words = u("Text neben der Zahl in „%1“").arg(u(r.redWords));
+                QString words = u("Text neben der Zahl in „%1“").arg(u(r.redWords));
+                if (r.marks) words += u("; ") + u(r.marks);
                 EXPECT_TRUE(red.value(i + 1).contains(words)) << red.value(i + 1).toStdString();
                 EXPECT_EQ(refused.filter(ident).size(), 1) << refused.join('\n').toStdString();
                 EXPECT_EQ(refused.filter(ident).value(0),
@@ -126,6 +130,8 @@ const std::vector<ValueRow> kDecabaseRows = {
     {"150", "150,01 nicht messbar", "0,03", "0,03", nullptr, "Renée Weiß", "", "Ist1=150,01 nicht messbar"},
     {"150", "150,01?", "0,03", "0,03", nullptr, "Renée Weiß", "", "Ist1=150,01?"},
     {"150", "150,01*", "0,03", "0,03", nullptr, "Renée Weiß", "", "Ist1=150,01*"},
+    // A soft hyphen inside the number: shown where it stands, never a line that looks right.
+    {"150", "150,0\u00AD1", "0,03", "0,03", nullptr, "Renée Weiß", "", "Ist1=150,0[U+00AD]1", kSoftHyphen},
 };
 
 class DecabaseValueBooking : public ValueBooking {
@@ -141,14 +147,15 @@ class DecabaseValueBooking : public ValueBooking {
     }
 };
 
-TEST_P(DecabaseValueBooking, EachValueTextIsBookedAsTheLabWroteItOrRefusedNamingIt) {
+// A Decabase file of a gauge per row, its measured step's lines as the row writes them.
+QByteArray decabaseFile(const std::vector<ValueRow>& rows) {
     QByteArray file = vtest::fixtureBytes("data/decabase/umlauts-utf8.dat");
     file.replace("\r\n", "\n");
     QByteArray head = file.left(file.indexOf("[STAMMDATEN (1)]"));
-    head.replace("Stueckzahl:  2", "Stueckzahl:  " + QByteArray::number(qsizetype(kDecabaseRows.size())));
+    head.replace("Stueckzahl:  2", "Stueckzahl:  " + QByteArray::number(qsizetype(rows.size())));
     QByteArray body;
-    for (std::size_t i = 0; i < kDecabaseRows.size(); ++i) {
-        const ValueRow& r = kDecabaseRows[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ValueRow& r = rows[i];
         const QByteArray n = QByteArray::number(qsizetype(i + 1));
         body += "[STAMMDATEN (" + n + ")]\nIdentnr=VD-" + n +
                 "\nBenennung=Bügelmessschraube\nHersteller=Meßtechnik Grün GmbH\nPrüfintervall=12\n"
@@ -161,11 +168,41 @@ TEST_P(DecabaseValueBooking, EachValueTextIsBookedAsTheLabWroteItOrRefusedNaming
             if (text) body += QByteArray(key) + "=" + text + "\n";
         body += "==\n";
     }
-    bookAndRead(w->menu->OpenDecabaseDAT, QStringLiteral("values.dat"), head + body + "[PMTYPEN]\n", "VD-",
+    return head + body + "[PMTYPEN]\n";
+}
+
+TEST_P(DecabaseValueBooking, EachValueTextIsBookedAsTheLabWroteItOrRefusedNamingIt) {
+    bookAndRead(w->menu->OpenDecabaseDAT, QStringLiteral("values.dat"), decabaseFile(kDecabaseRows), "VD-",
                 kDecabaseRows);
 }
 
 VENDRIX_ON_ALL_BACKENDS(DecabaseValueBooking);
+
+// In a µm step a value in mm or m is converted exactly: 0,000005 mm is
+// 0,005 µm (500), never rounded to 0,00001 mm first.
+const std::vector<ValueRow> kMicronRows = {
+    {"25", "25,001", "0,000005 mm", "0,000125 mm", nullptr, "Renée Weiß", "2500000 2500100 500 -12500 none"},
+    {"25", "25,001", "0,000002 m", "-0,000002 m", "0,0000005 mm", "Renée Weiß",
+     "2500000 2500100 200000 -200000 50"},
+};
+
+class DecabaseMicronBooking : public DecabaseValueBooking {
+  protected:
+    void addRows() override {
+        db->exec(
+            "insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values (?, 1, 94, 1)",
+            {u("geprüft")});
+        measuredStep({"Soll1@MESSDATEN", "Ist1@MESSDATEN", "OT1@MESSDATEN", "UT1@MESSDATEN", "MU1@MESSDATEN"},
+                     "µm");
+    }
+};
+
+TEST_P(DecabaseMicronBooking, AValueInACoarserUnitIsBookedExactlyInTheStepsUnit) {
+    bookAndRead(w->menu->OpenDecabaseDAT, QStringLiteral("microns.dat"), decabaseFile(kMicronRows), "VD-",
+                kMicronRows);
+}
+
+VENDRIX_ON_ALL_BACKENDS(DecabaseMicronBooking);
 
 const std::vector<ValueRow> kProkalRows = {
     {"25", "25,001", "4 µm", "0,004", nullptr, "Renée Weiß", "2500000 2500100 400 -400 none"},
@@ -174,6 +211,7 @@ const std::vector<ValueRow> kProkalRows = {
     {"25", "25,001", "0,004", "0,004", nullptr, "?", "2500000 2500100 400 -400 none"},
     {"25", "25,001 (n.m.)", "0,004", "0,004", nullptr, "Renée Weiß", "", "Ist=25,001 (n.m.)"},
     {"25", "25,001?", "0,004", "0,004", nullptr, "Renée Weiß", "", "Ist=25,001?"},
+    {"25", "25,0\u00AD01", "0,004", "0,004", nullptr, "Renée Weiß", "", "Ist=25,0[U+00AD]01", kSoftHyphen},
 };
 
 class ProkalValueBooking : public ValueBooking {
@@ -188,14 +226,15 @@ class ProkalValueBooking : public ValueBooking {
     }
 };
 
-TEST_P(ProkalValueBooking, EachValueTextIsBookedAsTheLabWroteItOrRefusedNamingIt) {
+// A Prokal file of a gauge per row, its measured step's lines as the row writes them.
+QByteArray prokalFile(const std::vector<ValueRow>& rows) {
     QByteArray file = vtest::fixtureBytes("data/prokal/umlauts-utf8.pmv");
     file.replace("\r\n", "\n");
     QByteArray head = file.left(file.indexOf("[PM_Stamm(101)]"));
-    head.replace("Anzahl=2", "Anzahl=" + QByteArray::number(qsizetype(kProkalRows.size())));
+    head.replace("Anzahl=2", "Anzahl=" + QByteArray::number(qsizetype(rows.size())));
     QByteArray body;
-    for (std::size_t i = 0; i < kProkalRows.size(); ++i) {
-        const ValueRow& r = kProkalRows[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ValueRow& r = rows[i];
         const QByteArray n = QByteArray::number(qsizetype(i + 1));
         body += "[PM_Stamm(" + n +
                 ")]\nPM_Name=Bügelmessschraube\nHersteller=Meßtechnik Grün GmbH\n\n"
@@ -211,9 +250,31 @@ TEST_P(ProkalValueBooking, EachValueTextIsBookedAsTheLabWroteItOrRefusedNamingIt
     }
     QByteArray all = head + body;
     all.replace("\n", "\r\n");
-    bookAndRead(w->menu->OpenProkalPMV, QStringLiteral("values.pmv"), all, "VP-", kProkalRows);
+    return all;
+}
+
+TEST_P(ProkalValueBooking, EachValueTextIsBookedAsTheLabWroteItOrRefusedNamingIt) {
+    bookAndRead(w->menu->OpenProkalPMV, QStringLiteral("values.pmv"), prokalFile(kProkalRows), "VP-",
+                kProkalRows);
 }
 
 VENDRIX_ON_ALL_BACKENDS(ProkalValueBooking);
+
+class ProkalMicronBooking : public ProkalValueBooking {
+  protected:
+    void addRows() override {
+        db->exec("delete from befund_extern");
+        db->exec("insert into befund_extern (benennung1, imptype_id, vendor_id, xlation) values "
+                 "('i.O.', 2, 94, 1)");
+        measuredStep({"Soll@Maß", "Ist@Maß", "OT@Maß", "UT@Maß", "MU@Maß"}, "µm");
+    }
+};
+
+TEST_P(ProkalMicronBooking, AValueInACoarserUnitIsBookedExactlyInTheStepsUnit) {
+    bookAndRead(w->menu->OpenProkalPMV, QStringLiteral("microns.pmv"), prokalFile(kMicronRows), "VP-",
+                kMicronRows);
+}
+
+VENDRIX_ON_ALL_BACKENDS(ProkalMicronBooking);
 
 } // namespace

@@ -512,6 +512,11 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
          {{"Komm_Nr=", {u("Komm_Nr 1=A-2026-17")}}},
          "Komm_Nr 1=A-2026-17",
          "<none>"},
+        // An invisible character in the line: shown where it stands, never a line that looks right.
+        {"a soft hyphen after the order number's digit",
+         {{"Komm_Nr=", {u("Komm_Nr 1\u00AD=A-2026-17")}}},
+         "Komm_Nr 1\u00AD=A-2026-17",
+         "<none>"},
         {"a word beside the ident",
          {{"PM_Ident=", {u("PM_Ident alt=PK-0001")}}},
          "PM_Ident alt=PK-0001",
@@ -625,7 +630,7 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
     press(w->PushButtonPruefen);
     vtest::closeResultWindows();
     const auto cause = [](const Named& n) {
-        return u("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(n.line).arg(n.text);
+        return vtest::unreadLineWords(n.line, n.text);
     };
     const QMap<int, QString> red = redRows();
     for (int i = 0; i < int(std::size(cases)); ++i) {
@@ -651,6 +656,40 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
     // No gauge without an ident came of a line not read.
     EXPECT_EQ(field("select count(*) from artikel where ident_nr is null or trim(ident_nr) = ''"), "0");
 }
+
+// The window as a new user has it: "Nicht vorhandene Prüfmittel neu anlegen" off.
+class ProkalKnownOnly : public ProkalSpelling {
+  protected:
+    ProkalKnownOnly() {
+        preferences = "<EXPERTMODE>1</EXPERTMODE><ADDNEWPM>0</ADDNEWPM><EXPERTOPTION1>0</EXPERTOPTION1>";
+    }
+};
+
+// A stored gauge whose ident line was not read is told by that line, never
+// as a gauge the database does not hold.
+TEST_P(ProkalKnownOnly, AStoredGaugeWhoseIdentLineWasNotReadIsToldAsUnread) {
+    addStoredGauge(501, u("PK-0001"));
+    addStoredGauge(502, u("PK-0002"));
+    QStringList file = linesOf(kSources[1]);
+    const qsizetype at = file.indexOf(u("PM_Ident=PK-0001"));
+    ASSERT_GE(at, 0);
+    file[at] = u("PM_Ident PK-0001");
+    open(write(QStringLiteral("ident.pmv"), file.join(u("\r\n")).toUtf8()));
+    const QString words = u("Die Zeile mit der Identnummer dieses Prüfmittels konnte nicht gelesen werden; ohne "
+                            "Identnummer wird es nicht gebucht. ") +
+                          vtest::unreadLineWords(int(at) + 1, u("PM_Ident PK-0001"));
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    const QMap<int, QString> red = redRows();
+    EXPECT_EQ(QStringList(red.values()), QStringList{words});
+    press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
+    EXPECT_EQ(vtest::notTransferred(), QStringList{u(": ") + words});
+    vtest::closeResultWindows();
+    EXPECT_EQ(booked(u("PK-0001")), "<none>");
+    EXPECT_NE(booked(u("PK-0002")), "<none>");
+}
+
+VENDRIX_ON_ALL_BACKENDS(ProkalKnownOnly);
 
 // What a gauge's file does not say is never booked as if it had: a step's
 // result missing, empty or a placeholder is red naming the step, a check dated
@@ -733,10 +772,11 @@ TEST_P(ProkalSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
     const struct {
         const char* at;
         const char* line;      // in place of the line beginning with `at`
-        const char* character; // named, or nullptr: booked
+        const char* character;       // named, or nullptr: booked
+        const char* shown = nullptr; // the line as the cause shows it
     } cases[] = {
-        {"Seriennummer=", "Seriennummer=SN\u200B-101", "U+200B"},
-        {"Pruefer=", "Pruefer=Renée Weiß ɓ", "U+0253"},
+        {"Seriennummer=", "Seriennummer=SN\u200B-101", "ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B)", "Seriennummer=SN[U+200B]-101"},
+        {"Pruefer=", "Pruefer=Renée Weiß ɓ", "das Zeichen „ɓ“ (U+0253)", "Pruefer=Renée Weiß [U+0253]"},
         {"Pruefer=", "Pruefer=Renée Weiß", nullptr},
         {"Pruefer=", "Pruefer=\u2060Renée  Weiß\u200B", nullptr},
     };
@@ -778,9 +818,9 @@ TEST_P(ProkalSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
             continue;
         }
         const QString cause =
-            u("Zeile %1 der Datei enthält das Zeichen %2, das die Datenbank nicht speichern kann.")
+            u("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann: „%3“.")
                 .arg(lines[i])
-                .arg(QLatin1String(cases[i].character));
+                .arg(u(cases[i].character), u(cases[i].shown));
         EXPECT_TRUE(red.value(301 + i).contains(cause)) << red.value(301 + i).toStdString();
         EXPECT_EQ(refused.filter(cause).size(), 1) << refused.join('\n').toStdString();
         EXPECT_EQ(booked(ident), "<none>");

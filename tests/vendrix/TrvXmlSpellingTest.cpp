@@ -418,7 +418,8 @@ TEST_P(TrvXmlSpellings, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
     pressAndClose(w->PushButtonPruefen);
     const QMap<int, QString> red = redRows();
     const QString cause =
-        u("Zeile 32 der Datei enthält das Zeichen U+200B, das die Datenbank nicht speichern kann.");
+        u("Zeile 32 der Datei enthält ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B), das die "
+          "Datenbank nicht speichern kann: „Oberfläche[U+200B] geprüft“.");
     EXPECT_EQ(red.keys(), QList<int>{1});
     EXPECT_TRUE(red.value(1).contains(cause)) << red.value(1).toStdString();
     press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
@@ -477,7 +478,7 @@ TEST_P(TrvXmlSpellings, AnOrderNumberNoDatabaseStoresRefusesTheFile) {
     ASSERT_EQ(seen.size(), 1) << seen.join('\n').toStdString();
     EXPECT_TRUE(
         seen[0].contains(u("Die Auftragsnummer in Zeile %1 der Datei, die für jede ihrer Zeilen gilt, "
-                           "enthält das Zeichen U+0253, das die Datenbank nicht speichern kann")
+                           "enthält das Zeichen „ɓ“ (U+0253), das die Datenbank nicht speichern kann")
                              .arg(line)))
         << seen[0].toStdString();
     EXPECT_TRUE(seen[0].contains(u("wurde nicht eingelesen"))) << seen[0].toStdString();

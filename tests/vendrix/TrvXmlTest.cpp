@@ -861,8 +861,9 @@ TEST_P(TrvXmlImport, AnIdentLongerThanItsColumnIsRefusedByName) {
 
 // A server database keeps Windows-1252: an ident it cannot hold is decided
 // before anything is written, alike on every back-end: the file is staged,
-// the ident's line named by the character among its row's values (so its row
-// is not booked), the ident as a server holds it.
+// the ident's line named by the character, with the leaf each such character
+// marked, among its row's values (so its row is not booked), the ident as a
+// server holds it.
 TEST_P(TrvXmlImport, AnIdentOutsideTheDatabasesCodePageIsNamedAlikeOnEveryBackEnd) {
     importFixture();
     responder.shown.clear();
@@ -880,7 +881,7 @@ TEST_P(TrvXmlImport, AnIdentOutsideTheDatabasesCodePageIsNamedAlikeOnEveryBackEn
               u("PM-?ód?"));
     EXPECT_EQ(
         rows("select data_id, benennung, wert, sektion from vendrixdatenpos where stationkey = 'desk-a'"),
-        QStringList{QStringLiteral("2|%1|U+0142|NICHTSPEICHERBAR").arg(line)});
+        QStringList{QStringLiteral("2|%1|U+0142 PM-[U+0142]ód[U+017A]|NICHTSPEICHERBAR").arg(line)});
 }
 
 TEST_P(TrvXmlImport, CancelAndARunningJobChangeNothing) {

@@ -257,14 +257,16 @@ QStringList RowDecider::ownCauses(const StagedRow& row) const {
     if (const auto alike = alike_.constFind(row.data_id); alike != alike_.cend()) why << *alike;
     const Road road = roadOf(row, input_.generic);
     const bool creates = input_.createMissing && input_.expertMode;
+    // A row without its ident names no gauge: whether one is stored is not known.
+    const bool missing = road == Road::Missing && !identless;
     if (road == Road::Neither)
         why << whyNotTransferable(row, input_.generic, typeNames_.value(row.data_id));
-    else if (road == Road::Missing && !input_.createMissing)
+    else if (missing && !input_.createMissing)
         why << deEn("Das Prüfmittel ist nicht in der Datenbank und wird nicht angelegt („Nicht "
                     "vorhandene Prüfmittel neu anlegen“ ist aus).",
                     "The gage is not in the database and is not created (\"Nicht vorhandene "
                     "Prüfmittel neu anlegen\" is off).");
-    else if (road == Road::Missing && !creates)
+    else if (missing && !creates)
         // What the row said when it was chosen.
         why << QString::fromUtf8("Prüfmittel nicht vorhanden. Bitte legen Sie das Prüfmittel erst an.");
     // A gauge to create takes the file's manufacturer, or the database's "unknown" one.

@@ -313,7 +313,7 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
     int datapos = 0;
     const auto nameLeaves = [&](int dataId, const std::vector<trvxml::Leaf>& leaves) {
         for (const trvxml::Leaf& l : leaves)
-            if (const QString c = unstorableCharacter(trvdb::composed(trvdb::withoutFormatAround(l.text)));
+            if (const QString c = unstorableLineText(trvdb::composed(trvdb::withoutFormatAround(l.text)));
                 !c.isEmpty())
                 unstorable.add({datapos++, dataId, QString::number(l.line), c, unstorableSection, key});
     };

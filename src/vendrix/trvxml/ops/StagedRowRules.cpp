@@ -8,6 +8,7 @@
 #include "db/LabText.h"
 #include "db/WatchedKeys.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -173,9 +174,13 @@ QString refusalOfStagedWork(const trvdb::DbError& error) {
 const char* const UnreadLinesSection = "UNGELESEN";
 
 QString unreadLineCause(const QString& line, const QString& text) {
-    return deEn("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.",
-                "Line %1 of the file cannot be read unambiguously: “%2”.")
-        .arg(line, text);
+    // An invisible character shown where it stands: the line would look right without it.
+    const QString shown = markedLine(text, false);
+    const QString cause = deEn("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.",
+                               "Line %1 of the file cannot be read unambiguously: “%2”.")
+                              .arg(line, shown);
+    const QString marks = marksInWords(shown);
+    return marks.isEmpty() ? cause : cause + QLatin1Char(' ') + marks + QLatin1Char('.');
 }
 
 const char* const UnstorableLinesSection = "NICHTSPEICHERBAR";
@@ -202,18 +207,114 @@ QString storableText(const QString& text) {
     return plainCp1252(text) ? text : trvdb::fromCp1252(trvdb::toCp1252(text));
 }
 
-QString unstorableLineCause(const QString& line, const QString& character) {
-    return deEn("Zeile %1 der Datei enthält das Zeichen %2, das die Datenbank nicht speichern kann.",
-                "Line %1 of the file holds the character %2, which the database cannot store.")
-        .arg(line, character);
+QString characterInWords(const QString& code) {
+    bool ok = false;
+    const char32_t c = code.startsWith(QLatin1String("U+")) ? char32_t(code.mid(2).toUInt(&ok, 16)) : 0;
+    if (!ok) return code;
+    // The ones a lab's system leaves in a text most often, by their names.
+    static const struct {
+        char32_t c;
+        const char *de, *en;
+    } named[] = {
+        {0x00AD, "weiches Trennzeichen", "soft hyphen"},
+        {0x200B, "breitenloses Leerzeichen", "zero width space"},
+        {0x200C, "breitenloser Nichtverbinder", "zero width non-joiner"},
+        {0x200D, "breitenloser Verbinder", "zero width joiner"},
+        {0x200E, "Links-nach-rechts-Zeichen", "left-to-right mark"},
+        {0x200F, "Rechts-nach-links-Zeichen", "right-to-left mark"},
+        {0x2009, "schmales Leerzeichen", "thin space"},
+        {0x2028, "Zeilentrenner", "line separator"},
+        {0x2029, "Absatztrenner", "paragraph separator"},
+        {0x202F, "schmales geschütztes Leerzeichen", "narrow no-break space"},
+        {0x2060, "Wortverbinder", "word joiner"},
+        {0xFEFF, "breitenloses geschütztes Leerzeichen", "zero width no-break space"},
+    };
+    for (const auto& n : named)
+        if (n.c == c)
+            return deEn("ein unsichtbares Zeichen (%1, %2)", "an invisible character (%1, %2)")
+                .arg(deEn(n.de, n.en), code);
+    // An invisible one without a name here is still told as invisible: shown, it would look like nothing.
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return deEn("ein unsichtbares Zeichen (%1)", "an invisible character (%1)").arg(code);
+    default:
+        return deEn("das Zeichen „%1“ (%2)", "the character “%1” (%2)").arg(QString::fromUcs4(&c, 1), code);
+    }
+}
+
+namespace {
+
+QString codeOf(char32_t c) {
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+bool invisible(char32_t c) {
+    if (c == U'\t') return false;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString markedLine(const QString& text, bool unstorableToo) {
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        const bool unstorable = unstorableToo && !plainCp1252(one) && trvdb::firstNotInCp1252(one) != 0;
+        out += invisible(c) || unstorable ? QLatin1Char('[') + codeOf(c) + QLatin1Char(']') : one;
+    }
+    return out;
+}
+
+QString marksInWords(const QString& marked) {
+    static const QRegularExpression mark(QStringLiteral(R"(\[(U\+[0-9A-F]{4,6})\])"));
+    QStringList told;
+    QStringList words;
+    for (auto it = mark.globalMatch(marked); it.hasNext();) {
+        const QString code = it.next().captured(1);
+        if (told.contains(code)) continue;
+        told << code;
+        words << deEn("„[%1]“ steht für %2", "“[%1]” stands for %2").arg(code, characterInWords(code));
+    }
+    return words.join(QStringLiteral("; "));
+}
+
+QString unstorableLineText(const QString& line) {
+    const QString c = unstorableCharacter(line);
+    return c.isEmpty() ? QString() : c + QLatin1Char(' ') + markedLine(line, true);
+}
+
+QString unstorableLineCause(const QString& line, const QString& staged) {
+    const qsizetype blank = staged.indexOf(QLatin1Char(' '));
+    const QString character = blank < 0 ? staged : staged.left(blank);
+    if (blank < 0)
+        return deEn("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann.",
+                    "Line %1 of the file holds %2, which the database cannot store.")
+            .arg(line, characterInWords(character));
+    return deEn("Zeile %1 der Datei enthält %2, das die Datenbank nicht speichern kann: „%3“.",
+                "Line %1 of the file holds %2, which the database cannot store: “%3”.")
+        .arg(line, characterInWords(character), staged.mid(blank + 1));
 }
 
 QString unstorableOrderCause(const QString& line, const QString& character) {
-    return deEn("Die Auftragsnummer in Zeile %1 der Datei, die für jede ihrer Zeilen gilt, enthält das "
-                "Zeichen %2, das die Datenbank nicht speichern kann",
-                "The order number in line %1 of the file, which holds for each of its rows, holds the "
-                "character %2, which the database cannot store")
-        .arg(line, character);
+    return deEn("Die Auftragsnummer in Zeile %1 der Datei, die für jede ihrer Zeilen gilt, enthält %2, das "
+                "die Datenbank nicht speichern kann",
+                "The order number in line %1 of the file, which holds for each of its rows, holds %2, "
+                "which the database cannot store")
+        .arg(line, characterInWords(character));
 }
 
 bool holdsIdentKey(int importType, const QString& line) {

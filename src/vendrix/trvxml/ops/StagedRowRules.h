@@ -74,12 +74,21 @@ QString refusalOfStagedWork(const trvdb::DbError& error);
 // shows the row red naming each line: a row is never booked with what the
 // lab wrote on such a line lost.
 extern const char* const UnreadLinesSection;
+// `text` as the user is shown it: each invisible character (a soft hyphen,
+// a zero width space; a tab aside) as its code in brackets ("0,0[U+00AD]05")
+// where it stands, and with `unstorableToo` each character no back-end
+// stores as well; what is left, every back-end stores when the text did.
+QString markedLine(const QString& text, bool unstorableToo);
+// Each mark of such a text in words ("„[U+00AD]“ steht für ein unsichtbares
+// Zeichen (weiches Trennzeichen, U+00AD)"), joined by "; "; "" without one.
+QString marksInWords(const QString& marked);
 // The cause of a row with such a line, naming it.
 QString unreadLineCause(const QString& line, const QString& text);
 // A line whose name or value holds a character the servers' code
 // (Windows-1252) cannot hold, decided alike on every back-end before
 // anything is written: staged in this section instead of its value,
-// `benennung` the line's number, `wert` the character ("U+200B"). Its row
+// `benennung` the line's number, `wert` the character and the line marked
+// ("U+200B Hersteller=Meß[U+200B]technik", unstorableLineText). Its row
 // is red and not booked, as with an unread line; the rest of the file is
 // staged.
 extern const char* const UnstorableLinesSection;
@@ -87,7 +96,13 @@ extern const char* const UnstorableLinesSection;
 QString unstorableCharacter(const QString& text);
 // `text` as a server stores it: each such character '?'.
 QString storableText(const QString& text);
-QString unstorableLineCause(const QString& line, const QString& character);
+// The character of such a code ("U+200B") as the user is told of it: an
+// invisible one in words ("ein unsichtbares Zeichen (breitenloses
+// Leerzeichen, U+200B)"), another shown ("das Zeichen „ɓ“ (U+0253)").
+QString characterInWords(const QString& code);
+// What such a line is staged with, "" when every back-end stores it.
+QString unstorableLineText(const QString& line);
+QString unstorableLineCause(const QString& line, const QString& staged);
 // Why a file whose order number (every row's) holds such a character is not
 // read at all, alike on every back-end; no sentence end, it is set in another.
 QString unstorableOrderCause(const QString& line, const QString& character);
