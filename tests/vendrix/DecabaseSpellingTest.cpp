@@ -339,7 +339,11 @@ TEST_P(DecabaseSpelling, ALineNotReadKeepsItsRowFromABooking) {
          "<none>"},
         {"a digit beside the verdict", "Prüfentscheid=", {utf8("Prüfentscheid 1=geprüft")}, 0, "<none>"},
         // An invisible character in the line: shown where it stands, never a line that looks right.
-        {"a soft hyphen after the digit", "Prüfentscheid=", {utf8("Prüfentscheid 1\u00AD=geprüft")}, 0, "<none>"},
+        {"a soft hyphen after the digit",
+         "Prüfentscheid=",
+         {utf8("Prüfentscheid 1\u00AD=geprüft")},
+         0,
+         "<none>"},
         {"a digit beside the inspector", "Prüfer=", {utf8("Prüfer 2=Renée Weiß")}, 0, "<none>"},
         {"a digit on the transliterated inspector", "Prüfer=", {utf8("PRUEFER2=Renée Weiß")}, 0, "<none>"},
         {"a word beside the ident", "Identnr=", {utf8("Identnr alt=RD-X")}, 0, "<none>"},
@@ -440,9 +444,10 @@ TEST_P(DecabaseKnownOnly, AStoredGaugeWhoseIdentLineWasNotReadIsToldAsUnread) {
     blocks[0][at] = "Identnr: RD-1";
     open(fileOf(blocks), "ident.dat");
     EXPECT_EQ(boxes(), QStringList());
-    const QString words = u("Die Zeile mit der Identnummer dieses Prüfmittels konnte nicht gelesen werden; ohne "
-                            "Identnummer wird es nicht gebucht. ") +
-                          unreadCause(lineNumber(blocks, 0, int(at)), "Identnr: RD-1");
+    const QString words =
+        u("Die Zeile mit der Identnummer dieses Prüfmittels konnte nicht gelesen werden; ohne "
+          "Identnummer wird es nicht gebucht. ") +
+        unreadCause(lineNumber(blocks, 0, int(at)), "Identnr: RD-1");
     press(w->PushButtonPruefen);
     vtest::closeResultWindows();
     EXPECT_EQ(redRows(), (QMap<int, QString>{{1, words}}));
@@ -825,10 +830,11 @@ TEST_P(DecabaseSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) 
     const struct {
         const char* key;
         const char* line;
-        const char* character; // named, or nullptr: booked
+        const char* character;       // named, or nullptr: booked
         const char* shown = nullptr; // the line as the cause shows it
     } cases[] = {
-        {"Hersteller=", "Hersteller=Meß\u200Btechnik", "ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B)", "Hersteller=Meß[U+200B]technik"},
+        {"Hersteller=", "Hersteller=Meß\u200Btechnik",
+         "ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B)", "Hersteller=Meß[U+200B]technik"},
         {"Prüfer=", "Prüfer=Renée Weiß ɓ", "das Zeichen „ɓ“ (U+0253)", "Prüfer=Renée Weiß [U+0253]"},
         {"Prüfer=", "Prüfer=Renée Weiß", nullptr},
         {"Prüfer=", "Prüfer=\u2060Renée  Weiß\u200B\u00AD", nullptr},

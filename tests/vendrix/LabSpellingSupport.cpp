@@ -31,7 +31,8 @@ void removePreferences() {
 QString unreadLineWords(int line, const QString& text) {
     QString shown = text;
     shown.replace(QChar(0x00AD), QStringLiteral("[U+00AD]"));
-    QString words = QString::fromUtf8("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(line).arg(shown);
+    QString words =
+        QString::fromUtf8("Zeile %1 der Datei ist nicht eindeutig zu lesen: „%2“.").arg(line).arg(shown);
     if (shown != text)
         words += QString::fromUtf8(
             " „[U+00AD]“ steht für ein unsichtbares Zeichen (weiches Trennzeichen, U+00AD).");

@@ -34,7 +34,8 @@ struct ValueRow {
     const char* marks = nullptr; // the words that follow for what the line shows marked
 };
 
-const char* const kSoftHyphen = "„[U+00AD]“ steht für ein unsichtbares Zeichen (weiches Trennzeichen, U+00AD)";
+const char* const kSoftHyphen =
+    "„[U+00AD]“ steht für ein unsichtbares Zeichen (weiches Trennzeichen, U+00AD)";
 
 class ValueBooking : public vtest::LabSpellingTest {
   protected:

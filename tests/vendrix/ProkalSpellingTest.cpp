@@ -629,9 +629,7 @@ TEST_P(ProkalSpelling, ALineNotReadKeepsItsRowFromABooking) {
     open(write(QStringLiteral("unread.pmv"), file.join(u("\r\n")).toUtf8()));
     press(w->PushButtonPruefen);
     vtest::closeResultWindows();
-    const auto cause = [](const Named& n) {
-        return vtest::unreadLineWords(n.line, n.text);
-    };
+    const auto cause = [](const Named& n) { return vtest::unreadLineWords(n.line, n.text); };
     const QMap<int, QString> red = redRows();
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -675,9 +673,10 @@ TEST_P(ProkalKnownOnly, AStoredGaugeWhoseIdentLineWasNotReadIsToldAsUnread) {
     ASSERT_GE(at, 0);
     file[at] = u("PM_Ident PK-0001");
     open(write(QStringLiteral("ident.pmv"), file.join(u("\r\n")).toUtf8()));
-    const QString words = u("Die Zeile mit der Identnummer dieses Prüfmittels konnte nicht gelesen werden; ohne "
-                            "Identnummer wird es nicht gebucht. ") +
-                          vtest::unreadLineWords(int(at) + 1, u("PM_Ident PK-0001"));
+    const QString words =
+        u("Die Zeile mit der Identnummer dieses Prüfmittels konnte nicht gelesen werden; ohne "
+          "Identnummer wird es nicht gebucht. ") +
+        vtest::unreadLineWords(int(at) + 1, u("PM_Ident PK-0001"));
     press(w->PushButtonPruefen);
     vtest::closeResultWindows();
     const QMap<int, QString> red = redRows();
@@ -771,11 +770,12 @@ TEST_P(ProkalSpelling, WhatTheFileDoesNotSayIsNeverBooked) {
 TEST_P(ProkalSpelling, ACharacterNoDatabaseStoresKeepsOnlyItsRowFromABooking) {
     const struct {
         const char* at;
-        const char* line;      // in place of the line beginning with `at`
+        const char* line;            // in place of the line beginning with `at`
         const char* character;       // named, or nullptr: booked
         const char* shown = nullptr; // the line as the cause shows it
     } cases[] = {
-        {"Seriennummer=", "Seriennummer=SN\u200B-101", "ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B)", "Seriennummer=SN[U+200B]-101"},
+        {"Seriennummer=", "Seriennummer=SN\u200B-101",
+         "ein unsichtbares Zeichen (breitenloses Leerzeichen, U+200B)", "Seriennummer=SN[U+200B]-101"},
         {"Pruefer=", "Pruefer=Renée Weiß ɓ", "das Zeichen „ɓ“ (U+0253)", "Pruefer=Renée Weiß [U+0253]"},
         {"Pruefer=", "Pruefer=Renée Weiß", nullptr},
         {"Pruefer=", "Pruefer=\u2060Renée  Weiß\u200B", nullptr},

@@ -55,8 +55,9 @@ Reading units(const QString& text, const QString& stepUnit, const QString& line)
     // An invisible character shown where it stands: "0,0[U+00AD]05", never a line that looks right.
     const QString shown = markedLine(line, false);
     const QString marks = marksInWords(shown);
-    const QString beside = deEn("Text neben der Zahl in „%1“", "Text beside the number in \"%1\"").arg(shown) +
-                           (marks.isEmpty() ? QString() : QStringLiteral("; ") + marks);
+    const QString beside =
+        deEn("Text neben der Zahl in „%1“", "Text beside the number in \"%1\"").arg(shown) +
+        (marks.isEmpty() ? QString() : QStringLiteral("; ") + marks);
     if (!m.hasMatch()) {
         // A sign or a word before the number ("±0,002", "ca. 150"): a number the lab wrote, not as one.
         static const QRegularExpression digit(QStringLiteral("[0-9]"));
