@@ -51,6 +51,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -550,11 +551,12 @@ class Journey : public ::testing::TestWithParam<BackendKind> {
         // The cost-centre change to the issue point, where the gauge can be issued.
         ASSERT_NO_FATAL_FAILURE(select(w, ident));
         ASSERT_NO_FATAL_FAILURE(toolbar(w, w->Toolbar11->TBChange));
-        DialogKSTWechsel* k = DialogKSTWechsel::get();
+        // The dialog goes once its change is booked.
+        const QPointer<DialogKSTWechsel> k = DialogKSTWechsel::get();
         ASSERT_TRUE(k->isVisible());
         ASSERT_NO_FATAL_FAILURE(pick(k->PopupMenuKST, u("PMA")));
         ASSERT_NO_FATAL_FAILURE(click(k->ButtonOK));
-        if (k->isVisible()) k->close();
+        if (k && k->isVisible()) k->close();
         EXPECT_EQ(gauge(ident, "kostenstelle_id"), "1") << boxes().toStdString();
         // Issue to Müller, then return.
         ASSERT_NO_FATAL_FAILURE(select(w, ident));
