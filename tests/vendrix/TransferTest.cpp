@@ -60,6 +60,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -2007,48 +2008,60 @@ VENDRIX_ON_ALL_BACKENDS(VendrixTransfer);
 // of a gauge is logged by a trigger, with the state it found.
 class ChangeUnderWay {
   public:
+    // How the change came to be committed.
+    enum When { NotYet, Waited, Seam, Neither };
+
     ChangeUnderWay(const vtest::Database& db, const QString& file, const char* change) {
         db.exec(
             "create table statuslog (n integer primary key, artikel_id integer, alt integer, neu integer)");
         db.exec("create trigger statuslog_t after update of status_id on artikel begin insert into statuslog"
                 " (artikel_id, alt, neu) values (old.artikel_id, old.status_id, new.status_id); end");
-        const QByteArray script = QByteArray("BEGIN IMMEDIATE;\n") + change + ";\nselect 'hel' || 'd';\n";
-        shell_ = std::make_unique<testenv::SqliteShell>(file, script.constData(), "held");
         s_waits = false;
         trvdb::setFileWaitHook(&ChangeUnderWay::noteWait);
         otherdesk::duringOtherProgramWait() = [] { s_waits = true; };
+        // The other program runs on a thread of its own: it commits whatever
+        // this program's threads do meanwhile, a wait that holds the window's
+        // loop included.
+        const QByteArray script = QByteArray("BEGIN IMMEDIATE;\n") + change + ";\nselect 'hel' || 'd';\n";
+        std::promise<void> held;
+        std::future<void> ready = held.get_future();
+        other_ = std::thread([this, file, script, held = std::move(held)]() mutable {
+            testenv::SqliteShell shell(file, script.constData(), "held");
+            held.set_value();
+            QElapsedTimer since;
+            since.start();
+            When why = NotYet;
+            while (why == NotYet && !stop_) {
+                if (s_waits)
+                    why = Waited;
+                else if (seam_)
+                    why = Seam;
+                else if (since.elapsed() > 5000)
+                    why = Neither;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EXPECT_TRUE(shell.send("COMMIT;\nselect 'commit' || 'ted';\n", "committed"));
+            when_ = why;
+            committed_ = true;
+        });
+        ready.wait();
         StatementGroup::beforeWrites() = [this] {
             if (committed_) return;
-            if (QThread::currentThread() == qApp->thread()) {
-                commit(Seam);
-                return;
-            }
             seam_ = true;
-            for (int i = 0; i < 300 && !committed_; ++i)
+            for (int i = 0; i < 3000 && !committed_; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         };
-        timer_.setInterval(2);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (s_waits)
-                commit(Waited);
-            else if (seam_)
-                commit(Seam);
-            else if (since_.elapsed() > 5000)
-                commit(Neither);
-        });
-        since_.start();
-        timer_.start();
     }
     ~ChangeUnderWay() {
-        timer_.stop();
+        stop_ = true;
+        other_.join();
         StatementGroup::beforeWrites() = {};
         otherdesk::duringOtherProgramWait() = {};
         trvdb::setFileWaitHook(&DatabaseLock::noteWaiting);
     }
     ChangeUnderWay(const ChangeUnderWay&) = delete;
     ChangeUnderWay& operator=(const ChangeUnderWay&) = delete;
-    // How the change came to be committed.
-    enum When { NotYet, Waited, Seam, Neither };
     When when() const { return when_; }
 
   private:
@@ -2056,18 +2069,10 @@ class ChangeUnderWay {
         if (waiting) s_waits = true;
         DatabaseLock::noteWaiting(file, waiting);
     }
-    void commit(When why) {
-        if (committed_) return;
-        EXPECT_TRUE(shell_->send("COMMIT;\nselect 'commit' || 'ted';\n", "committed"));
-        when_ = why;
-        committed_ = true;
-    }
     static inline std::atomic<bool> s_waits{false};
-    std::unique_ptr<testenv::SqliteShell> shell_;
-    std::atomic<bool> committed_{false}, seam_{false};
-    When when_ = NotYet;
-    QTimer timer_;
-    QElapsedTimer since_;
+    std::thread other_;
+    std::atomic<bool> committed_{false}, seam_{false}, stop_{false};
+    std::atomic<When> when_{NotYet};
 };
 
 const char* whenText(ChangeUnderWay::When w) {
