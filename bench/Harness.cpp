@@ -711,6 +711,7 @@ void Runner::run(int argc, char** argv, int repetitions) {
                 const PaintCount paints(painted);
                 // A step whose work runs in a process of its own holds this
                 // loop in its wait for that process: no hold of a window.
+                if (s->beforeOurs) s->beforeOurs();
                 if (!s->ownHold)
                     sampler::watch(s->name + " (ours, turn " + std::to_string(f.holds.size() + 1) + ")");
                 meter.begin();

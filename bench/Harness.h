@@ -182,6 +182,9 @@ struct Step {
     // Runs untimed after each timed call of either side: the end of what the
     // call left running, which is no part of the step.
     std::function<void()> after{};
+    // Runs untimed just before each timed call of ours: what the step's
+    // work runs beside (another process), whose start is no part of it.
+    std::function<void()> beforeOurs{};
 };
 
 // A plain client's view of rows: a QTableView over a minimal model of the

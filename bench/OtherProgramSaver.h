@@ -61,31 +61,50 @@ inline int runAsSaver(int argc, char** argv) {
     return 0;
 }
 
-// In the benchmark: the saver on the file while `work` runs, its findings
-// printed as a SAVER line under the step's name.
-template <class Work> void besideTheSaver(const char* step, const QString& file, Work work) {
-    QProcess saver;
-    saver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--other-program-saver=") + file});
-    QByteArray out;
-    while (!out.contains("ready") && saver.waitForReadyRead(10000))
-        out += saver.readAll();
-    work();
-    saver.write("stop\n");
-    saver.closeWriteChannel();
-    saver.waitForFinished(30000);
-    out += saver.readAll();
-    const int at = out.indexOf("SAVER\t");
-    const QList<QByteArray> f = at < 0 ? QList<QByteArray>() : out.mid(at).trimmed().split('\t');
-    if (f.size() < 6) {
-        std::fprintf(stderr, "SAVER\t%s\tno findings: %s\n", step, out.constData());
-        return;
+// In the benchmark: the saver on the file from start() to stop(), both
+// untimed, so that a step times its work alone and not the saver's start or
+// the wait for it to end; stop() prints its findings as a SAVER line under
+// the step's name. Neither does anything twice.
+class Saver {
+  public:
+    explicit Saver(const char* step) : step_(step) {}
+    ~Saver() { stop(); }
+    Saver(const Saver&) = delete;
+    Saver& operator=(const Saver&) = delete;
+
+    void start(const QString& file) {
+        if (saver_.state() != QProcess::NotRunning) return;
+        out_.clear();
+        saver_.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--other-program-saver=") + file});
+        while (!out_.contains("ready") && saver_.waitForReadyRead(10000))
+            out_ += saver_.readAll();
     }
-    std::fprintf(stderr,
-                 "SAVER\t%s\tthe other program's saves every 250 ms: %s saves\tlongest wait %s ms\t%s over "
-                 "100 ms\t%s over 1 s\t%s failed\n",
-                 step, f[1].constData(), f[2].constData(), f[3].constData(), f[4].constData(),
-                 f[5].constData());
-}
+
+    void stop() {
+        if (saver_.state() == QProcess::NotRunning) return;
+        saver_.write("stop\n");
+        saver_.closeWriteChannel();
+        saver_.waitForFinished(30000);
+        out_ += saver_.readAll();
+        const int at = out_.indexOf("SAVER\t");
+        const QList<QByteArray> f = at < 0 ? QList<QByteArray>() : out_.mid(at).trimmed().split('\t');
+        if (f.size() < 6) {
+            std::fprintf(stderr, "SAVER\t%s\tno findings: %s\n", step_, out_.constData());
+            return;
+        }
+        std::fprintf(stderr,
+                     "SAVER\t%s\tthe other program's saves every 250 ms: %s saves\tlongest wait %s ms\t%s "
+                     "over 100 ms\t%s over 1 s\t%s failed\n",
+                     step_, f[1].constData(), f[2].constData(), f[3].constData(), f[4].constData(),
+                     f[5].constData());
+    }
+
+  private:
+    const char* step_;
+    QProcess saver_;
+    QByteArray out_;
+};
 
 // The file the program's connection has open.
 inline QString fileOf(trvdb::Connection* c) {

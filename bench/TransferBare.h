@@ -222,17 +222,18 @@ inline void book(loadbare::Client& c, const Desk& desk, bool plans = false) {
                 if (!placeholder(page)) notes += QLatin1Char('.') + page;
             }
             checks.add({notes, isoDate(tested), 8, inspector, 0, row.gauge, n, row.centre,
-                        QStringLiteral("0"), verdict, today, user, row.certificate});
+                        QStringLiteral("0"), verdict, today, user,
+                        row.certificate.isEmpty() ? QVariant() : QVariant(row.certificate)});
             orders.add({firstOrder + int(i), row.order, n, row.gauge, today,
                         QStringLiteral("Vorgang war erfolgreich")});
             if (int(rows.size() - i) <= kJournalRows)
                 journal.add({row.gauge, row.oldCheck, row.oldKind, row.oldState, row.oldDue,
                              row.oldCertificate, row.oldCertificateCheck, n, 8, 1, desk.stationkey,
                              firstUndo + int(i)});
-            gauges.add(row.gauge,
-                       {QVariant(n), QVariant(8), QVariant(QString::number(n)), QVariant(row.certificate),
-                        QVariant(verdict == 3 ? isoDate(tested) : nextDue(tested, row.interval)),
-                        QVariant(1)});
+            gauges.add(row.gauge, {QVariant(n), QVariant(8), QVariant(QString::number(n)),
+                                   row.certificate.isEmpty() ? QVariant() : QVariant(row.certificate),
+                                   QVariant(verdict == 3 ? isoDate(tested) : nextDue(tested, row.interval)),
+                                   QVariant(1)});
         }
         newInspectors.flush();
         checks.flush();

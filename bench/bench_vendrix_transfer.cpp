@@ -201,16 +201,28 @@ Timing timed(const std::function<void()>& body, const std::string& label = {}) {
 // Runs ours (recorded once) and the bare side, each the given number of times from the same state, and
 // prints every run of each.
 // The bare side starts from resetBare where it is given.
+// beside starts untimed what ours runs beside, besideEnd ends it untimed.
 void step(const char* name, const std::function<void()>& ours, const std::function<void()>& reset, int times,
-          const std::function<void(bench::Bare&)>& plain, const std::function<void()>& resetBare = {}) {
+          const std::function<void(bench::Bare&)>& plain, const std::function<void()>& resetBare = {},
+          const std::function<void()>& beside = {}, const std::function<void()>& besideEnd = {}) {
+    const auto besideOn = [&] {
+        if (beside) beside();
+    };
+    const auto besideOff = [&] {
+        if (besideEnd) besideEnd();
+    };
     // Once before the runs, so that both sides find the database warm.
     reset();
+    besideOn();
     ours();
+    besideOff();
     bench::Bare bare;
     std::vector<double> ms, bareMs, holds;
     for (int i = 0; i < times; ++i) {
         reset();
+        besideOn();
         const Timing t = timed(ours, std::string(name) + " (ours, turn " + std::to_string(i + 1) + ")");
+        besideOff();
         ms.push_back(t.ms);
         holds.push_back(double(t.hold));
         (resetBare ? resetBare : reset)();
@@ -344,14 +356,14 @@ int main(int argc, char** argv) {
         if (!benchinventory::onServer()) {
             const QByteArray beside = name + ", the other program saving every 250 ms";
             const QString file = otherprogram::fileOf(vendrix::App.db.get());
+            otherprogram::Saver saver(beside.constData());
             step(
-                beside.constData(),
-                [&] { otherprogram::besideTheSaver(beside.constData(), file, transferRows); }, undoTransfer,
-                3,
+                beside.constData(), transferRows, undoTransfer, 3,
                 [](bench::Bare& bare) {
                     loadbare::Client c{bare};
                     transferbare::book(c, desk());
-                });
+                },
+                {}, [&] { saver.start(file); }, [&] { saver.stop(); });
         }
     }
     // Its other side is our own booking of the same rows: refusing a row

@@ -133,12 +133,6 @@ void runJobWithSaves() {
         benchinventory::backendName(), saves, worst, over, longestWait, longestCommit);
 }
 
-// The run with the other program saving on the file every 250 ms.
-void runJobBesideTheOtherProgram() {
-    otherprogram::besideTheSaver("rating run, the other program saving every 250 ms",
-                                 otherprogram::fileOf(App.connectionFor(App.netdb)), runJob);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -191,9 +185,12 @@ int main(int argc, char** argv) {
     saving.repetitions = 2;
     saving.barePrepare = resetWritten;
     runner.add(saving);
+    otherprogram::Saver saver("rating run, the other program saving every 250 ms");
     if (!benchinventory::onServer()) {
-        bench::Step other{"rating run, the other program saving every 250 ms", runJobBesideTheOtherProgram,
+        bench::Step other{"rating run, the other program saving every 250 ms", runJob,
                           [&] { ratingbare::rate(bare, plain); }, 1, resetWritten};
+        other.beforeOurs = [&saver] { saver.start(otherprogram::fileOf(App.connectionFor(App.netdb))); };
+        other.after = [&saver] { saver.stop(); };
         other.repetitions = 2;
         other.barePrepare = resetWritten;
         runner.add(other);
