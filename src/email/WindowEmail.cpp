@@ -235,6 +235,7 @@ WindowEmail::WindowEmail() : QWidget(nullptr, Qt::Window) {
     connect(PopupMenu2, &controls::PopupMenu::change, this, &WindowEmail::PopupMenu2_Change);
     connect(BevelButton1, &controls::BevelButton::action, this, &WindowEmail::BevelButton1_Action);
     connect(BevelButton2, &controls::BevelButton::action, this, &WindowEmail::BevelButton2_Action);
+    connect(EditField4, &QTextEdit::currentCharFormatChanged, this, &WindowEmail::insertionFormatChanged);
 }
 
 WindowEmail::~WindowEmail() {
@@ -426,7 +427,24 @@ void WindowEmail::styleSelection(bool bold) {
     if (c.hasSelection())
         c.mergeCharFormat(f);
     else
-        EditField4->mergeCurrentCharFormat(f);
+        chooseAtInsertionPoint(f);
+}
+
+void WindowEmail::chooseAtInsertionPoint(const QTextCharFormat& f) {
+    choosing_ = true;
+    EditField4->mergeCurrentCharFormat(f);
+    choosing_ = false;
+    writtenFormat_ = EditField4->currentCharFormat();
+}
+
+void WindowEmail::insertionFormatChanged(const QTextCharFormat& f) {
+    if (choosing_ || !EditField4->document()->isEmpty()) {
+        writtenFormat_ = f;
+        return;
+    }
+    // All the text went (deleted, cut, replaced by nothing): what is written
+    // next looks as the text did, as the size popup still says.
+    if (f != writtenFormat_) EditField4->setCurrentCharFormat(writtenFormat_);
 }
 
 void WindowEmail::BevelButton1_Action() {
@@ -446,7 +464,7 @@ void WindowEmail::PopupMenu2_Change() {
     if (c.hasSelection())
         c.mergeCharFormat(f);
     else
-        EditField4->mergeCurrentCharFormat(f);
+        chooseAtInsertionPoint(f);
 }
 
 void WindowEmail::PushButton1_Action() {

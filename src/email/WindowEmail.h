@@ -110,6 +110,9 @@ class WindowEmail : public QWidget {
     // all the same, after the window has gone.
     void tellOutcomeLater();
     void styleSelection(bool bold);
+    // A style chosen at the insertion point, held for the text that follows.
+    void chooseAtInsertionPoint(const QTextCharFormat& f);
+    void insertionFormatChanged(const QTextCharFormat& f);
     QStringList draft() const;
 
     QPointer<SmtpClient> client_;
@@ -117,6 +120,10 @@ class WindowEmail : public QWidget {
     QStringList untouched_;
     QStringList sent_; // the draft as the running send took it
     QString openerMessage_;
+    // The style the text was written in: an emptied message keeps it for
+    // what is written next (an empty document falls back to its default font).
+    QTextCharFormat writtenFormat_;
+    bool choosing_ = false;
     smtp::Settings settings_;   // of the last send, for its failure's words
     bool mayHaveGone_ = false;  // a send ended without knowing whether the server took it
     bool lastSendWent_ = false; // the last "Senden" went out; a later send clears it

@@ -11,6 +11,8 @@
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
+#include "search/ops/GlobalSearchQueries.h"
+#include "transactions/ops/Recorder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,12 +44,27 @@ bool onServer() {
     return App.netdb == 1 || App.netdb == 2;
 }
 
+// The states the window's search kept, as the status line names them: the
+// view chosen before it still limits it. Empty when it kept every state.
+QString keptStates(int findtype) {
+    const QList<int> ids = globalsearch::indexStateIds(findtype);
+    if (ids.isEmpty()) return QString();
+    QStringList names;
+    for (int id : ids)
+        names << deEn("„%1“", "\"%1\"").arg(transactions::stateName(id));
+    // Short enough to stand whole beside the count in the status line.
+    return (ids.size() == 1 ? deEn(" (nur Status %1)", " (only state %1)")
+                            : deEn(" (nur Status %1)", " (only states %1)"))
+        .arg(names.join(QStringLiteral(", ")));
+}
+
 struct Search {
     const char* name;  // in the failure texts
     bool raisesNewmax; // the "@" search keeps App.newmax up to date
     globalsearch::Statement statement;
     // The search window's text: the list then shows no view of the tree.
     const QString* windowTerm = nullptr;
+    int findtype = 0; // the view whose states the search kept
 };
 
 // Empties the list, runs the query and fills the list in the gauge list's
@@ -118,7 +135,8 @@ void run(const Search& search) {
             // No row of the tree names what the list shows now: the status line does.
             w->ListBox1->setListIndex(-1);
             w->StatusText1->setText(deEn("MetaSearch „%1“: %2", "MetaSearch \"%1\": %2")
-                                        .arg(*search.windowTerm, w->StatusText1->text()));
+                                        .arg(*search.windowTerm, w->StatusText1->text()) +
+                                    keptStates(search.findtype));
             w->StatusText1->update();
         }
     } catch (const trvdb::NilObjectException&) {
@@ -151,6 +169,7 @@ void DCFMetaSearchFromWindow(const QString& text, const QString& fields) {
     Search search{"DCFMetaSearchGlobal", false,
                   globalsearch::indexQuery(text, 0, fields, App.findtype, onServer())};
     search.windowTerm = &text;
+    search.findtype = App.findtype;
     run(search);
 }
 

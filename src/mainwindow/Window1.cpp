@@ -66,6 +66,7 @@ Window1::Window1() {
     setCentralWidget(content_);
     Layout();
     CreateControls();
+    explainGreyButtons();
     AddMenuHandlers();
     content_->installEventFilter(this);
     ListBox1->treeWidget()->viewport()->installEventFilter(this);

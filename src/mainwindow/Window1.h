@@ -469,6 +469,8 @@ class Window1 : public QMainWindow {
     void showGauge(const QString& idText, const QString& ident);
     void enableToolbarForState();
     void enableEditForState();
+    // The tips of the main buttons say why a greyed one is grey.
+    void explainGreyButtons();
     // Puts a popup on the row of that id; a row the popup does not offer is
     // added as the gauge's own, marked inactive.
     void positionPopup(controls::PopupMenu* popup, int id, const QString& name);

@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMap>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1831,3 +1832,70 @@ TEST_P(SlowSendTest, WhatTheWindowSaysFollowsWhatTheServerGot) {
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, SlowSendTest, ::testing::Values(trvdb::BackendKind::SqliteFile),
                          testenv::backendName);
+
+// After a send the message is emptied to write the next one: what is written
+// then looks as the text did (the size the popup shows, its bold), whichever
+// way the text went.
+TEST_F(SendTest, AnEmptiedMessageKeepsTheLookOfItsTextAfterASend) {
+    // The size and weight of each character, as the area draws it.
+    auto looks = [](QTextEdit* e) {
+        QStringList out;
+        QTextCursor c(e->document());
+        for (int p = 1; p < e->document()->characterCount(); ++p) {
+            c.setPosition(p);
+            const QFont f = c.charFormat().font();
+            out << QString::number(f.pointSizeF()) + (f.bold() ? u("b") : QString());
+        }
+        return out.join(u(" "));
+    };
+    const struct {
+        const char* road;
+        const char* size; // chosen in the popup before writing, or none
+        bool bold;
+        std::function<void(WindowEmail*)> empty;
+        const char* expect;
+    } rows[] = {
+        {"everything selected, Delete", nullptr, false,
+         [](WindowEmail* w) {
+             QTest::keyClick(w->EditField4, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(w->EditField4, Qt::Key_Delete);
+         },
+         "12 12"},
+        {"Backspace to the start", "16", false,
+         [](WindowEmail* w) {
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(w->EditField4, Qt::Key_Backspace);
+         },
+         "16 16"},
+        {"the context menu's Cut", nullptr, true,
+         [](WindowEmail* w) { w->ContextualMenu1->actions().at(0)->trigger(); }, "12b 12b"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.road);
+        LocalSmtpServer server;
+        WindowEmail* w = open(server);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QTest::mouseClick(w->EditField4->viewport(), Qt::LeftButton);
+        if (row.size) w->PopupMenu2->setText(u(row.size));
+        if (row.bold) QTest::mouseClick(w->BevelButton1, Qt::LeftButton);
+        QTest::mouseClick(w->EditField4->viewport(), Qt::LeftButton);
+        QTest::keyClicks(w->EditField4, u("abc"));
+        const QString written = looks(w->EditField4);
+        w->EditField2->setText(u("a@x.de"));
+        send(w);
+        ASSERT_EQ(server.messages.size(), 1);
+        QTest::mouseClick(w->EditField4->viewport(), Qt::LeftButton, {}, QPoint(200, 100));
+        row.empty(w);
+        ASSERT_TRUE(w->EditField4->toPlainText().isEmpty());
+        QTest::keyClicks(w->EditField4, u("de"));
+        EXPECT_EQ(looks(w->EditField4), u(row.expect));
+        EXPECT_TRUE(written.startsWith(u(row.expect))) << written.toStdString();
+        EXPECT_EQ(w->PopupMenu2->text(), u(row.size ? row.size : "12"));
+        ctltest::saveShot(w->grab(), u("email-after-send-%1.png").arg(row.size ? row.size : "12"));
+        responder.shown.clear();
+        w->markUntouched();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -25,9 +25,11 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -1169,3 +1171,62 @@ TEST(SearchField, APastedTextStaysWhole) {
 TARVELO_ON_ALL_BACKENDS(CommandsTest);
 
 } // namespace
+
+// ---- why a button is grey ------------------------------------------------------------
+
+// The pointer resting on a greyed button: its tip says what must be done
+// first, under its own; an enabled one keeps its own tip alone.
+TEST_P(CommandsTest, AGreyedButtonsTipSaysWhy) {
+    w->show();
+    // What the user reads when the pointer rests on the control.
+    const auto tipOf = [](QWidget* c) {
+        // The last tip goes at once, as the pointer leaving it would take it.
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits("QTipLabel")) t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QPoint at = c->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, c->mapToGlobal(at));
+        QApplication::sendEvent(c, &hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const auto bar = [this](controls::ToolItem* i) { return w->Toolbar11->widgetForAction(i); };
+    struct Case {
+        int language;
+        const char* gauge; // selected first; none: no gauge chosen
+        QWidget* control;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {0, nullptr, w->PushButtonDuplicate, "Bitte wählen Sie zuerst ein Prüfmittel in der Liste aus."},
+        {0, nullptr, bar(w->Toolbar11->TBLock),
+         "Sperrung/Entsperrung\nBitte wählen Sie zuerst ein Prüfmittel in der Liste aus."},
+        {0, nullptr, w->PushButtonAdd,
+         "Bitte wählen Sie zuerst ein Prüfmittel in der Liste aus, oder legen Sie mit „Neu“ eines an."},
+        {0, "A-101", bar(w->Toolbar11->TBChange),
+         "Kostenstellenwechsel\nNur für ein Prüfmittel im Status „Im Gebrauch“."},
+        {0, "A-101", bar(w->Toolbar11->TBExtern),
+         "Externe prüfen/reparieren\nNur für ein Prüfmittel im Status „Im Gebrauch“ oder „Extern“."},
+        {0, "B-201", bar(w->Toolbar11->TBLock),
+         "Sperrung/Entsperrung\nNur für ein Prüfmittel im Status „Im Gebrauch“ oder „Gesperrt“."},
+        {0, "B-201", bar(w->Toolbar11->TBAuslagern),
+         "Prüfmittel auslagern\nNur für ein Prüfmittel im Status „Im Gebrauch“ oder „Ausgelagert“."},
+        {0, "A-101", w->PushButton5, "Dieses Prüfmittel hat noch keine Prüfung mit Ergebnissen."},
+        {0, "A-100", bar(w->Toolbar11->TBLock), "Sperrung/Entsperrung"},
+        {1, nullptr, w->PushButtonDelete, "Please choose a gage in the list first."},
+        {1, "A-101", bar(w->Toolbar11->TBChange),
+         "Kostenstellenwechsel\nOnly for a gage in the state “In use”."},
+        {1, "B-201", bar(w->Toolbar11->TBAuslagern),
+         "Prüfmittel auslagern\nOnly for a gage in the state “In use” or “Stored away”."},
+        {1, "A-101", w->PushButton5, "This gage has no check with results yet."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gauge ? c.gauge : "none") + " " + c.control->objectName().toStdString());
+        App.sprachversion = c.language;
+        w->ListeListBox1->setListIndex(-1);
+        if (c.gauge) select(QString::fromLatin1(c.gauge));
+        ASSERT_TRUE(controls::waitForAllJobs(5000));
+        EXPECT_EQ(tipOf(c.control), QString::fromUtf8(c.tip));
+    }
+    QToolTip::hideText();
+    App.sprachversion = 0;
+}

@@ -5,6 +5,7 @@
 #include "controls/JobTestHelper.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/HListbox.h"
+#include "mainwindow/Menu.h"
 #include "mainwindow/Window1.h"
 #include "search/ops/MetaSearch.h"
 #include "support/AppDatabase.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 QString u(const char* s) {
@@ -90,4 +92,79 @@ TEST_P(Window2Search, FindRunsTheGlobalSearchOnceAndCloses) {
     EXPECT_EQ(main->ListBox1->listIndex(), -1);
     EXPECT_EQ(main->StatusText1->text(), u("MetaSearch „A-10“: 4 Prüfmittel gefunden"));
     delete Window1::get();
+}
+
+// The view chosen in the tree before the search still limits it to its
+// states: the status line says which, in the language of the tree.
+TEST_P(Window2Search, TheStatusLineNamesTheStatesTheSearchKept) {
+    if (Window1::exists()) delete Window1::get();
+    openDatabase(QStringLiteral("w2states"));
+    fixtures::addListGauges(*conn);
+    CreateMetasearchData();
+    App.metasearchtab = true; // the index is there: the menu offers the search
+    const struct {
+        int language;
+        const char* view; // the tree's row chosen before the search
+        QStringList found;
+        const char* status;
+    } rows[] = {
+        {0, "Gesperrt", {u("A-101")}, "MetaSearch „A-10“: 1 Prüfmittel gefunden (nur Status „Gesperrt“)"},
+        {0,
+         "Ident-Nr.",
+         {u("A-100"), u("A-101"), u("A-102"), u("A-103")},
+         "MetaSearch „A-10“: 4 Prüfmittel gefunden (nur Status „Im Gebrauch“, „Gesperrt“, „Ausgegeben“)"},
+        {0, "PM-Typ", {u("A-100")}, "MetaSearch „A-10“: 1 Prüfmittel gefunden (nur Status „Im Gebrauch“)"},
+        {0, "Ausgelagert", {}, "MetaSearch „A-10“: Keine Prüfmittel gefunden (nur Status „Ausgelagert“)"},
+        {0,
+         "Kalibrierschein",
+         {u("A-100"), u("A-101"), u("A-102"), u("A-103")},
+         "MetaSearch „A-10“: 4 Prüfmittel gefunden"},
+        {1,
+         "Checked out",
+         {u("A-102"), u("A-103")},
+         "MetaSearch \"A-10\": 2 gages found (only state \"Checked out\")"},
+        {1,
+         "Location",
+         {u("A-100"), u("A-101"), u("A-102"), u("A-103")},
+         "MetaSearch \"A-10\": 4 gages found (only states \"In use\", \"Locked\", \"Checked out\")"},
+        {1, "Scaped", {}, "MetaSearch \"A-10\": No gages found (only state \"Scrapped\")"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.view);
+        App.sprachversion = row.language;
+        Window1* main = Window1::get();
+        main->show();
+        LoadHListbox();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        // A click on the view's row, as the user chooses it.
+        int at = -1;
+        for (int r = 0; r < main->ListBox1->listCount(); ++r)
+            if (main->ListBox1->RowName(r) == u(row.view)) at = r;
+        ASSERT_GE(at, 0);
+        QTreeView* tree = main->ListBox1->treeWidget();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualRect(main->ListBox1->rowIndex(at)).center());
+        ASSERT_TRUE(controls::waitForAllJobs());
+        ASSERT_EQ(main->ListBox1->listIndex(), at);
+        // Bearbeiten > Suchen, the term, "Ident-Nr." ticked, "Finden".
+        main->Event_EnableMenuItems();
+        QAction* find = Menu::get()->item(u("BearbeitenFinden"));
+        ASSERT_TRUE(find && find->isEnabled());
+        find->trigger();
+        ASSERT_TRUE(Window2::exists());
+        Window2* w = Window2::get();
+        QTest::keyClicks(w->EditField1, u("A-10"));
+        QTest::mouseClick(w->CheckBox1, Qt::LeftButton);
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        flushDeletes();
+        ASSERT_TRUE(controls::waitForAllJobs());
+        QStringList idents;
+        for (int r = 0; r < main->ListeListBox1->listCount(); ++r)
+            idents << main->ListeListBox1->cell(r, gaugelist::Ident);
+        EXPECT_EQ(idents, row.found);
+        EXPECT_EQ(main->StatusText1->text(), u(row.status));
+        EXPECT_LE(main->StatusText1->sizeHint().width(), main->StatusText1->width()) << "whole in its place";
+        delete Window1::get();
+    }
+    App.sprachversion = 0;
 }

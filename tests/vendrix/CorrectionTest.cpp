@@ -29,9 +29,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <chrono>
 #include <thread>
@@ -672,6 +674,51 @@ TEST_P(VendrixCorrectionWindow, KorrigierenKeepsTheListsMarks) {
     // correction did not touch stay red for what the transfer refuses them.
     EXPECT_EQ((QStringList{look(1), look(2), look(3)}), (QStringList{"-B-R", "I--R", "--UR"}));
     shot("korrigieren-keeps-marks.png");
+}
+
+// The pointer resting on a greyed button: its tip says what must be done first.
+TEST_P(VendrixCorrectionWindow, AGreyedButtonsTipSaysWhy) {
+    w->show();
+    const auto tipOf = [](QWidget* c) {
+        // The last tip goes at once, as the pointer leaving it would take it.
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits("QTipLabel")) t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QPoint at = c->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, c->mapToGlobal(at));
+        QApplication::sendEvent(c, &hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const struct {
+        int language;
+        int jobs; // running
+        QWidget* control;
+        const char* tip;
+    } cases[] = {
+        {0, 0, w->PushButton2,
+         "Bitte wählen Sie zuerst die Zeile in der Liste, die Sie korrigieren möchten."},
+        {0, 0, w->PushButtonPruefen,
+         "Erst verfügbar, wenn eine Transferdatei eingelesen ist (Ablage > „Transferdatei öffnen“)."},
+        {0, 0, w->PushButtonKorr, "Bitte wählen Sie zuerst in den Stammdaten die Zeile des Herstellers."},
+        {0, 1, w->PushButton2, "Erst verfügbar, wenn die laufende Arbeit beendet ist."},
+        {1, 0, w->PushButton2, "Please choose the row of the list you want to correct first."},
+        {1, 0, w->PushButtonPruefen,
+         "Available once a transfer file has been read (Ablage > “Transferdatei öffnen”)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        App.sprachversion = c.language;
+        App.jobsRunning = c.jobs;
+        ASSERT_FALSE(c.control->isEnabled());
+        EXPECT_EQ(tipOf(c.control), QString::fromUtf8(c.tip));
+    }
+    App.jobsRunning = 0;
+    App.sprachversion = 0;
+    // A chosen row: "Korrigieren" is there, with no tip of its own.
+    w->ListBox1->setListIndex(rowOf(2));
+    ASSERT_TRUE(w->PushButton2->isEnabled());
+    EXPECT_EQ(tipOf(w->PushButton2), QString());
+    QToolTip::hideText();
 }
 
 TEST_P(VendrixCorrectionWindow, TheIntervalArrowsKeepTheirBounds) {

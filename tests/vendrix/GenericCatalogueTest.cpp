@@ -1,7 +1,9 @@
 // A lab's file booked on the generic external catalogue, on a database as
 // the program makes it: the user's road through the window (open the file,
 // "Korrigieren", "Prüfen", "Übertragen"), read back from Tarvelo's rows.
+#include "controls/EditField.h"
 #include "vendrix/VendrixTestSupport.h"
+#include "vendrix/list/Lists.h"
 
 #include "controls/Buttons.h"
 #include "controls/JobTestHelper.h"
@@ -288,6 +290,31 @@ TEST_P(GenericCatalogueRoad, ATypeMadeAsTheFileNamesTheGaugeIsTheRowsWhenTheFile
     EXPECT_FALSE(w->StaticText13->text().contains(u("Prüfmitteltyp")))
         << w->StaticText13->text().toStdString();
     EXPECT_EQ(field("select pmtyp_id from vendrixdaten where pmidentnr = 'MS-0001'"), "7");
+}
+
+// A row the load gave 12 months, as nothing named its interval, follows the
+// gauge type the user then picks for it, and the next check keeps that.
+TEST_P(GenericCatalogueRoad, ARowGivenTwelveMonthsFollowsTheTypePickedForIt) {
+    open(&Menu::OpenProkalPMV, prokalFile(), "lab.pmv");
+    ASSERT_EQ(field("select intervall from vendrixdaten where pmidentnr = 'MS-0001'"), "12");
+    db->exec("insert into artikelart (artikelart_id, benennung1, intervall) values (8, 'Messschraube', 36)");
+    vendrix::LoadPMTypPopup();
+    select("MS-0001");
+    EXPECT_EQ(w->EditField3->text(), "12");
+    ASSERT_TRUE(choose(w->popupMenuArtikelart, u("Messschraube")));
+    EXPECT_EQ(w->EditField3->text(), "36") << "the field shows the type's interval";
+    ASSERT_TRUE(choose(w->popupmenupruefkatalog, u("Externe Kalibrierung (Allgemein)")));
+    w->PushButton2->click();
+    flush();
+    EXPECT_EQ(field("select intervall from vendrixdaten where pmidentnr = 'MS-0001'"), "36");
+    EXPECT_EQ(field("select pmtyp_id from vendrixdaten where pmidentnr = 'MS-0001'"), "8");
+    w->PushButtonPruefen->click();
+    ASSERT_TRUE(controls::waitForAllJobs());
+    flush();
+    if (vendrix::DialogStatus::isOpen()) vendrix::DialogStatus::get()->close();
+    EXPECT_EQ(field("select intervall from vendrixdaten where pmidentnr = 'MS-0001'"), "36");
+    select("MS-0001");
+    EXPECT_FALSE(w->StaticText13->text().contains(u("12 Monate"))) << w->StaticText13->text().toStdString();
 }
 
 VENDRIX_ON_ALL_BACKENDS(GenericCatalogueRoad);

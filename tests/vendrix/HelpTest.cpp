@@ -191,7 +191,9 @@ TEST_F(VendrixHelp, EveryTopicLoadsItsPage) {
         EXPECT_FALSE(h->HTMLViewer1->toPlainText().trimmed().isEmpty());
     }
     // Titles outside the table, or none: the view keeps its page, and no message.
-    for (const char* other : {"", "meßdatenimport", "Merkmale verwalten", "Stored"}) {
+    // Tarvelo's topics of its own windows are no topics here.
+    for (const char* other : {"", "meßdatenimport", "Merkmale verwalten", "Prüfzeitraum verlängern",
+                              "Weiterer Arbeitsplatz", "Stored"}) {
         vendrix::LoadHelpText(u(other));
         EXPECT_EQ(h->shownPage(), u("faq.html")) << other;
     }

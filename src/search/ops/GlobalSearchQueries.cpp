@@ -59,28 +59,15 @@ void addIdList(globalsearch::Statement& s, const char* column, const QString& li
     s.sql += QStringLiteral(" and %1 in (%2)").arg(QLatin1String(column), marks.join(QLatin1Char(',')));
 }
 
-// The index search's states per view.
+// The index search's condition on the states of the view.
 QString indexStates(int findtype) {
-    switch (findtype) {
-    case 0:
-    case 7:
-        return QStringLiteral("   and artikel.status_id=1");
-    case 1:
-    case 2:
-        return QStringLiteral("   and artikel.status_id in (1,2,4)");
-    case 3:
-        return QStringLiteral("   and artikel.status_id=4");
-    case 4:
-        return QStringLiteral("   and artikel.status_id=2");
-    case 5:
-        return QStringLiteral("   and artikel.status_id=5");
-    case 8:
-        return QStringLiteral("   and artikel.status_id=6");
-    case 9:
-        return QStringLiteral("   and artikel.status_id=3");
-    default:
-        return QString();
-    }
+    const QList<int> states = globalsearch::indexStateIds(findtype);
+    if (states.isEmpty()) return QString();
+    if (states.size() == 1) return QStringLiteral("   and artikel.status_id=%1").arg(states.front());
+    QStringList ids;
+    for (int id : states)
+        ids << QString::number(id);
+    return QStringLiteral("   and artikel.status_id in (%1)").arg(ids.join(QLatin1Char(',')));
 }
 
 // The characteristic search's states per view: the same but for views 1
@@ -124,6 +111,29 @@ globalsearch::Statement query(const QString& found, const char* idColumn, const 
 } // namespace
 
 namespace globalsearch {
+
+QList<int> indexStateIds(int findtype) {
+    switch (findtype) {
+    case 0:
+    case 7:
+        return {1};
+    case 1:
+    case 2:
+        return {1, 2, 4};
+    case 3:
+        return {4};
+    case 4:
+        return {2};
+    case 5:
+        return {5};
+    case 8:
+        return {6};
+    case 9:
+        return {3};
+    default:
+        return {};
+    }
+}
 
 Statement indexQuery(const QString& text, int artikelartId, const QString& fields, int findtype,
                      bool server) {

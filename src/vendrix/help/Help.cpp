@@ -22,7 +22,9 @@ constexpr help::HelpNode::Kind S = help::HelpNode::SubRow;
 
 // The German topic table: tree node, title, page. The pages are the ones
 // Tarvelo's help shows under the same titles; the companion's own pages hang
-// below "Meßdatenimport".
+// below "Meßdatenimport". Tarvelo's pages on windows the companion has not
+// got (its properties, the interval extension, a further desk's first start)
+// stay out of this tree.
 struct Topic {
     help::HelpNode::Kind kind;
     const char* title;

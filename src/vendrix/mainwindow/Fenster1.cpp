@@ -118,6 +118,7 @@ Fenster1::Fenster1() {
     content_->setFixedSize(750, 560);
     setCentralWidget(content_);
     CreateControls();
+    explainGreyButtons();
     // A new load's rows wait for "Prüfen", whatever the last check found.
     Status1::loadStarts = [self = QPointer<Fenster1>(this)] {
         if (self) self->PushButtonTransfer->setEnabled(false);

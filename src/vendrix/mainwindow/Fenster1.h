@@ -110,6 +110,8 @@ class Fenster1 : public QMainWindow, public Fenster1Face {
     // Whether the field has a selection, also the one the menu bar's focus took away.
     bool hasSelection(const QLineEdit* field) const;
     void transferTip();
+    // The tips of the main buttons say why a greyed one is grey.
+    void explainGreyButtons();
     QPointer<QWidget> lastWorkFocus_;
     // A text field deselects when Alt with a letter opens a menu; its
     // selection is kept here and given back when the focus returns.

@@ -4,6 +4,7 @@
 #include "controls/CheckBox.h"
 #include "controls/Dialogs.h"
 #include "controls/EditField.h"
+#include "controls/GreyReason.h"
 #include "controls/ListBox.h"
 #include "controls/LittleArrows.h"
 #include "controls/PopupMenu.h"
@@ -779,6 +780,41 @@ void Fenster1::PushButtonKorr_Action() {
     const QString value = EditField4->text();
     if (correctStagedValue(itemselected, ListBox2->cell(row, 0), ListBox2->cell(row, 2), value))
         ListBox2->setCell(row, 1, value);
+}
+
+void Fenster1::explainGreyButtons() {
+    const auto whileAJobRuns = [] {
+        return App.jobsRunning > 0 ? deEn("Erst verfügbar, wenn die laufende Arbeit beendet ist.",
+                                          "Available once the work under way has ended.")
+                                   : QString();
+    };
+    controls::tellWhyGrey(PushButtonPruefen, [this, whileAJobRuns] {
+        if (const QString busy = whileAJobRuns(); !busy.isEmpty()) return busy;
+        return eingelesen
+                   ? QString()
+                   : deEn("Erst verfügbar, wenn eine Transferdatei eingelesen ist (Ablage > „Transferdatei "
+                          "öffnen“).",
+                          "Available once a transfer file has been read (Ablage > “Transferdatei öffnen”).");
+    });
+    controls::tellWhyGrey(PushButton2, [this, whileAJobRuns] {
+        if (const QString busy = whileAJobRuns(); !busy.isEmpty()) return busy;
+        if (ListBox1->listCount() == 0)
+            return deEn(
+                "Erst verfügbar, wenn eine Transferdatei eingelesen ist (Ablage > „Transferdatei öffnen“).",
+                "Available once a transfer file has been read (Ablage > “Transferdatei öffnen”).");
+        return deEn("Bitte wählen Sie zuerst die Zeile in der Liste, die Sie korrigieren möchten.",
+                    "Please choose the row of the list you want to correct first.");
+    });
+    controls::tellWhyGrey(PushButtonKorr, [this] {
+        if (!App.expertmode)
+            return deEn("Nur im „Expert Modus“ (Bearbeiten > Voreinstellungen).",
+                        "In “Expert Modus” only (Bearbeiten > Voreinstellungen).");
+        if (ListBox2->listIndex() < 0)
+            return deEn("Bitte wählen Sie zuerst in den Stammdaten die Zeile des Herstellers.",
+                        "Please choose the manufacturer's row of the master data first.");
+        return deEn("Von den Stammdaten lässt sich nur der Hersteller korrigieren.",
+                    "Of the master data only the manufacturer can be corrected.");
+    });
 }
 
 } // namespace vendrix
