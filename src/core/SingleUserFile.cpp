@@ -268,6 +268,18 @@ const std::vector<const char*>& masterDataTables() {
 // "yyyy-MM-dd  HH:mm", with two blanks.
 const QString kEvenBlanks = QStringLiteral("replace(%1, '  ', ' ')");
 
+// The newest of the stored times `when` gives for the rows of the table. A
+// row that stores only its day was made at some time of that day, as late as
+// any time stored for the same day: the newest is then that day, told without
+// a time, never an earlier time of it.
+QString newestSql(const QString& when, const char* table) {
+    return QStringLiteral("select case when t is null or d >= substr(t, 1, 10) then d else t end from "
+                          "(select max(case when length(trim(w)) > 10 then w end) as t, "
+                          "max(case when length(trim(w)) <= 10 then w end) as d from "
+                          "(select %1 as w from %2))")
+        .arg(when, QLatin1String(table));
+}
+
 Holdings holdingsOf(trvdb::Connection& c) {
     Holdings h;
     QString v;
@@ -286,18 +298,20 @@ Holdings holdingsOf(trvdb::Connection& c) {
     // By when it was booked, not by the date it is for (a lab's date, a
     // backdated check): the day it was made, with the time Tarvelo stores in
     // the date of a booking made that day; older rows know only their date.
-    if (firstField(c,
-                   QStringLiteral("select max(case when coalesce(datum_erstellt, '') = '' then %1 "
-                                  "when substr(vorgangdatum, 1, 10) = substr(datum_erstellt, 1, 10) then %1 "
-                                  "else %2 end) from vorgang")
-                       .arg(kEvenBlanks.arg(QStringLiteral("vorgangdatum")),
-                            kEvenBlanks.arg(QStringLiteral("datum_erstellt"))),
-                   {}, &v))
+    if (firstField(
+            c,
+            newestSql(QStringLiteral("case when coalesce(datum_erstellt, '') = '' then %1 "
+                                     "when substr(vorgangdatum, 1, 10) = substr(datum_erstellt, 1, 10) "
+                                     "then %1 else %2 end")
+                          .arg(kEvenBlanks.arg(QStringLiteral("vorgangdatum")),
+                               kEvenBlanks.arg(QStringLiteral("datum_erstellt"))),
+                      "vorgang"),
+            {}, &v))
         h.newestTransaction = v;
     if (firstField(c,
-                   QStringLiteral("select max(%1) from artikel")
-                       .arg(kEvenBlanks.arg(QStringLiteral("coalesce(nullif(datum_geaendert, ''), "
-                                                           "datum_erstellt)"))),
+                   newestSql(kEvenBlanks.arg(QStringLiteral("coalesce(nullif(datum_geaendert, ''), "
+                                                            "datum_erstellt)")),
+                             "artikel"),
                    {}, &v))
         h.newestGaugeChange = v;
     return h;
@@ -373,23 +387,36 @@ std::pair<Holdings, Holdings> holdingsCompared(const QString& file, const QStrin
     return both;
 }
 
-// A stored date as the user reads it, with its time where one is stored.
-QString shownDate(const QString& stored) {
+// When the newest change was made, as the user reads it: its day, with its
+// time where one is stored; today's as "today".
+QString lastChangedText(const QString& stored) {
     const bool de = german();
     const QString even = stored.simplified();
+    const bool today = QDate::fromString(even.left(10), QStringLiteral("yyyy-MM-dd")) == QDate::currentDate();
     for (const QString& form : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm")}) {
         const QDateTime at = QDateTime::fromString(even.left(form.size()), form);
-        if (at.isValid())
-            return at.toString(de ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("MM/dd/yyyy HH:mm"));
+        if (!at.isValid()) continue;
+        if (today)
+            return deEn(" (zuletzt geändert heute um %1)", " (last changed today at %1)")
+                .arg(at.toString(QStringLiteral("HH:mm")));
+        return deEn(" (zuletzt geändert am %1)", " (last changed on %1)")
+            .arg(at.toString(de ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("MM/dd/yyyy HH:mm")));
     }
+    if (today) return deEn(" (zuletzt geändert heute)", " (last changed today)");
     const QDate day = QDate::fromString(even.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (day.isValid()) return day.toString(de ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("MM/dd/yyyy"));
-    return stored;
+    return deEn(" (zuletzt geändert am %1)", " (last changed on %1)")
+        .arg(day.isValid() ? day.toString(de ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("MM/dd/yyyy"))
+                           : stored);
 }
 
-// The newer of two stored times ("yyyy-MM-dd[ HH:mm[:ss]]", blanks evened).
+// The newer of two stored times ("yyyy-MM-dd[ HH:mm[:ss]]", blanks evened);
+// of one day, the one that knows no time, which may be the later.
 QString newer(const QString& a, const QString& b) {
-    return a.simplified() >= b.simplified() ? a : b;
+    const QString x = a.simplified(), y = b.simplified();
+    if (x.left(10) != y.left(10)) return x.left(10) > y.left(10) ? a : b;
+    if (x.size() <= 10) return a;
+    if (y.size() <= 10) return b;
+    return x >= y ? a : b;
 }
 
 // The holdings in words: what a damaged file still holds (Left), one side of
@@ -409,9 +436,7 @@ QString holdingsText(const Holdings& h, HoldingsIn form) {
         QString text = deEn("%1 Prüfmittel, %2 Vorgänge und %3 Stammdatensätze",
                             "%1 gauges, %2 transactions and %3 master data records")
                            .arg(count(h.gauges), count(h.transactions), count(h.masterData));
-        text += newest.isEmpty()
-                    ? QString()
-                    : deEn(" (zuletzt geändert am %1)", " (last changed on %1)").arg(shownDate(newest));
+        if (!newest.isEmpty()) text += lastChangedText(newest);
         return text;
     }
     case HoldingsIn::Log:

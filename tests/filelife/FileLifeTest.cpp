@@ -6,6 +6,7 @@
 #include "support/SqliteShell.h"
 #include "support/TestEnv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -498,16 +499,17 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
         }
 
         // Its own copy, left by that crash: offered, and the question tells
-        // both sides, each by when its newest change was made, and what a
-        // reset loses where the counts alone would not show it (the
-        // booking's master data row).
+        // both sides, each by when its newest change was made (the lab's
+        // calibration stored its day alone, so the day of 16:45 is told
+        // without a time), and what a reset loses where the counts alone
+        // would not show it (the booking's master data row).
         User asking(program, h);
         const QString asked = asking.start();
         ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
         ASSERT_TRUE(buttonsOf(asked).contains(u("Zurücksetzen"))) << asked.toStdString();
         EXPECT_TRUE(asked.contains(u("Die Datenbankdatei enthält jetzt 504 Prüfmittel, 103 Vorgänge und ")))
             << asked.toStdString();
-        EXPECT_TRUE(asked.contains(u("Stammdatensätze (zuletzt geändert am 20.05.2026 16:45), die Sicherung "
+        EXPECT_TRUE(asked.contains(u("Stammdatensätze (zuletzt geändert am 20.05.2026), die Sicherung "
                                      "504 Prüfmittel, 101 Vorgänge und ")))
             << asked.toStdString();
         EXPECT_TRUE(asked.contains(u("Stammdatensätze (zuletzt geändert am 02.03.2026).")))
@@ -530,6 +532,64 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
         EXPECT_EQ(quiet.start(), QStringLiteral("started 0"));
         EXPECT_TRUE(quiet.boxes.isEmpty()) << quiet.boxes.join('\n').toStdString();
         quiet.end();
+    }
+}
+
+// The companion's transfer stores the day it booked, not its time, and the
+// lab's date as the check's; the copy of the start before it holds a booking
+// of Tarvelo's of the same day, with its time. Killed after the transfer,
+// the question's two sides do not read alike: the file's newest change is
+// today's, at a time not stored, the copy's the booking's time, and the
+// transfer's rows are named as what a reset throws away.
+TEST(FileLife, ATransferOfTodayAfterTheCopyIsNotToldAsTheCopysNewestChange) {
+    for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+        const Home h = newHome("home");
+        newFile(h);
+        populate(h.file());
+        {
+            User first(User::Tarvelo, h);
+            ASSERT_TRUE(first.startsOpen()) << first.boxes.join('\n').toStdString();
+            first.end();
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString today = now.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString time = now.toString(QStringLiteral("HH:mm"));
+        {
+            auto c = testenv::sqliteAt(h.file(), false);
+            ASSERT_TRUE(trvdb::executeAlone(*c,
+                                            "insert into vorgang (vorgang_id, artikel_id, vorgangart_id, "
+                                            "vorgangdatum, datum_erstellt) values (101, 1, 1, ?, ?)",
+                                            {today + QStringLiteral("  ") + time, today}));
+        }
+        crashedRun(program, h, 1000);
+        // As the transfer books 150 lab calibrations, after the copy was made.
+        {
+            auto c = testenv::sqliteAt(h.file(), false);
+            ASSERT_TRUE(trvdb::executeAlone(
+                *c,
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 150) insert into "
+                "vorgang (vorgang_id, artikel_id, vorgangart_id, vorgangdatum, datum_erstellt, intern) "
+                "select "
+                "200 + i, i, 8, '2026-03-14', ?, '0' from n",
+                {today}));
+        }
+        User asking(program, h);
+        SCOPED_TRACE(asking.name());
+        const QString asked = asking.start();
+        ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
+        QStringList sides;
+        for (const QRegularExpressionMatch& m :
+             QRegularExpression(u("\\(zuletzt geändert [^)]*\\)")).globalMatch(asked))
+            sides << m.captured(0);
+        ASSERT_EQ(sides.size(), 2) << asked.toStdString();
+        EXPECT_NE(sides[0], sides[1]) << asked.toStdString();
+        EXPECT_EQ(sides[0], u("(zuletzt geändert heute)"));
+        EXPECT_EQ(sides[1], u("(zuletzt geändert heute um %1)").arg(time));
+        EXPECT_TRUE(asked.contains(u("Zurücksetzen verwirft, was seit der Sicherung neu oder geändert ist: 0 "
+                                     "Prüfmittel, 150 Vorgänge und 1 Stammdatensätze;")))
+            << asked.toStdString();
+        EXPECT_EQ(asking.answer(0), QStringLiteral("started 1"));
+        asking.end();
     }
 }
 
