@@ -46,14 +46,6 @@ bool german() {
     return core().sprachversion == 0;
 }
 
-// Words built in English whatever the program's language, for the log.
-QString inEnglish(const std::function<QString()>& words) {
-    const int before = std::exchange(core().sprachversion, 1);
-    const QString text = words();
-    core().sprachversion = before;
-    return text;
-}
-
 QString databaseFile(int location) {
     return QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::DatabaseFileName));
 }
@@ -454,6 +446,14 @@ QString holdingsText(const Holdings& h, HoldingsIn form) {
            part("master data records", h.masterData, QString());
 }
 
+// What a damaged file still holds, in the language of the moment.
+QString holdsText(const FileCheck& found) {
+    Holdings h;
+    h.gauges = found.heldGauges;
+    h.transactions = found.heldTransactions;
+    return holdingsText(h, HoldingsIn::Left);
+}
+
 // What a reset throws away (the file's rows the copy does not hold as they
 // are) and what it brings back (the copy's rows the file does not hold).
 QString resetLossText(const Holdings& inFile, const Holdings& inCopy) {
@@ -516,7 +516,11 @@ FileCheck contentCheck(trvdb::Connection& c) {
         return found;
     found.health = FileHealth::NoDatabase;
     found.tarveloTables = v.toLongLong() > 0;
-    if (found.tarveloTables) found.holds = holdingsText(holdingsOf(c), HoldingsIn::Left);
+    if (found.tarveloTables) {
+        const Holdings h = holdingsOf(c);
+        found.heldGauges = h.gauges;
+        found.heldTransactions = h.transactions;
+    }
     return found;
 }
 
@@ -576,7 +580,7 @@ QString noDatabaseText(const QString& shownFile, const FileCheck& found) {
                     "The database file %1 holds no Tarvelo database.")
                    .arg(shownFile) +
                QLatin1Char(' ') + removableFileAdvice();
-    const QString& holds = found.holds;
+    const QString holds = holdsText(found);
     return deEn("Die Datenbankdatei %1 ist beschädigt: ihre Versionszeilen (Tabelle trv_version) fehlen "
                 "oder sind unvollständig.",
                 "The database file %1 is damaged: its version rows (table trv_version) are missing or "
@@ -1016,7 +1020,7 @@ QString asideName(const QString& copyFile) {
 // The copy of another database, or one not shown to be this one's, put aside
 // under a name of its own and told; never offered as the way back. False when
 // it could not be moved: then nothing goes on over it.
-void putCopyAside(int location, CopyOwner owner, const QString& fileState, bool* goOn) {
+void putCopyAside(int location, CopyOwner owner, const std::function<QString()>& fileState, bool* goOn) {
     const QString file = QDir::toNativeSeparators(databaseFile(location));
     const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
     const QString aside = asideName(copyFile);
@@ -1057,7 +1061,7 @@ void putCopyAside(int location, CopyOwner owner, const QString& fileState, bool*
                      ? QStringLiteral("it carries no identity or another start's mark")
                      : QStringLiteral("it carries no identity and holds none of the file's gauges"),
                  moved ? QStringLiteral("put aside as %1").arg(aside) : QStringLiteral("cannot be moved")));
-    *goOn = moved && fileState.isEmpty();
+    *goOn = moved && !fileState;
     reportFileProblem([&] {
         QString text = which() + QLatin1Char(' ');
         if (moved)
@@ -1076,7 +1080,7 @@ void putCopyAside(int location, CopyOwner owner, const QString& fileState, bool*
                     "So Reset is not offered, and %2 cannot put it aside; nothing in the database file was "
                     "changed. Move the backup %1 to another folder and start %2 again.")
                     .arg(shownCopy, program);
-        if (!fileState.isEmpty()) text += QLatin1Char(' ') + fileState;
+        if (fileState) text += QLatin1Char(' ') + fileState();
         return text;
     });
 }
@@ -1089,7 +1093,7 @@ std::pair<Holdings, Holdings>& askedHoldings(int location) {
 
 } // namespace
 
-LeftoverChoice askAboutLeftoverCopy(int location) {
+LeftoverChoice askAboutLeftoverCopy(int location, bool resetHere) {
     const bool de = german();
     const QString file = databaseFile(location);
     const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
@@ -1118,6 +1122,8 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
         if (owner != CopyOwner::Own && owner != CopyOwner::Undecided) copySound = false;
     }
     const CopyKept kept = CopyKeptWhy(location);
+    // Only where this start opens the file itself is its reset a way back.
+    const bool offerReset = copySound && resetHere;
     QString text =
         de ? QString::fromUtf8("Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.")
            : QStringLiteral("The application was not correctly quited.");
@@ -1135,7 +1141,7 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                                    "program held it or it could not be read; the backup of that session's "
                                    "start was kept for that reason.");
     // The way back is named only where it is offered.
-    if (copySound) {
+    if (offerReset) {
         text += QLatin1Char(' ');
         text +=
             de ? QString::fromUtf8("Wenn Sie auf Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
@@ -1182,6 +1188,15 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                             .arg(shownCopy, copy.locked
                                                 ? QStringLiteral(" as another program holds it locked")
                                                 : QString()));
+    else if (!resetHere)
+        discards =
+            deEn("Zurücksetzen wird hier nicht angeboten: diese Anmeldung öffnet eine Server-Datenbank, "
+                 "nicht die Datenbankdatei. Um die Datenbankdatei auf die Sicherung %1 zurückzusetzen, "
+                 "beenden Sie Tarvelo und starten Sie es mit der Datenbankdatei erneut.",
+                 "Reset is not offered here: this login opens a server database, not the database "
+                 "file. To reset the database file to the backup %1, quit Tarvelo and start it again "
+                 "with the database file.")
+                .arg(shownCopy);
     else if (kept == CopyKept::Outlived || kept == CopyKept::OutlivedUnchecked)
         // A copy an orderly end outlived is older than that end's work: going back loses it too.
         discards =
@@ -1199,7 +1214,7 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                       : QStringLiteral("Reset restores the database as it was when the last session started: "
                                        "everything saved since then is lost.");
     // What a reset changes, in the user's records.
-    if (copySound) {
+    if (offerReset) {
         // Plain references: a lambda may not capture a structured binding
         // before clang 16.
         std::pair<Holdings, Holdings>& asked = askedHoldings(location);
@@ -1213,54 +1228,62 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
         const QString loss = resetLossText(inFile, inCopy);
         if (!loss.isEmpty()) discards += QLatin1Char(' ') + loss;
     }
-    QString state;
-    if (sound)
-        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist unbeschädigt. Mit „Aktuelle Datei "
+    // The file's state in the language of the moment, built again for the log.
+    const auto fileState = [&] {
+        const bool de = german();
+        QString text;
+        if (sound)
+            text =
+                de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist unbeschädigt. Mit „Aktuelle Datei "
                                        "behalten“ arbeiten Sie mit allen gespeicherten Daten weiter.")
                    : QStringLiteral("The current database file is sound. \"Keep current file\" goes on with "
                                     "everything that was saved.");
-    else if (current.health == FileHealth::Damaged)
-        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist beschädigt.")
-                   : QStringLiteral("The current database file is damaged.");
-    else if (current.health == FileHealth::NoDatabase && current.tarveloTables)
-        state = deEn("Die aktuelle Datenbankdatei ist beschädigt: ihre Versionszeilen fehlen oder sind "
-                     "unvollständig.",
-                     "The current database file is damaged: its version rows are missing or incomplete.") +
-                (current.holds.isEmpty() ? QString() : QLatin1Char(' ') + current.holds);
-    else if (current.health == FileHealth::NoDatabase)
-        state = current.empty
-                    ? deEn("Die aktuelle Datenbankdatei ist leer.", "The current database file is empty.")
-                    : deEn("Die aktuelle Datenbankdatei enthält keine Tarvelo-Datenbank.",
-                           "The current database file holds no Tarvelo database.");
-    else if (!QFileInfo::exists(file))
-        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei fehlt.")
-                   : QStringLiteral("The current database file is missing.");
-    else if (current.locked)
-        state =
-            de ? QString::fromUtf8("Die aktuelle Datenbankdatei konnte nicht geprüft werden: ein anderes "
-                                   "Programm hält sie gesperrt. Beenden Sie jenes Programm und starten "
-                                   "Sie erneut.")
-               : QStringLiteral("The current database file could not be checked: another program holds it "
-                                "locked. Quit that program and start again.");
-    else
-        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei konnte nicht gelesen und darum nicht "
-                                       "geprüft werden.")
-                   : QStringLiteral("The current database file could not be read and so not be checked.");
-    // Neither is a way on: only a sound backup put in the file's place is.
-    if (!sound && !copySound &&
-        (current.health == FileHealth::Damaged || current.health == FileHealth::NoDatabase))
-        state +=
-            de ? QString::fromUtf8(" Legen Sie eine unbeschädigte Sicherung der Datenbankdatei an ihre "
-                                   "Stelle und starten Sie erneut.")
-               : QStringLiteral(" Put a sound backup of the database file in its place and start again.");
+        else if (current.health == FileHealth::Damaged)
+            text = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist beschädigt.")
+                      : QStringLiteral("The current database file is damaged.");
+        else if (current.health == FileHealth::NoDatabase && current.tarveloTables)
+            text = deEn("Die aktuelle Datenbankdatei ist beschädigt: ihre Versionszeilen fehlen oder sind "
+                        "unvollständig.",
+                        "The current database file is damaged: its version rows are missing or incomplete.") +
+                   (holdsText(current).isEmpty() ? QString() : QLatin1Char(' ') + holdsText(current));
+        else if (current.health == FileHealth::NoDatabase)
+            text = current.empty
+                       ? deEn("Die aktuelle Datenbankdatei ist leer.", "The current database file is empty.")
+                       : deEn("Die aktuelle Datenbankdatei enthält keine Tarvelo-Datenbank.",
+                              "The current database file holds no Tarvelo database.");
+        else if (!QFileInfo::exists(file))
+            text = de ? QString::fromUtf8("Die aktuelle Datenbankdatei fehlt.")
+                      : QStringLiteral("The current database file is missing.");
+        else if (current.locked)
+            text =
+                de ? QString::fromUtf8("Die aktuelle Datenbankdatei konnte nicht geprüft werden: ein anderes "
+                                       "Programm hält sie gesperrt. Beenden Sie jenes Programm und starten "
+                                       "Sie erneut.")
+                   : QStringLiteral(
+                         "The current database file could not be checked: another program holds it "
+                         "locked. Quit that program and start again.");
+        else
+            text = de ? QString::fromUtf8("Die aktuelle Datenbankdatei konnte nicht gelesen und darum nicht "
+                                          "geprüft werden.")
+                      : QStringLiteral("The current database file could not be read and so not be checked.");
+        // Neither is a way on: only a sound backup put in the file's place is.
+        if (!sound && !copySound &&
+            (current.health == FileHealth::Damaged || current.health == FileHealth::NoDatabase))
+            text +=
+                de ? QString::fromUtf8(" Legen Sie eine unbeschädigte Sicherung der Datenbankdatei an ihre "
+                                       "Stelle und starten Sie erneut.")
+                   : QStringLiteral(" Put a sound backup of the database file in its place and start again.");
+        return text;
+    };
+    const QString state = fileState();
     if (owner == CopyOwner::Other || owner == CopyOwner::NotLastStart || owner == CopyOwner::Unproven) {
         bool goOn = false;
-        putCopyAside(location, owner, sound ? QString() : state, &goOn);
+        putCopyAside(location, owner, sound ? std::function<QString()>() : fileState, &goOn);
         return goOn ? LeftoverChoice::Keep : LeftoverChoice::Refused;
     }
     QStringList buttons{de ? QStringLiteral("Beenden") : QStringLiteral("Quit")};
     std::vector<LeftoverChoice> choices{LeftoverChoice::Quit};
-    if (copySound) {
+    if (offerReset) {
         buttons << (de ? QString::fromUtf8("Zurücksetzen") : QStringLiteral("Reset"));
         choices.push_back(LeftoverChoice::Reset);
     }

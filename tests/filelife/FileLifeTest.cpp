@@ -380,6 +380,8 @@ QString damagedVersionRows(const Home& h, const char* program = "Tarvelo") {
         .arg(h.file(), QLatin1String(program));
 }
 
+QString logOf(const Home& h);
+
 const QString RemoveAdvice = u("oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere "
                                "Datenbank anlegt");
 
@@ -435,6 +437,13 @@ TEST(FileLife, OnlyAFileWithoutTarvelosTablesIsAdvisedToBeRemoved) {
             }
             EXPECT_EQ(box.contains(RemoveAdvice), c.removeAdvice) << box.toStdString();
             user.end();
+            if (c.says.isEmpty()) {
+                // The log in English, what the file still holds too.
+                EXPECT_TRUE(
+                    logOf(h).contains(QStringLiteral("It still holds 504 gauges and 100 transactions.")))
+                    << logOf(h).toStdString();
+                EXPECT_FALSE(logOf(h).contains(u("Sie enthält noch"))) << logOf(h).toStdString();
+            }
             QFile f(h.file());
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), before) << "a refused start changed the file";
@@ -673,6 +682,51 @@ TEST(FileLife, AKeepAnswerActsOnlyOnTheCopyTheQuestionNamed) {
     }
 }
 
+// While the box that puts another database's copy aside stands, a file is
+// put in the copy's place (a backup the user lays there): its OK deletes
+// nothing, names the file kept, and the start ends refused; the file put
+// there and the copy put aside both stay as they are.
+TEST(FileLife, AFilePutInTheCopysPlaceWhileItIsPutAsideIsKeptAndNamed) {
+    for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+        const Home h = newHome("home");
+        newFile(h);
+        populate(h.file());
+        {
+            User first(User::Tarvelo, h);
+            ASSERT_TRUE(first.startsOpen()) << first.boxes.join('\n').toStdString();
+            first.end();
+        }
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), h.copy()));
+        const QByteArray foreign = bytesOf(h.copy());
+        User user(program, h);
+        SCOPED_TRACE(user.name());
+        user.send("hold");
+        user.send("start");
+        const QString held = user.until({QStringLiteral("held"), QStringLiteral("started")});
+        ASSERT_TRUE(held.startsWith(QStringLiteral("held"))) << held.toStdString();
+        EXPECT_TRUE(
+            held.contains(u("wurde nicht beim letzten Start der Datenbankdatei %1 angelegt").arg(h.file())))
+            << held.toStdString();
+        const QStringList aside = asideBeside(h);
+        ASSERT_EQ(aside.size(), 1);
+        const QString backup = h.root + QStringLiteral("/backup.rsd");
+        ASSERT_TRUE(QFile::copy(h.file(), backup));
+        ASSERT_TRUE(QFile::copy(backup, h.copy()));
+        const QByteArray put = bytesOf(h.copy());
+        user.send("go");
+        const QString next = user.until({QStringLiteral("held"), QStringLiteral("started")});
+        ASSERT_TRUE(next.startsWith(QStringLiteral("held"))) << next.toStdString();
+        EXPECT_TRUE(next.contains(u("Die Sicherung %1 wurde nicht gelöscht").arg(h.copy())))
+            << next.toStdString();
+        user.send("go");
+        EXPECT_EQ(user.until({QStringLiteral("started")}), QStringLiteral("started 1"));
+        user.end();
+        EXPECT_TRUE(bytesOf(h.copy()) == put) << "the file put in the copy's place was changed or deleted";
+        EXPECT_TRUE(bytesOf(QDir(h.folder()).filePath(aside[0])) == foreign);
+        EXPECT_EQ(gaugesIn(h.file()), 504);
+    }
+}
+
 bool soundTarveloDatabase(const QString& file);
 
 int gaugesIn(const QString& file, const char* where) {
@@ -771,6 +825,12 @@ TEST(FileLife, ACopyIsToldOwnByItsIdentityOrByTheGaugesBothHold) {
             EXPECT_TRUE(bytesOf(QDir(h.folder()).filePath(aside[0])) == copyBefore);
             if (!c.versionRows) {
                 EXPECT_TRUE(bytesOf(h.file()) == fileBefore) << "a refused start changed the file";
+                // The file's state in the log as on the screen, in English.
+                EXPECT_TRUE(logOf(h).contains(
+                    QStringLiteral("The current database file is damaged: its version rows are missing or "
+                                   "incomplete. It still holds 503 gauges and 100 transactions.")))
+                    << logOf(h).toStdString();
+                EXPECT_FALSE(logOf(h).contains(u("Die aktuelle Datenbankdatei"))) << logOf(h).toStdString();
             }
             user.end();
             EXPECT_EQ(gaugesIn(h.file()), 503);
