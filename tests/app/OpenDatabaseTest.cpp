@@ -5,6 +5,7 @@
 #include "controls/TestResponder.h"
 #include "core/Backup.h"
 #include "core/Indexes.h"
+#include "core/Log.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "core/Upgrade.h"
@@ -620,6 +621,16 @@ TEST_F(SingleUserLogin, FailedOpenLeavesNoCopyBehind) {
         responder.shown[0].text.contains(prefsFile() + QString::fromUtf8(" ist keine Tarvelo-Datenbank")));
     EXPECT_TRUE(App.quitRequested);
     EXPECT_FALSE(CheckForBackupFile(0));
+    // The log has the refusal in English, whatever the user reads.
+    QFile log(logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("Error 1: Can't open database file\nThe file %1 is no Tarvelo "
+                                               "database, or its beginning is damaged.")
+                                    .arg(prefsFile())))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QString::fromUtf8("Kann die Datenbankdatei nicht öffnen")))
+        << logged.toStdString();
 }
 
 TEST_F(SingleUserLogin, MissingTemplateAndFileReportTheBackup) {
