@@ -381,22 +381,20 @@ std::pair<Holdings, Holdings> holdingsCompared(const QString& file, const QStrin
 
 // When the newest change was made, as the user reads it: its day, with its
 // time where one is stored; today's as "today".
-QString lastChangedText(const QString& stored) {
+QString whenChanged(const QString& stored) {
     const bool de = german();
     const QString even = stored.simplified();
     const bool today = QDate::fromString(even.left(10), QStringLiteral("yyyy-MM-dd")) == QDate::currentDate();
     for (const QString& form : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm")}) {
         const QDateTime at = QDateTime::fromString(even.left(form.size()), form);
         if (!at.isValid()) continue;
-        if (today)
-            return deEn(" (zuletzt geändert heute um %1)", " (last changed today at %1)")
-                .arg(at.toString(QStringLiteral("HH:mm")));
-        return deEn(" (zuletzt geändert am %1)", " (last changed on %1)")
+        if (today) return deEn("heute um %1", "today at %1").arg(at.toString(QStringLiteral("HH:mm")));
+        return deEn("am %1", "on %1")
             .arg(at.toString(de ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("MM/dd/yyyy HH:mm")));
     }
-    if (today) return deEn(" (zuletzt geändert heute)", " (last changed today)");
+    if (today) return deEn("heute", "today");
     const QDate day = QDate::fromString(even.left(10), QStringLiteral("yyyy-MM-dd"));
-    return deEn(" (zuletzt geändert am %1)", " (last changed on %1)")
+    return deEn("am %1", "on %1")
         .arg(day.isValid() ? day.toString(de ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("MM/dd/yyyy"))
                            : stored);
 }
@@ -411,11 +409,18 @@ QString newer(const QString& a, const QString& b) {
     return x >= y ? a : b;
 }
 
+// When a side's newest change was made, in words; empty where it holds none with a date.
+QString newestChangeWords(const Holdings& h) {
+    const QString newest = newer(h.newestGaugeChange, h.newestTransaction);
+    return newest.isEmpty() ? QString() : whenChanged(newest);
+}
+
 // The holdings in words: what a damaged file still holds (Left), one side of
 // what a reset changes with the newest change of each (Compared), and the
 // same for the log, its dates as stored (Log).
+// afterTheCopy: the side's date reads as the other's, though the two differ.
 enum class HoldingsIn { Left, Compared, Log };
-QString holdingsText(const Holdings& h, HoldingsIn form) {
+QString holdingsText(const Holdings& h, HoldingsIn form, bool afterTheCopy = false) {
     const auto count = [](qint64 n) { return n < 0 ? QStringLiteral("?") : QString::number(n); };
     switch (form) {
     case HoldingsIn::Left:
@@ -424,11 +429,15 @@ QString holdingsText(const Holdings& h, HoldingsIn form) {
                     "It still holds %1 gauges and %2 transactions.")
             .arg(count(h.gauges), count(h.transactions));
     case HoldingsIn::Compared: {
-        const QString newest = newer(h.newestGaugeChange, h.newestTransaction);
         QString text = deEn("%1 Prüfmittel, %2 Vorgänge und %3 Stammdatensätze",
                             "%1 gauges, %2 transactions and %3 master data records")
                            .arg(count(h.gauges), count(h.transactions), count(h.masterData));
-        if (!newest.isEmpty()) text += lastChangedText(newest);
+        QString when = newestChangeWords(h);
+        // What differs from the copy was changed after the copy was made.
+        if (afterTheCopy)
+            when += when.isEmpty() ? deEn("nach der Sicherung", "after the backup")
+                                   : deEn(", nach der Sicherung", ", after the backup");
+        if (!when.isEmpty()) text += deEn(" (zuletzt geändert %1)", " (last changed %1)").arg(when);
         return text;
     }
     case HoldingsIn::Log:
@@ -1221,10 +1230,17 @@ LeftoverChoice askAboutLeftoverCopy(int location, bool resetHere) {
         Holdings& inFile = asked.first;
         Holdings& inCopy = asked.second;
         controls::runBesideHoldingInput([&] { std::tie(inFile, inCopy) = holdingsCompared(file, copyFile); });
-        discards += QLatin1Char(' ') + deEn("Die Datenbankdatei enthält jetzt %1, die Sicherung %2.",
-                                            "The database file now holds %1, the backup %2.")
-                                           .arg(holdingsText(inFile, HoldingsIn::Compared),
-                                                holdingsText(inCopy, HoldingsIn::Compared));
+        // Dates of one day, or no date for a row deleted since, do not tell the sides apart.
+        const auto differs = [](const Holdings& h) {
+            return h.gaugesApart > 0 || h.transactionsApart > 0 || h.masterDataApart > 0;
+        };
+        const bool readAlike = newestChangeWords(inFile) == newestChangeWords(inCopy);
+        discards +=
+            QLatin1Char(' ') + deEn("Die Datenbankdatei enthält jetzt %1, die Sicherung %2.",
+                                    "The database file now holds %1, the backup %2.")
+                                   .arg(holdingsText(inFile, HoldingsIn::Compared,
+                                                     readAlike && (differs(inFile) || differs(inCopy))),
+                                        holdingsText(inCopy, HoldingsIn::Compared));
         const QString loss = resetLossText(inFile, inCopy);
         if (!loss.isEmpty()) discards += QLatin1Char(' ') + loss;
     }

@@ -546,60 +546,74 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
 
 // The companion's transfer stores the day it booked, not its time, and the
 // lab's date as the check's; the copy of the start before it holds a booking
-// of Tarvelo's of the same day, with its time. Killed after the transfer,
-// the question's two sides do not read alike: the file's newest change is
-// today's, at a time not stored, the copy's the booking's time, and the
-// transfer's rows are named as what a reset throws away.
-TEST(FileLife, ATransferOfTodayAfterTheCopyIsNotToldAsTheCopysNewestChange) {
-    for (User::Program program : {User::Tarvelo, User::Vendrix}) {
-        const Home h = newHome("home");
-        newFile(h);
-        populate(h.file());
-        {
-            User first(User::Tarvelo, h);
-            ASSERT_TRUE(first.startsOpen()) << first.boxes.join('\n').toStdString();
-            first.end();
+// of Tarvelo's of the same day, with its time and its gauge's change of that
+// day. Killed after the transfer (or after a gauge was deleted, which leaves
+// no date), the question's two sides do not read alike: each side's newest
+// change is today's, and the file's is told as made after the backup; what
+// differs is named as what a reset throws away or brings back.
+TEST(FileLife, AChangeAfterTheCopyIsNotToldAsTheCopysNewestChange) {
+    const struct {
+        const char* change;
+        const char* sql; // ?: today
+        const char* loss;
+    } cases[] = {
+        {"the transfer of 150 lab calibrations",
+         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 150) insert into vorgang "
+         "(vorgang_id, artikel_id, vorgangart_id, vorgangdatum, datum_erstellt, intern) select 200 + i, i, "
+         "8, "
+         "'2026-03-14', ?, '0' from n",
+         "Zurücksetzen verwirft, was seit der Sicherung neu oder geändert ist: 0 Prüfmittel, 150 Vorgänge "
+         "und 1 "
+         "Stammdatensätze;"},
+        {"a gauge deleted", "delete from artikel where artikel_id = 504 and ? <> ''",
+         "es bringt zurück, was seitdem gelöscht oder geändert wurde: 1 Prüfmittel, 0 Vorgänge und 0 "
+         "Stammdatensätze."},
+    };
+    for (const auto& c : cases)
+        for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+            const Home h = newHome("home");
+            newFile(h);
+            populate(h.file());
+            {
+                User first(User::Tarvelo, h);
+                ASSERT_TRUE(first.startsOpen()) << first.boxes.join('\n').toStdString();
+                first.end();
+            }
+            const QDateTime now = QDateTime::currentDateTime();
+            const QString today = now.toString(QStringLiteral("yyyy-MM-dd"));
+            // Tarvelo's own booking of today, as it stores it, before the start whose copy is left.
+            {
+                auto db = testenv::sqliteAt(h.file(), false);
+                ASSERT_TRUE(
+                    trvdb::executeAlone(*db,
+                                        "insert into vorgang (vorgang_id, artikel_id, vorgangart_id, "
+                                        "vorgangdatum, datum_erstellt) values (101, 1, 1, ?, ?)",
+                                        {today + QStringLiteral("  ") + now.toString(u("HH:mm")), today}));
+                ASSERT_TRUE(trvdb::executeAlone(
+                    *db, "update artikel set vorgang_id = 101, datum_geaendert = ? where artikel_id = 1",
+                    {today}));
+            }
+            crashedRun(program, h, 1000);
+            {
+                auto db = testenv::sqliteAt(h.file(), false);
+                ASSERT_TRUE(trvdb::executeAlone(*db, QLatin1String(c.sql), {today}));
+            }
+            User asking(program, h);
+            SCOPED_TRACE(std::string(c.change) + ", " + asking.name());
+            const QString asked = asking.start();
+            ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
+            QStringList sides;
+            for (const QRegularExpressionMatch& m :
+                 QRegularExpression(u("\\(zuletzt geändert [^)]*\\)")).globalMatch(asked))
+                sides << m.captured(0);
+            ASSERT_EQ(sides.size(), 2) << asked.toStdString();
+            EXPECT_NE(sides[0], sides[1]) << asked.toStdString();
+            EXPECT_EQ(sides[0], u("(zuletzt geändert heute, nach der Sicherung)"));
+            EXPECT_EQ(sides[1], u("(zuletzt geändert heute)"));
+            EXPECT_TRUE(asked.contains(u(c.loss))) << asked.toStdString();
+            EXPECT_EQ(asking.answer(0), QStringLiteral("started 1"));
+            asking.end();
         }
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString today = now.toString(QStringLiteral("yyyy-MM-dd"));
-        const QString time = now.toString(QStringLiteral("HH:mm"));
-        {
-            auto c = testenv::sqliteAt(h.file(), false);
-            ASSERT_TRUE(trvdb::executeAlone(*c,
-                                            "insert into vorgang (vorgang_id, artikel_id, vorgangart_id, "
-                                            "vorgangdatum, datum_erstellt) values (101, 1, 1, ?, ?)",
-                                            {today + QStringLiteral("  ") + time, today}));
-        }
-        crashedRun(program, h, 1000);
-        // As the transfer books 150 lab calibrations, after the copy was made.
-        {
-            auto c = testenv::sqliteAt(h.file(), false);
-            ASSERT_TRUE(trvdb::executeAlone(
-                *c,
-                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 150) insert into "
-                "vorgang (vorgang_id, artikel_id, vorgangart_id, vorgangdatum, datum_erstellt, intern) "
-                "select "
-                "200 + i, i, 8, '2026-03-14', ?, '0' from n",
-                {today}));
-        }
-        User asking(program, h);
-        SCOPED_TRACE(asking.name());
-        const QString asked = asking.start();
-        ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
-        QStringList sides;
-        for (const QRegularExpressionMatch& m :
-             QRegularExpression(u("\\(zuletzt geändert [^)]*\\)")).globalMatch(asked))
-            sides << m.captured(0);
-        ASSERT_EQ(sides.size(), 2) << asked.toStdString();
-        EXPECT_NE(sides[0], sides[1]) << asked.toStdString();
-        EXPECT_EQ(sides[0], u("(zuletzt geändert heute)"));
-        EXPECT_EQ(sides[1], u("(zuletzt geändert heute um %1)").arg(time));
-        EXPECT_TRUE(asked.contains(u("Zurücksetzen verwirft, was seit der Sicherung neu oder geändert ist: 0 "
-                                     "Prüfmittel, 150 Vorgänge und 1 Stammdatensätze;")))
-            << asked.toStdString();
-        EXPECT_EQ(asking.answer(0), QStringLiteral("started 1"));
-        asking.end();
-    }
 }
 
 int gaugesIn(const QString& file, const char* where = "1 = 1");
