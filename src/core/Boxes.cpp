@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <utility>
+
 void ShowMeldungNote() {
     controls::MeldungNote::get(core().titlenote, core().notemeldung)->showModal();
 }
@@ -54,6 +56,13 @@ void showNote(const QString& title, const QString& text) {
 
 QString deEn(const char* german, const char* english) {
     return QString::fromUtf8(core().sprachversion == 0 ? german : english);
+}
+
+QString inEnglish(const std::function<QString()>& words) {
+    const int before = std::exchange(core().sprachversion, 1);
+    const QString text = words();
+    core().sprachversion = before;
+    return text;
 }
 
 void showDatabaseError(const QString& message) {

@@ -16,6 +16,9 @@ void showNote(const QString& title, const QString& text);
 void openDocumentOrSay(const QString& path);
 // The German or the English text by core().sprachversion.
 QString deEn(const char* german, const char* english);
+// Words built in English whatever the program's language, for the log;
+// called on the thread that owns the words' language (the start, a window).
+QString inEnglish(const std::function<QString()>& words);
 
 // Shows a box that tells of a refused statement once the caller's group
 // (or the one it runs inside) has ended, so that the box's loop takes no

@@ -169,7 +169,8 @@ std::function<void()>& duringOtherProgramWait() {
 }
 
 // Which program writes or reads, the file does not tell; only which other
-// one of ours has it open.
+// one of ours has it open: the one waited for is named as any program, so
+// that the one named beside it is not read as the writer.
 QString waitingForOtherProgramText() {
     const QString file = DatabaseLock::openFile(core().netdb);
     const QString other = DatabaseLock::otherProgram(file);
@@ -177,18 +178,18 @@ QString waitingForOtherProgramText() {
         if (other.isEmpty())
             return deEn("Warte auf das andere Programm, das gerade aus der Datenbankdatei liest …",
                         "Waiting for the other program, which is reading the database file …");
-        return deEn("Warte auf das andere Programm, das gerade aus der Datenbankdatei liest (geöffnet hat "
+        return deEn("Warte auf ein anderes Programm, das gerade aus der Datenbankdatei liest (geöffnet hat "
                     "sie auch %1) …",
-                    "Waiting for the other program, which is reading the database file (%1 has it open "
+                    "Waiting for another program, which is reading the database file (%1 has it open "
                     "too) …")
             .arg(other);
     }
     if (other.isEmpty())
         return deEn("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …",
                     "Waiting for the other program, which is writing to the database file …");
-    return deEn("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt (geöffnet hat "
+    return deEn("Warte auf ein anderes Programm, das gerade in die Datenbankdatei schreibt (geöffnet hat "
                 "sie auch %1) …",
-                "Waiting for the other program, which is writing to the database file (%1 has it open "
+                "Waiting for another program, which is writing to the database file (%1 has it open "
                 "too) …")
         .arg(other);
 }

@@ -46,14 +46,6 @@ bool german() {
     return core().sprachversion == 0;
 }
 
-// Words built in English whatever the program's language, for the log.
-QString inEnglish(const std::function<QString()>& words) {
-    const int before = std::exchange(core().sprachversion, 1);
-    const QString text = words();
-    core().sprachversion = before;
-    return text;
-}
-
 QString databaseFile(int location) {
     return QDir(paths::locationFolder(location)).filePath(QLatin1String(paths::DatabaseFileName));
 }
@@ -268,6 +260,18 @@ const std::vector<const char*>& masterDataTables() {
 // "yyyy-MM-dd  HH:mm", with two blanks.
 const QString kEvenBlanks = QStringLiteral("replace(%1, '  ', ' ')");
 
+// The newest of the stored times `when` gives for the rows of the table. A
+// row that stores only its day was made at some time of that day, as late as
+// any time stored for the same day: the newest is then that day, told without
+// a time, never an earlier time of it.
+QString newestSql(const QString& when, const char* table) {
+    return QStringLiteral("select case when t is null or d >= substr(t, 1, 10) then d else t end from "
+                          "(select max(case when length(trim(w)) > 10 then w end) as t, "
+                          "max(case when length(trim(w)) <= 10 then w end) as d from "
+                          "(select %1 as w from %2))")
+        .arg(when, QLatin1String(table));
+}
+
 Holdings holdingsOf(trvdb::Connection& c) {
     Holdings h;
     QString v;
@@ -286,18 +290,20 @@ Holdings holdingsOf(trvdb::Connection& c) {
     // By when it was booked, not by the date it is for (a lab's date, a
     // backdated check): the day it was made, with the time Tarvelo stores in
     // the date of a booking made that day; older rows know only their date.
-    if (firstField(c,
-                   QStringLiteral("select max(case when coalesce(datum_erstellt, '') = '' then %1 "
-                                  "when substr(vorgangdatum, 1, 10) = substr(datum_erstellt, 1, 10) then %1 "
-                                  "else %2 end) from vorgang")
-                       .arg(kEvenBlanks.arg(QStringLiteral("vorgangdatum")),
-                            kEvenBlanks.arg(QStringLiteral("datum_erstellt"))),
-                   {}, &v))
+    if (firstField(
+            c,
+            newestSql(QStringLiteral("case when coalesce(datum_erstellt, '') = '' then %1 "
+                                     "when substr(vorgangdatum, 1, 10) = substr(datum_erstellt, 1, 10) "
+                                     "then %1 else %2 end")
+                          .arg(kEvenBlanks.arg(QStringLiteral("vorgangdatum")),
+                               kEvenBlanks.arg(QStringLiteral("datum_erstellt"))),
+                      "vorgang"),
+            {}, &v))
         h.newestTransaction = v;
     if (firstField(c,
-                   QStringLiteral("select max(%1) from artikel")
-                       .arg(kEvenBlanks.arg(QStringLiteral("coalesce(nullif(datum_geaendert, ''), "
-                                                           "datum_erstellt)"))),
+                   newestSql(kEvenBlanks.arg(QStringLiteral("coalesce(nullif(datum_geaendert, ''), "
+                                                            "datum_erstellt)")),
+                             "artikel"),
                    {}, &v))
         h.newestGaugeChange = v;
     return h;
@@ -373,30 +379,48 @@ std::pair<Holdings, Holdings> holdingsCompared(const QString& file, const QStrin
     return both;
 }
 
-// A stored date as the user reads it, with its time where one is stored.
-QString shownDate(const QString& stored) {
+// When the newest change was made, as the user reads it: its day, with its
+// time where one is stored; today's as "today".
+QString whenChanged(const QString& stored) {
     const bool de = german();
     const QString even = stored.simplified();
+    const bool today = QDate::fromString(even.left(10), QStringLiteral("yyyy-MM-dd")) == QDate::currentDate();
     for (const QString& form : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm")}) {
         const QDateTime at = QDateTime::fromString(even.left(form.size()), form);
-        if (at.isValid())
-            return at.toString(de ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("MM/dd/yyyy HH:mm"));
+        if (!at.isValid()) continue;
+        if (today) return deEn("heute um %1", "today at %1").arg(at.toString(QStringLiteral("HH:mm")));
+        return deEn("am %1", "on %1")
+            .arg(at.toString(de ? QStringLiteral("dd.MM.yyyy HH:mm") : QStringLiteral("MM/dd/yyyy HH:mm")));
     }
+    if (today) return deEn("heute", "today");
     const QDate day = QDate::fromString(even.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (day.isValid()) return day.toString(de ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("MM/dd/yyyy"));
-    return stored;
+    return deEn("am %1", "on %1")
+        .arg(day.isValid() ? day.toString(de ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("MM/dd/yyyy"))
+                           : stored);
 }
 
-// The newer of two stored times ("yyyy-MM-dd[ HH:mm[:ss]]", blanks evened).
+// The newer of two stored times ("yyyy-MM-dd[ HH:mm[:ss]]", blanks evened);
+// of one day, the one that knows no time, which may be the later.
 QString newer(const QString& a, const QString& b) {
-    return a.simplified() >= b.simplified() ? a : b;
+    const QString x = a.simplified(), y = b.simplified();
+    if (x.left(10) != y.left(10)) return x.left(10) > y.left(10) ? a : b;
+    if (x.size() <= 10) return a;
+    if (y.size() <= 10) return b;
+    return x >= y ? a : b;
+}
+
+// When a side's newest change was made, in words; empty where it holds none with a date.
+QString newestChangeWords(const Holdings& h) {
+    const QString newest = newer(h.newestGaugeChange, h.newestTransaction);
+    return newest.isEmpty() ? QString() : whenChanged(newest);
 }
 
 // The holdings in words: what a damaged file still holds (Left), one side of
 // what a reset changes with the newest change of each (Compared), and the
 // same for the log, its dates as stored (Log).
+// afterTheCopy: the side's date reads as the other's, though the two differ.
 enum class HoldingsIn { Left, Compared, Log };
-QString holdingsText(const Holdings& h, HoldingsIn form) {
+QString holdingsText(const Holdings& h, HoldingsIn form, bool afterTheCopy = false) {
     const auto count = [](qint64 n) { return n < 0 ? QStringLiteral("?") : QString::number(n); };
     switch (form) {
     case HoldingsIn::Left:
@@ -405,13 +429,15 @@ QString holdingsText(const Holdings& h, HoldingsIn form) {
                     "It still holds %1 gauges and %2 transactions.")
             .arg(count(h.gauges), count(h.transactions));
     case HoldingsIn::Compared: {
-        const QString newest = newer(h.newestGaugeChange, h.newestTransaction);
         QString text = deEn("%1 Prüfmittel, %2 Vorgänge und %3 Stammdatensätze",
                             "%1 gauges, %2 transactions and %3 master data records")
                            .arg(count(h.gauges), count(h.transactions), count(h.masterData));
-        text += newest.isEmpty()
-                    ? QString()
-                    : deEn(" (zuletzt geändert am %1)", " (last changed on %1)").arg(shownDate(newest));
+        QString when = newestChangeWords(h);
+        // What differs from the copy was changed after the copy was made.
+        if (afterTheCopy)
+            when += when.isEmpty() ? deEn("nach der Sicherung", "after the backup")
+                                   : deEn(", nach der Sicherung", ", after the backup");
+        if (!when.isEmpty()) text += deEn(" (zuletzt geändert %1)", " (last changed %1)").arg(when);
         return text;
     }
     case HoldingsIn::Log:
@@ -427,6 +453,14 @@ QString holdingsText(const Holdings& h, HoldingsIn form) {
     return part("gauges", h.gauges, h.newestGaugeChange) + QStringLiteral(", ") +
            part("transactions", h.transactions, h.newestTransaction) + QStringLiteral(", ") +
            part("master data records", h.masterData, QString());
+}
+
+// What a damaged file still holds, in the language of the moment.
+QString holdsText(const FileCheck& found) {
+    Holdings h;
+    h.gauges = found.heldGauges;
+    h.transactions = found.heldTransactions;
+    return holdingsText(h, HoldingsIn::Left);
 }
 
 // What a reset throws away (the file's rows the copy does not hold as they
@@ -491,7 +525,11 @@ FileCheck contentCheck(trvdb::Connection& c) {
         return found;
     found.health = FileHealth::NoDatabase;
     found.tarveloTables = v.toLongLong() > 0;
-    if (found.tarveloTables) found.holds = holdingsText(holdingsOf(c), HoldingsIn::Left);
+    if (found.tarveloTables) {
+        const Holdings h = holdingsOf(c);
+        found.heldGauges = h.gauges;
+        found.heldTransactions = h.transactions;
+    }
     return found;
 }
 
@@ -551,7 +589,7 @@ QString noDatabaseText(const QString& shownFile, const FileCheck& found) {
                     "The database file %1 holds no Tarvelo database.")
                    .arg(shownFile) +
                QLatin1Char(' ') + removableFileAdvice();
-    const QString& holds = found.holds;
+    const QString holds = holdsText(found);
     return deEn("Die Datenbankdatei %1 ist beschädigt: ihre Versionszeilen (Tabelle trv_version) fehlen "
                 "oder sind unvollständig.",
                 "The database file %1 is damaged: its version rows (table trv_version) are missing or "
@@ -991,7 +1029,7 @@ QString asideName(const QString& copyFile) {
 // The copy of another database, or one not shown to be this one's, put aside
 // under a name of its own and told; never offered as the way back. False when
 // it could not be moved: then nothing goes on over it.
-void putCopyAside(int location, CopyOwner owner, const QString& fileState, bool* goOn) {
+void putCopyAside(int location, CopyOwner owner, const std::function<QString()>& fileState, bool* goOn) {
     const QString file = QDir::toNativeSeparators(databaseFile(location));
     const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
     const QString aside = asideName(copyFile);
@@ -1032,7 +1070,7 @@ void putCopyAside(int location, CopyOwner owner, const QString& fileState, bool*
                      ? QStringLiteral("it carries no identity or another start's mark")
                      : QStringLiteral("it carries no identity and holds none of the file's gauges"),
                  moved ? QStringLiteral("put aside as %1").arg(aside) : QStringLiteral("cannot be moved")));
-    *goOn = moved && fileState.isEmpty();
+    *goOn = moved && !fileState;
     reportFileProblem([&] {
         QString text = which() + QLatin1Char(' ');
         if (moved)
@@ -1051,7 +1089,7 @@ void putCopyAside(int location, CopyOwner owner, const QString& fileState, bool*
                     "So Reset is not offered, and %2 cannot put it aside; nothing in the database file was "
                     "changed. Move the backup %1 to another folder and start %2 again.")
                     .arg(shownCopy, program);
-        if (!fileState.isEmpty()) text += QLatin1Char(' ') + fileState;
+        if (fileState) text += QLatin1Char(' ') + fileState();
         return text;
     });
 }
@@ -1064,7 +1102,7 @@ std::pair<Holdings, Holdings>& askedHoldings(int location) {
 
 } // namespace
 
-LeftoverChoice askAboutLeftoverCopy(int location) {
+LeftoverChoice askAboutLeftoverCopy(int location, bool resetHere) {
     const bool de = german();
     const QString file = databaseFile(location);
     const QString copyFile = besideDatabaseFile(location, paths::BackupFileName);
@@ -1093,6 +1131,8 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
         if (owner != CopyOwner::Own && owner != CopyOwner::Undecided) copySound = false;
     }
     const CopyKept kept = CopyKeptWhy(location);
+    // Only where this start opens the file itself is its reset a way back.
+    const bool offerReset = copySound && resetHere;
     QString text =
         de ? QString::fromUtf8("Das Programm wurde bei der letzten Nutzung nicht ordnungsgemäß geschlossen.")
            : QStringLiteral("The application was not correctly quited.");
@@ -1110,7 +1150,7 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                                    "program held it or it could not be read; the backup of that session's "
                                    "start was kept for that reason.");
     // The way back is named only where it is offered.
-    if (copySound) {
+    if (offerReset) {
         text += QLatin1Char(' ');
         text +=
             de ? QString::fromUtf8("Wenn Sie auf Zurücksetzen klicken, müssen Sie das Programm neu starten. ")
@@ -1157,6 +1197,15 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                             .arg(shownCopy, copy.locked
                                                 ? QStringLiteral(" as another program holds it locked")
                                                 : QString()));
+    else if (!resetHere)
+        discards =
+            deEn("Zurücksetzen wird hier nicht angeboten: diese Anmeldung öffnet eine Server-Datenbank, "
+                 "nicht die Datenbankdatei. Um die Datenbankdatei auf die Sicherung %1 zurückzusetzen, "
+                 "beenden Sie Tarvelo und starten Sie es mit der Datenbankdatei erneut.",
+                 "Reset is not offered here: this login opens a server database, not the database "
+                 "file. To reset the database file to the backup %1, quit Tarvelo and start it again "
+                 "with the database file.")
+                .arg(shownCopy);
     else if (kept == CopyKept::Outlived || kept == CopyKept::OutlivedUnchecked)
         // A copy an orderly end outlived is older than that end's work: going back loses it too.
         discards =
@@ -1174,68 +1223,83 @@ LeftoverChoice askAboutLeftoverCopy(int location) {
                       : QStringLiteral("Reset restores the database as it was when the last session started: "
                                        "everything saved since then is lost.");
     // What a reset changes, in the user's records.
-    if (copySound) {
+    if (offerReset) {
         // Plain references: a lambda may not capture a structured binding
         // before clang 16.
         std::pair<Holdings, Holdings>& asked = askedHoldings(location);
         Holdings& inFile = asked.first;
         Holdings& inCopy = asked.second;
         controls::runBesideHoldingInput([&] { std::tie(inFile, inCopy) = holdingsCompared(file, copyFile); });
-        discards += QLatin1Char(' ') + deEn("Die Datenbankdatei enthält jetzt %1, die Sicherung %2.",
-                                            "The database file now holds %1, the backup %2.")
-                                           .arg(holdingsText(inFile, HoldingsIn::Compared),
-                                                holdingsText(inCopy, HoldingsIn::Compared));
+        // Dates of one day, or no date for a row deleted since, do not tell the sides apart.
+        const auto differs = [](const Holdings& h) {
+            return h.gaugesApart > 0 || h.transactionsApart > 0 || h.masterDataApart > 0;
+        };
+        const bool readAlike = newestChangeWords(inFile) == newestChangeWords(inCopy);
+        discards +=
+            QLatin1Char(' ') + deEn("Die Datenbankdatei enthält jetzt %1, die Sicherung %2.",
+                                    "The database file now holds %1, the backup %2.")
+                                   .arg(holdingsText(inFile, HoldingsIn::Compared,
+                                                     readAlike && (differs(inFile) || differs(inCopy))),
+                                        holdingsText(inCopy, HoldingsIn::Compared));
         const QString loss = resetLossText(inFile, inCopy);
         if (!loss.isEmpty()) discards += QLatin1Char(' ') + loss;
     }
-    QString state;
-    if (sound)
-        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist unbeschädigt. Mit „Aktuelle Datei "
+    // The file's state in the language of the moment, built again for the log.
+    const auto fileState = [&] {
+        const bool de = german();
+        QString text;
+        if (sound)
+            text =
+                de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist unbeschädigt. Mit „Aktuelle Datei "
                                        "behalten“ arbeiten Sie mit allen gespeicherten Daten weiter.")
                    : QStringLiteral("The current database file is sound. \"Keep current file\" goes on with "
                                     "everything that was saved.");
-    else if (current.health == FileHealth::Damaged)
-        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist beschädigt.")
-                   : QStringLiteral("The current database file is damaged.");
-    else if (current.health == FileHealth::NoDatabase && current.tarveloTables)
-        state = deEn("Die aktuelle Datenbankdatei ist beschädigt: ihre Versionszeilen fehlen oder sind "
-                     "unvollständig.",
-                     "The current database file is damaged: its version rows are missing or incomplete.") +
-                (current.holds.isEmpty() ? QString() : QLatin1Char(' ') + current.holds);
-    else if (current.health == FileHealth::NoDatabase)
-        state = current.empty
-                    ? deEn("Die aktuelle Datenbankdatei ist leer.", "The current database file is empty.")
-                    : deEn("Die aktuelle Datenbankdatei enthält keine Tarvelo-Datenbank.",
-                           "The current database file holds no Tarvelo database.");
-    else if (!QFileInfo::exists(file))
-        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei fehlt.")
-                   : QStringLiteral("The current database file is missing.");
-    else if (current.locked)
-        state =
-            de ? QString::fromUtf8("Die aktuelle Datenbankdatei konnte nicht geprüft werden: ein anderes "
-                                   "Programm hält sie gesperrt. Beenden Sie jenes Programm und starten "
-                                   "Sie erneut.")
-               : QStringLiteral("The current database file could not be checked: another program holds it "
-                                "locked. Quit that program and start again.");
-    else
-        state = de ? QString::fromUtf8("Die aktuelle Datenbankdatei konnte nicht gelesen und darum nicht "
-                                       "geprüft werden.")
-                   : QStringLiteral("The current database file could not be read and so not be checked.");
-    // Neither is a way on: only a sound backup put in the file's place is.
-    if (!sound && !copySound &&
-        (current.health == FileHealth::Damaged || current.health == FileHealth::NoDatabase))
-        state +=
-            de ? QString::fromUtf8(" Legen Sie eine unbeschädigte Sicherung der Datenbankdatei an ihre "
-                                   "Stelle und starten Sie erneut.")
-               : QStringLiteral(" Put a sound backup of the database file in its place and start again.");
+        else if (current.health == FileHealth::Damaged)
+            text = de ? QString::fromUtf8("Die aktuelle Datenbankdatei ist beschädigt.")
+                      : QStringLiteral("The current database file is damaged.");
+        else if (current.health == FileHealth::NoDatabase && current.tarveloTables)
+            text = deEn("Die aktuelle Datenbankdatei ist beschädigt: ihre Versionszeilen fehlen oder sind "
+                        "unvollständig.",
+                        "The current database file is damaged: its version rows are missing or incomplete.") +
+                   (holdsText(current).isEmpty() ? QString() : QLatin1Char(' ') + holdsText(current));
+        else if (current.health == FileHealth::NoDatabase)
+            text = current.empty
+                       ? deEn("Die aktuelle Datenbankdatei ist leer.", "The current database file is empty.")
+                       : deEn("Die aktuelle Datenbankdatei enthält keine Tarvelo-Datenbank.",
+                              "The current database file holds no Tarvelo database.");
+        else if (!QFileInfo::exists(file))
+            text = de ? QString::fromUtf8("Die aktuelle Datenbankdatei fehlt.")
+                      : QStringLiteral("The current database file is missing.");
+        else if (current.locked)
+            text =
+                de ? QString::fromUtf8("Die aktuelle Datenbankdatei konnte nicht geprüft werden: ein anderes "
+                                       "Programm hält sie gesperrt. Beenden Sie jenes Programm und starten "
+                                       "Sie erneut.")
+                   : QStringLiteral(
+                         "The current database file could not be checked: another program holds it "
+                         "locked. Quit that program and start again.");
+        else
+            text = de ? QString::fromUtf8("Die aktuelle Datenbankdatei konnte nicht gelesen und darum nicht "
+                                          "geprüft werden.")
+                      : QStringLiteral("The current database file could not be read and so not be checked.");
+        // Neither is a way on: only a sound backup put in the file's place is.
+        if (!sound && !copySound &&
+            (current.health == FileHealth::Damaged || current.health == FileHealth::NoDatabase))
+            text +=
+                de ? QString::fromUtf8(" Legen Sie eine unbeschädigte Sicherung der Datenbankdatei an ihre "
+                                       "Stelle und starten Sie erneut.")
+                   : QStringLiteral(" Put a sound backup of the database file in its place and start again.");
+        return text;
+    };
+    const QString state = fileState();
     if (owner == CopyOwner::Other || owner == CopyOwner::NotLastStart || owner == CopyOwner::Unproven) {
         bool goOn = false;
-        putCopyAside(location, owner, sound ? QString() : state, &goOn);
+        putCopyAside(location, owner, sound ? std::function<QString()>() : fileState, &goOn);
         return goOn ? LeftoverChoice::Keep : LeftoverChoice::Refused;
     }
     QStringList buttons{de ? QStringLiteral("Beenden") : QStringLiteral("Quit")};
     std::vector<LeftoverChoice> choices{LeftoverChoice::Quit};
-    if (copySound) {
+    if (offerReset) {
         buttons << (de ? QString::fromUtf8("Zurücksetzen") : QStringLiteral("Reset"));
         choices.push_back(LeftoverChoice::Reset);
     }

@@ -16,7 +16,8 @@ enum class LeftoverChoice { Quit, Reset, Keep, Refused };
 // Asks what to do about the backup copy a run left behind. Keeping the
 // current file is offered only when SQLite finds it sound. A copy that a
 // later run's orderly end outlived is not offered as the start of the last use.
-LeftoverChoice askAboutLeftoverCopy(int location);
+// resetHere false: the start opens a server database, and no reset is offered.
+LeftoverChoice askAboutLeftoverCopy(int location, bool resetHere = true);
 
 // Both programs' start, holding its lock, before it makes its copy and opens
 // the file: a backup copy that no running program holds was left by a run
@@ -46,10 +47,11 @@ struct FileCheck {
     // The check could not run because another program holds the file.
     bool locked = false;
     // NoDatabase: it holds Tarvelo's tables all the same (its version rows
-    // damaged or incomplete), and what of the user's records is in them, as
-    // a sentence (empty when nothing can be counted).
+    // damaged or incomplete), and what of the user's records is in them (-1
+    // where it cannot be counted), told in the language of the words around.
     bool tarveloTables = false;
-    QString holds;
+    qint64 heldGauges = -1;
+    qint64 heldTransactions = -1;
 };
 // The one judgment of a file for the start, the end and the crash road:
 // SQLite's quick check (every page read) or, full, its integrity check (the

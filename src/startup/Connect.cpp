@@ -34,6 +34,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 // The texts and codes in which the connections differ.
@@ -91,17 +93,23 @@ const Texts mysqlTexts{"Verbindung zu MySQL",
                        true,
                        "360"};
 
-// Sets the stop texts and shows the text in a plain box.
-void report(const QString& title, const QString& text) {
-    logLine(title + QStringLiteral(": ") + text);
-    App.titlestop = title;
-    App.stopmeldung = text;
+using Words = std::function<QString()>;
+
+// Sets the stop texts and shows the text in a plain box; the log has them in
+// English, as every line of the log.
+void report(const Words& title, const Words& text) {
+    logLine(inEnglish(title) + QStringLiteral(": ") + inEnglish(text));
+    App.titlestop = title();
+    App.stopmeldung = text();
     controls::msgBox(App.stopmeldung);
 }
 
-void report(const Texts& t, const char* de, const char* en, const QString& more = QString()) {
-    report(deEn(t.titleDe, t.titleEn),
-           more.isEmpty() ? deEn(de, en) : deEn(de, en) + QLatin1Char('\n') + more);
+void report(const Texts& t, const char* de, const char* en, const Words& more = {}) {
+    report([&] { return deEn(t.titleDe, t.titleEn); },
+           [&] {
+               const QString added = more ? more() : QString();
+               return added.isEmpty() ? deEn(de, en) : deEn(de, en) + QLatin1Char('\n') + added;
+           });
 }
 
 bool isFileKind(int kind) {
@@ -137,23 +145,29 @@ QString openFailureCause(int kind, const trvdb::DbError& error) {
 void reportUnknownLevel(const Texts& t, int kind, const QString& level) {
     bool number = false;
     const bool newer = level.toInt(&number) > 390 && number;
-    const QString which = whichDatabase(kind);
-    const QString text =
-        newer
-            ? deEn("Die Datenbank %1 hat den Stand „%2“, den erst eine neuere Tarvelo-Version kennt. "
-                   "Tarvelo hat nichts an ihr geändert. Arbeiten Sie mit der neueren Tarvelo-Version, oder "
-                   "installieren Sie sie hier.",
-                   "The database %1 is at level \"%2\", which only a newer version of Tarvelo knows. "
-                   "Tarvelo changed nothing in it. Work with the newer version of Tarvelo, or install it "
-                   "here.")
-                  .arg(which, level)
-            : deEn("Die Datenbank %1 hat den Stand „%2“, den Tarvelo nicht kennt. Tarvelo hat nichts an ihr "
-                   "geändert. Öffnen Sie eine Sicherung der Datenbank.",
-                   "The database %1 is at level \"%2\", which Tarvelo does not know. Tarvelo changed nothing "
-                   "in it. Open a backup of the database.")
-                  .arg(which, level);
-    logLine(QStringLiteral("%1: unknown schema level \"%2\"").arg(which, level));
-    report(deEn(t.titleDe, t.titleEn), text);
+    const auto text = [&] {
+        const QString which = whichDatabase(kind);
+        return newer
+                   ? deEn("Die Datenbank %1 hat den Stand „%2“, den erst eine neuere Tarvelo-Version kennt. "
+                          "Tarvelo hat nichts an ihr geändert. Arbeiten Sie mit der neueren Tarvelo-Version, "
+                          "oder "
+                          "installieren Sie sie hier.",
+                          "The database %1 is at level \"%2\", which only a newer version of Tarvelo knows. "
+                          "Tarvelo changed nothing in it. Work with the newer version of Tarvelo, or install "
+                          "it "
+                          "here.")
+                         .arg(which, level)
+                   : deEn("Die Datenbank %1 hat den Stand „%2“, den Tarvelo nicht kennt. Tarvelo hat nichts "
+                          "an ihr "
+                          "geändert. Öffnen Sie eine Sicherung der Datenbank.",
+                          "The database %1 is at level \"%2\", which Tarvelo does not know. Tarvelo changed "
+                          "nothing "
+                          "in it. Open a backup of the database.")
+                         .arg(which, level);
+    };
+    logLine(QStringLiteral("%1: unknown schema level \"%2\"")
+                .arg(inEnglish([&] { return whichDatabase(kind); }), level));
+    report([&] { return deEn(t.titleDe, t.titleEn); }, text);
 }
 
 using connectsteps::firstField;
@@ -177,18 +191,19 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     const bool file = isFileKind(kind);
     const connectsteps::Tables tables = connectsteps::tablesOf(c);
     if (!tables.listed) {
-        report(t, t.listDe, t.listEn,
-               file ? deEn("Die Datei %1 kann nicht als Datenbank gelesen werden.",
-                           "The file %1 cannot be read as a database.")
-                              .arg(fileOf(kind)) +
-                          QLatin1Char(' ') + replaceFileAdvice()
-                    : QString());
+        report(t, t.listDe, t.listEn, [&] {
+            return file ? deEn("Die Datei %1 kann nicht als Datenbank gelesen werden.",
+                               "The file %1 cannot be read as a database.")
+                                  .arg(fileOf(kind)) +
+                              QLatin1Char(' ') + replaceFileAdvice()
+                        : QString();
+        });
         return t.listCode;
     }
     if (!tables.versionTable) {
-        QString more;
-        if (file) more = singleuser::noDatabaseText(fileOf(kind), singleuser::contentCheck(c));
-        report(t, t.missingDe, t.missingEn, more);
+        const singleuser::FileCheck found = file ? singleuser::contentCheck(c) : singleuser::FileCheck{};
+        report(t, t.missingDe, t.missingEn,
+               [&] { return file ? singleuser::noDatabaseText(fileOf(kind), found) : QString(); });
         return 1;
     }
     App.metasearchtab = tables.metasearch;
@@ -203,7 +218,7 @@ int checkAndUpgrade(trvdb::Connection& c, int kind, const Texts& t) {
     if (expected && language != QLatin1String(expected)) {
         report(t, "Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support..",
                "Error 4: Invalid database language. Please contact the support.",
-               deEn("Datenbank: %1", "Database: %1").arg(whichDatabase(kind)));
+               [&] { return deEn("Datenbank: %1", "Database: %1").arg(whichDatabase(kind)); });
         return t.languageCode;
     }
 
@@ -264,7 +279,7 @@ int connectSingleUser(int location, const Texts& t) {
         logLine(QStringLiteral("cannot open %1: %2").arg(file, conn->lastError().message));
         if (!singleuser::reportLockedFile(location, conn->lastError()))
             report(t, "Fehler 1: Kann die Datenbankdatei nicht öffnen", "Error 1: Can't open database file",
-                   openFailureCause(location == 1 ? 3 : 0, conn->lastError()));
+                   [&] { return openFailureCause(location == 1 ? 3 : 0, conn->lastError()); });
         return 1;
     }
     if (!singleuser::soundOrReport(*conn, location)) {
@@ -280,7 +295,7 @@ int connectSingleUser(int location, const Texts& t) {
         conn->close();
         logLine(QStringLiteral("no backup copy beside %1").arg(file));
         report(t, "Ein Fehler ist aufgetreten: Kann keine Backup erstellen",
-               "Error: Can't create backup file", singleuser::copyNotMadeCause(location));
+               "Error: Can't create backup file", [&] { return singleuser::copyNotMadeCause(location); });
         return 1;
     }
     const int checked = checkAndUpgrade(*conn, location == 1 ? 3 : 0, t);
@@ -370,7 +385,8 @@ int ConnectToODBC() {
         logLine(QStringLiteral("ODBC open failed: %1").arg(err.message));
         // The server behind the data source refused the login.
         refusedLogin() = connectsteps::odbcLoginRefused(err);
-        report(deEn(odbcTexts.titleDe, odbcTexts.titleEn), connectsteps::odbcConnectFailure(err));
+        report([] { return deEn(odbcTexts.titleDe, odbcTexts.titleEn); },
+               [&] { return connectsteps::odbcConnectFailure(err); });
         return 1;
     }
     warnWhenUmlautsChange(*conn);
@@ -383,7 +399,8 @@ int ConnectToMYSQL() {
     if (!conn->connect()) {
         logLine(QStringLiteral("MySQL connect failed: %1").arg(conn->lastError().message));
         refusedLogin() = connectsteps::mysqlLoginRefused(*conn);
-        report(deEn(mysqlTexts.titleDe, mysqlTexts.titleEn), connectsteps::mysqlConnectFailure(*conn));
+        report([] { return deEn(mysqlTexts.titleDe, mysqlTexts.titleEn); },
+               [&] { return connectsteps::mysqlConnectFailure(*conn); });
         return 1;
     }
     return checkAndUpgrade(*conn, 2, mysqlTexts);
@@ -414,9 +431,12 @@ int DoOpenExistingDBTW() {
             connect = ConnectToRanger;
             break;
         default:
-            report(deEn("Fehler", "Error"),
-                   deEn("Es ist ein Connect Fehler aufgetreten, bitte benachrichtigen Sie den Entwickler",
-                        "Connect Error: Please contact the developer"));
+            report([] { return deEn("Fehler", "Error"); },
+                   [] {
+                       return deEn("Es ist ein Connect Fehler aufgetreten, bitte benachrichtigen Sie den "
+                                   "Entwickler",
+                                   "Connect Error: Please contact the developer");
+                   });
             return 1;
         }
         App.connected = connect();
@@ -425,9 +445,9 @@ int DoOpenExistingDBTW() {
             // the way back to the login behind it.
             // So is a single-user file refused in a box that said why.
             if (refusedLogin() || refusedFileOpen())
-                logLine(QStringLiteral("Verbinden...: ") + deEn(de, en));
+                logLine(QStringLiteral("Connect...: ") + QString::fromUtf8(en));
             else
-                report(deEn("Verbinden...", "Connect..."), deEn(de, en));
+                report([] { return deEn("Verbinden...", "Connect..."); }, [&] { return deEn(de, en); });
             return 1;
         }
 

@@ -66,8 +66,9 @@ bool prepareSingleUserFile() {
         return false;
     }
     if (!App.appCrash) return true;
-    // A server database after a file's crash earlier in this run.
-    switch (singleuser::askAboutLeftoverCopy(location)) {
+    // A server database after a file's crash earlier in this run: the file is
+    // not what this start opens, so no reset of it is offered.
+    switch (singleuser::askAboutLeftoverCopy(location, false)) {
     case singleuser::LeftoverChoice::Keep:
         // Only the copy the question named goes; another in its place since is kept, as told.
         if (!singleuser::dropAskedCopy(location)) {
@@ -78,9 +79,8 @@ bool prepareSingleUserFile() {
         App.appCrash = false;
         CreateBackupFile(location);
         return true;
-    case singleuser::LeftoverChoice::Reset:
-        break;
     case singleuser::LeftoverChoice::Refused:
+    case singleuser::LeftoverChoice::Reset: // not offered here
         setFileRefused(true);
         App.requestQuit();
         break;

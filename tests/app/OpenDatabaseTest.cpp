@@ -5,6 +5,7 @@
 #include "controls/TestResponder.h"
 #include "core/Backup.h"
 #include "core/Indexes.h"
+#include "core/Log.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "core/Upgrade.h"
@@ -541,6 +542,38 @@ TEST_F(SingleUserLogin, LeftoverCopyQuitKeepsEverything) {
     EXPECT_TRUE(CheckForBackupFile(0));
 }
 
+// A login to a server database after the file's crash question earlier in
+// this run: the file is not what this login opens, so no reset of it is
+// offered, the words say how to reset it, and nothing of either file changes.
+TEST_F(SingleUserLogin, AServerLoginAfterTheFilesCrashOffersNoResetOfTheFile) {
+    ASSERT_TRUE(QFile::copy(program + "/tarvelo30.rsd", prefsFile()));
+    {
+        auto c = testenv::sqliteAt(prefsFile(), false);
+        ASSERT_TRUE(trvdb::executeAlone(*c, "insert into trv_version (id, benennung1) values (6, 'own')"));
+    }
+    ASSERT_TRUE(QFile::copy(prefsFile(), prefsFile(paths::BackupFileName)));
+    const QByteArray file = bytes(prefsFile());
+    const QByteArray copy = bytes(prefsFile(paths::BackupFileName));
+    App.appCrash = true;
+    App.netdb = 2;
+    responder.queueAnswer(0); // "Beenden"
+    Login();
+    ASSERT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(responder.shown[0].buttons, QStringList({"Beenden", "Aktuelle Datei behalten"}));
+    EXPECT_FALSE(responder.shown[0].text.contains(QString::fromUtf8("Zurücksetzen")))
+        << responder.shown[0].text.toStdString();
+    EXPECT_TRUE(responder.shown[0].explanation.contains(
+        QString::fromUtf8(
+            "Zurücksetzen wird hier nicht angeboten: diese Anmeldung öffnet eine Server-Datenbank, "
+            "nicht die Datenbankdatei. Um die Datenbankdatei auf die Sicherung %1 zurückzusetzen, "
+            "beenden Sie Tarvelo und starten Sie es mit der Datenbankdatei erneut.")
+            .arg(QDir::toNativeSeparators(prefsFile(paths::BackupFileName)))))
+        << responder.shown[0].explanation.toStdString();
+    EXPECT_TRUE(App.quitRequested);
+    EXPECT_EQ(bytes(prefsFile()), file);
+    EXPECT_EQ(bytes(prefsFile(paths::BackupFileName)), copy);
+}
+
 TEST_F(SingleUserLogin, LeftoverCopyResetRestoresTheCopy) {
     ASSERT_TRUE(QFile::copy(program + "/tarvelo30.rsd", prefsFile(paths::BackupFileName)));
     {
@@ -588,6 +621,16 @@ TEST_F(SingleUserLogin, FailedOpenLeavesNoCopyBehind) {
         responder.shown[0].text.contains(prefsFile() + QString::fromUtf8(" ist keine Tarvelo-Datenbank")));
     EXPECT_TRUE(App.quitRequested);
     EXPECT_FALSE(CheckForBackupFile(0));
+    // The log has the refusal in English, whatever the user reads.
+    QFile log(logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("Error 1: Can't open database file\nThe file %1 is no Tarvelo "
+                                               "database, or its beginning is damaged.")
+                                    .arg(prefsFile())))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QString::fromUtf8("Kann die Datenbankdatei nicht öffnen")))
+        << logged.toStdString();
 }
 
 TEST_F(SingleUserLogin, MissingTemplateAndFileReportTheBackup) {

@@ -6,6 +6,7 @@
 #include "support/SqliteShell.h"
 #include "support/TestEnv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -379,6 +380,8 @@ QString damagedVersionRows(const Home& h, const char* program = "Tarvelo") {
         .arg(h.file(), QLatin1String(program));
 }
 
+QString logOf(const Home& h);
+
 const QString RemoveAdvice = u("oder entfernen Sie die Datei, damit Tarvelo beim nächsten Start eine leere "
                                "Datenbank anlegt");
 
@@ -434,6 +437,13 @@ TEST(FileLife, OnlyAFileWithoutTarvelosTablesIsAdvisedToBeRemoved) {
             }
             EXPECT_EQ(box.contains(RemoveAdvice), c.removeAdvice) << box.toStdString();
             user.end();
+            if (c.says.isEmpty()) {
+                // The log in English, what the file still holds too.
+                EXPECT_TRUE(
+                    logOf(h).contains(QStringLiteral("It still holds 504 gauges and 100 transactions.")))
+                    << logOf(h).toStdString();
+                EXPECT_FALSE(logOf(h).contains(u("Sie enthält noch"))) << logOf(h).toStdString();
+            }
             QFile f(h.file());
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), before) << "a refused start changed the file";
@@ -498,16 +508,17 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
         }
 
         // Its own copy, left by that crash: offered, and the question tells
-        // both sides, each by when its newest change was made, and what a
-        // reset loses where the counts alone would not show it (the
-        // booking's master data row).
+        // both sides, each by when its newest change was made (the lab's
+        // calibration stored its day alone, so the day of 16:45 is told
+        // without a time), and what a reset loses where the counts alone
+        // would not show it (the booking's master data row).
         User asking(program, h);
         const QString asked = asking.start();
         ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
         ASSERT_TRUE(buttonsOf(asked).contains(u("Zurücksetzen"))) << asked.toStdString();
         EXPECT_TRUE(asked.contains(u("Die Datenbankdatei enthält jetzt 504 Prüfmittel, 103 Vorgänge und ")))
             << asked.toStdString();
-        EXPECT_TRUE(asked.contains(u("Stammdatensätze (zuletzt geändert am 20.05.2026 16:45), die Sicherung "
+        EXPECT_TRUE(asked.contains(u("Stammdatensätze (zuletzt geändert am 20.05.2026), die Sicherung "
                                      "504 Prüfmittel, 101 Vorgänge und ")))
             << asked.toStdString();
         EXPECT_TRUE(asked.contains(u("Stammdatensätze (zuletzt geändert am 02.03.2026).")))
@@ -531,6 +542,78 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
         EXPECT_TRUE(quiet.boxes.isEmpty()) << quiet.boxes.join('\n').toStdString();
         quiet.end();
     }
+}
+
+// The companion's transfer stores the day it booked, not its time, and the
+// lab's date as the check's; the copy of the start before it holds a booking
+// of Tarvelo's of the same day, with its time and its gauge's change of that
+// day. Killed after the transfer (or after a gauge was deleted, which leaves
+// no date), the question's two sides do not read alike: each side's newest
+// change is today's, and the file's is told as made after the backup; what
+// differs is named as what a reset throws away or brings back.
+TEST(FileLife, AChangeAfterTheCopyIsNotToldAsTheCopysNewestChange) {
+    const struct {
+        const char* change;
+        const char* sql; // ?: today
+        const char* loss;
+    } cases[] = {
+        {"the transfer of 150 lab calibrations",
+         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 150) insert into vorgang "
+         "(vorgang_id, artikel_id, vorgangart_id, vorgangdatum, datum_erstellt, intern) select 200 + i, i, "
+         "8, "
+         "'2026-03-14', ?, '0' from n",
+         "Zurücksetzen verwirft, was seit der Sicherung neu oder geändert ist: 0 Prüfmittel, 150 Vorgänge "
+         "und 1 "
+         "Stammdatensätze;"},
+        {"a gauge deleted", "delete from artikel where artikel_id = 504 and ? <> ''",
+         "es bringt zurück, was seitdem gelöscht oder geändert wurde: 1 Prüfmittel, 0 Vorgänge und 0 "
+         "Stammdatensätze."},
+    };
+    for (const auto& c : cases)
+        for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+            const Home h = newHome("home");
+            newFile(h);
+            populate(h.file());
+            {
+                User first(User::Tarvelo, h);
+                ASSERT_TRUE(first.startsOpen()) << first.boxes.join('\n').toStdString();
+                first.end();
+            }
+            const QDateTime now = QDateTime::currentDateTime();
+            const QString today = now.toString(QStringLiteral("yyyy-MM-dd"));
+            // Tarvelo's own booking of today, as it stores it, before the start whose copy is left.
+            {
+                auto db = testenv::sqliteAt(h.file(), false);
+                ASSERT_TRUE(
+                    trvdb::executeAlone(*db,
+                                        "insert into vorgang (vorgang_id, artikel_id, vorgangart_id, "
+                                        "vorgangdatum, datum_erstellt) values (101, 1, 1, ?, ?)",
+                                        {today + QStringLiteral("  ") + now.toString(u("HH:mm")), today}));
+                ASSERT_TRUE(trvdb::executeAlone(
+                    *db, "update artikel set vorgang_id = 101, datum_geaendert = ? where artikel_id = 1",
+                    {today}));
+            }
+            crashedRun(program, h, 1000);
+            {
+                auto db = testenv::sqliteAt(h.file(), false);
+                ASSERT_TRUE(trvdb::executeAlone(*db, QLatin1String(c.sql), {today}));
+            }
+            User asking(program, h);
+            SCOPED_TRACE(std::string(c.change) + ", " + asking.name());
+            const QString asked = asking.start();
+            ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
+            QStringList sides;
+            for (const QRegularExpressionMatch& m :
+                 QRegularExpression(u("\\(zuletzt geändert [^)]*\\)")).globalMatch(asked))
+                sides << m.captured(0);
+            ASSERT_EQ(sides.size(), 2) << asked.toStdString();
+            EXPECT_NE(sides[0], sides[1]) << asked.toStdString();
+            EXPECT_EQ(sides[0], u("(zuletzt geändert heute, nach der Sicherung)"));
+            EXPECT_EQ(sides[1], u("(zuletzt geändert heute)"));
+            EXPECT_TRUE(asked.contains(u(c.loss))) << asked.toStdString();
+            EXPECT_EQ(asking.answer(0), QStringLiteral("started 1"));
+            asking.end();
+        }
 }
 
 int gaugesIn(const QString& file, const char* where = "1 = 1");
@@ -610,6 +693,51 @@ TEST(FileLife, AKeepAnswerActsOnlyOnTheCopyTheQuestionNamed) {
         EXPECT_TRUE(next.start().startsWith(QStringLiteral("asked")));
         next.answer(0);
         next.end();
+    }
+}
+
+// While the box that puts another database's copy aside stands, a file is
+// put in the copy's place (a backup the user lays there): its OK deletes
+// nothing, names the file kept, and the start ends refused; the file put
+// there and the copy put aside both stay as they are.
+TEST(FileLife, AFilePutInTheCopysPlaceWhileItIsPutAsideIsKeptAndNamed) {
+    for (User::Program program : {User::Tarvelo, User::Vendrix}) {
+        const Home h = newHome("home");
+        newFile(h);
+        populate(h.file());
+        {
+            User first(User::Tarvelo, h);
+            ASSERT_TRUE(first.startsOpen()) << first.boxes.join('\n').toStdString();
+            first.end();
+        }
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_EMPTY_DB), h.copy()));
+        const QByteArray foreign = bytesOf(h.copy());
+        User user(program, h);
+        SCOPED_TRACE(user.name());
+        user.send("hold");
+        user.send("start");
+        const QString held = user.until({QStringLiteral("held"), QStringLiteral("started")});
+        ASSERT_TRUE(held.startsWith(QStringLiteral("held"))) << held.toStdString();
+        EXPECT_TRUE(
+            held.contains(u("wurde nicht beim letzten Start der Datenbankdatei %1 angelegt").arg(h.file())))
+            << held.toStdString();
+        const QStringList aside = asideBeside(h);
+        ASSERT_EQ(aside.size(), 1);
+        const QString backup = h.root + QStringLiteral("/backup.rsd");
+        ASSERT_TRUE(QFile::copy(h.file(), backup));
+        ASSERT_TRUE(QFile::copy(backup, h.copy()));
+        const QByteArray put = bytesOf(h.copy());
+        user.send("go");
+        const QString next = user.until({QStringLiteral("held"), QStringLiteral("started")});
+        ASSERT_TRUE(next.startsWith(QStringLiteral("held"))) << next.toStdString();
+        EXPECT_TRUE(next.contains(u("Die Sicherung %1 wurde nicht gelöscht").arg(h.copy())))
+            << next.toStdString();
+        user.send("go");
+        EXPECT_EQ(user.until({QStringLiteral("started")}), QStringLiteral("started 1"));
+        user.end();
+        EXPECT_TRUE(bytesOf(h.copy()) == put) << "the file put in the copy's place was changed or deleted";
+        EXPECT_TRUE(bytesOf(QDir(h.folder()).filePath(aside[0])) == foreign);
+        EXPECT_EQ(gaugesIn(h.file()), 504);
     }
 }
 
@@ -711,6 +839,12 @@ TEST(FileLife, ACopyIsToldOwnByItsIdentityOrByTheGaugesBothHold) {
             EXPECT_TRUE(bytesOf(QDir(h.folder()).filePath(aside[0])) == copyBefore);
             if (!c.versionRows) {
                 EXPECT_TRUE(bytesOf(h.file()) == fileBefore) << "a refused start changed the file";
+                // The file's state in the log as on the screen, in English.
+                EXPECT_TRUE(logOf(h).contains(
+                    QStringLiteral("The current database file is damaged: its version rows are missing or "
+                                   "incomplete. It still holds 503 gauges and 100 transactions.")))
+                    << logOf(h).toStdString();
+                EXPECT_FALSE(logOf(h).contains(u("Die aktuelle Datenbankdatei"))) << logOf(h).toStdString();
             }
             user.end();
             EXPECT_EQ(gaugesIn(h.file()), 503);

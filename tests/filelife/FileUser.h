@@ -44,9 +44,16 @@ class User : public controls::DialogResponder {
             if (answer.rfind("answer ", 0) == 0) return std::stoi(answer.substr(7));
             return request.cancelButton >= 0 ? request.cancelButton : 0;
         }
+        // Held: the box stands until the test's next line.
+        if (holdBoxes) {
+            say(QStringLiteral("held\t") + request.text);
+            nextLine();
+            return request.defaultButton;
+        }
         say(QStringLiteral("box\t") + request.text);
         return request.defaultButton;
     }
+    bool holdBoxes = false;
 };
 
 // Takes gauge n (ident "G-n") to "Extern" or back from it through the
@@ -72,6 +79,7 @@ inline bool moveGauge(int n, bool toExtern) {
 // 1" when not, after "ends" when the start ended the program), "book N" saves row N on the program's own
 // connection and prints "booked N" once it is committed ("unbooked N" when refused), "nach N" and "von N"
 // take gauge N to "Extern" and back (moveGauge) and print "moved 1" when it stood ("moved 0" when not),
+// "hold" has every later box other than a question stand until the next line ("held\t<text>" told),
 // "end" ends the program in order and prints "ended".
 inline int serve(const std::function<int()>& start, const std::function<bool(int)>& book,
                  const std::function<void()>& end, const std::function<bool()>& ends) {
@@ -92,6 +100,8 @@ inline int serve(const std::function<int()>& start, const std::function<bool(int
             const bool toExtern = line[0] == 'n';
             const int n = std::stoi(line.substr(toExtern ? 5 : 4));
             say(QStringLiteral("moved %1").arg(open && moveGauge(n, toExtern) ? 1 : 0));
+        } else if (line == "hold") {
+            user.holdBoxes = true;
         } else if (line == "end") {
             if (open) end();
             say(QStringLiteral("ended"));

@@ -261,7 +261,7 @@ TEST_P(ReviewEditTab, OnTheFileASaveWaitsBesideTheLoopForTheOtherProgramAndSaysW
     };
     const Case cases[] = {
         {true, "Notiz A",
-         "Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt (geöffnet hat sie auch "
+         "Warte auf ein anderes Programm, das gerade in die Datenbankdatei schreibt (geöffnet hat sie auch "
          "TarveloVendrix) …",
          "Es wurde nichts gespeichert: Ein anderes Programm schreibt gerade in die Datenbankdatei (geöffnet "
          "hat sie auch TarveloVendrix). Ihre Eingaben sind erhalten geblieben; bitte versuchen Sie es noch "
@@ -320,7 +320,7 @@ TEST_P(ReviewEditTab, OnTheFileASaveBesideAReaderWaitsForItAndSaysItReads) {
                                          "der Datenbankdatei (geöffnet hat sie auch TarveloVendrix). Ihre "
                                          "Eingaben sind erhalten geblieben; bitte versuchen Sie es noch "
                                          "einmal, wenn es fertig ist.")}));
-        EXPECT_EQ(wait.boxSaid, u("Warte auf das andere Programm, das gerade aus der Datenbankdatei liest "
+        EXPECT_EQ(wait.boxSaid, u("Warte auf ein anderes Programm, das gerade aus der Datenbankdatei liest "
                                   "(geöffnet hat sie auch TarveloVendrix) …"));
         EXPECT_GE(wait.looks, 30);
         EXPECT_LE(wait.looks, 32);

@@ -314,6 +314,85 @@ TEST_F(GivenFile, AFileHandedOverWhileABoxAsksWaitsAndAsksBeforeItReplaces) {
     EXPECT_TRUE(enabled(seen, "push button", "Übertragen")) << told(seen);
 }
 
+// A crash copy's question answered "Zurücksetzen" on the screen, while a
+// program that takes no part in the claim has written the file since the
+// question: the reset is refused in a box, and once its OK is clicked either
+// program ends with 1, as every start refused for its file does; the file
+// and its copy stay as they are.
+TEST_F(GivenFile, ARefusedResetEndsEitherProgramWithOne) {
+    const QString file = QDir(folder()).filePath(QStringLiteral("tarvelo30.rsd"));
+    const QString copy = file + QStringLiteral(".000");
+    for (const char* program : {"Tarvelo", "TarveloVendrix"}) {
+        SCOPED_TRACE(program);
+        writePreferences();
+        QFile::remove(file);
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARVELO_BIN_DIR "/tarvelo30.rsd"), file));
+        QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        {
+            // The identity and the start's mark a killed run left in both.
+            auto c = testenv::sqliteAt(file, false);
+            ASSERT_TRUE(trvdb::executeAlone(
+                *c, "insert into trv_version (id, benennung1) values (6, 'own'), (8, 'its start')"));
+        }
+        ASSERT_TRUE(QFile::copy(file, copy));
+        const QByteArray copyBefore = [&] {
+            QFile f(copy);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        start(program, {});
+        ScreenReader reader(p.processId());
+        ASSERT_TRUE(reader.reachable()) << "no accessibility bus on the test session";
+        QList<Seen> seen;
+        ASSERT_TRUE(reader.waitFor(
+            [](const QList<Seen>& s) {
+                return node(s, QStringLiteral("push button"), u("Zurücksetzen")).has_value();
+            },
+            &seen))
+            << told(seen);
+        {
+            auto c = testenv::sqliteAt(file, false);
+            ASSERT_TRUE(trvdb::executeAlone(
+                *c, "insert into kostenstelle (kostenstelle_id, notes) values (1300, 'other')"));
+        }
+        const auto refusal = [](const QList<Seen>& s) {
+            return std::any_of(s.begin(), s.end(),
+                               [](const Seen& n) { return n.text.contains(u("wurde nicht zurückgesetzt")); });
+        };
+        // Clicked again a second later, until its step has had its effect.
+        const auto clickUntil = [&](const QString& caption,
+                                    const std::function<bool(const QList<Seen>&)>& done) {
+            QDeadlineTimer nextClick;
+            return reader.waitFor(
+                [&](const QList<Seen>& s) {
+                    if (done(s)) return true;
+                    const std::optional<Seen> target = node(s, QStringLiteral("push button"), caption);
+                    if (!target || !target->enabled || !nextClick.hasExpired()) return false;
+                    if (const std::optional<QPoint> at = reader.centre(*target)) {
+                        display.click(*at);
+                        nextClick.setRemainingTime(1000);
+                    }
+                    return false;
+                },
+                &seen);
+        };
+        ASSERT_TRUE(clickUntil(u("Zurücksetzen"), refusal)) << told(seen);
+        ASSERT_TRUE(clickUntil(QStringLiteral("OK"), [&](const QList<Seen>&) {
+            return p.waitForFinished(0);
+        })) << told(seen);
+        ASSERT_EQ(p.state(), QProcess::NotRunning);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        QFile kept(copy);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll() == copyBefore) << "the copy changed";
+        auto c = testenv::sqliteAt(file, false);
+        EXPECT_EQ(c->query(QStringLiteral("select count(*) from kostenstelle where kostenstelle_id = 1300"))
+                      .integer(1),
+                  1);
+    }
+}
+
 // A folder given at the start is called a folder, not a file not found.
 TEST_F(GivenFile, TheCompanionSaysAFolderItWasStartedWithIsAFolder) {
     writePreferences();

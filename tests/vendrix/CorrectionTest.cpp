@@ -332,7 +332,7 @@ TEST_P(VendrixCorrection, TheCompanionsSaveWaitsBesideItsLoopForTheWriterAndSays
         otherprogram::PlayedWait wait;
         vendrix::UpdateGenericKatalog();
         EXPECT_EQ(wait.boxSaid,
-                  QString::fromUtf8("Warte auf das andere Programm, das gerade in die "
+                  QString::fromUtf8("Warte auf ein anderes Programm, das gerade in die "
                                     "Datenbankdatei schreibt (geöffnet hat sie auch Tarvelo) …"));
         EXPECT_FALSE(wait.boxCut) << "the box's words are cut at its edge";
         EXPECT_GE(wait.looks, 30);

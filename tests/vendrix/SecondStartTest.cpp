@@ -2,6 +2,7 @@
 // mit" does, never makes a second writer of the key's staged rows.
 #include "vendrix/VendrixTestSupport.h"
 
+#include "core/Log.h"
 #include "core/StationKey.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
@@ -230,16 +231,28 @@ TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
         "(3 Prüfmittel), wurden jetzt gelöscht; was davon nicht übertragen war, ist nicht in der Datenbank. "
         "Bitte laden Sie die Datei erneut.");
     const QString mark = vtest::prefsFile("TarveloVendrix.running");
+    // The mark cannot be read or made: the start cannot tell whether the run was cut off.
+    const QString cannotTell =
+        QString::fromUtf8(
+            "TarveloVendrix kann nicht feststellen, ob es zuletzt ordnungsgemäß beendet wurde: seine "
+            "Markierung "
+            "%1 kann nicht angelegt oder gelesen werden. Die Zeilen der Datei, die damals geladen war (3 "
+            "Prüfmittel), wurden jetzt gelöscht; wurde jene Nutzung abgebrochen, ist nicht in der Datenbank, "
+            "was "
+            "davon nicht übertragen war. Laden Sie die Datei dann bitte erneut.")
+            .arg(QDir::toNativeSeparators(mark));
     const struct {
         const char* road;
         int signal;
         bool tells;
         bool ownPid;  // the mark left names the next start's process id (a PID namespace, a pid reused)
         bool runsNow; // another program of the folder holds the mark left: its rows stay
-    } roads[] = {{"killed", SIGKILL, true, false, false},
-                 {"killed, its mark naming the next start's pid", SIGKILL, true, true, false},
-                 {"ended in order", SIGTERM, false, false, false},
-                 {"killed, another program holding its mark", SIGKILL, true, false, true}};
+        bool folder;  // a folder stands where the mark was (no file the start can open or make there)
+    } roads[] = {{"killed", SIGKILL, true, false, false, false},
+                 {"killed, its mark naming the next start's pid", SIGKILL, true, true, false, false},
+                 {"ended in order", SIGTERM, false, false, false, false},
+                 {"killed, a folder in its mark's place", SIGKILL, true, false, false, true},
+                 {"killed, another program holding its mark", SIGKILL, true, false, true, false}};
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
         ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(lock); }));
@@ -269,6 +282,11 @@ TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
             ASSERT_TRUE(left.open(QIODevice::WriteOnly | QIODevice::Truncate));
             left.write(QByteArray::number(static_cast<qint64>(::getpid())));
         }
+        if (road.folder) {
+            ASSERT_TRUE(QFile::remove(mark));
+            ASSERT_TRUE(QDir().mkdir(mark));
+            QFile::remove(logFilePath());
+        }
         int holder = -1;
         if (road.runsNow) {
             holder = ::open(QFile::encodeName(mark).constData(), O_RDWR | O_CLOEXEC);
@@ -287,11 +305,26 @@ TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
         EXPECT_EQ(stagedCount(), road.runsNow ? 3 : 0);
         QStringList shown = vtest::texts(responder);
         if (road.tells && !shown.isEmpty()) shown.removeFirst();
-        EXPECT_EQ(shown, road.tells && !road.runsNow ? QStringList{told} : QStringList{});
+        EXPECT_EQ(shown, road.folder                   ? QStringList{cannotTell}
+                         : road.tells && !road.runsNow ? QStringList{told}
+                                                       : QStringList{});
         vendrix::Event_Close();
-        // The mark held stays its holder's.
-        EXPECT_EQ(QFileInfo::exists(mark), road.runsNow);
+        // The mark held stays its holder's; the folder, the user's.
+        EXPECT_EQ(QFileInfo::exists(mark), road.runsNow || road.folder);
         if (holder >= 0) ::close(holder);
+        if (road.folder) {
+            QFile log(logFilePath());
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            const QString logged = QString::fromUtf8(log.readAll());
+            // The log in English, whatever the user reads.
+            EXPECT_TRUE(logged.contains(QStringLiteral("TarveloVendrix cannot tell whether it ended in order "
+                                                       "last time: its mark %1 cannot be made or read.")
+                                            .arg(QDir::toNativeSeparators(mark))))
+                << logged.toStdString();
+            EXPECT_FALSE(logged.contains(QString::fromUtf8("kann nicht feststellen")))
+                << logged.toStdString();
+            EXPECT_TRUE(QDir().rmdir(mark));
+        }
     }
     QFile::remove(mark);
     for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})

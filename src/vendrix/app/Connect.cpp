@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include <fcntl.h>
@@ -85,9 +86,14 @@ const Texts mysqlTexts{"ConnectToMySQL",
                        "insert into trv_version(id, benennung1) values(4,'')",
                        "insert into trv_version(id, benennung1) values(5,'1')"};
 
-void say(const QString& text) {
-    logLine(text);
-    controls::msgBox(text);
+// Shown in the program's language, logged in English as every line of the log is.
+void say(const QString& shown, const QString& logged) {
+    logLine(logged);
+    controls::msgBox(shown);
+}
+
+void say(const std::function<QString()>& words) {
+    say(words(), inEnglish(words));
 }
 
 QString inPreferences(const char* name) {
@@ -214,29 +220,33 @@ void unmarkRun() {
 int checkDatabase(trvdb::Connection& c, const Texts& t) {
     const connectsteps::Tables tables = connectsteps::tablesOf(c);
     if (!tables.listed) {
-        say(deEn(t.listDe, t.listEn));
+        say([&] { return deEn(t.listDe, t.listEn); });
         return t.listCode;
     }
     // The transfer keeps the search index of the gauges it books, as Tarvelo does.
     App.metasearchtab = tables.metasearch;
     if (!tables.versionTable) {
-        say(deEn(t.missingDe, t.missingEn));
+        say([&] { return deEn(t.missingDe, t.missingEn); });
         return 1;
     }
     const QString version = QStringLiteral("select benennung1 from trv_version where id = ?");
     if (trvdb::textToInt(firstField(c, version, {1})) != 300) {
-        say(deEn("Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von "
-                 "TarveloWarden.",
-                 t.versionEn));
+        say([&] {
+            return deEn(
+                "Fehler 3: Ungültige Datenbank Version. Bitte benutzen Sie die Aktualisierungsfunktion von "
+                "TarveloWarden.",
+                t.versionEn);
+        });
         return t.versionCode;
     }
     const QString language = firstField(c, version, {2});
     if (App.sprachversion == 0 && language != QLatin1String("Deutsch")) {
-        say(QString::fromUtf8("Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support.."));
+        say(QString::fromUtf8("Fehler 4: Ungültige Datenabanksprache. Bitte kontaktieren Sie den Support.."),
+            QStringLiteral("Error 4: Invalid database language. Please contact the support."));
         return t.languageCode;
     }
     if (App.sprachversion != 0 && language != QLatin1String("English")) {
-        say(QStringLiteral("Error 4: Invalid database language. Please contact the support."));
+        say([] { return QStringLiteral("Error 4: Invalid database language. Please contact the support."); });
         return t.languageCode;
     }
     if (trvdb::textToInt(firstField(c, version, {3})) != 390) {
@@ -259,27 +269,40 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
         // cut off left them unseen, so the user is told to load it again.
         const bool cleared = DeleteOldImportdata();
         if (cleared && earlier == EarlierRun::Unknown && gauges > 0)
-            say(deEn(
-                    "TarveloVendrix kann nicht feststellen, ob es zuletzt ordnungsgemäß beendet wurde: seine "
-                    "Markierung %2 kann nicht angelegt oder gelesen werden. Die Zeilen der Datei, die damals "
-                    "geladen war (%1 Prüfmittel), wurden jetzt gelöscht; wurde jene Nutzung abgebrochen, ist "
-                    "nicht in der Datenbank, was davon nicht übertragen war. Laden Sie die Datei dann bitte "
-                    "erneut.",
-                    "TarveloVendrix cannot tell whether it ended in order last time: its mark %2 cannot be "
-                    "made or read. The rows of the file loaded then (%1 gages) have now been cleared; if "
-                    "that "
-                    "session was cut off, what of them was not transferred is not in the database. Please "
-                    "load the file again then.")
+            say([&] {
+                return deEn("TarveloVendrix kann nicht feststellen, ob es zuletzt ordnungsgemäß beendet "
+                            "wurde: seine "
+                            "Markierung %2 kann nicht angelegt oder gelesen werden. Die Zeilen der Datei, "
+                            "die damals "
+                            "geladen war (%1 Prüfmittel), wurden jetzt gelöscht; wurde jene Nutzung "
+                            "abgebrochen, ist "
+                            "nicht in der Datenbank, was davon nicht übertragen war. Laden Sie die Datei "
+                            "dann bitte "
+                            "erneut.",
+                            "TarveloVendrix cannot tell whether it ended in order last time: its mark %2 "
+                            "cannot be "
+                            "made or read. The rows of the file loaded then (%1 gages) have now been "
+                            "cleared; if "
+                            "that "
+                            "session was cut off, what of them was not transferred is not in the database. "
+                            "Please "
+                            "load the file again then.")
                     .arg(gauges)
-                    .arg(QDir::toNativeSeparators(runMarkPath())));
+                    .arg(QDir::toNativeSeparators(runMarkPath()));
+            });
         if (cleared && earlier == EarlierRun::CutOff && gauges > 0)
-            say(deEn("TarveloVendrix wurde zuletzt nicht ordnungsgemäß beendet. Die Zeilen der Datei, die "
-                     "damals geladen war (%1 Prüfmittel), wurden jetzt gelöscht; was davon nicht übertragen "
-                     "war, ist nicht in der Datenbank. Bitte laden Sie die Datei erneut.",
-                     "TarveloVendrix did not end in order last time. The rows of the file loaded then (%1 "
-                     "gages) have now been cleared; what of them was not transferred is not in the "
-                     "database. Please load the file again.")
-                    .arg(gauges));
+            say([&] {
+                return deEn("TarveloVendrix wurde zuletzt nicht ordnungsgemäß beendet. Die Zeilen der Datei, "
+                            "die "
+                            "damals geladen war (%1 Prüfmittel), wurden jetzt gelöscht; was davon nicht "
+                            "übertragen "
+                            "war, ist nicht in der Datenbank. Bitte laden Sie die Datei erneut.",
+                            "TarveloVendrix did not end in order last time. The rows of the file loaded then "
+                            "(%1 "
+                            "gages) have now been cleared; what of them was not transferred is not in the "
+                            "database. Please load the file again.")
+                    .arg(gauges);
+            });
     }
     const QString count = QStringLiteral("select count(*) from trv_version where id = ?");
     if (countOf(c, count, {4}) == 0) {
@@ -371,11 +394,15 @@ int openFile() {
     const QString file = inPreferences(paths::DatabaseFileName);
     if (!QFileInfo::exists(file) && !QFileInfo::exists(inPreferences(paths::BackupFileName))) {
         logLine(QStringLiteral("ConnectToFileDB: no database file %1").arg(file));
-        say(deEn("Die Datenbankdatei %1 wurde nicht gefunden. Tarvelo legt sie bei seinem ersten Start an: "
-                 "bitte starten Sie zuerst Tarvelo.",
-                 "The database file %1 was not found. Tarvelo creates it on its first start: please start "
-                 "Tarvelo first.")
-                .arg(QDir::toNativeSeparators(file)));
+        say([&] {
+            return deEn("Die Datenbankdatei %1 wurde nicht gefunden. Tarvelo legt sie bei seinem ersten "
+                        "Start an: "
+                        "bitte starten Sie zuerst Tarvelo.",
+                        "The database file %1 was not found. Tarvelo creates it on its first start: please "
+                        "start "
+                        "Tarvelo first.")
+                .arg(QDir::toNativeSeparators(file));
+        });
         refusedFile() = true;
         return 1;
     }
@@ -418,10 +445,12 @@ int openFile() {
         // Told as Tarvelo tells it: what keeps the file from opening and what to do.
         refusedFile() = true;
         if (!singleuser::reportLockedFile(0, conn->lastError()))
-            say(deEn("Fehler 1.1: Kann die Datenbankdatei nicht öffnen",
-                     "Error 1.1: Can't open database file") +
-                QLatin1Char('\n') +
-                singleuser::openFailureCause(QDir::toNativeSeparators(file), conn->lastError()));
+            say([&] {
+                return deEn("Fehler 1.1: Kann die Datenbankdatei nicht öffnen",
+                            "Error 1.1: Can't open database file") +
+                       QLatin1Char('\n') +
+                       singleuser::openFailureCause(QDir::toNativeSeparators(file), conn->lastError());
+            });
         return 1;
     }
     if (!soundBeforeAnyWrite(*conn)) return 1;
@@ -433,7 +462,9 @@ int openFile() {
         refusedFile() = true;
         say(QString::fromUtf8(
                 "Ein Fehler ist aufgetreten: Tarvelo kann keine Backup der Datenbankdatei erstellen") +
-            QLatin1Char('\n') + singleuser::copyNotMadeCause(0));
+                QLatin1Char('\n') + singleuser::copyNotMadeCause(0),
+            QStringLiteral("An error occurred: Tarvelo cannot make a backup of the database file\n") +
+                inEnglish([] { return singleuser::copyNotMadeCause(0); }));
         return 1;
     }
     const int checked = checkDatabase(*conn, fileTexts);
