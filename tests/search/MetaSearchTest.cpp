@@ -287,7 +287,8 @@ TEST_P(MetaSearchAll, TheRebuildsFirstRecordWaitsWithTheJobsPatienceInItsWords) 
             otherprogram::WritingShell shell(sqlite->databaseFile());
             const QObject thisCase; // the commit goes with the case, fired or not
             if (c.letGoAfterMs > 0)
-                QTimer::singleShot(c.letGoAfterMs, &thisCase, [&] { EXPECT_TRUE(shell.commit()); });
+                QTimer::singleShot(c.letGoAfterMs, Qt::PreciseTimer, &thisCase,
+                                   [&] { EXPECT_TRUE(shell.commit()); });
             CreateMetasearchData();
         } else {
             // A rebuild begun at another desk at the same moment, its record not yet committed.

@@ -335,7 +335,8 @@ RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& 
     RangeOutcome out = allAlone(rows.size());
     trvdb::DbError last;
     try {
-        // Clashing again and again, the rows go alone, each of which then says so.
+        // Clashing past the job's patience, the rows go alone: one row locks
+        // less than a range, and a row that clashes too stops the run in its words.
         const bool stood =
             searchops::retryJobStep(deEn("Übertragung nicht gespeichert", "Transfer not saved"), [&] {
                 last = {};
