@@ -1,5 +1,6 @@
 #include "mainwindow/GlobalSearch.h"
 #include "controls/Job.h"
+#include "core/Backend.h"
 #include "db/Connection.h"
 
 #include "app/Application.h"
@@ -39,7 +40,7 @@ QString tooLongText() {
 }
 
 bool onServer() {
-    return App.netdb == 1 || App.netdb == 2;
+    return backend::server(App.netdb);
 }
 
 struct Search {

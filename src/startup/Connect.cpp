@@ -1,4 +1,5 @@
 #include "startup/Connect.h"
+#include "core/Backend.h"
 #include "startup/CharsetCheck.h"
 
 #include "app/Application.h"
@@ -105,7 +106,7 @@ void report(const Texts& t, const char* de, const char* en, const QString& more 
 }
 
 bool isFileKind(int kind) {
-    return kind == 0 || kind == 3;
+    return backend::file(kind);
 }
 
 QString fileOf(int kind) {

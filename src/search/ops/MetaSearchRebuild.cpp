@@ -1,6 +1,7 @@
 // The passes over every gauge: the rebuild of the whole index and the
 // rewrite of one kind.
 #include "controls/Dialogs.h"
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
@@ -29,7 +30,7 @@ constexpr std::size_t kGaugesPerGroup = 200;
 // them), while a group of ten thousand there holds the file about a second
 // on a busy machine, well within the wait of the companion's connection.
 std::size_t rebuildGaugesPerGroup(int kind) {
-    return kind == 1 || kind == 2 ? kGaugesPerGroup : 10000;
+    return backend::server(kind) ? kGaugesPerGroup : 10000;
 }
 
 // The checks of the gauges a query of metasearch::checksQuery() returns, as
@@ -171,7 +172,7 @@ bool rewriteChunkHere(const Chunk& chunk) {
     const QHash<int, metasearch::Checks> checks = readAllChecks(checkRows);
     StatementGroup group(core().netdb);
     // SQLEXE tells of a text it refuses.
-    addRows(group, gauge, checks, core().netdb == 1 || core().netdb == 2);
+    addRows(group, gauge, checks, backend::server());
     // Also where the chunk's gauges all went meanwhile: its commit ends the locking read.
     addStandsAfter(group, chunk.last);
     return group.run();
@@ -185,7 +186,7 @@ bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
     trvdb::DbError error;
     QString failedSql;
     const int kind = core().netdb;
-    const bool server = kind == 1 || kind == 2;
+    const bool server = backend::server(kind);
     StatementGroup group(kind);
     searchops::holdBesideTheLoop(conn, [&] {
         const auto read = [&](const QString& sql) {
@@ -359,7 +360,7 @@ void UpdateMetasearchdata(int kind) {
             trvdb::Cursor checkRows = searchops::queryBesideTheLoop(metasearch::checksQuery(QString()));
             checks = readAllChecks(checkRows);
         }
-        const bool server = core().netdb == 1 || core().netdb == 2;
+        const bool server = backend::server();
         forEachGauge(gauge, [&](StatementGroup& group, int id) {
             const QString text = metasearch::kindText(gauge, checks.value(id), kind);
             group.add(

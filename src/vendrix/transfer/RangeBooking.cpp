@@ -1,5 +1,6 @@
 #include "vendrix/transfer/RangeBooking.h"
 
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -141,7 +142,7 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
 } // namespace
 
 int rangeRows() {
-    return core().netdb == 0 ? 500 : 100;
+    return backend::file() ? 500 : 100;
 }
 
 bool rangeable(const StagedRow& row, const TransferInput& input, int genericKatalog) {
