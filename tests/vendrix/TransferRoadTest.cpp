@@ -27,6 +27,7 @@
 #include "vendrix/app/Preferences.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
+#include "vendrix/masterdata/MasterData.h"
 #include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/transfer/TransferJob.h"
@@ -732,6 +733,74 @@ TEST_P(VendrixTransferRoad, NewGaugesWaitForAnotherDeskWithTheJobsPatienceAndSto
         EXPECT_EQ(gauges("DC-0001"), 1);
         EXPECT_EQ(gauges("DC-0002"), 1);
     }
+}
+
+// In generic mode "Übertragen" finds the generic external catalogue's link
+// to its position gone and makes it again while another desk holds the row
+// a new catalogue's id is decided under (on the file another program holds
+// the file's write lock), longer than a save's attempts last: the transfer
+// waits with the job's patience, in a job's words, then makes the link and
+// books the rows, with no box.
+TEST_P(VendrixTransferRoad, TheGenericCatalogueWaitsForAnotherDeskWithTheJobsPatience) {
+    const bool file = GetParam() == BackendKind::SqliteFile;
+    openAndCheckCalipers("generic.dat", 2);
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    const QString katalog = field(QStringLiteral("select pruefkatalog_id from pruefkatalog where ") +
+                                  QLatin1String(vendrix::GenericCondition));
+    ASSERT_FALSE(katalog.isEmpty());
+    db->exec("delete from pruefkatalogpos_extern where pruefkatalog_id = ?", {katalog.toInt()});
+    auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+    if (file) {
+        ASSERT_NE(sqlite, nullptr);
+    } else {
+        ASSERT_TRUE(trvdb::executeAlone(*core().connectionFor(core().netdb),
+                                        QStringLiteral("set session innodb_lock_wait_timeout = 0")));
+    }
+    const testenv::ShortPatience patience(20000);
+    QStringList said;
+    QTimer sampling;
+    sampling.setInterval(2);
+    QObject::connect(&sampling, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<controls::ProgressWindow*>(top))
+                if (box->isVisible() && !said.contains(box->message())) said << box->message();
+    });
+    QFile::remove(logFilePath());
+    std::unique_ptr<otherprogram::WritingShell> shell;
+    std::unique_ptr<testenv::HeldRow> desk;
+    const QObject thisTest; // the commit goes with the test, fired or not
+    if (file) {
+        shell = std::make_unique<otherprogram::WritingShell>(sqlite->databaseFile());
+        QTimer::singleShot(6500, Qt::PreciseTimer, &thisTest, [&] { EXPECT_TRUE(shell->commit()); });
+    } else {
+        desk = std::make_unique<testenv::HeldRow>(
+            db->direct(), QStringLiteral("select last_id from trv_lastid where lastid_id = 11 for update"),
+            std::chrono::milliseconds(2500));
+        ASSERT_TRUE(desk->held());
+    }
+    sampling.start();
+    press(w->PushButtonTransfer);
+    sampling.stop();
+    desk.reset();
+    QFile log(logFilePath());
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_TRUE(
+        said.contains(file ? u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …")
+                           : u("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …")))
+        << said.join(" | ").toStdString();
+    if (!file) {
+        EXPECT_TRUE(
+            logged.contains(QLatin1String("UpdateGenericKatalog: clash with another desk, attempt 13:")))
+            << logged.toStdString();
+    }
+    EXPECT_EQ(stopBoxes(), QStringList());
+    EXPECT_FALSE(vtest::texts(responder).join('|').contains(u("Ihre Eingaben")))
+        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(
+        field("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = ?", {katalog.toInt()}),
+        "1");
+    EXPECT_EQ(gauges("DC-0001"), 1);
+    EXPECT_EQ(gauges("DC-0002"), 1);
 }
 
 // A Decabase block of a gauge the database does not know, with the test
