@@ -1,6 +1,7 @@
 #include "core/Backup.h"
 
 #include "controls/Job.h"
+#include "core/Backend.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -515,7 +516,7 @@ DatabaseLock::OtherUse DatabaseLock::otherUse(const QString& databaseFile) {
 }
 
 QString DatabaseLock::openFile(int kind) {
-    if (kind != 0 && kind != 3) return {};
+    if (!backend::file(kind)) return {};
     const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(core().connectionFor(kind));
     return file ? file->databaseFile() : QString();
 }

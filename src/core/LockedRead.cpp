@@ -1,6 +1,7 @@
 #include "core/LockedRead.h"
 
 #include "controls/Job.h"
+#include "core/Backend.h"
 #include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
@@ -78,7 +79,7 @@ bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, con
 bool holdTheFile(trvdb::Connection& conn, bool mayWaitBeside, trvdb::DbError& error) {
     const int kind = core().netdb;
     trvdb::TransactionGuard group(conn);
-    const bool beside = mayWaitBeside && (kind == 0 || kind == 3) && QCoreApplication::instance() &&
+    const bool beside = mayWaitBeside && backend::file(kind) && QCoreApplication::instance() &&
                         QThread::currentThread() == qApp->thread() &&
                         core().servingAnyThread(kind).get() == &conn;
     bool took = false;
@@ -131,7 +132,7 @@ bool waitForTheOtherProgram() {
     if (std::exchange(g_waitedInAttempt, false)) return false;
     const int kind = core().netdb;
     trvdb::Connection* conn = core().connectionFor(kind);
-    if ((kind != 0 && kind != 3) || !conn || !QCoreApplication::instance() ||
+    if (!backend::file(kind) || !conn || !QCoreApplication::instance() ||
         QThread::currentThread() != qApp->thread() || core().servingAnyThread(kind).get() != conn ||
         trvdb::groupOpenAround())
         return false;
@@ -149,8 +150,7 @@ std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& 
 
 std::vector<QStringList> sharedRows(const QString& select, const trvdb::Params& params) {
     // The file has no shared lock of a row: its write lock holds the entry too.
-    const bool server = core().netdb == 1 || core().netdb == 2;
-    return rowsOf(select + (server ? QStringLiteral(" lock in share mode") : lockClause()), params);
+    return rowsOf(select + backend::rules().sharedLockClause, params);
 }
 
 int& otherProgramWaitMs() {

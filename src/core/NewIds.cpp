@@ -1,5 +1,6 @@
 #include "core/NewIds.h"
 
+#include "core/Backend.h"
 #include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
@@ -33,9 +34,7 @@ int& depth() {
 }
 
 trvdb::BackendKind backendOf(int kind) {
-    return kind == 1   ? trvdb::BackendKind::Odbc
-           : kind == 2 ? trvdb::BackendKind::Mysql
-                       : trvdb::BackendKind::SqliteFile;
+    return backend::of(kind).value_or(trvdb::BackendKind::SqliteFile);
 }
 
 } // namespace
@@ -174,7 +173,7 @@ void releaseReads() {
     if (!c) return;
     // On the file only a group of the caller's own holds a lock (a locking
     // read's): a job's work kept between its steps is not the attempt's.
-    const bool server = core().netdb == 1 || core().netdb == 2;
+    const bool server = backend::server();
     if (server || c->callerHoldsGroup()) trvdb::TransactionGuard(*c).rollback();
 }
 
@@ -242,7 +241,7 @@ QString clashText() {
 }
 
 bool otherProgramHeld(int kind, const trvdb::DbError& error) {
-    return (kind == 0 || kind == 3) && trvdb::isFileBusy(error);
+    return backend::file(kind) && trvdb::isFileBusy(error);
 }
 
 QString otherProgramText() {

@@ -1,5 +1,6 @@
 #include "core/OtherDesk.h"
 
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "db/Connection.h"
@@ -100,7 +101,7 @@ QString assignments(const Plan& plan, QVariantList& params) {
 }
 
 QString lockClause() {
-    return QStringLiteral(" for update");
+    return backend::rules().lockClause;
 }
 
 void releaseLocks() {

@@ -2,6 +2,7 @@
 #include "core/NewIds.h"
 
 #include "controls/Dialogs.h"
+#include "core/Backend.h"
 #include "core/Core.h"
 #include "core/Indexes.h"
 #include "core/Log.h"
@@ -396,30 +397,10 @@ QString identIndexStatement(Dialect d) {
 }
 
 QString identEquals(int kind) {
-    return kind == 1 || kind == 2 ? QStringLiteral("ident_nr = ?")
-                                  : QStringLiteral("rtrim(ident_nr) = rtrim(?) collate nocase");
+    return backend::rules(kind).identEquals;
 }
 
 namespace {
-
-// The server's latin1_swedish_ci from 0xC0 on: the weight each letter
-// compares by (accents and case folded, Ä with Æ, Ö with Ø's neighbour ']').
-constexpr unsigned char kServerWeightFromC0[64] = {
-    0x41, 0x41, 0x41, 0x41, 0x5C, 0x5B, 0x5C, 0x43, 0x45, 0x45, 0x45, 0x45, 0x49, 0x49, 0x49, 0x49,
-    0x44, 0x4E, 0x4F, 0x4F, 0x4F, 0x4F, 0x5D, 0xD7, 0xD8, 0x55, 0x55, 0x55, 0x59, 0x59, 0xDE, 0xDF,
-    0x41, 0x41, 0x41, 0x41, 0x5C, 0x5B, 0x5C, 0x43, 0x45, 0x45, 0x45, 0x45, 0x49, 0x49, 0x49, 0x49,
-    0x44, 0x4E, 0x4F, 0x4F, 0x4F, 0x4F, 0x5D, 0xF7, 0xD8, 0x55, 0x55, 0x55, 0x59, 0x59, 0xDE, 0xFF,
-};
-
-// What one character compares by. On the file only A-Z fold (SQLite's
-// nocase); on a server the collation's weights, where the Windows-1252
-// signs of 0x80-0x9F and anything beyond Latin-1 each stand for themselves
-// (no weight below 0x100 is one of theirs).
-char16_t identWeight(bool server, char16_t u) {
-    if (u >= 'a' && u <= 'z') return char16_t(u - 'a' + 'A');
-    if (!server || u < 0xC0 || u >= 0x100) return u;
-    return kServerWeightFromC0[u - 0xC0];
-}
 
 QString typeName(ColType t, Dialect d) {
     switch (t) {
@@ -436,20 +417,11 @@ QString typeName(ColType t, Dialect d) {
 } // namespace
 
 QString identKey(int kind, const QString& ident) {
-    // Both back-ends leave trailing blanks out (the server pads, the file
-    // compares rtrim's); leading blanks count.
-    qsizetype n = ident.size();
-    while (n > 0 && ident.at(n - 1) == QLatin1Char(' '))
-        --n;
-    const bool server = kind == 1 || kind == 2;
-    QString key(n, Qt::Uninitialized);
-    for (qsizetype i = 0; i < n; ++i)
-        key[i] = QChar(identWeight(server, ident.at(i).unicode()));
-    return key;
+    return backend::rules(kind).identKey(ident);
 }
 
 bool sameIdent(int kind, const QString& a, const QString& b) {
-    return a == b || identKey(kind, a) == identKey(kind, b);
+    return backend::rules(kind).sameIdent(a, b);
 }
 
 const std::vector<Table>& tables() {

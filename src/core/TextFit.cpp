@@ -1,5 +1,6 @@
 #include "core/TextFit.h"
 
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Schema.h"
@@ -215,7 +216,7 @@ std::optional<Misfit> firstMisfitWritten(const QString& statement, const trvdb::
 }
 
 std::optional<trvdb::DbError> refusal(int kind, const QString& statement, const trvdb::Params& params) {
-    const auto m = firstMisfitWritten(statement, params, kind == 1 || kind == 2);
+    const auto m = firstMisfitWritten(statement, params, backend::server(kind));
     if (!m) return std::nullopt;
     return trvdb::DbError{RefusedCode, refusalText(*m), statement};
 }
@@ -250,7 +251,7 @@ QString refusalText(const Misfit& m) {
 }
 
 bool fieldsFit(const QString& title, const std::vector<std::pair<QString, QString>>& fields) {
-    const auto m = firstMisfit(fields, core().netdb == 1 || core().netdb == 2);
+    const auto m = firstMisfit(fields, backend::server());
     if (!m) return true;
     showStop(title, refusalText(*m));
     return false;

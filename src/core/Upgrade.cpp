@@ -1,13 +1,14 @@
 #include "core/Upgrade.h"
 
 #include "controls/Dialogs.h"
+#include "core/Backend.h"
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/Schema.h"
 #include "db/NilObject.h"
 
 const char* textColumnType(int kind) {
-    return (kind == 1 || kind == 2) ? "text" : "varchar";
+    return backend::server(kind) ? "text" : "varchar";
 }
 
 namespace {
@@ -144,8 +145,8 @@ void UpdateToVersion3() {
                   1, {user});
 }
 
-bool AddIdentIndex(trvdb::Connection& c, int kind) {
-    const bool server = kind == 1 || kind == 2;
+bool AddIdentIndex(trvdb::Connection& c, int /*kind*/) {
+    const bool server = c.rules().server;
     const QString name = QLatin1String(schema::IdentIndexName);
     trvdb::Cursor there =
         server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/BackendRules.h"
 #include "db/Cursor.h"
 #include "db/DbError.h"
 #include "db/StatementKind.h"
@@ -133,6 +134,9 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     virtual BackendKind kind() const = 0;
+    // The back-end's own answers: whether it is a server, its locking reads,
+    // how it compares two idents.
+    virtual const BackendRules& rules() const = 0;
     virtual bool isOpen() const = 0;
 
     // Runs a query; a nil cursor when the back-end rejected it. It only

@@ -33,6 +33,7 @@ class MysqlConnection : public Connection {
     bool connect();
 
     BackendKind kind() const override { return BackendKind::Mysql; }
+    const BackendRules& rules() const override { return serverRules(); }
     bool isOpen() const override;
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;

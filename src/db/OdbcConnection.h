@@ -21,6 +21,7 @@ class OdbcConnection : public Connection {
     static std::unique_ptr<OdbcConnection> open(const QString& connectionString, DbError* error = nullptr);
 
     BackendKind kind() const override { return BackendKind::Odbc; }
+    const BackendRules& rules() const override { return serverRules(); }
     bool isOpen() const override;
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;

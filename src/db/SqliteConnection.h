@@ -28,6 +28,7 @@ class SqliteConnection : public Connection {
     static qint64 cacheKiBFor(qint64 fileBytes);
 
     BackendKind kind() const override { return BackendKind::SqliteFile; }
+    const BackendRules& rules() const override { return fileRules(); }
     bool isOpen() const override;
     Cursor query(const QString& sql, const Params& params = {}) override;
     Cursor tableList() override;

@@ -1,5 +1,6 @@
 #include "mainwindow/GlobalSearch.h"
 #include "controls/Job.h"
+#include "core/Backend.h"
 #include "db/Connection.h"
 
 #include "app/Application.h"
@@ -41,7 +42,7 @@ QString tooLongText() {
 }
 
 bool onServer() {
-    return App.netdb == 1 || App.netdb == 2;
+    return backend::server(App.netdb);
 }
 
 // The states the window's search kept, as the status line names them: the

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "certificates/Status0.h"
 #include "controls/Dialogs.h"
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/DueDate.h"
 #include "core/Log.h"
@@ -245,7 +246,7 @@ void sortGaugeList(controls::ListBox* list, int sortby) {
 }
 
 bool onServer() {
-    return App.netdb == 1 || App.netdb == 2;
+    return backend::server(App.netdb);
 }
 
 } // namespace listload

@@ -1,5 +1,6 @@
 #include "prefs/PreferencesIO.h"
 
+#include "core/Backend.h"
 #include "core/Paths.h"
 
 #include "app/Application.h"
@@ -40,7 +41,7 @@ QString bit(bool on) {
 }
 
 bool isNetworkKind(int kind) {
-    return kind == 1 || kind == 2;
+    return backend::server(kind);
 }
 
 QList<Setting> generalSection() {

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "core/Backend.h"
 #include "db/Cursor.h"
 #include "db/NilObject.h"
 #include "masterdata/PopupFill.h"
@@ -266,8 +267,8 @@ void Preferences::Event_Open() {
         const bool showNextStart = nextStartChosen();
         const int kind = showNextStart ? App.pref_netdbneu : App.netdb;
         PopupMenu1->setEnabled(true);
-        CheckBox1->setEnabled(kind != 0 && kind != 3);
-        CheckBox2->setEnabled(kind != 0 && kind != 3);
+        CheckBox1->setEnabled(!backend::file(kind));
+        CheckBox2->setEnabled(!backend::file(kind));
 
         const bool german = App.sprachversion == 0;
         const QStringList captions = german
@@ -308,7 +309,7 @@ void Preferences::Event_Open() {
             const int row = kind == 1 ? 0 : kind == 2 ? 1 : 2;
             PopupMenu1->setListIndex(row);
             applyBackendRow(row);
-            if (kind == 1 || kind == 2) {
+            if (backend::server(kind)) {
                 EditField2->setText(App.pref_databasename);
                 EditField3->setText(App.pref_databaseuser);
                 EditField4->setText(App.pref_databasepasswd);

@@ -1,4 +1,5 @@
 #include "startup/Connect.h"
+#include "core/Backend.h"
 #include "startup/CharsetCheck.h"
 
 #include "app/Application.h"
@@ -113,7 +114,7 @@ void report(const Texts& t, const char* de, const char* en, const Words& more = 
 }
 
 bool isFileKind(int kind) {
-    return kind == 0 || kind == 3;
+    return backend::file(kind);
 }
 
 QString fileOf(int kind) {

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "core/Backend.h"
 #include "core/Backup.h"
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
@@ -30,7 +31,7 @@ namespace {
 // either opens or lets the user quit or reset. False when nothing is to be opened.
 bool prepareSingleUserFile() {
     const int location = App.netdb == 3 ? 1 : 0;
-    const bool fileKind = App.netdb == 0 || App.netdb == 3;
+    const bool fileKind = backend::file(App.netdb);
     if (App.netdb == 0) supplyFileFromTemplate();
     if (fileKind) {
         // From before the question until its answer is acted on, no other
@@ -158,7 +159,7 @@ void Login() {
         } else {
             // Connected or not, the failed connection is given up, and the copy
             // made for this run goes, so the next start does not see a crash.
-            const bool fileKind = App.netdb == 0 || App.netdb == 3;
+            const bool fileKind = backend::file(App.netdb);
             CloseDB();
             if (fileKind) {
                 if (App.db) App.db->close();

@@ -49,6 +49,7 @@ class DisplayCounter : public trvdb::Connection {
     std::atomic<int> displays = 0;
 
     trvdb::BackendKind kind() const override { return to_->kind(); }
+    const trvdb::BackendRules& rules() const override { return to_->rules(); }
     bool isOpen() const override { return to_->isOpen(); }
     trvdb::Cursor query(const QString& sql, const trvdb::Params& params = {}) override {
         note(sql);

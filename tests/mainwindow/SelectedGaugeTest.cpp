@@ -47,6 +47,7 @@ class SentStatements : public trvdb::Connection {
     }
 
     trvdb::BackendKind kind() const override { return to_->kind(); }
+    const trvdb::BackendRules& rules() const override { return to_->rules(); }
     bool isOpen() const override { return to_->isOpen(); }
     trvdb::Cursor query(const QString& sql, const trvdb::Params& params = {}) override {
         note(sql, params);

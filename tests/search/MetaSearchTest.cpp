@@ -5,13 +5,19 @@
 #include "certificates/Status1.h"
 #include "certificates/Status2.h"
 #include "controls/JobTestHelper.h"
+#include "core/Log.h"
+#include "db/SqliteConnection.h"
 #include "mainwindow/DWSearchField.h"
 #include "search/ops/MetaSearch.h"
 #include "search/ops/MetaSearchJob.h"
+#include "support/HeldRow.h"
+#include "support/OtherProgram.h"
 #include "support/StepPatience.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -231,6 +237,93 @@ TEST_P(MetaSearchAll, ARebuildStoppedByAnotherDesksLocksSaysItIsNotFinished) {
     for (int g : {1, 2, 3})
         EXPECT_EQ(count("metasearch", QStringLiteral("artikel_id = %1").arg(g)), 16) << g;
     EXPECT_EQ(responder.shown.size(), 1u) << shownTexts().join(" | ").toStdString();
+}
+
+// "Metadaten neu erstellen" while another desk holds the place of the
+// rebuild's first record (on the file: another program, a sqlite3 shell,
+// holds the file's write lock). Held longer than a save's attempts last
+// (on the file one wait of SQLite's, five seconds) but shorter than the
+// job's patience, the rebuild waits in the words of a waiting job and writes
+// every gauge's rows; held past the patience it stops in its own words,
+// never a save's, and has written nothing.
+TEST_P(MetaSearchAll, TheRebuildsFirstRecordWaitsWithTheJobsPatienceInItsWords) {
+    const bool file = kind == 0;
+    // Each attempt on a server fails at once, so that a save's twelve
+    // attempts would be over long before the desk lets go.
+    if (!file) exec(QStringLiteral("set session innodb_lock_wait_timeout = 0"));
+    const QString waiting =
+        file ? u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …")
+             : u("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …");
+    const struct {
+        const char* what;
+        int letGoAfterMs; // 0: held past the patience
+        qint64 patienceMs;
+    } cases[] = {
+        {"let go within the patience", file ? 6500 : 2500, 20000},
+        // On the file past two of SQLite's waits, so that the rebuild waits again before it stops.
+        {"held past the patience", 0, file ? 7000 : 2000},
+    };
+    App.sprachversion = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("delete from metasearch"));
+        responder.shown.clear();
+        const testenv::ShortPatience patience(c.patienceMs);
+        QFile log(logFilePath());
+        const qint64 logBefore = log.exists() ? log.size() : 0;
+        QStringList said;
+        QTimer sampling;
+        sampling.setInterval(2);
+        QObject::connect(&sampling, &QTimer::timeout, [&] {
+            if (Status1::isOpen() && Status1::get()->isVisible() && !said.contains(Status1::get()->message()))
+                said << Status1::get()->message();
+        });
+        sampling.start();
+        QElapsedTimer took;
+        took.start();
+        if (file) {
+            auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+            ASSERT_NE(sqlite, nullptr);
+            otherprogram::WritingShell shell(sqlite->databaseFile());
+            const QObject thisCase; // the commit goes with the case, fired or not
+            if (c.letGoAfterMs > 0)
+                QTimer::singleShot(c.letGoAfterMs, Qt::PreciseTimer, &thisCase,
+                                   [&] { EXPECT_TRUE(shell.commit()); });
+            CreateMetasearchData();
+        } else {
+            // A rebuild begun at another desk at the same moment, its record not yet committed.
+            testenv::HeldRow desk(db->backend->connect(),
+                                  QStringLiteral("insert into trv_version (id, benennung1) values (7, '')"),
+                                  std::chrono::milliseconds(c.letGoAfterMs > 0 ? c.letGoAfterMs : 120000));
+            ASSERT_TRUE(desk.held());
+            CreateMetasearchData();
+        }
+        sampling.stop();
+        QString logged;
+        if (log.open(QIODevice::ReadOnly) && log.seek(logBefore)) logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(said.contains(waiting)) << said.join(" | ").toStdString();
+        EXPECT_FALSE(Status1::isOpen());
+        if (c.letGoAfterMs > 0) {
+            EXPECT_GE(took.elapsed(), c.letGoAfterMs);
+            // More attempts than a save makes, on a server.
+            if (!file) {
+                EXPECT_TRUE(logged.contains(QLatin1String("attempt 13:"))) << logged.toStdString();
+            }
+            EXPECT_TRUE(responder.shown.empty()) << shownTexts().join(" | ").toStdString();
+            for (int g : {1, 2, 3})
+                EXPECT_EQ(count("metasearch", QStringLiteral("artikel_id = %1").arg(g)), 16) << g;
+        } else {
+            EXPECT_EQ(
+                shownTexts(),
+                QStringList{u("Der Neuaufbau des Suchindex wurde nicht begonnen: Andere Arbeitsplätze "
+                              "hielten dieselben Daten so lange gesperrt, dass er abgebrochen wurde. Der "
+                              "Suchindex ist unverändert; bitte starten Sie den Neuaufbau später noch "
+                              "einmal.")});
+            EXPECT_EQ(count("metasearch"), 0);
+        }
+        // Nothing left for the next start to finish.
+        EXPECT_EQ(count("trv_version", "id = 7"), 0);
+    }
 }
 
 // A rebuild stopped before it reached a gauge leaves that gauge's earlier

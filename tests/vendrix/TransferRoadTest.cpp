@@ -19,6 +19,7 @@
 #include "core/Paths.h"
 #include "db/Encoding.h"
 #include "db/SqliteConnection.h"
+#include "support/HeldRow.h"
 #include "support/OtherProgram.h"
 #include "support/StepPatience.h"
 #include "transactions/ops/Recorder.h"
@@ -26,6 +27,7 @@
 #include "vendrix/app/Preferences.h"
 #include "vendrix/mainwindow/Fenster1.h"
 #include "vendrix/mainwindow/Menu.h"
+#include "vendrix/masterdata/MasterData.h"
 #include "vendrix/status/RowReport.h"
 #include "vendrix/status/StatusWindows.h"
 #include "vendrix/transfer/TransferJob.h"
@@ -620,6 +622,185 @@ TEST_P(VendrixTransferRoad, ATransferTheOtherProgramHoldsTheFileFromStopsOnceAnd
                     " (select artikel_id from artikel where ident_nr like 'DC-%')")
                   .toInt(),
               field("select count(*) from vorgang").toInt() - vorgaenge.toInt());
+}
+
+// Another desk holds the row every new gauge's id is decided under (on the
+// file another program, a sqlite3 shell, holds the file's write lock) while
+// "Übertragen" books two new gauges, each alone. Held past the job's
+// patience, the transfer waits in a job's words and stops once in its own
+// (never a save's "Ihre Eingaben …"), nothing booked; the next "Prüfen" and
+// "Übertragen", while the desk holds longer than a save's attempts last but
+// less than the patience, wait and book both gauges with no box.
+TEST_P(VendrixTransferRoad, NewGaugesWaitForAnotherDeskWithTheJobsPatienceAndStopInItsWords) {
+    const bool file = GetParam() == BackendKind::SqliteFile;
+    openAndCheckCalipers("held.dat", 2);
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+    if (file) {
+        ASSERT_NE(sqlite, nullptr);
+    } else {
+        // Each attempt fails at once, so that a save's twelve would be over
+        // long before the desk lets go.
+        ASSERT_TRUE(trvdb::executeAlone(*core().connectionFor(core().netdb),
+                                        QStringLiteral("set session innodb_lock_wait_timeout = 0")));
+    }
+    const QString waiting =
+        file ? u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …")
+             : u("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …");
+    const QString idLock = QStringLiteral("select last_id from trv_lastid where lastid_id = 1 for update");
+    // What the waiting windows say while the transfer runs.
+    QStringList said;
+    QTimer sampling;
+    sampling.setInterval(2);
+    QObject::connect(&sampling, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<controls::ProgressWindow*>(top))
+                if (box->isVisible() && !said.contains(box->message())) said << box->message();
+    });
+    const auto noSavesWords = [&] {
+        EXPECT_FALSE(vtest::texts(responder).join('|').contains(u("Ihre Eingaben")))
+            << vtest::texts(responder).join('|').toStdString();
+    };
+
+    {
+        SCOPED_TRACE("held past the patience");
+        const testenv::ShortPatience patience(2000);
+        std::unique_ptr<otherprogram::WritingShell> shell;
+        std::unique_ptr<testenv::HeldRow> desk;
+        if (file) {
+            shell = std::make_unique<otherprogram::WritingShell>(sqlite->databaseFile());
+        } else {
+            desk = std::make_unique<testenv::HeldRow>(db->direct(), idLock);
+            ASSERT_TRUE(desk->held());
+        }
+        sampling.start();
+        press(w->PushButtonTransfer);
+        sampling.stop();
+        EXPECT_TRUE(said.contains(waiting)) << said.join(" | ").toStdString();
+        EXPECT_EQ(
+            stopBoxes(),
+            QStringList{file ? u("Übertragung nicht vollständig|Die Übertragung wurde angehalten: Ein "
+                                 "anderes Programm schreibt gerade in die Datenbankdatei. 0 von 2 "
+                                 "Prüfmitteln wurden übertragen; 2 bleiben eingelesen und ungebucht. "
+                                 "Bitte wählen Sie „Prüfen“ und dann „Übertragen“, wenn es fertig ist.")
+                             : u("Übertragung nicht vollständig|Die Übertragung wurde angehalten: Andere "
+                                 "Arbeitsplätze hielten dieselben Daten so lange gesperrt, dass sie "
+                                 "abgebrochen wurde. 0 von 2 Prüfmitteln wurden übertragen; 2 bleiben "
+                                 "eingelesen und ungebucht. Bitte wählen Sie später „Prüfen“ und dann "
+                                 "„Übertragen“.")});
+        noSavesWords();
+        EXPECT_EQ(gauges("DC-0001") + gauges("DC-0002"), 0);
+        if (shell) {
+            ASSERT_TRUE(shell->commit());
+        }
+    }
+    closeResults();
+    responder.shown.clear();
+    said.clear();
+
+    {
+        SCOPED_TRACE("let go within the patience");
+        const testenv::ShortPatience patience(20000);
+        // As the stop box says: "Prüfen", then "Übertragen".
+        press(w->PushButtonPruefen);
+        closeResults();
+        ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+        QFile::remove(logFilePath());
+        std::unique_ptr<otherprogram::WritingShell> shell;
+        std::unique_ptr<testenv::HeldRow> desk;
+        const QObject thisCase; // the commit goes with the case, fired or not
+        if (file) {
+            // Past one of the window's waits for the other program (three seconds).
+            shell = std::make_unique<otherprogram::WritingShell>(sqlite->databaseFile());
+            QTimer::singleShot(6500, Qt::PreciseTimer, &thisCase, [&] { EXPECT_TRUE(shell->commit()); });
+        } else {
+            desk = std::make_unique<testenv::HeldRow>(db->direct(), idLock, std::chrono::milliseconds(2500));
+            ASSERT_TRUE(desk->held());
+        }
+        sampling.start();
+        press(w->PushButtonTransfer);
+        sampling.stop();
+        desk.reset();
+        QFile log(logFilePath());
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_TRUE(said.contains(waiting)) << said.join(" | ").toStdString();
+        // More attempts than a save makes, on a server.
+        if (!file) {
+            EXPECT_TRUE(logged.contains(QLatin1String("attempt 13:"))) << logged.toStdString();
+        }
+        EXPECT_EQ(stopBoxes(), QStringList());
+        noSavesWords();
+        EXPECT_EQ(gauges("DC-0001"), 1);
+        EXPECT_EQ(gauges("DC-0002"), 1);
+    }
+}
+
+// In generic mode "Übertragen" finds the generic external catalogue's link
+// to its position gone and makes it again while another desk holds the row
+// a new catalogue's id is decided under (on the file another program holds
+// the file's write lock), longer than a save's attempts last: the transfer
+// waits with the job's patience, in a job's words, then makes the link and
+// books the rows, with no box.
+TEST_P(VendrixTransferRoad, TheGenericCatalogueWaitsForAnotherDeskWithTheJobsPatience) {
+    const bool file = GetParam() == BackendKind::SqliteFile;
+    openAndCheckCalipers("generic.dat", 2);
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    const QString katalog = field(QStringLiteral("select pruefkatalog_id from pruefkatalog where ") +
+                                  QLatin1String(vendrix::GenericCondition));
+    ASSERT_FALSE(katalog.isEmpty());
+    db->exec("delete from pruefkatalogpos_extern where pruefkatalog_id = ?", {katalog.toInt()});
+    auto* sqlite = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+    if (file) {
+        ASSERT_NE(sqlite, nullptr);
+    } else {
+        ASSERT_TRUE(trvdb::executeAlone(*core().connectionFor(core().netdb),
+                                        QStringLiteral("set session innodb_lock_wait_timeout = 0")));
+    }
+    const testenv::ShortPatience patience(20000);
+    QStringList said;
+    QTimer sampling;
+    sampling.setInterval(2);
+    QObject::connect(&sampling, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<controls::ProgressWindow*>(top))
+                if (box->isVisible() && !said.contains(box->message())) said << box->message();
+    });
+    QFile::remove(logFilePath());
+    std::unique_ptr<otherprogram::WritingShell> shell;
+    std::unique_ptr<testenv::HeldRow> desk;
+    const QObject thisTest; // the commit goes with the test, fired or not
+    if (file) {
+        shell = std::make_unique<otherprogram::WritingShell>(sqlite->databaseFile());
+        QTimer::singleShot(6500, Qt::PreciseTimer, &thisTest, [&] { EXPECT_TRUE(shell->commit()); });
+    } else {
+        desk = std::make_unique<testenv::HeldRow>(
+            db->direct(), QStringLiteral("select last_id from trv_lastid where lastid_id = 11 for update"),
+            std::chrono::milliseconds(2500));
+        ASSERT_TRUE(desk->held());
+    }
+    sampling.start();
+    press(w->PushButtonTransfer);
+    sampling.stop();
+    desk.reset();
+    QFile log(logFilePath());
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_TRUE(
+        said.contains(file ? u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …")
+                           : u("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …")))
+        << said.join(" | ").toStdString();
+    if (!file) {
+        EXPECT_TRUE(
+            logged.contains(QLatin1String("UpdateGenericKatalog: clash with another desk, attempt 13:")))
+            << logged.toStdString();
+    }
+    EXPECT_EQ(stopBoxes(), QStringList());
+    EXPECT_FALSE(vtest::texts(responder).join('|').contains(u("Ihre Eingaben")))
+        << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(
+        field("select count(*) from pruefkatalogpos_extern where pruefkatalog_id = ?", {katalog.toInt()}),
+        "1");
+    EXPECT_EQ(gauges("DC-0001"), 1);
+    EXPECT_EQ(gauges("DC-0002"), 1);
 }
 
 // A Decabase block of a gauge the database does not know, with the test

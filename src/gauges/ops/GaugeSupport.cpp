@@ -1,5 +1,6 @@
 #include "gauges/ops/GaugeSupport.h"
 
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/LockedRead.h"
@@ -34,7 +35,7 @@ bool editTextsFitTheDatabase(const QString& title, const GaugeFields& f) {
                                               {QStringLiteral("Benennung1"), f.benennung1},
                                               {QStringLiteral("Benennung2"), f.benennung2},
                                               {QStringLiteral("Notizen"), f.notes}},
-                                             core().netdb == 1 || core().netdb == 2);
+                                             backend::server());
     if (!misfit) return true;
     showStop(title, textfit::refusalText(*misfit));
     return false;

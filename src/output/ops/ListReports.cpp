@@ -1,5 +1,6 @@
 #include "output/ops/ListReports.h"
 
+#include "core/Backend.h"
 #include "core/Core.h"
 #include "core/DueDate.h"
 #include "db/NilObject.h"
@@ -55,7 +56,7 @@ QString gaugeListStatement() {
 }
 
 bool serverBackend(int netdb) {
-    return netdb == 1 || netdb == 2;
+    return backend::server(netdb);
 }
 
 // Reports 0, 1, 2 and 7 order by the cost centre's id on the servers and run
@@ -63,7 +64,7 @@ bool serverBackend(int netdb) {
 GaugeQuery ordered(QString sql, trvdb::Params params, int netdb) {
     if (serverBackend(netdb))
         sql += QStringLiteral("   order by artikel.kostenstelle_id");
-    else if (netdb != 0 && netdb != 3)
+    else if (!backend::file(netdb))
         throw trvdb::NilObjectException(QStringLiteral("no back-end %1").arg(netdb));
     return {sql, std::move(params)};
 }

@@ -1,6 +1,7 @@
 #include "search/ops/GiveWay.h"
 
 #include "controls/Job.h"
+#include "core/Backend.h"
 #include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/LockedRead.h"
@@ -64,7 +65,7 @@ class NotedReads {
 
 // A server back-end, whose locking reads hold rows until the group ends.
 bool server(int kind) {
-    return kind == 1 || kind == 2;
+    return backend::server(kind);
 }
 
 std::atomic<qint64> g_commitNs{0};
@@ -83,7 +84,7 @@ bool timedCommit(trvdb::TransactionGuard& guard) {
 
 // A file's connection, whose steps a span may keep uncommitted.
 bool fileKind(int kind) {
-    return kind == 0 || kind == 3;
+    return backend::file(kind);
 }
 
 // Another program working on the file waits for it in its busy wait, which

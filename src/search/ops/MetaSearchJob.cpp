@@ -1,6 +1,7 @@
 #include "search/ops/MetaSearchJob.h"
 
 #include "controls/Dialogs.h"
+#include "core/Backend.h"
 #include "core/Core.h"
 #include "db/NilObject.h"
 #include "search/ops/MetaSearch.h"
@@ -43,7 +44,7 @@ void offerToFinishMetaSearchRebuild() {
     }
     if (!unfinished) return;
     const bool de = core().sprachversion == 0;
-    const bool server = core().netdb == 1 || core().netdb == 2;
+    const bool server = backend::server();
     QString explanation =
         de ? QString::fromUtf8(
                  "Prüfmittel, die er nicht mehr erreicht hat, behalten ihre bisherigen Suchindexzeilen: "

@@ -1,6 +1,7 @@
 // The passes over every gauge: the rebuild of the whole index and the
 // rewrite of one kind.
 #include "controls/Dialogs.h"
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
@@ -13,6 +14,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,7 +30,7 @@ constexpr std::size_t kGaugesPerGroup = 200;
 // them), while a group of ten thousand there holds the file about a second
 // on a busy machine, well within the wait of the companion's connection.
 std::size_t rebuildGaugesPerGroup(int kind) {
-    return kind == 1 || kind == 2 ? kGaugesPerGroup : 10000;
+    return backend::server(kind) ? kGaugesPerGroup : 10000;
 }
 
 // The checks of the gauges a query of metasearch::checksQuery() returns, as
@@ -57,6 +59,36 @@ QString rebuildLeftText() {
         "The rebuild of the search index was not finished: other desks kept the same data locked so "
         "long that it stopped. The gages it did not reach keep their earlier index rows: the search finds "
         "them as they stood before the rebuild. The next start offers to finish it.");
+}
+
+// What a rebuild tells that gave up before its record stood: nothing of it
+// was written, and no later start offers to finish it.
+QString rebuildNotBegunText() {
+    return deEn("Der Neuaufbau des Suchindex wurde nicht begonnen: Andere Arbeitsplätze hielten dieselben "
+                "Daten so lange gesperrt, dass er abgebrochen wurde. Der Suchindex ist unverändert; bitte "
+                "starten Sie den Neuaufbau später noch einmal.",
+                "The rebuild of the search index was not begun: other desks kept the same data locked so "
+                "long that it stopped. The search index is unchanged; please start the rebuild again "
+                "later.");
+}
+
+// How a step of the rebuild ended.
+enum class Step { Stood, Refused, Left };
+
+// One record of the rebuild (its first, its last) as a step of the job:
+// retried beside other desks' locks for as long as the job's patience lasts.
+// Refused: told as SQLEXE tells it; Left: the patience ran out, nothing told.
+Step recordStep(const QString& title, const std::function<void(StatementGroup&)>& fill) {
+    bool refused = false;
+    const bool stood = searchops::retryJobStep(title, [&] {
+        refused = false;
+        StatementGroup group(core().netdb);
+        fill(group);
+        const bool ran = searchops::runBesideTheLoop(group, core().netdb, true);
+        refused = !ran;
+        return ran;
+    });
+    return stood ? Step::Stood : refused ? Step::Refused : Step::Left;
 }
 
 struct RebuildShown {
@@ -140,7 +172,7 @@ bool rewriteChunkHere(const Chunk& chunk) {
     const QHash<int, metasearch::Checks> checks = readAllChecks(checkRows);
     StatementGroup group(core().netdb);
     // SQLEXE tells of a text it refuses.
-    addRows(group, gauge, checks, core().netdb == 1 || core().netdb == 2);
+    addRows(group, gauge, checks, backend::server());
     // Also where the chunk's gauges all went meanwhile: its commit ends the locking read.
     addStandsAfter(group, chunk.last);
     return group.run();
@@ -154,7 +186,7 @@ bool rewriteChunkBeside(trvdb::Connection& conn, const Chunk& chunk) {
     trvdb::DbError error;
     QString failedSql;
     const int kind = core().netdb;
-    const bool server = kind == 1 || kind == 2;
+    const bool server = backend::server(kind);
     StatementGroup group(kind);
     searchops::holdBesideTheLoop(conn, [&] {
         const auto read = [&](const QString& sql) {
@@ -214,32 +246,51 @@ void CreateMetasearchData(bool finishing) {
     const QString forgetStand = QStringLiteral("delete from trv_version where id = ?");
     try {
         RebuildShown shown;
+        const QString title =
+            core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
+        // Beside other desks' locks every step of the rebuild, its first and
+        // last records too, waits as long as the rebuild gets on.
+        searchops::JobPatience patience;
         int gauges = 0;
         std::vector<int> order;
         // The last gauge a stopped rebuild left standing; empty: none.
         std::optional<QString> stood;
+        // Whether the record of an unfinished rebuild stands, so that the
+        // next start offers the rest.
+        bool recorded = finishing;
+        const auto gaveUp = [&] { showStop(title, recorded ? rebuildLeftText() : rebuildNotBegunText()); };
         // Only the order is taken from here; each chunk reads its gauges
         // afresh when it writes them. The large read is also let go beside.
-        searchops::readBesideTheLoop([&](const searchops::Read& read) {
-            trvdb::Cursor mark = read(QStringLiteral("select benennung1 from trv_version where id = ?"),
-                                      {metasearch::RebuildRow});
-            if (!mark.eof()) stood = mark.text(1);
-            mark.close();
-            trvdb::Cursor count = read(QStringLiteral("select count(*) from artikel"), {});
-            gauges = count.integer(1);
-            count.close();
-            if (gauges == 0) return;
-            trvdb::Cursor gauge = read(metasearch::gaugeQuery(false), {});
-            for (; !gauge.eof(); gauge.moveNext())
-                order.push_back(gauge.integer(1));
-        });
+        try {
+            searchops::stepBesideTheLoop(true, [&](const searchops::Read& read, StatementGroup&) {
+                stood.reset();
+                order.clear();
+                trvdb::Cursor mark = read(QStringLiteral("select benennung1 from trv_version where id = ?"),
+                                          {metasearch::RebuildRow});
+                if (!mark.eof()) stood = mark.text(1);
+                mark.close();
+                trvdb::Cursor count = read(QStringLiteral("select count(*) from artikel"), {});
+                gauges = count.integer(1);
+                count.close();
+                if (gauges == 0) return 0;
+                trvdb::Cursor gauge = read(metasearch::gaugeQuery(false), {});
+                for (; !gauge.eof(); gauge.moveNext())
+                    order.push_back(gauge.integer(1));
+                return 0;
+            });
+        } catch (const searchops::StepLeft&) {
+            gaveUp();
+            return;
+        }
+        recorded = recorded || stood.has_value();
         // The record of the rebuild commits beside the loop as its groups
         // do: each commit waits for the disk.
         const auto forgetRecord = [&](bool emptyIndex) {
-            StatementGroup end(core().netdb);
-            if (emptyIndex) end.add(QStringLiteral("delete from metasearch"));
-            end.add(forgetStand, {metasearch::RebuildRow});
-            searchops::runBesideTheLoop(end, core().netdb, true);
+            if (recordStep(title, [&](StatementGroup& end) {
+                    if (emptyIndex) end.add(QStringLiteral("delete from metasearch"));
+                    end.add(forgetStand, {metasearch::RebuildRow});
+                }) == Step::Left)
+                gaveUp();
         };
         if (gauges == 0) {
             forgetRecord(true);
@@ -256,18 +307,17 @@ void CreateMetasearchData(bool finishing) {
                 from = static_cast<std::size_t>(at - order.begin()) + 1;
         } else {
             // Begun: until its end every start sees a rebuild unfinished.
-            StatementGroup begun(core().netdb);
-            begun.add(forgetStand, {metasearch::RebuildRow});
-            begun.add(QStringLiteral("insert into trv_version (id, benennung1) values (?, ?)"),
-                      {metasearch::RebuildRow, QString()});
-            if (!searchops::runBesideTheLoop(begun, core().netdb, true)) return;
+            const Step begun = recordStep(title, [&](StatementGroup& group) {
+                group.add(forgetStand, {metasearch::RebuildRow});
+                group.add(QStringLiteral("insert into trv_version (id, benennung1) values (?, ?)"),
+                          {metasearch::RebuildRow, QString()});
+            });
+            if (begun == Step::Left) gaveUp();
+            if (begun != Step::Stood) return;
+            recorded = true;
         }
-        const QString title =
-            core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
         const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb);
         const std::size_t perGroup = rebuildGaugesPerGroup(core().netdb);
-        // Beside other desks' locks the rebuild waits as long as it gets on.
-        searchops::JobPatience patience;
         for (std::size_t first = from; first < order.size(); first += perGroup) {
             const std::vector<int> ids(
                 order.begin() + static_cast<std::ptrdiff_t>(first),
@@ -281,7 +331,7 @@ void CreateMetasearchData(bool finishing) {
                     return stood;
                 })) {
                 // The groups before stand and the record says where: the next start offers the rest.
-                if (!refused) showStop(title, rebuildLeftText());
+                if (!refused) gaveUp();
                 return;
             }
             searchops::giveWay();
@@ -310,7 +360,7 @@ void UpdateMetasearchdata(int kind) {
             trvdb::Cursor checkRows = searchops::queryBesideTheLoop(metasearch::checksQuery(QString()));
             checks = readAllChecks(checkRows);
         }
-        const bool server = core().netdb == 1 || core().netdb == 2;
+        const bool server = backend::server();
         forEachGauge(gauge, [&](StatementGroup& group, int id) {
             const QString text = metasearch::kindText(gauge, checks.value(id), kind);
             group.add(

@@ -1,4 +1,5 @@
 #include "transactions/ops/Recorder.h"
+#include "core/Backend.h"
 #include "db/Connection.h"
 
 #include "controls/Dialogs.h"
@@ -253,11 +254,11 @@ bool Recorder::commit() {
 }
 
 bool stillThere(const Queries& q, const char* table, const char* column, const QVariant& key) {
-    const bool server = core().netdb == 1 || core().netdb == 2;
+    const bool server = backend::server();
     // Table and column names come from the callers' fixed texts.
     const bool there = q.selectInt(QStringLiteral("select count(*) from %1 where %2 = ?%3")
                                        .arg(QLatin1String(table), QLatin1String(column),
-                                            server ? QStringLiteral(" lock in share mode") : QString()),
+                                            server ? QString(backend::rules().sharedLockClause) : QString()),
                                    {key}) > 0;
     if (!there && server)
         if (trvdb::Connection* c = core().connectionFor(core().netdb)) trvdb::TransactionGuard(*c).rollback();

@@ -1,6 +1,7 @@
 #include "vendrix/app/Preferences.h"
 
 #include "controls/Dialogs.h"
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/FileErrors.h"
 #include "core/Log.h"
@@ -268,7 +269,7 @@ void LoadPreferences() {
 
     if (kind == 0) {
         a.netdb = 0;
-    } else if (kind == 1 || kind == 2) {
+    } else if (backend::server(kind)) {
         a.netdb = kind;
         a.pref_databasename = name;
         a.pref_databaseuser = user;
@@ -287,7 +288,7 @@ bool SavePreferences(int kind, const QString& databasename, const QString& datab
                      const QString& importformat, const QString&, const QString& kspath, const QString&,
                      const QString& customerno, bool, bool, QString* why) {
     const Application& a = App;
-    const bool net = kind == 1 || kind == 2;
+    const bool net = backend::server(kind);
     prefs::PreferencesDocument doc;
     doc.general = generalSection();
     doc.userpref = {
@@ -364,7 +365,7 @@ void LoadPrefs() {
                   &currency = f.currency, &kspath = f.kspath, &theme = f.theme, &colour = f.colour;
     if (kind == 0) {
         a.netdb = 0;
-    } else if (kind == 1 || kind == 2) {
+    } else if (backend::server(kind)) {
         a.netdb = kind;
         a.pref_databasename = name;
         a.pref_databaseuser = user;

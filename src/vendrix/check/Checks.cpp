@@ -1,4 +1,5 @@
 #include "vendrix/check/Checks.h"
+#include "core/Backend.h"
 #include "db/Connection.h"
 #include "db/LabText.h"
 #include "vendrix/check/StagedRowWriter.h"
@@ -330,7 +331,7 @@ void PerIdent::read(const std::function<void()>& giveWay, const QStringList* pla
     } else {
         // The idents as a table of their own, compared with the gauges' as
         // the staged rows' would be; a few hundred to a statement.
-        const bool file = core().netdb == 0;
+        const bool file = backend::file();
         const QString staged = file ? QStringLiteral("x.column1") : QStringLiteral("x.k");
         const QString on = gauge()
                                .replace(QLatin1String("ident_nr"), QLatin1String("artikel.ident_nr"))
@@ -496,7 +497,7 @@ const QHash<QString, QList<int>>& Engine::sameIdent() {
 // On the single-user file a query outside a transaction locks and unlocks the
 // file on its own; one read kept open over the pass saves that per query.
 void Engine::keepReadOpen() {
-    if (core().netdb != 0 || plan_) return;
+    if (!backend::file() || plan_) return;
     if (trvdb::Connection* c = core().connectionFor(0)) c->beginRead();
 }
 
@@ -1088,7 +1089,7 @@ void Engine::takePlannedRows() {
                             p.status_id.toInt(), 0, p.pruefkatalogtext.toString()});
         plannedById_[p.dataId].push_back(i);
         // The file compares a staged ident exactly, a server as it folds it.
-        plannedByIdent_[kind == 0 ? ident : identKey(kind, ident)].push_back(i);
+        plannedByIdent_[backend::file(kind) ? ident : identKey(kind, ident)].push_back(i);
         if (!ident.isEmpty() && !seen.contains(ident)) {
             seen.insert(ident);
             plannedIdents_ << ident;
@@ -1115,7 +1116,7 @@ void Engine::applyPlanned(const StagedRowWriter::Queued& q) {
     const int id = byId ? q.rowParams.back().toInt() : 0;
     const std::vector<std::size_t>* rowsFound = &none;
     if (byIdent) {
-        const auto found = plannedByIdent_.constFind(kind == 0 ? ident : identKey(kind, ident));
+        const auto found = plannedByIdent_.constFind(backend::file(kind) ? ident : identKey(kind, ident));
         if (found != plannedByIdent_.cend()) rowsFound = &found.value();
     } else if (const auto found = plannedById_.constFind(id); found != plannedById_.cend()) {
         rowsFound = &found.value();

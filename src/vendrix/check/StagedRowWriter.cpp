@@ -1,6 +1,7 @@
 #include "vendrix/check/StagedRowWriter.h"
 
 #include "controls/Job.h"
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -47,7 +48,7 @@ std::pair<QString, trvdb::Params> tableSetForm(std::span<const Queued> run) {
             kept.push_back(i);
         }
     }
-    const bool file = core().netdb == 0;
+    const bool file = backend::file();
     const qsizetype keys = first.rowParams.size();
     const qsizetype width = keys + static_cast<qsizetype>(first.sets.size());
     // The file names a table of values' columns column1, column2, ...; a
@@ -101,7 +102,7 @@ void setForms(std::span<const Queued> run, std::vector<std::pair<QString, trvdb:
     const Queued& first = run.front();
     // The file finds a staged row by its ident only by a scan: one statement
     // of many rows' values is its quickest.
-    if (first.rowParams.size() != 1 || core().netdb == 0) {
+    if (first.rowParams.size() != 1 || backend::file()) {
         out.push_back(tableSetForm(run));
         return;
     }
@@ -156,7 +157,7 @@ StagedRowWriter::StagedRowWriter(bool beside, IdsOfIdent idsOf, Apply apply)
     : beside_(beside), idsOf_(std::move(idsOf)), apply_(std::move(apply)) {}
 
 std::size_t StagedRowWriter::batchRows() const {
-    return core().netdb == 0 ? 200 : 1600;
+    return backend::file() ? 200 : 1600;
 }
 
 trvdb::Params StagedRowWriter::Queued::params() const {
@@ -213,7 +214,7 @@ void StagedRowWriter::update(std::initializer_list<Set> sets, const QString& row
     }
     if (pending_++ == 0) openFor_.start();
     const bool byIdent = rows == QLatin1String("pmidentnr = ?");
-    if (core().netdb != 0 && idsOf_ && (byIdent || rows == QLatin1String("pmidentnr = ? and data_id = ?"))) {
+    if (!backend::file() && idsOf_ && (byIdent || rows == QLatin1String("pmidentnr = ? and data_id = ?"))) {
         if (const QList<int>* found = idsOf_(q.rowParams.front().toString())) {
             const QList<int> ids = byIdent ? *found : QList<int>{q.rowParams.back().toInt()};
             for (const int id : ids)
@@ -243,7 +244,7 @@ void StagedRowWriter::send() {
         // to ids goes as the row's own statement, compared as the server
         // compares it.
         const std::span<const Queued> run = std::span<const Queued>(batch_).subspan(from, to - from);
-        if (run.size() > 1 && (core().netdb == 0 || run.front().rows == QLatin1String("data_id = ?")))
+        if (run.size() > 1 && (backend::file() || run.front().rows == QLatin1String("data_id = ?")))
             setForms(run, statements);
         else
             for (const Queued& q : run)

@@ -10,6 +10,7 @@
 #include "db/Cursor.h"
 #include "db/NilObject.h"
 #include "measurement/ops/NumberText.h"
+#include "search/ops/GiveWay.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/masterdata/Lookups.h"
 
@@ -58,9 +59,9 @@ trvdb::Cursor query(const QString& sql, const trvdb::Params& params, const char*
 
 // ---- the generic external catalogue ----------------------------------------
 
-void UpdateGenericKatalog() {
-    guarded("UpdateGenericKatalog", false, [] {
-        return newids::retryClashes(QStringLiteral("UpdateGenericKatalog"), [] {
+void UpdateGenericKatalog(bool asAJobsStep) {
+    guarded("UpdateGenericKatalog", false, [asAJobsStep] {
+        const auto attempt = [] {
             const int kind = core().netdb;
             trvdb::Connection* c = core().connectionFor(kind);
             if (!c) throw trvdb::NilObjectException(QStringLiteral("UpdateGenericKatalog: no connection"));
@@ -123,7 +124,9 @@ void UpdateGenericKatalog() {
             // Told once the group has ended, as SQLEXE tells it.
             locks.rollback();
             return newids::reportRefused(kind, error);
-        });
+        };
+        const QString title = QStringLiteral("UpdateGenericKatalog");
+        return asAJobsStep ? searchops::retryJobStep(title, attempt) : newids::retryClashes(title, attempt);
     });
 }
 

@@ -15,8 +15,10 @@ bool rangechecknum(const QString& text);
 
 // Makes sure the generic external catalogue, its attribute position and the
 // position row joining them are there (at every start). Shows a message and
-// writes nothing when a query fails.
-void UpdateGenericKatalog();
+// writes nothing when a query fails. A job (the transfer) has it wait beside
+// other desks' locks with the job's patience, whose words it tells; a
+// window's caller with a save's retries.
+void UpdateGenericKatalog(bool asAJobsStep = false);
 
 // Where the generic catalogue and its position are found: the name pattern
 // "Externe%(Allgemein)", external, import type 1, vendor 94.

@@ -1,5 +1,6 @@
 #include "vendrix/transfer/RangeBooking.h"
 
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -141,7 +142,7 @@ RangeReads readRange(const std::vector<StagedRow>& rows, int format) {
 } // namespace
 
 int rangeRows() {
-    return core().netdb == 0 ? 500 : 100;
+    return backend::file() ? 500 : 100;
 }
 
 bool rangeable(const StagedRow& row, const TransferInput& input, int genericKatalog) {
@@ -335,7 +336,8 @@ RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& 
     RangeOutcome out = allAlone(rows.size());
     trvdb::DbError last;
     try {
-        // Clashing again and again, the rows go alone, each of which then says so.
+        // Clashing past the job's patience, the rows go alone: one row locks
+        // less than a range, and a row that clashes too stops the run in its words.
         const bool stood =
             searchops::retryJobStep(deEn("Übertragung nicht gespeichert", "Transfer not saved"), [&] {
                 last = {};

@@ -1,6 +1,7 @@
 #include "vendrix/transfer/RowBooking.h"
 
 #include "controls/Job.h"
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Log.h"
@@ -61,7 +62,7 @@ QString todayText() {
 
 // The database user of a server connection; none on the file.
 QString databaseUser() {
-    return core().netdb == 0 ? QString() : core().pref_databaseuser;
+    return backend::file() ? QString() : core().pref_databaseuser;
 }
 
 // Stored measured values are whole units; halves go away from zero on every back-end.
@@ -300,7 +301,8 @@ int findOrAdd(StatementGroup& g, const char* table, const char* idColumn, const 
 
 // The back-end's words for a statement on a table that is not there.
 bool missingTable(int kind, const trvdb::DbError& error) {
-    if (kind == 0) return (error.code & 0xff) == 1 && error.message.contains(QLatin1String("no such table"));
+    if (backend::file(kind))
+        return (error.code & 0xff) == 1 && error.message.contains(QLatin1String("no such table"));
     return error.code == 1146;
 }
 

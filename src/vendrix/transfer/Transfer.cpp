@@ -110,7 +110,7 @@ bool TransferRun::CheckforGeneric() {
         // A catalogue without its position or link would book nothing at all:
         // the start's repair makes what is missing.
         if (CTDppkatid <= 0 || CTDpposid <= 0 || CTDpkatid <= 0) {
-            UpdateGenericKatalog();
+            UpdateGenericKatalog(true);
             lookUp();
         }
     } catch (const trvdb::NilObjectException&) {
@@ -157,13 +157,24 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
             refusal = readRow(row, input_, generic ? genericPosition : 0, false, booking);
             if (!booking) return refuse(refusal);
         }
-        trvdb::DbError held;
-        const bool stood = newids::retryClashes(
-            deEn("Übertragung nicht gespeichert", "Transfer not saved"),
-            [&] { return wholeRow(beside, attempt); }, true, {}, &held);
-        // The other program kept the file past the wait: the run stops here,
-        // told once, rather than every row after waiting again.
-        if (!stood && newids::otherProgramHeld(core().netdb, held)) throw searchops::StepLeft{held};
+        // A row alone is a step of the job: beside other desks' locks and the
+        // other program's it waits as long as the run gets on.
+        trvdb::DbError last;
+        bool clashed = false;
+        const bool stood =
+            searchops::retryJobStep(deEn("Übertragung nicht gespeichert", "Transfer not saved"), [&] {
+                clashed = false;
+                try {
+                    return wholeRow(beside, attempt);
+                } catch (const newids::Clash& clash) {
+                    clashed = true;
+                    last = clash.error;
+                    throw;
+                }
+            });
+        // The job's patience ran out: the run stops here, told once, rather
+        // than every row after waiting again.
+        if (!stood && clashed) throw searchops::StepLeft{last};
         if (!booking) return refuse(refusal.isEmpty() ? newids::clashText() : refusal);
         if (!stood) {
             out.boxTitle = booking->boxTitle();
@@ -508,14 +519,33 @@ class RowWalk {
     std::vector<Placed> pending_;
 };
 
-// The one box of a run the other program's hold on the file stopped: what
-// was booked, and that the rest stays staged for the next transfer.
-void tellLeftForTheOtherProgram(const TransferOutcome& out) {
+// The one box of a run that other desks' locks or the other program's hold
+// on the file stopped: what was booked, and that the rest stays staged for
+// the next transfer.
+void tellLeft(const TransferOutcome& out, const trvdb::DbError& why) {
     const int booked = out.booked + out.created;
     // Every row refused so far, or decided refused from the start, is named apart.
     const int left = std::max(0, out.total - booked - int(out.notToBook.size()));
     const QString other = DatabaseLock::otherProgram(DatabaseLock::openFile(core().netdb));
     QString text;
+    if (!newids::otherProgramHeld(core().netdb, why)) {
+        text = deEn("Die Übertragung wurde angehalten: Andere Arbeitsplätze hielten dieselben Daten so lange "
+                    "gesperrt, dass sie abgebrochen wurde. %1 von %2 Prüfmitteln wurden übertragen; %3 "
+                    "bleiben eingelesen und ungebucht. Bitte wählen Sie später „Prüfen“ und dann "
+                    "„Übertragen“.",
+                    "The transfer was stopped: other desks kept the same data locked so long that it "
+                    "stopped. %1 of %2 gages were transferred; %3 stay loaded and unbooked. Please choose "
+                    "“Prüfen” and then “Übertragen” later.")
+                   .arg(booked)
+                   .arg(out.total)
+                   .arg(left);
+        logLine(QStringLiteral("Transfer: stopped beside other desks' locks; %1 of %2 rows booked, %3 left")
+                    .arg(booked)
+                    .arg(out.total)
+                    .arg(left));
+        showStop(deEn("Übertragung nicht vollständig", "Transfer not complete"), text);
+        return;
+    }
     if (other.isEmpty())
         text = deEn("Die Übertragung wurde angehalten: Ein anderes Programm schreibt gerade in die "
                     "Datenbankdatei. %1 von %2 Prüfmitteln wurden übertragen; %3 bleiben eingelesen und "
@@ -563,6 +593,9 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
                                  const std::function<void()>& giveWay, const CopyProgress& copying) {
     live_ = {};
     TransferOutcome& out = live_;
+    // Beside other desks' locks every row of the run, the generic catalogue
+    // included, waits as long as the run gets on.
+    searchops::JobPatience patience;
     if (!genericCatalogueReady(*this)) return out;
     const std::optional<std::vector<StagedRow>> rows = stagedRowsOrTell();
     if (!rows) return out;
@@ -576,8 +609,6 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     // Without the generic catalogue's id no row is known to be off it: each row alone.
     const bool ranges = genericLookedUp();
     const QHash<int, QString> decided = decidedRefusals(decider, *rows, out);
-    // Beside other desks' locks the ranges wait as long as the run gets on.
-    searchops::JobPatience patience;
     // On the file the ranges commit when a window waits, a second has passed or the run ends.
     searchops::JobSpan span;
     RowWalk walk(*this, out, ranges, genericKatalog_, progress, giveWay, copying, span);
@@ -585,9 +616,9 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
         for (const StagedRow& row : *rows)
             walk.take(row, decided.value(row.data_id));
         walk.finish();
-    } catch (const searchops::StepLeft&) {
+    } catch (const searchops::StepLeft& left) {
         walk.stop();
-        tellLeftForTheOtherProgram(out);
+        tellLeft(out, left.error);
         return out;
     } catch (...) {
         walk.stop();

@@ -1,5 +1,6 @@
 #include "vendrix/trvxml/Staging.h"
 #include "controls/Job.h"
+#include "core/Backend.h"
 #include "db/Connection.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/masterdata/Lookups.h"
@@ -87,7 +88,7 @@ struct Match {
 bool lookUpGauges(const QStringList& idents, QHash<QString, Match>* matches, QHash<int, int>* typeIntervals,
                   TrvGiveWay* giveWay) {
     const int kind = core().netdb;
-    const bool server = kind == 1 || kind == 2;
+    const bool server = backend::server(kind);
     QStringList unique;
     {
         QSet<QString> seen;

@@ -1,5 +1,6 @@
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
+#include "core/Backend.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/Schema.h"
@@ -155,15 +156,15 @@ QString identsAlikeText(const QString& ident, const QStringList& stored) {
 }
 
 QString identPartition(int kind) {
-    return kind == 1 || kind == 2 ? QStringLiteral("pmidentnr")
-                                  : QStringLiteral("rtrim(pmidentnr) collate nocase");
+    return backend::server(kind) ? QStringLiteral("pmidentnr")
+                                 : QStringLiteral("rtrim(pmidentnr) collate nocase");
 }
 
 QString refusalOfStagedWork(const trvdb::DbError& error) {
     const int kind = core().netdb;
-    const bool missing =
-        kind == 0 ? (error.code & 0xff) == 1 && error.message.contains(QLatin1String("no such table"))
-                  : error.code == 1146;
+    const bool missing = backend::file(kind) ? (error.code & 0xff) == 1 &&
+                                                   error.message.contains(QLatin1String("no such table"))
+                                             : error.code == 1146;
     if (missing)
         return deEn("In der Datenbank fehlt eine Tabelle, die diese Arbeit braucht (ihre Meldung steht im "
                     "Protokoll).",
