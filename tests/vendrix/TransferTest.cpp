@@ -2022,7 +2022,11 @@ class ChangeUnderWay {
         // The other program runs on a thread of its own: it commits whatever
         // this program's threads do meanwhile, a wait that holds the window's
         // loop included.
-        const QByteArray script = QByteArray("BEGIN IMMEDIATE;\n") + change + ";\nselect 'hel' || 'd';\n";
+        // A lock this process still holds a moment (the fixture's own writes)
+        // is waited for, and a shell that could not take it stops there: the
+        // test then fails at its start, not at a change that was never made.
+        const QByteArray script =
+            QByteArray(".bail on\n.timeout 5000\nBEGIN IMMEDIATE;\n") + change + ";\nselect 'hel' || 'd';\n";
         std::promise<void> held;
         std::future<void> ready = held.get_future();
         other_ = std::thread([this, file, script, held = std::move(held)]() mutable {
