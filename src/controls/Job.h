@@ -10,6 +10,7 @@
 #include <vector>
 
 class QDialog;
+class QWidget;
 class QString;
 class QEventLoop;
 class QSemaphore;
@@ -32,6 +33,13 @@ void turnUntil(const std::function<bool()>& done, Input input, bool wait);
 // a wait that yields its processor would, on a loaded machine, put the
 // window's thread behind every busy process for tens of milliseconds.
 void turnUntilReleased(QSemaphore& finished);
+// Turns until done() (asked at the start of every turn, as its caller, and
+// which may wait a little) for
+// a wait whose input is not carried out later: each turn takes all events,
+// but user input (clicks, keys, a window's close) reaches only the window
+// takesInput() names at that moment (the wait box), and is dropped
+// elsewhere, up to the last turn after done().
+void turnDroppingInput(const std::function<bool()>& done, const std::function<QWidget*()>& takesInput);
 // A loop of the caller's own (a wait that the program's end also ends), run
 // as a caller of its own. Its turns cannot ask before each whether they may
 // take user input, so none takes any.

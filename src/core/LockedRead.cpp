@@ -4,6 +4,7 @@
 #include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/LoopWaits.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
 #include "db/NilObject.h"
@@ -154,8 +155,7 @@ std::vector<QStringList> sharedRows(const QString& select, const trvdb::Params& 
 }
 
 int& otherProgramWaitMs() {
-    static int ms = 3000;
-    return ms;
+    return waits::bounds().otherProgramWaitMs;
 }
 
 std::function<qint64()>& otherProgramWaitClock() {

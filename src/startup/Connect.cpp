@@ -10,6 +10,7 @@
 #include "core/ConnectSteps.h"
 #include "core/Indexes.h"
 #include "core/Log.h"
+#include "core/LoopWaits.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "core/SingleUserFile.h"
@@ -373,6 +374,7 @@ int ConnectToODBC() {
         report(deEn(odbcTexts.titleDe, odbcTexts.titleEn), connectsteps::odbcConnectFailure(err));
         return 1;
     }
+    conn->setWaitPolicy(waits::loopWaits());
     warnWhenUmlautsChange(*conn);
     return checkAndUpgrade(*conn, 1, odbcTexts);
 }
@@ -386,6 +388,7 @@ int ConnectToMYSQL() {
         report(deEn(mysqlTexts.titleDe, mysqlTexts.titleEn), connectsteps::mysqlConnectFailure(*conn));
         return 1;
     }
+    conn->setWaitPolicy(waits::loopWaits());
     return checkAndUpgrade(*conn, 2, mysqlTexts);
 }
 

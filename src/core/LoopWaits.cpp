@@ -1,0 +1,176 @@
+#include "core/LoopWaits.h"
+
+#include "controls/Job.h"
+#include "core/Boxes.h"
+#include "db/Connection.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace waits {
+
+namespace {
+
+// The record the window's wait names now, German and English.
+QString g_recordDe, g_recordEn;
+
+// The window a wait is for: the dialog or box in front, else the active window.
+QWidget* windowWaitedFor() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow() && !(w->windowFlags() & Qt::Popup)) return w;
+    return nullptr;
+}
+
+bool onTheLoopsThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+LoopWaits::LoopWaits() = default;
+
+LoopWaits::~LoopWaits() {
+    delete box_.data();
+}
+
+bool LoopWaits::waitBeside(const std::function<void()>& work) {
+    if (!onTheLoopsThread()) return false;
+    std::exception_ptr failure;
+    QSemaphore finished;
+    trvdb::CallChain* caller = trvdb::currentChain();
+    controls::startBeside([&] {
+        try {
+            const trvdb::WorkFor forCaller(caller);
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished.release();
+    });
+    // Most statements end at once: the loop is not turned for them.
+    if (!finished.tryAcquire(1, bounds.hereMs)) {
+        const bool alone = actions_ == 0;
+        if (alone) beginAction(QString());
+        if (!waiting_.isValid()) waiting_.start();
+        controls::turnDroppingInput(
+            [&] {
+                showBoxWhenDue();
+                return finished.tryAcquire(1, 3);
+            },
+            [this] { return box_.data(); });
+        if (alone) endAction();
+    }
+    if (failure) std::rethrow_exception(failure);
+    return true;
+}
+
+void LoopWaits::beginAction(const QString& waitsFor) {
+    if (actions_++ > 0) return;
+    cancelled_ = false;
+    waitsFor_ = waitsFor;
+    waiting_.invalidate();
+}
+
+void LoopWaits::endAction() {
+    if (--actions_ > 0) return;
+    actions_ = 0;
+    delete box_.data();
+    waiting_.invalidate();
+    cancelled_ = false;
+}
+
+QDialog* LoopWaits::box() const {
+    return box_.data();
+}
+
+void LoopWaits::showBoxWhenDue() {
+    if (box_ || !waiting_.isValid() || waiting_.elapsed() < bounds.boxAfterMs ||
+        !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // In front of the window it waits for, which takes no click meanwhile.
+    QWidget* parent = windowWaitedFor();
+    auto* box = new QDialog(parent, Qt::Dialog);
+    box->setObjectName(QStringLiteral("WaitForOthers"));
+    box->setWindowTitle(deEn("Bitte warten", "Please wait"));
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(box);
+    auto* text = new QLabel(waitsFor_.isEmpty() ? waitingForDesksText() : waitsFor_, box);
+    text->setObjectName(QStringLiteral("WaitForOthersText"));
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* cancel = new QPushButton(deEn("Abbrechen", "Cancel"), box);
+    cancel->setObjectName(QStringLiteral("WaitForOthersCancel"));
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+    // The statement under way ends at its attempt's bound; nothing more is tried.
+    const auto cancelIt = [this, cancel] {
+        cancelled_ = true;
+        cancel->setEnabled(false);
+    };
+    QObject::connect(cancel, &QPushButton::clicked, box, cancelIt);
+    QObject::connect(box, &QDialog::rejected, box, cancelIt);
+    box_ = box;
+    box->show();
+    box->raise();
+}
+
+std::shared_ptr<LoopWaits> loopWaits() {
+    static const std::shared_ptr<LoopWaits> policy = std::make_shared<LoopWaits>();
+    return policy;
+}
+
+trvdb::WaitBounds& bounds() {
+    return loopWaits()->bounds;
+}
+
+NamedRecord::NamedRecord(const QString& de, const QString& en) {
+    if (!g_recordDe.isEmpty()) return;
+    named_ = true;
+    g_recordDe = de;
+    g_recordEn = en;
+}
+
+NamedRecord::~NamedRecord() {
+    if (!named_) return;
+    g_recordDe.clear();
+    g_recordEn.clear();
+}
+
+QString waitingForDesksText() {
+    if (!g_recordDe.isEmpty()) {
+        const QByteArray de =
+            QString::fromUtf8("Warte auf andere Arbeitsplätze, die %1 bearbeiten …").arg(g_recordDe).toUtf8();
+        const QByteArray en =
+            QStringLiteral("Waiting for other desks working on %1 …").arg(g_recordEn).toUtf8();
+        return deEn(de.constData(), en.constData());
+    }
+    return deEn("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …",
+                "Waiting for other desks working on the same data …");
+}
+
+QString waitEndedText() {
+    return deEn("Es wurde nichts gespeichert: Andere Arbeitsplätze bearbeiten gerade dieselben Daten und "
+                "haben sie länger gesperrt, als dieses Programm wartet. Ihre Eingaben sind erhalten "
+                "geblieben; bitte versuchen Sie es später noch einmal.",
+                "Nothing was saved: other desks are working on the same data and have held it longer "
+                "than this program waits. Your entries are kept; please try again later.");
+}
+
+QString waitCancelledText() {
+    return deEn("Es wurde nichts gespeichert: Sie haben das Warten auf andere Arbeitsplätze abgebrochen. "
+                "Ihre Eingaben sind erhalten geblieben.",
+                "Nothing was saved: you cancelled the wait for other desks. Your entries are kept.");
+}
+
+} // namespace waits
