@@ -5,8 +5,11 @@
 // the program's own bound, nothing written, the entries kept.
 #include "../transactions/TransactionTestSupport.h"
 #include "support/OneStepDialogs.h"
+#include "support/OtherProgram.h"
 
+#include "controls/Progress.h"
 #include "core/LoopWaits.h"
+#include "db/SqliteConnection.h"
 #include "mainwindow/Window1.h"
 
 #include <QDialog>
@@ -58,7 +61,7 @@ class WhileWaiting {
   public:
     explicit WhileWaiting(QWidget* clicked, std::function<void()> then) : clicked_(clicked) {
         QObject::connect(&poll_, &QTimer::timeout, [this, then] {
-            QDialog* box = waits::loopWaits()->box();
+            QDialog* box = waits::waitBox();
             if (!box || !box->isVisible() || done_) return;
             done_ = true;
             if (auto* text = box->findChild<QLabel*>(QStringLiteral("WaitForOthersText")))
@@ -138,7 +141,7 @@ class WindowWaits : public TransactionDb {
         holding_.join();
     }
     void cancelInTheBox() {
-        QDialog* box = waits::loopWaits()->box();
+        QDialog* box = waits::waitBox();
         ASSERT_NE(box, nullptr);
         auto* cancel = box->findChild<QPushButton*>(QStringLiteral("WaitForOthersCancel"));
         ASSERT_NE(cancel, nullptr);
@@ -175,6 +178,41 @@ INSTANTIATE_TEST_SUITE_P(Servers, WindowWaits,
                          ::testing::Values(trvdb::BackendKind::Odbc, trvdb::BackendKind::Mysql),
                          testenv::backendName);
 
+// The same on the single-user file, beside the other program's write lock.
+class FileWaits : public TransactionDb {
+  protected:
+    void SetUp() override {
+        TransactionDb::SetUp();
+        if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
+        saved_ = waits::bounds();
+        // The window's own thread waits only a moment for the file; the rest beside the loop.
+        waits::bounds().fileAttemptMs = 20;
+        waits::bounds().otherProgramWaitMs = 1000;
+        App.sprachversion = 0;
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    void TearDown() override {
+        if (GetParam() == trvdb::BackendKind::SqliteFile) waits::bounds() = saved_;
+        TransactionDb::TearDown();
+    }
+    QString file() {
+        auto* c = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+        return c ? c->databaseFile() : QString();
+    }
+    // The file's wait box on screen now.
+    static controls::ProgressWindow* fileBox() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("WaitBesideTheLoop") && top->isVisible())
+                return qobject_cast<controls::ProgressWindow*>(top);
+        return nullptr;
+    }
+    trvdb::WaitBounds saved_;
+};
+INSTANTIATE_TEST_SUITE_P(File, FileWaits, ::testing::Values(trvdb::BackendKind::SqliteFile),
+                         testenv::backendName);
+
 const char* const kWaitWords = "Warte auf andere Arbeitsplätze, die das Prüfmittel %1 bearbeiten …";
 
 } // namespace
@@ -201,7 +239,7 @@ TEST_P(WindowWaits, ASaveWaitsBesideTheLoopAndStoresOnceTheRowIsLetGo) {
     EXPECT_EQ(shownTexts(), QStringList{u(kSaveQuestion)})
         << "the click made during the wait was carried out";
     EXPECT_EQ(storedName(), QStringLiteral("Neu benannt"));
-    EXPECT_EQ(waits::loopWaits()->box(), nullptr);
+    EXPECT_EQ(waits::waitBox(), nullptr);
 }
 
 // The row held past the whole wait, or "Abbrechen" in the box: refused in
@@ -238,7 +276,7 @@ TEST_P(WindowWaits, ASaveHeldPastTheBoundOrCancelledIsRefusedAndKeepsTheEntries)
         release();
         EXPECT_EQ(storedName(), before);
         EXPECT_EQ(w->EditierenEditField2->text(), QStringLiteral("Neu benannt"));
-        EXPECT_EQ(waits::loopWaits()->box(), nullptr);
+        EXPECT_EQ(waits::waitBox(), nullptr);
         holder.reset();
     }
 }
@@ -312,5 +350,64 @@ TEST_P(WindowWaits, TheResetOfRatingExceptionsWaitsBesideTheLoopInItsOwnWords) {
     EXPECT_TRUE(letGo.seen());
     EXPECT_EQ(shownTexts().size(), 1);
     EXPECT_EQ(one(QStringLiteral("select count(*) from vorgangpos where rating_yn = 0")),
+              QStringLiteral("0"));
+}
+
+// "Speichern" while the other program writes to the file: the loop turns,
+// the box in front of the window names the other program, a click on
+// "Speichern" meanwhile is not carried out, and once the other program has
+// committed the change is stored.
+TEST_P(FileWaits, ASaveBesideTheOtherProgramsWriteStoresOnceItCommitsAndDropsTheClick) {
+    selectInMainList(2);
+    controls::waitForAllJobs(20000);
+    w->EditierenEditField2->setText(QStringLiteral("Neu benannt"));
+    auto shell = std::make_unique<otherprogram::WritingShell>(file());
+    const LoopSampler loop;
+    QString said;
+    bool inFront = false;
+    qint64 longestBefore = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        controls::ProgressWindow* box = fileBox();
+        if (!box || longestBefore >= 0) return;
+        longestBefore = loop.longest();
+        said = box->message();
+        inFront = box->isModal() && box->parentWidget() == w;
+        QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+        EXPECT_TRUE(shell->commit());
+    });
+    poll.start(10);
+    responder.shown.clear();
+    QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+    controls::waitForAllJobs(20000);
+    poll.stop();
+
+    EXPECT_EQ(said, u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …"));
+    EXPECT_TRUE(inFront);
+    EXPECT_GE(longestBefore, 0) << "no wait box was shown";
+    EXPECT_LT(longestBefore, 100) << "the window's loop stood still";
+    EXPECT_EQ(shownTexts(), QStringList{u(kSaveQuestion)})
+        << "the click made during the wait was carried out";
+    EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Neu benannt"));
+}
+
+// "Bewertungsausnahmen zurücksetzen" > "Zurücksetzen" while the other
+// program keeps writing: refused at the bound in its own words, nothing reset.
+TEST_P(FileWaits, TheResetOfRatingExceptionsBesideTheOtherProgramIsRefusedInItsOwnWords) {
+    exec(QStringLiteral("update vorgangpos set rating_yn = 0"));
+    auto shell = std::make_unique<otherprogram::WritingShell>(file());
+    const LoopSampler loop;
+    responder.shown.clear();
+    w->_menupruefmittelresetratingchanges_Action();
+    controls::waitForAllJobs(20000);
+    EXPECT_LT(loop.longest(), 100);
+    const QStringList shown = shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(1),
+              u("Die Bewertungsausnahmen wurden nicht zurückgesetzt: Ein anderes Programm schreibt "
+                "gerade in die Datenbankdatei. Bitte versuchen Sie es noch einmal, wenn es fertig "
+                "ist."));
+    ASSERT_TRUE(shell->commit());
+    EXPECT_EQ(one(QStringLiteral("select count(*) from vorgangpos where rating_yn = 1")),
               QStringLiteral("0"));
 }
