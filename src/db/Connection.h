@@ -121,6 +121,9 @@ struct CallerState {
     // error may be another caller's by the time it is asked (a turn of the
     // loop reads meanwhile).
     DbError failedRead;
+    // The caller's last wait for the other program's lock on the file ran
+    // out, and its retry has not yet been told: the action's whole wait.
+    bool otherProgramWaitSpent = false;
 };
 CallerState& callerState();
 
