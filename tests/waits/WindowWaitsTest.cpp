@@ -36,23 +36,19 @@ namespace {
 class LoopSampler {
   public:
     LoopSampler() {
-
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (since_.isValid()) longest_ = std::max(longest_, since_.restart());
-            ++ticks_;
         });
         since_.start();
         timer_.start();
     }
     qint64 longest() const { return longest_; }
-    int ticks() const { return ticks_; }
 
   private:
     QTimer timer_;
     QElapsedTimer since_;
     qint64 longest_ = 0;
-    int ticks_ = 0;
 };
 
 // What the test does while the window waits: once the wait box shows, its
@@ -235,6 +231,7 @@ TEST_P(WindowWaits, ASaveWaitsBesideTheLoopAndStoresOnceTheRowIsLetGo) {
     EXPECT_TRUE(meanwhile.seen()) << "no wait box was shown: " << shownTexts().join("|").toStdString();
     EXPECT_EQ(meanwhile.words, u(kWaitWords).arg(ident));
     EXPECT_TRUE(meanwhile.inFront);
+    EXPECT_TRUE(meanwhile.clickedEnabled) << "the click went to a button that takes none";
     EXPECT_LT(loop.longest(), 100) << "the window's loop stood still";
     EXPECT_EQ(shownTexts(), QStringList{u(kSaveQuestion)})
         << "the click made during the wait was carried out";
