@@ -1,6 +1,7 @@
 #include "Inventory.h"
 
 #include "app/Application.h"
+#include "core/LoopWaits.h"
 #include "core/Schema.h"
 #include "db/MysqlConnection.h"
 #include "db/SqliteConnection.h"
@@ -392,6 +393,8 @@ std::shared_ptr<trvdb::Connection> connect() {
 }
 
 void useAsDatabase(std::shared_ptr<trvdb::Connection> c) {
+    // Its waits as the program's start hands them.
+    if (c) c->setWaitPolicy(waits::loopWaits());
     if (g_server) {
         App.netdb = 2;
         App.db2 = std::move(c);

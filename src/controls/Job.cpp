@@ -201,12 +201,34 @@ void runBesideHoldingInput(const std::function<void()>& work) {
 }
 
 void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work) {
-    ProgressWindow box(waitsFor);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        runBesideHoldingInput(work);
+        return;
+    }
+    // In front of the window it waits for: a click on that window neither
+    // puts the box behind it nor is carried out once the wait has ended.
+    QWidget* waitedFor = QApplication::activeModalWidget();
+    if (!waitedFor) waitedFor = QApplication::activeWindow();
+    ProgressWindow box(waitsFor, waitedFor);
     box.setObjectName(QStringLiteral("WaitBesideTheLoop"));
     box.setMessage(waitsFor);
     box.setMaximum(0);
+    box.setWindowModality(waitedFor ? Qt::WindowModal : Qt::ApplicationModal);
     box.show();
-    runBesideHoldingInput(work);
+    std::exception_ptr failure;
+    QSemaphore finished;
+    trvdb::CallChain* caller = trvdb::currentChain();
+    startBeside([&] {
+        try {
+            const trvdb::WorkFor forCaller(caller);
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished.release();
+    });
+    turnDroppingInput([&finished] { return finished.tryAcquire(1, 3); }, [&box] { return &box; });
+    if (failure) std::rethrow_exception(failure);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/WaitPolicy.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <vector>
 
 class QDialog;
+class QWidget;
 class QString;
 class QEventLoop;
 class QSemaphore;
@@ -32,6 +35,13 @@ void turnUntil(const std::function<bool()>& done, Input input, bool wait);
 // a wait that yields its processor would, on a loaded machine, put the
 // window's thread behind every busy process for tens of milliseconds.
 void turnUntilReleased(QSemaphore& finished);
+// Turns until done() (asked at the start of every turn, as its caller, and
+// which may wait a little) for
+// a wait whose input is not carried out later: each turn takes all events,
+// but user input (clicks, keys, a window's close) reaches only the window
+// takesInput() names at that moment (the wait box), and is dropped
+// elsewhere, up to the last turn after done().
+void turnDroppingInput(const std::function<bool()>& done, const std::function<QWidget*()>& takesInput);
 // A loop of the caller's own (a wait that the program's end also ends), run
 // as a caller of its own. Its turns cannot ask before each whether they may
 // take user input, so none takes any.
@@ -85,7 +95,9 @@ void endBesideThreads();
 // they would wait for a loop the work held.
 void runBesideHoldingInput(const std::function<void()>& work);
 // runBesideHoldingInput with a small box (object name "WaitBesideTheLoop")
-// saying what the work waits for, shown while it runs.
+// saying what the work waits for, shown while it runs in front of the window
+// waited for; the user's input made meanwhile is dropped, not carried out
+// once the work has ended.
 void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work);
 // The same hold for work that stays on the window's thread, in steps: `step`
 // runs until it returns true, the loop turning (no user input, a window's
@@ -173,6 +185,35 @@ class WaitingWindowsSay {
 
   private:
     std::vector<std::pair<QPointer<QObject>, QString>> said_;
+};
+
+// The wait policy of the program's event loop: a window's statements that
+// can wait run beside the loop, which paints and lays out while the user's
+// input is dropped; once the action has waited a moment a box in front of
+// the window waited for says for what and offers "Abbrechen".
+class LoopWaits : public trvdb::WaitPolicy {
+  public:
+    // `say` gives the German or the English text, by the program's language.
+    explicit LoopWaits(std::function<QString(const char* german, const char* english)> say);
+    ~LoopWaits() override;
+
+    bool waitBeside(const std::function<void()>& work) override;
+    void beginAction(const QString& waitsFor) override;
+    void endAction() override;
+    bool cancelled() const override { return cancelled_; }
+
+    // The wait box on screen now, if any.
+    QDialog* box() const;
+
+  private:
+    void showBoxWhenDue();
+    std::function<QString(const char*, const char*)> say_;
+    int actions_ = 0;
+    bool cancelled_ = false;
+    QString waitsFor_;
+    // Since the action first waited beside the loop.
+    QElapsedTimer waiting_;
+    QPointer<QDialog> box_;
 };
 
 } // namespace controls

@@ -13,6 +13,8 @@
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <deque>
 
@@ -200,6 +202,94 @@ void turnUntilReleased(QSemaphore& finished) {
     // The end is not a posted event: inside a job's own dispatch such an
     // event may wait for a later turn.
     turnUntil([&finished] { return finished.tryAcquire(1, 3); }, Input::Held, false);
+}
+
+namespace {
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QWidget* activeModal() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeModalWidget()
+                                                                     : nullptr;
+}
+
+// Drops the user's input aimed anywhere but the window that takes it.
+class DroppedInput : public QObject {
+  public:
+    explicit DroppedInput(const std::function<QWidget*()>& takesInput)
+        : takesInput_(takesInput), modalBefore_(activeModal()) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~DroppedInput() override { QCoreApplication::instance()->removeEventFilter(this); }
+    DroppedInput(const DroppedInput&) = delete;
+    DroppedInput& operator=(const DroppedInput&) = delete;
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        const bool close = event->type() == QEvent::Close && event->spontaneous();
+        if (!close && !isUserInput(event->type())) return false;
+        // A box that opened meanwhile runs a loop of its own, to be answered.
+        QWidget* modal = activeModal();
+        if (takes(receiver, takesInput_ ? takesInput_() : nullptr) ||
+            (modal != modalBefore_ && takes(receiver, modal)))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+  private:
+    static bool takes(QObject* receiver, QWidget* window) {
+        if (!window) return false;
+        if (receiver->isWidgetType()) return static_cast<QWidget*>(receiver)->window() == window;
+        return receiver->isWindowType() && receiver == static_cast<QObject*>(window->windowHandle());
+    }
+    std::function<QWidget*()> takesInput_;
+    QPointer<QWidget> modalBefore_;
+};
+
+} // namespace
+
+void turnDroppingInput(const std::function<bool()>& done, const std::function<QWidget*()>& takesInput) {
+    watchTheLoop();
+    const Nested nested;
+    const DroppedInput dropped(takesInput);
+    for (bool last = false; !last;) {
+        // done() too runs as the turn's caller: what it shows (the wait box)
+        // sets off handlers (a window losing its activation reads), which
+        // must not join the waiting caller's group.
+        const trvdb::LoopTurn turn;
+        last = done();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 }
 
 int turnEventLoop(QEventLoop& loop) {

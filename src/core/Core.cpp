@@ -253,6 +253,7 @@ trvdb::Cursor Core::SQLSELEKT(const QString& statement, int /*kind*/, const trvd
     trvdb::DbError error;
     trvdb::Cursor cur = c->queryReporting(statement, params, error);
     if (cur.isNil()) {
+        trvdb::callerState().failedRead = error;
         logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
         lostconn::noteFailure(netdb, error);
         // A look-up for a typed text is the first to meet it.

@@ -5,6 +5,7 @@
 #include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
+#include "core/LoopWaits.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
 #include "db/NilObject.h"
@@ -31,9 +32,6 @@ qint64 waitClockMs() {
 // again beside the window's loop (it paints, takes no input) until the lock
 // is taken or the wait's bound has passed, the wait box saying for what, and
 // the other program told that this one waits.
-// The last wait for the other program ran out, and the save's retry has not
-// yet been told.
-bool g_waitedInAttempt = false;
 
 // untilNoneReads: the wait is for a commit, which another process's read
 // holds back as its write does; the write lock is taken only once no other
@@ -66,7 +64,7 @@ bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, con
     });
     DatabaseLock::noteWaiting(file, false);
     // A wait that ran out is the save's whole wait.
-    g_waitedInAttempt = !took;
+    trvdb::callerState().otherProgramWaitSpent = !took;
     return took;
 }
 
@@ -124,12 +122,12 @@ std::vector<QStringList> rowsOf(const QString& select, const trvdb::Params& para
 } // namespace
 
 void forgetTheLastWait() {
-    g_waitedInAttempt = false;
+    trvdb::callerState().otherProgramWaitSpent = false;
 }
 
 bool waitForTheOtherProgram() {
     // The save waited its bound already.
-    if (std::exchange(g_waitedInAttempt, false)) return false;
+    if (std::exchange(trvdb::callerState().otherProgramWaitSpent, false)) return false;
     const int kind = core().netdb;
     trvdb::Connection* conn = core().connectionFor(kind);
     if (!backend::file(kind) || !conn || !QCoreApplication::instance() ||
@@ -154,8 +152,7 @@ std::vector<QStringList> sharedRows(const QString& select, const trvdb::Params& 
 }
 
 int& otherProgramWaitMs() {
-    static int ms = 3000;
-    return ms;
+    return waits::bounds().otherProgramWaitMs;
 }
 
 std::function<qint64()>& otherProgramWaitClock() {

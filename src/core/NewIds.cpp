@@ -6,10 +6,12 @@
 #include "core/Core.h"
 #include "core/LockedRead.h"
 #include "core/Log.h"
+#include "core/LoopWaits.h"
 #include "core/OtherDesk.h"
 #include "db/KeyClash.h"
 #include "db/SqliteConnection.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
@@ -22,10 +24,6 @@ namespace {
 
 // Attempts, the first included.
 constexpr int kAttempts = 12;
-
-// How long a statement of a window's save waits for the other program's lock
-// on the window's own thread (a reader's moment), in ms.
-constexpr int kWindowWaitMs = 100;
 
 // The caller's attempts running now (an attempt may hold a nested one): a
 // window's statement made while a job's attempt gives way is not part of it.
@@ -68,7 +66,9 @@ void throwIfQueryClashed() {
     if (!retrying()) return;
     trvdb::Connection* conn = core().connectionFor(core().netdb);
     if (!conn) return;
-    const trvdb::DbError e = conn->lastError();
+    // The read's own refusal, as SQLSELEKT took it.
+    trvdb::DbError e = std::exchange(trvdb::callerState().failedRead, trvdb::DbError{});
+    if (!isClash(core().netdb, e)) e = conn->lastError();
     if (!isClash(core().netdb, e)) return;
     // The attempt's group ends here, also when a caller's guard holds it.
     trvdb::TransactionGuard(*conn).rollback();
@@ -178,16 +178,30 @@ void releaseReads() {
 }
 
 bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp,
-                  const std::function<void(unsigned long ms)>& pause, trvdb::DbError* heldBy) {
+                  const std::function<void(unsigned long ms)>& pause, trvdb::DbError* heldBy,
+                  const RetryWords* words) {
     trvdb::DbError last;
     bool waitedForOther = false;
     otherdesk::forgetTheLastWait();
-    for (int n = 1; n <= kAttempts; ++n) {
+    trvdb::Connection* conn = core().connectionFor(core().netdb);
+    trvdb::WaitPolicy* policy = conn ? conn->waitPolicy() : nullptr;
+    // A window's action: its whole wait for other desks is bounded, the wait
+    // box stays across its attempts and pauses.
+    const bool window = tellGivingUp && !heldBy;
+    const trvdb::WaitingAction waiting(window ? policy : nullptr, waits::waitingForDesksText());
+    QElapsedTimer since;
+    since.start();
+    const auto tell = [&](const QString& text, const QString& own) {
+        if (tellGivingUp) showStop(title, own.isEmpty() ? text : own);
+    };
+    bool waitOut = false;
+    int n = 1;
+    for (; n <= kAttempts; ++n) {
         try {
             AttemptScope running;
             // A window's save waits on its own thread only a moment for the
             // other program; beyond that it waits beside the loop.
-            const trvdb::FileWaitBound briefly(tellGivingUp ? kWindowWaitMs
+            const trvdb::FileWaitBound briefly(tellGivingUp ? waits::bounds().fileAttemptMs
                                                             : trvdb::FileWaitBound::current());
             const bool stood = attempt();
             if (!stood) releaseReads();
@@ -203,7 +217,7 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
                 if (heldBy)
                     *heldBy = last;
                 else
-                    showStop(title, otherProgramText());
+                    tell(otherProgramText(), words ? words->otherProgram : QString());
                 return false;
             }
             logLine(QStringLiteral("%1: clash with another desk, attempt %2: %3")
@@ -214,20 +228,33 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
             releaseReads();
             throw;
         }
+        if (window && policy && (policy->cancelled() || since.elapsed() >= policy->bounds.wholeMs)) {
+            waitOut = true;
+            break;
+        }
         if (n == kAttempts) break;
         // Two desks saving at full speed fall out of step instead of
         // clashing again.
         const unsigned long ms = QRandomGenerator::global()->bounded(1u, 20u) * static_cast<unsigned>(n);
         if (pause)
             pause(ms);
-        else
+        else if (!policy || !policy->waitBeside([ms] { QThread::msleep(ms); }))
             QThread::msleep(ms);
     }
-    logLine(QStringLiteral("%1: given up after %2 clashes: %3 [%4]")
+    const bool cancelled = waitOut && policy->cancelled();
+    logLine(QStringLiteral("%1: given up after %2 clashes%3: %4 [%5]")
                 .arg(title)
-                .arg(kAttempts)
+                .arg(std::min(n, kAttempts))
+                .arg(cancelled ? QStringLiteral(", the wait cancelled")
+                     : waitOut ? QStringLiteral(", the whole wait passed")
+                               : QString())
                 .arg(last.message, last.statement));
-    if (tellGivingUp) showStop(title, clashText());
+    if (cancelled)
+        tell(waits::waitCancelledText(), words ? words->cancelled : QString());
+    else if (waitOut)
+        tell(waits::waitEndedText(), words ? words->waitEnded : QString());
+    else
+        tell(clashText(), words ? words->clash : QString());
     return false;
 }
 

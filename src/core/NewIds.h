@@ -105,8 +105,20 @@ std::vector<Statement> retireStatementsFor(const QString& deleteStatement, const
 // ms) where the caller has a wait of its own.
 // Where heldBy is given, a file the other program still holds after the
 // wait is not told in a box: its refusal goes there, for a job to stop on.
+// A window's action (tellGivingUp, no heldBy) waits at most the wait
+// policy's whole bound for other desks, or until the user cancels the wait
+// in its box; then it is refused in words. The pauses between attempts wait
+// beside the window's loop. `words`, where given, are the action's own
+// words for each refusal (an empty one keeps the common words).
+struct RetryWords {
+    QString clash;
+    QString waitEnded;
+    QString cancelled;
+    QString otherProgram;
+};
 bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp = true,
-                  const std::function<void(unsigned long ms)>& pause = {}, trvdb::DbError* heldBy = nullptr);
+                  const std::function<void(unsigned long ms)>& pause = {}, trvdb::DbError* heldBy = nullptr,
+                  const RetryWords* words = nullptr);
 
 // Tells of a group that a statement of it sank (already rolled back) as
 // SQLEXE tells of it; inside an attempt a clash is thrown for it to run

@@ -458,6 +458,66 @@ bool Connection::endIdleReads() {
     return ended;
 }
 
+namespace {
+// The connections this thread holds now (holdWhile): a statement of it
+// cannot go to another thread, which would wait for this one.
+thread_local int t_heldHere = 0;
+} // namespace
+
+void Connection::setWaitPolicy(std::shared_ptr<WaitPolicy> policy) {
+    policy_ = std::move(policy);
+    (void)applyLockWait();
+}
+
+bool Connection::applyLockWait() {
+    if (!policy_ || !waitsForDesks() || !isOpen()) return true;
+    // The server's own wait (50 s by default) would pass every bound of ours
+    // without a clash for the retry to see.
+    return executeAlone(*this, QStringLiteral("set session innodb_lock_wait_timeout = ?"),
+                        {policy_->bounds.attemptLockWaitSeconds});
+}
+
+bool Connection::besideTheLoop(const std::function<void()>& work) {
+    WaitPolicy* policy = policy_.get();
+    if (!policy || !waitsForDesks() || t_heldHere > 0) return false;
+    return policy->waitBeside(work);
+}
+
+bool Connection::locksRows(const QString& sql) {
+    return !withoutLockClause(sql).isEmpty() ||
+           sql.endsWith(QLatin1String(" lock in share mode"), Qt::CaseInsensitive);
+}
+
+bool Connection::executeWaiting(const QString& sql, const Params& params) {
+    bool stood = false;
+    DbError refusal;
+    if (besideTheLoop([&] {
+            holdLocked([&] {
+                stood = executeWork(sql, params);
+                if (!stood) refusal = lastError();
+            });
+        })) {
+        if (!stood) error_ = refusal;
+        return stood;
+    }
+    return executeWork(sql, params);
+}
+
+bool Connection::commitWaiting() {
+    bool stood = false;
+    DbError refusal;
+    if (besideTheLoop([&] {
+            holdLocked([&] {
+                stood = commitWork();
+                if (!stood) refusal = lastError();
+            });
+        })) {
+        if (!stood) error_ = refusal;
+        return stood;
+    }
+    return commitWork();
+}
+
 void Connection::holdWhile(const std::function<void()>& work) {
     // Refused only inside a turn of a caller holding the group: its
     // statements are then held as before, without a group of their own.
@@ -469,7 +529,13 @@ void Connection::holdWhile(const std::function<void()>& work) {
             if (claimed) c->release(Hold::Held);
         }
     } let{this, claimed};
-    holdLocked(work);
+    holdLocked([&] {
+        ++t_heldHere;
+        struct Unmark {
+            ~Unmark() { --t_heldHere; }
+        } unmark;
+        work();
+    });
 }
 
 bool executeAlone(Connection& c, const QString& sql, const Params& params, DbError* error) {

@@ -4,6 +4,7 @@
 #include "db/Cursor.h"
 #include "db/DbError.h"
 #include "db/StatementKind.h"
+#include "db/WaitPolicy.h"
 
 #include <QString>
 #include <QVariant>
@@ -117,6 +118,13 @@ void setCommitRefusedHook(void (*hook)(Connection& c, const DbError& error));
 struct CallerState {
     int attempts = 0;
     bool skipping[4] = {false, false, false, false};
+    // The refusal of the caller's last read that failed: the connection's own
+    // error may be another caller's by the time it is asked (a turn of the
+    // loop reads meanwhile).
+    DbError failedRead;
+    // The caller's last wait for the other program's lock on the file ran
+    // out, and its retry has not yet been told: the action's whole wait.
+    bool otherProgramWaitSpent = false;
 };
 CallerState& callerState();
 
@@ -169,7 +177,17 @@ class Connection {
     virtual Cursor queryReporting(const QString& sql, const Params& params, DbError& error,
                                   const Filling& filling = {}) {
         (void)filling;
-        Cursor c = query(sql, params);
+        Cursor c;
+        // The failure's words are taken beside the loop with the read, before
+        // a read of a turn meanwhile replaces them.
+        if (locksRows(sql) && besideTheLoop([&] {
+                holdLocked([&] {
+                    c = query(sql, params);
+                    error = lastError();
+                });
+            }))
+            return c;
+        c = query(sql, params);
         error = lastError();
         return c;
     }
@@ -238,6 +256,15 @@ class Connection {
     // (SQLEXE's statements, a locking read's lock on the file).
     bool callerLeftGroupOpen() const;
 
+    // The loop owner's wait policy: the statements of its thread that can
+    // wait for another desk (a locking read, a write, a commit) run beside
+    // its loop, and the session waits for a row at most the policy's bound.
+    void setWaitPolicy(std::shared_ptr<WaitPolicy> policy);
+    WaitPolicy* waitPolicy() const { return policy_.get(); }
+    // Sets the session's lock wait to the policy's bound for one attempt, on
+    // a server; false when the server refused it.
+    bool applyLockWait();
+
     // Told the text of each statement the back-end is asked to prepare, not
     // of one the connection had kept: shows what its statement cache keeps.
     using PrepareHook = std::function<void(const QString& sql)>;
@@ -254,6 +281,14 @@ class Connection {
     // program up to the thread's bound; nothing to take on a server, whose
     // locking reads lock their rows. Reached only through a guard.
     virtual bool takeWriteLockWork() { return true; }
+    // Whether another desk's locks can make a statement wait (a server).
+    virtual bool waitsForDesks() const { return false; }
+    // Runs `work` beside the loop through the wait policy when the caller is
+    // on the loop's thread and does not hold the connection itself; false,
+    // nothing run, otherwise.
+    bool besideTheLoop(const std::function<void()>& work);
+    // A read that locks its rows until the group ends.
+    static bool locksRows(const QString& sql);
     // A connection that wraps another hands its work on to it.
     static bool executeOn(Connection& c, const QString& sql, const Params& params) {
         return c.executeWork(sql, params);
@@ -314,6 +349,10 @@ class Connection {
     // Commits what a caller that has ended left pending; false, and `error`
     // says why, when the commit was refused and the group rolled back.
     bool commitLeft(DbError& error);
+    // A guard's statement and commit, beside the loop where they may wait.
+    bool executeWaiting(const QString& sql, const Params& params);
+    bool commitWaiting();
+    std::shared_ptr<WaitPolicy> policy_;
 
     DbError error_;
     // The group's owner and where it was taken; its guards, holds, and
@@ -371,7 +410,7 @@ class TransactionGuard {
     // and after that no statement of it runs.
     bool execute(const QString& sql, const Params& params = {}) {
         if (done_ || c_.groupFailed_) return false;
-        if (c_.executeWork(sql, params)) return true;
+        if (c_.executeWaiting(sql, params)) return true;
         error_ = c_.lastError();
         rollback();
         return false;
@@ -384,7 +423,7 @@ class TransactionGuard {
     // session) left nothing of the group: it refuses the group.
     bool executeTolerated(const QString& sql, const Params& params = {}) {
         if (done_ || c_.groupFailed_) return false;
-        if (c_.executeWork(sql, params)) return true;
+        if (c_.executeWaiting(sql, params)) return true;
         error_ = c_.lastError();
         if (c_.endedTheGroup(error_)) rollback();
         return false;
@@ -402,7 +441,7 @@ class TransactionGuard {
             return false;
         }
         if (joined()) return stood_ = true;
-        if (c_.commitWork()) {
+        if (c_.commitWaiting()) {
             c_.groupEnded();
             let();
             return stood_ = true;

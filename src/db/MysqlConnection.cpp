@@ -63,6 +63,10 @@ MysqlConnection::~MysqlConnection() {
 
 bool MysqlConnection::connect() {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
+    struct Noted {
+        MysqlConnection* c;
+        ~Noted() { c->open_ = c->d->m != nullptr; }
+    } noted{this};
     close();
     clearError();
     const QByteArray host = toCp1252(host_), user = toCp1252(user_), db = toCp1252(dbName_);
@@ -115,8 +119,9 @@ QString MysqlConnection::defaultSocket() {
 }
 
 bool MysqlConnection::isOpen() const {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
-    return d->m != nullptr;
+    // Not under the lock: asked on the window's thread while a statement of
+    // another thread waits for another desk's row.
+    return open_.load();
 }
 
 bool MysqlConnection::run(const QString& sql, const Params& params, ResultSet* out,
@@ -296,6 +301,11 @@ bool MysqlConnection::executeWork(const QString& sql, const Params& params) {
 }
 
 Cursor MysqlConnection::query(const QString& sql, const Params& params) {
+    // A locking read waits for the rows other desks hold.
+    if (locksRows(sql)) {
+        Cursor c;
+        if (besideTheLoop([&] { c = query(sql, params); })) return c;
+    }
     const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
     if (refusedAsWrite(sql)) return {};
     auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
@@ -305,6 +315,10 @@ Cursor MysqlConnection::query(const QString& sql, const Params& params) {
 
 Cursor MysqlConnection::queryReporting(const QString& sql, const Params& params, DbError& error,
                                        const Filling& filling) {
+    if (locksRows(sql)) {
+        Cursor c;
+        if (besideTheLoop([&] { c = queryReporting(sql, params, error, filling); })) return c;
+    }
     const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
     auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     std::function<void()> shown;
@@ -393,6 +407,7 @@ void MysqlConnection::close() {
         mysql_close(d->m);
         d->m = nullptr;
     }
+    open_ = false;
 }
 
 } // namespace trvdb

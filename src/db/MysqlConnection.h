@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -52,6 +53,7 @@ class MysqlConnection : public Connection {
     void close() override;
 
   protected:
+    bool waitsForDesks() const override { return true; }
     bool executeWork(const QString& sql, const Params& params) override;
     bool commitWork() override;
     bool rollbackWork() override;
@@ -76,6 +78,7 @@ class MysqlConnection : public Connection {
 
     // One call at a time on the one server session, from whichever thread.
     mutable std::recursive_mutex lock_;
+    std::atomic<bool> open_{false};
     struct Impl;
     std::unique_ptr<Impl> d;
     QString host_, dbName_, user_, password_;

@@ -297,10 +297,17 @@ bool OdbcConnection::run(const QString& sql, const Params& params, ResultSet* ou
 }
 
 bool OdbcConnection::executeWork(const QString& sql, const Params& params) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     return run(sql, params, nullptr);
 }
 
 Cursor OdbcConnection::query(const QString& sql, const Params& params) {
+    // A locking read waits for the rows other desks hold.
+    if (locksRows(sql)) {
+        Cursor c;
+        if (besideTheLoop([&] { c = query(sql, params); })) return c;
+    }
+    const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
     if (refusedAsWrite(sql)) return {};
     auto rs = std::make_shared<ResultSet>(ResultSet::Encoding::Cp1252);
     if (!run(sql, params, rs.get())) return {};
@@ -308,6 +315,7 @@ Cursor OdbcConnection::query(const QString& sql, const Params& params) {
 }
 
 Cursor OdbcConnection::tableList() {
+    const std::unique_lock<std::recursive_mutex> hold = lockForCall(lock_);
     clearError();
     if (d->dbc == SQL_NULL_HDBC) return {};
     // The driver asks the server, which begins a transaction as any read does.
@@ -349,6 +357,7 @@ Cursor OdbcConnection::tableList() {
 }
 
 bool OdbcConnection::endTransaction(bool commit) {
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     clearError();
     if (d->dbc == SQL_NULL_HDBC) return false;
     if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, d->dbc, commit ? SQL_COMMIT : SQL_ROLLBACK))) {
@@ -369,6 +378,7 @@ bool OdbcConnection::rollbackWork() {
 
 void OdbcConnection::close() {
     if (!d) return;
+    const std::lock_guard<std::recursive_mutex> hold(lock_);
     if (d->dbc != SQL_NULL_HDBC) {
         SQLDisconnect(d->dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, d->dbc);

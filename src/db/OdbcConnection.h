@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 
 #include <memory>
+#include <mutex>
 
 namespace trvdb {
 
@@ -28,15 +29,29 @@ class OdbcConnection : public Connection {
     void close() override;
 
   protected:
+    bool waitsForDesks() const override { return true; }
     bool executeWork(const QString& sql, const Params& params) override;
     bool commitWork() override;
     bool rollbackWork() override;
+    void holdLocked(const std::function<void()>& work) override {
+        const std::lock_guard<std::recursive_mutex> hold(lock_);
+        work();
+    }
+    bool tryHoldLocked(const std::function<void()>& work) override {
+        const std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
+        if (!hold.owns_lock()) return false;
+        work();
+        return true;
+    }
 
   private:
     OdbcConnection();
     bool run(const QString& sql, const Params& params, ResultSet* out);
     bool endTransaction(bool commit);
 
+    // One call at a time: a statement of the window's thread may run on
+    // another thread while the window's loop turns.
+    mutable std::recursive_mutex lock_;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -198,6 +198,10 @@ SqliteConnection::~SqliteConnection() {
 
 bool SqliteConnection::connect(bool create) {
     const std::lock_guard<std::recursive_mutex> hold(lock_);
+    struct Noted {
+        SqliteConnection* c;
+        ~Noted() { c->open_ = c->d->db != nullptr; }
+    } noted{this};
     close();
     clearError();
     // Every call takes the connection's own lock, so the library need not
@@ -237,8 +241,9 @@ qint64 SqliteConnection::cacheKiBFor(qint64 fileBytes) {
 }
 
 bool SqliteConnection::isOpen() const {
-    const std::lock_guard<std::recursive_mutex> hold(lock_);
-    return d->db != nullptr;
+    // Not under the lock: asked on the window's thread while a statement of
+    // another thread waits for the other program.
+    return open_.load();
 }
 
 bool SqliteConnection::executeWork(const QString& sql, const Params& params) {
@@ -479,6 +484,7 @@ void SqliteConnection::close() {
         sqlite3_close_v2(d->db);
         d->db = nullptr;
     }
+    open_ = false;
 }
 
 } // namespace trvdb

@@ -79,6 +79,7 @@ class SqliteConnection : public Connection {
 
     // One call at a time on the one handle, from whichever thread.
     mutable std::recursive_mutex lock_;
+    std::atomic<bool> open_{false};
     std::atomic<std::thread::id> holder_{};
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -11,6 +11,7 @@
 #include "core/ConnectSteps.h"
 #include "core/Indexes.h"
 #include "core/Log.h"
+#include "core/LoopWaits.h"
 #include "core/Paths.h"
 #include "core/Schema.h"
 #include "core/SingleUserFile.h"
@@ -390,6 +391,7 @@ int ConnectToODBC() {
                [&] { return connectsteps::odbcConnectFailure(err); });
         return 1;
     }
+    conn->setWaitPolicy(waits::loopWaits());
     warnWhenUmlautsChange(*conn);
     return checkAndUpgrade(*conn, 1, odbcTexts);
 }
@@ -404,6 +406,7 @@ int ConnectToMYSQL() {
                [&] { return connectsteps::mysqlConnectFailure(*conn); });
         return 1;
     }
+    conn->setWaitPolicy(waits::loopWaits());
     return checkAndUpgrade(*conn, 2, mysqlTexts);
 }
 

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "certificates/Status0.h"
 #include "controls/JobTestHelper.h"
+#include "core/LoopWaits.h"
 #include "mainwindow/Window1.h"
 #include "support/AppDatabase.h"
 #include "support/TestEnv.h"
@@ -55,6 +56,7 @@ class BothPrograms : public ::testing::TestWithParam<trvdb::BackendKind> {
         std::shared_ptr<trvdb::Connection> c = db->backend->connect();
         const auto kind = GetParam();
         vendrix::App.netdb = static_cast<int>(kind);
+        c->setWaitPolicy(waits::loopWaits());
         if (kind == trvdb::BackendKind::SqliteFile) vendrix::App.db = c;
         if (kind == trvdb::BackendKind::Odbc) vendrix::App.db1 = c;
         if (kind == trvdb::BackendKind::Mysql) vendrix::App.db2 = c;

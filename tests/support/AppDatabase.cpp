@@ -1,6 +1,7 @@
 #include "support/AppDatabase.h"
 
 #include "app/Application.h"
+#include "core/LoopWaits.h"
 #include "core/Schema.h"
 #include "support/Fixtures.h"
 
@@ -10,6 +11,8 @@ namespace testenv {
 
 void installAsAppConnection(const std::shared_ptr<trvdb::Connection>& c, trvdb::BackendKind kind) {
     App.netdb = static_cast<int>(kind);
+    // As the program's start hands it.
+    if (c) c->setWaitPolicy(waits::loopWaits());
     switch (kind) {
     case trvdb::BackendKind::SqliteFile:
         App.db = c;

@@ -3,6 +3,7 @@
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/LockedRead.h"
+#include "core/LoopWaits.h"
 #include "core/NewIds.h"
 #include "core/OtherDesk.h"
 #include "core/Schema.h"
@@ -381,6 +382,11 @@ std::map<QString, QString> gaugeFieldTexts(const GaugeFields& f) {
 EditedGauge EditPM(const GaugeFields& fields, const GaugeAsRead& read, int artikelId, int /*katalogChanged*/,
                    const std::optional<ValuesAtSave>& asked) {
     EditedGauge result;
+    // A wait for other desks names the gauge the tab showed.
+    const QString ident =
+        read.reading.known ? read.reading.stored(QStringLiteral("ident_nr")).toString() : fields.ident;
+    const waits::NamedRecord named(QString::fromUtf8("das Prüfmittel %1").arg(ident).trimmed(),
+                                   QStringLiteral("the gage %1").arg(ident).trimmed());
     try {
         // A lock the server gave up for a deadlock: the save, its reads
         // included, runs again.

@@ -6,6 +6,7 @@
 #include "core/Boxes.h"
 #include "core/LockedRead.h"
 #include "core/Log.h"
+#include "core/LoopWaits.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"
@@ -89,9 +90,12 @@ bool fileKind(int kind) {
 
 // Another program working on the file waits for it in its busy wait, which
 // looks again every 10 ms (100 ms at most for a program of the library's own
-// wait): a pause a little longer after a commit lets it in, where the job's
-// next step would otherwise take the file again at once.
-constexpr int kOtherProgramMs = 110;
+// wait): a pause a little longer after a commit (the wait policy's
+// otherProgramPauseMs) lets it in, where the job's next step would otherwise
+// take the file again at once.
+int otherProgramPauseMs() {
+    return waits::bounds().otherProgramPauseMs;
+}
 
 int locationOf(int kind) {
     return kind == 3 ? 1 : 0;
@@ -176,7 +180,7 @@ bool searchops::JobSpan::endStep(trvdb::TransactionGuard& guard) {
         const bool forOther = conn_ && SpanStep::otherWaits(*this);
         const bool stood = timedCommit(guard);
         if (conn_ && stood) SpanStep::committed(*this);
-        if (stood && forOther) std::this_thread::sleep_for(std::chrono::milliseconds(kOtherProgramMs));
+        if (stood && forOther) std::this_thread::sleep_for(std::chrono::milliseconds(otherProgramPauseMs()));
         return stood;
     }
     return guard.keepForJob();
@@ -332,7 +336,7 @@ int stepOnce(bool beside, const std::function<int(const searchops::Read&, Statem
         });
         if (otherCommit || (budgetCommit && otherProgramOnFile(kind)))
             controls::runBeside(
-                [] { std::this_thread::sleep_for(std::chrono::milliseconds(kOtherProgramMs)); });
+                [] { std::this_thread::sleep_for(std::chrono::milliseconds(otherProgramPauseMs())); });
     } catch (const trvdb::NilObjectException&) {
         if (!noted.clashed(kind) || !newids::retrying()) throw;
         trvdb::TransactionGuard(*conn).rollback();
@@ -378,8 +382,6 @@ qint64 steadyMs() {
 
 // Clashes of one step before a walk that allows it runs its rows narrower.
 constexpr int kClashesBeforeNarrower = 2;
-// The longest pause between two attempts: four desks' groups end within it.
-constexpr unsigned kLongestPauseMs = 400;
 
 // While it lives, once shown, the job's waiting windows say what the step
 // waits for (other desks, or the other program on the file); then again what
@@ -427,7 +429,7 @@ int boundLockWait(int seconds, bool onlyShorter) {
 } // namespace
 
 int searchops::jobLockWaitSeconds() {
-    return 3;
+    return waits::bounds().attemptLockWaitSeconds;
 }
 
 searchops::JobPatience::JobPatience() : outer_(g_patience), since_(steadyMs()) {
@@ -448,13 +450,11 @@ searchops::JobPatience::~JobPatience() {
 }
 
 qint64& searchops::stepPatienceMs() {
-    static qint64 ms = 30000;
-    return ms;
+    return waits::bounds().jobPatienceMs;
 }
 
 QString searchops::waitingForDesksText() {
-    return deEn("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …",
-                "Waiting for other desks working on the same data …");
+    return waits::waitingForDesksText();
 }
 
 bool searchops::retryJobStep(const QString& title, const std::function<bool()>& attempt) {
@@ -499,7 +499,7 @@ bool searchops::retryJobStep(const QString& title, const std::function<bool()>& 
         awaited.show(held ? otherdesk::waitingForOtherProgramText() : waitingForDesksText());
         // Random, so that desks at full speed fall out of step; growing, so
         // that a step beside busy desks does not keep the server busy too.
-        const unsigned ms = std::min(kLongestPauseMs,
+        const unsigned ms = std::min(waits::bounds().longestPauseMs,
                                      QRandomGenerator::global()->bounded(1u, 20u) * static_cast<unsigned>(n));
         pauseBesideTheLoop(ms);
     }

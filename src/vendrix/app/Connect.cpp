@@ -7,6 +7,7 @@
 #include "core/ConnectFailure.h"
 #include "core/ConnectSteps.h"
 #include "core/Log.h"
+#include "core/LoopWaits.h"
 #include "core/Paths.h"
 #include "core/SingleUserFile.h"
 #include "db/MysqlConnection.h"
@@ -479,7 +480,10 @@ ServerAttempt tryOdbc() {
     ServerAttempt a;
     trvdb::DbError err;
     a.conn = connectsteps::openOdbc(&err);
-    if (a.conn) return a;
+    if (a.conn) {
+        a.conn->setWaitPolicy(waits::loopWaits());
+        return a;
+    }
     a.refused = connectsteps::odbcLoginRefused(err);
     a.words = connectsteps::odbcConnectFailure(err);
     a.log = err.message;
@@ -492,6 +496,7 @@ ServerAttempt tryMysql() {
     auto conn = connectsteps::mysqlFromPreferences();
     App.db2 = conn;
     if (conn->connect()) {
+        conn->setWaitPolicy(waits::loopWaits());
         a.conn = conn;
         return a;
     }

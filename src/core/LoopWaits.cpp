@@ -1,0 +1,76 @@
+#include "core/LoopWaits.h"
+
+#include "controls/Job.h"
+#include "core/Boxes.h"
+
+namespace waits {
+
+namespace {
+
+// The record the window's wait names now, German and English.
+QString g_recordDe, g_recordEn;
+
+} // namespace
+
+namespace {
+
+const std::shared_ptr<controls::LoopWaits>& theLoopsWaits() {
+    static const std::shared_ptr<controls::LoopWaits> policy = std::make_shared<controls::LoopWaits>(
+        [](const char* german, const char* english) { return deEn(german, english); });
+    return policy;
+}
+
+} // namespace
+
+std::shared_ptr<trvdb::WaitPolicy> loopWaits() {
+    return theLoopsWaits();
+}
+
+QDialog* waitBox() {
+    return theLoopsWaits()->box();
+}
+
+trvdb::WaitBounds& bounds() {
+    return theLoopsWaits()->bounds;
+}
+
+NamedRecord::NamedRecord(const QString& de, const QString& en) {
+    if (!g_recordDe.isEmpty()) return;
+    named_ = true;
+    g_recordDe = de;
+    g_recordEn = en;
+}
+
+NamedRecord::~NamedRecord() {
+    if (!named_) return;
+    g_recordDe.clear();
+    g_recordEn.clear();
+}
+
+QString waitingForDesksText() {
+    if (!g_recordDe.isEmpty()) {
+        const QByteArray de =
+            QString::fromUtf8("Warte auf andere Arbeitsplätze, die %1 bearbeiten …").arg(g_recordDe).toUtf8();
+        const QByteArray en =
+            QStringLiteral("Waiting for other desks working on %1 …").arg(g_recordEn).toUtf8();
+        return deEn(de.constData(), en.constData());
+    }
+    return deEn("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …",
+                "Waiting for other desks working on the same data …");
+}
+
+QString waitEndedText() {
+    return deEn("Es wurde nichts gespeichert: Andere Arbeitsplätze bearbeiten gerade dieselben Daten und "
+                "haben sie länger gesperrt, als dieses Programm wartet. Ihre Eingaben sind erhalten "
+                "geblieben; bitte versuchen Sie es später noch einmal.",
+                "Nothing was saved: other desks are working on the same data and have held it longer "
+                "than this program waits. Your entries are kept; please try again later.");
+}
+
+QString waitCancelledText() {
+    return deEn("Es wurde nichts gespeichert: Sie haben das Warten auf andere Arbeitsplätze abgebrochen. "
+                "Ihre Eingaben sind erhalten geblieben.",
+                "Nothing was saved: you cancelled the wait for other desks. Your entries are kept.");
+}
+
+} // namespace waits

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace trvdb {
+
+// The program's own bounds on its waits for other desks, the other program
+// and the disk, in one place; the loop's owner sets them, tests shorten them.
+struct WaitBounds {
+    // A statement of the loop's thread runs on a thread of its own; the loop
+    // waits this long for it without turning, then turns beside it.
+    int hereMs = 30;
+    // The wait box shows once an action has waited this long.
+    int boxAfterMs = 500;
+    // Each attempt's wait for a row another desk holds on a server, windows
+    // and jobs alike (the session's lock wait), in seconds.
+    int attemptLockWaitSeconds = 3;
+    // How long a window's statement waits for the other program's lock on the
+    // file on its own thread (a reader's moment), in ms.
+    int fileAttemptMs = 100;
+    // How long a window's action waits beside its loop for the other
+    // program's lock on the file, in ms.
+    int otherProgramWaitMs = 3000;
+    // The whole wait of a window's action for other desks, in ms: then it is
+    // refused in words.
+    qint64 wholeMs = 20000;
+    // The longest stretch in which a job's step keeps trying while nothing
+    // of the job stands, in ms.
+    qint64 jobPatienceMs = 30000;
+    // The longest pause between two attempts of a job's step, in ms.
+    unsigned longestPauseMs = 400;
+    // A job's pause after a commit the other program waited for, in ms:
+    // a little longer than its busy wait looks again.
+    int otherProgramPauseMs = 110;
+};
+
+// How the owner of an event loop waits: handed to each connection, asked by
+// the connection for every statement that can wait (a locking read, a write,
+// a commit) made on the loop's thread, and by the retries of the program.
+class WaitPolicy {
+  public:
+    virtual ~WaitPolicy() = default;
+
+    WaitBounds bounds;
+
+    // Runs `work` on a thread of its own for the calling caller while the
+    // loop turns here (it paints and lays out; user input made meanwhile is
+    // dropped, the wait box's own aside). False, nothing run, where the
+    // caller is not on the loop's thread or cannot turn it now. `work`
+    // touches only connections and its own data. What it throws is thrown.
+    virtual bool waitBeside(const std::function<void()>& work) = 0;
+
+    // An action of a window that may wait (a save and its attempts) begins
+    // and ends; the wait box stays across its attempts and pauses, and says
+    // `waitsFor` (a default where empty). Nested ones join the outermost.
+    virtual void beginAction(const QString& waitsFor) = 0;
+    virtual void endAction() = 0;
+    // The user ended the wait of the action under way ("Abbrechen").
+    virtual bool cancelled() const = 0;
+};
+
+// Around a window's action that may wait, when a policy is given.
+class WaitingAction {
+  public:
+    WaitingAction(WaitPolicy* policy, const QString& waitsFor) : policy_(policy) {
+        if (policy_) policy_->beginAction(waitsFor);
+    }
+    ~WaitingAction() {
+        if (policy_) policy_->endAction();
+    }
+    WaitingAction(const WaitingAction&) = delete;
+    WaitingAction& operator=(const WaitingAction&) = delete;
+
+  private:
+    WaitPolicy* policy_;
+};
+
+} // namespace trvdb

@@ -1,0 +1,410 @@
+// A window's action beside another desk's row lock: the window's loop turns
+// while it waits, a box in front of it says for what and offers
+// "Abbrechen", a click made meanwhile is not carried out afterwards, and the
+// action either stores once the lock is let go or is refused in words at
+// the program's own bound, nothing written, the entries kept.
+#include "../transactions/TransactionTestSupport.h"
+#include "support/OneStepDialogs.h"
+#include "support/OtherProgram.h"
+
+#include "controls/Progress.h"
+#include "core/LoopWaits.h"
+#include "db/SqliteConnection.h"
+#include "mainwindow/Window1.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using gtest_gauges::kSaveQuestion;
+using gtest_transactions::TransactionDb;
+using gtest_transactions::u;
+
+namespace {
+
+// The longest stretch the window's loop did not turn while it lived.
+class LoopSampler {
+  public:
+    LoopSampler() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (since_.isValid()) longest_ = std::max(longest_, since_.restart());
+        });
+        since_.start();
+        timer_.start();
+    }
+    qint64 longest() const { return longest_; }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+// What the test does while the window waits: once the wait box shows, its
+// words are read, a click goes to the window, and then `then` runs.
+class WhileWaiting {
+  public:
+    explicit WhileWaiting(QWidget* clicked, std::function<void()> then) : clicked_(clicked) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, then] {
+            QDialog* box = waits::waitBox();
+            if (!box || !box->isVisible() || done_) return;
+            done_ = true;
+            if (auto* text = box->findChild<QLabel*>(QStringLiteral("WaitForOthersText")))
+                words = text->text();
+            // In front of the window waited for, which takes no click meanwhile.
+            inFront = box->isModal() && box->parentWidget() && box->windowHandle() &&
+                      box->windowHandle()->transientParent() == box->parentWidget()->windowHandle();
+            if (clicked_) {
+                clickedEnabled = clicked_->isEnabled();
+                QTest::mouseClick(clicked_, Qt::LeftButton);
+            }
+            then();
+        });
+        poll_.start(10);
+    }
+    QString words;
+    bool inFront = false;
+    bool clickedEnabled = false;
+    bool seen() const { return done_; }
+
+  private:
+    QTimer poll_;
+    QWidget* clicked_;
+    bool done_ = false;
+};
+
+class WindowWaits : public TransactionDb {
+  protected:
+    void SetUp() override {
+        TransactionDb::SetUp();
+        if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "a row lock is a server's";
+        saved_ = waits::bounds();
+        // Short, so that the rows run in seconds.
+        waits::bounds().attemptLockWaitSeconds = 1;
+        waits::bounds().wholeMs = 2500;
+        waits::bounds().boxAfterMs = 200;
+        ASSERT_TRUE(conn->applyLockWait());
+        App.sprachversion = 0;
+        // The window on the screen, as the user has it.
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    void TearDown() override {
+        release();
+        holder.reset();
+        if (GetParam() != trvdb::BackendKind::SqliteFile) {
+            waits::bounds() = saved_;
+            conn->applyLockWait();
+        }
+        TransactionDb::TearDown();
+    }
+    // Another desk holds the rows the read locks until release(): from a
+    // thread of its own that keeps the connection, so that this program's
+    // idle loop, which ends every idle read, leaves it alone.
+    void hold(const QString& lockingRead, const trvdb::Params& params = {}) {
+        holder = db->backend->connect();
+        QSemaphore locked;
+        letGo_ = std::make_unique<QSemaphore>();
+        QString failed;
+        holding_ = std::thread([this, lockingRead, params, &locked, &failed] {
+            holder->holdWhile([&] {
+                trvdb::Cursor c = holder->query(lockingRead, params);
+                if (c.isNil()) failed = holder->lastError().message + QStringLiteral(" ");
+                c.close();
+                locked.release();
+                letGo_->acquire();
+            });
+            holder->endIdleReads();
+        });
+        locked.acquire();
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+    void release() {
+        if (!holding_.joinable()) return;
+        letGo_->release();
+        holding_.join();
+    }
+    void cancelInTheBox() {
+        QDialog* box = waits::waitBox();
+        ASSERT_NE(box, nullptr);
+        auto* cancel = box->findChild<QPushButton*>(QStringLiteral("WaitForOthersCancel"));
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
+    // Gauge 3 (PM-ÄÖ) in stock, selected, shown on the tabs.
+    void selectGaugeInStock() {
+        exec(QStringLiteral("update artikel set status_id = 1, vorgangart_id = 10, nextkal = '2025-01-01'"
+                            " where artikel_id = 3"));
+        App.index = 3;
+        App.toolid = u("PM-ÄÖ");
+        App.pmidentnr = App.toolid;
+        App.statuspm = 1;
+        App.kostenstelle = 6;
+        App.nextkal = QStringLiteral("2025-01-01");
+        w->indextext->setText(QStringLiteral("3"));
+        w->showGauge(QStringLiteral("3"), u("PM-ÄÖ"));
+    }
+    // The Edit tab of gauge 2 with a new Benennung typed.
+    void typeNewName() {
+        selectInMainList(2);
+        controls::waitForAllJobs(20000);
+        w->EditierenEditField2->setText(QStringLiteral("Neu benannt"));
+    }
+    QString storedName() { return gauge(2, "benennung1"); }
+
+    trvdb::WaitBounds saved_;
+    std::shared_ptr<trvdb::Connection> holder;
+    std::thread holding_;
+    std::unique_ptr<QSemaphore> letGo_;
+};
+INSTANTIATE_TEST_SUITE_P(Servers, WindowWaits,
+                         ::testing::Values(trvdb::BackendKind::Odbc, trvdb::BackendKind::Mysql),
+                         testenv::backendName);
+
+// The same on the single-user file, beside the other program's write lock.
+class FileWaits : public TransactionDb {
+  protected:
+    void SetUp() override {
+        TransactionDb::SetUp();
+        if (GetParam() != trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "the file's write lock";
+        saved_ = waits::bounds();
+        // The window's own thread waits only a moment for the file; the rest beside the loop.
+        waits::bounds().fileAttemptMs = 20;
+        waits::bounds().otherProgramWaitMs = 1000;
+        App.sprachversion = 0;
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    void TearDown() override {
+        if (GetParam() == trvdb::BackendKind::SqliteFile) waits::bounds() = saved_;
+        TransactionDb::TearDown();
+    }
+    QString file() {
+        auto* c = dynamic_cast<trvdb::SqliteConnection*>(core().connectionFor(core().netdb));
+        return c ? c->databaseFile() : QString();
+    }
+    // The file's wait box on screen now.
+    static controls::ProgressWindow* fileBox() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("WaitBesideTheLoop") && top->isVisible())
+                return qobject_cast<controls::ProgressWindow*>(top);
+        return nullptr;
+    }
+    trvdb::WaitBounds saved_;
+};
+INSTANTIATE_TEST_SUITE_P(File, FileWaits, ::testing::Values(trvdb::BackendKind::SqliteFile),
+                         testenv::backendName);
+
+const char* const kWaitWords = "Warte auf andere Arbeitsplätze, die das Prüfmittel %1 bearbeiten …";
+
+} // namespace
+
+// "Speichern" on the Edit tab while another desk holds the gauge's row, let
+// go within the bound: the loop turned throughout, the box named the gauge
+// in front of the window, the click on "Speichern" made meanwhile did not
+// save a second time, and the change is stored.
+TEST_P(WindowWaits, ASaveWaitsBesideTheLoopAndStoresOnceTheRowIsLetGo) {
+    typeNewName();
+    const QString ident = gauge(2, "ident_nr");
+    hold(QStringLiteral("select ident_nr from artikel where artikel_id = 2 for update"));
+    const LoopSampler loop;
+    WhileWaiting meanwhile(w->PushButtonAdd, [this] { release(); });
+    responder.shown.clear();
+    QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+    controls::waitForAllJobs(20000);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(meanwhile.seen()) << "no wait box was shown: " << shownTexts().join("|").toStdString();
+    EXPECT_EQ(meanwhile.words, u(kWaitWords).arg(ident));
+    EXPECT_TRUE(meanwhile.inFront);
+    EXPECT_TRUE(meanwhile.clickedEnabled) << "the click went to a button that takes none";
+    EXPECT_LT(loop.longest(), 100) << "the window's loop stood still";
+    EXPECT_EQ(shownTexts(), QStringList{u(kSaveQuestion)})
+        << "the click made during the wait was carried out";
+    EXPECT_EQ(storedName(), QStringLiteral("Neu benannt"));
+    EXPECT_EQ(waits::waitBox(), nullptr);
+}
+
+// The row held past the whole wait, or "Abbrechen" in the box: refused in
+// words, nothing stored, what was typed still in the field.
+TEST_P(WindowWaits, ASaveHeldPastTheBoundOrCancelledIsRefusedAndKeepsTheEntries) {
+    const struct Case {
+        const char* name;
+        bool cancel;
+        QString words;
+    } cases[] = {
+        {"whole bound", false, waits::waitEndedText()},
+        {"Abbrechen", true, waits::waitCancelledText()},
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        typeNewName();
+        const QString before = storedName();
+        hold(QStringLiteral("select ident_nr from artikel where artikel_id = 2 for update"));
+        const LoopSampler loop;
+        WhileWaiting meanwhile(nullptr, [&] {
+            if (tc.cancel) cancelInTheBox();
+        });
+        responder.shown.clear();
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+        controls::waitForAllJobs(20000);
+        ASSERT_TRUE(meanwhile.seen());
+        EXPECT_LT(loop.longest(), 100);
+        EXPECT_EQ(shownTexts(), (QStringList{u(kSaveQuestion), tc.words}));
+        if (tc.cancel) {
+            EXPECT_LT(took.elapsed(), waits::bounds().wholeMs) << "Abbrechen did not end the wait";
+        }
+        release();
+        EXPECT_EQ(storedName(), before);
+        EXPECT_EQ(w->EditierenEditField2->text(), QStringLiteral("Neu benannt"));
+        EXPECT_EQ(waits::waitBox(), nullptr);
+        holder.reset();
+    }
+}
+
+// "Sperren" through the lock's own dialog while another desk holds the
+// gauge's row: stored once it is let go; held past the bound, refused.
+TEST_P(WindowWaits, ALockWaitsBesideTheLoopThenStoresOrIsRefused) {
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go" : "held");
+        selectGaugeInStock();
+        hold(QStringLiteral("select status_id from artikel where artikel_id = 3 for update"));
+        w->Toolbar11_Action(w->Toolbar11->TBLock);
+        const QPointer<OneStepDialog> lock = openOneStep();
+        ASSERT_NE(lock, nullptr);
+        const LoopSampler loop;
+        WhileWaiting meanwhile(nullptr, [&] {
+            if (letGo) release();
+        });
+        responder.shown.clear();
+        QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(meanwhile.seen());
+        EXPECT_LT(loop.longest(), 100);
+        if (letGo) {
+            EXPECT_EQ(shownTexts(), QStringList{});
+            EXPECT_EQ(gauge(3, "status_id"), QStringLiteral("2"));
+        } else {
+            EXPECT_EQ(shownTexts(), QStringList{waits::waitEndedText()});
+            release();
+            EXPECT_EQ(gauge(3, "status_id"), QStringLiteral("1"));
+        }
+        if (OneStepDialog* open = openOneStep()) open->PushButton2_Action();
+        holder.reset();
+    }
+}
+
+// "Bewertungsausnahmen zurücksetzen" > "Zurücksetzen" beside a desk's lock
+// on a check's row: the loop turns, and past the bound it says that the
+// exceptions were not reset, in words of its own (nothing was typed).
+TEST_P(WindowWaits, TheResetOfRatingExceptionsWaitsBesideTheLoopInItsOwnWords) {
+    exec(QStringLiteral("update vorgangpos set rating_yn = 0"));
+    hold(QStringLiteral(
+        "select rating_yn from vorgangpos order by vorgang_id, vorgangpos_id limit 1 for update"));
+    const LoopSampler loop;
+    WhileWaiting meanwhile(nullptr, [] {});
+    responder.shown.clear();
+    w->_menupruefmittelresetratingchanges_Action();
+    controls::waitForAllJobs(20000);
+    EXPECT_TRUE(meanwhile.seen()) << shownTexts().join("|").toStdString();
+    EXPECT_EQ(meanwhile.words, u("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …"));
+    EXPECT_LT(loop.longest(), 100);
+    const QStringList shown = shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(1),
+              u("Die Bewertungsausnahmen wurden nicht zurückgesetzt: Andere Arbeitsplätze bearbeiten "
+                "gerade dieselben Daten und haben sie länger gesperrt, als dieses Programm wartet. "
+                "Bitte versuchen Sie es später noch einmal."));
+    release();
+    EXPECT_EQ(one(QStringLiteral("select count(*) from vorgangpos where rating_yn = 1")),
+              QStringLiteral("0"));
+
+    // Let go within the bound: every exception is reset.
+    hold(QStringLiteral(
+        "select rating_yn from vorgangpos order by vorgang_id, vorgangpos_id limit 1 for update"));
+    WhileWaiting letGo(nullptr, [this] { release(); });
+    responder.shown.clear();
+    w->_menupruefmittelresetratingchanges_Action();
+    controls::waitForAllJobs(20000);
+    EXPECT_TRUE(letGo.seen());
+    EXPECT_EQ(shownTexts().size(), 1);
+    EXPECT_EQ(one(QStringLiteral("select count(*) from vorgangpos where rating_yn = 0")),
+              QStringLiteral("0"));
+}
+
+// "Speichern" while the other program writes to the file: the loop turns,
+// the box in front of the window names the other program, a click on
+// "Speichern" meanwhile is not carried out, and once the other program has
+// committed the change is stored.
+TEST_P(FileWaits, ASaveBesideTheOtherProgramsWriteStoresOnceItCommitsAndDropsTheClick) {
+    selectInMainList(2);
+    controls::waitForAllJobs(20000);
+    w->EditierenEditField2->setText(QStringLiteral("Neu benannt"));
+    auto shell = std::make_unique<otherprogram::WritingShell>(file());
+    const LoopSampler loop;
+    QString said;
+    bool inFront = false;
+    qint64 longestBefore = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        controls::ProgressWindow* box = fileBox();
+        if (!box || longestBefore >= 0) return;
+        longestBefore = loop.longest();
+        said = box->message();
+        inFront = box->isModal() && box->parentWidget() == w;
+        QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+        EXPECT_TRUE(shell->commit());
+    });
+    poll.start(10);
+    responder.shown.clear();
+    QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+    controls::waitForAllJobs(20000);
+    poll.stop();
+
+    EXPECT_EQ(said, u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …"));
+    EXPECT_TRUE(inFront);
+    EXPECT_GE(longestBefore, 0) << "no wait box was shown";
+    EXPECT_LT(longestBefore, 100) << "the window's loop stood still";
+    EXPECT_EQ(shownTexts(), QStringList{u(kSaveQuestion)})
+        << "the click made during the wait was carried out";
+    EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Neu benannt"));
+}
+
+// "Bewertungsausnahmen zurücksetzen" > "Zurücksetzen" while the other
+// program keeps writing: refused at the bound in its own words, nothing reset.
+TEST_P(FileWaits, TheResetOfRatingExceptionsBesideTheOtherProgramIsRefusedInItsOwnWords) {
+    exec(QStringLiteral("update vorgangpos set rating_yn = 0"));
+    auto shell = std::make_unique<otherprogram::WritingShell>(file());
+    const LoopSampler loop;
+    responder.shown.clear();
+    w->_menupruefmittelresetratingchanges_Action();
+    controls::waitForAllJobs(20000);
+    EXPECT_LT(loop.longest(), 100);
+    const QStringList shown = shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(1),
+              u("Die Bewertungsausnahmen wurden nicht zurückgesetzt: Ein anderes Programm schreibt "
+                "gerade in die Datenbankdatei. Bitte versuchen Sie es noch einmal, wenn es fertig "
+                "ist."));
+    ASSERT_TRUE(shell->commit());
+    EXPECT_EQ(one(QStringLiteral("select count(*) from vorgangpos where rating_yn = 1")),
+              QStringLiteral("0"));
+}
