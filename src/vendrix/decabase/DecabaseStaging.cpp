@@ -248,7 +248,7 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
         for (const DecabaseValue& v : b.values) {
             // A character no back-end can store: the line is named, its row not booked.
             const QString value = trvdb::withoutFormatAround(v.value);
-            const QString odd = unstorableLineText(v.name + QLatin1Char('=') + value);
+            const QString odd = unstorableLineText(v.name, value);
             if (!odd.isEmpty()) {
                 const QString line = QString::number(v.line);
                 params << v.datapos << b.id << line << odd << unstorableSection << key;

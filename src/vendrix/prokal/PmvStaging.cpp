@@ -164,7 +164,7 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
         for (const PmvGauge& g : chunk) {
             for (const PmvRow& r : g.rows) {
                 const QString wert = trvdb::withoutFormatAround(r.wert);
-                const QString odd = unstorableLineText(r.benennung + QLatin1Char('=') + wert);
+                const QString odd = unstorableLineText(r.benennung, wert);
                 if (odd.isEmpty()
                         ? !add(r.dataposId, g.dataId, r.benennung, wert, r.sektion)
                         : !add(r.dataposId, g.dataId, QString::number(r.line), odd, unstorableSection))
