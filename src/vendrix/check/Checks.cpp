@@ -16,6 +16,7 @@
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -119,13 +120,15 @@ const StagedName& nameValue(int importType) {
 
 // The rows a per-row query about a staged row's ident gives: each row's
 // fields (from 1) as numbers, and as texts where the pass reads them so.
+// Room inside for what a pass reads of a gauge (nine numbers, two texts)
+// and for an ident's one gauge: ten thousand rows make no allocation each.
 struct Hit {
-    std::vector<QString> texts;
-    std::vector<int> numbers;
-    QString text(int field) const { return texts.at(static_cast<std::size_t>(field - 1)); }
-    int integer(int field) const { return numbers[static_cast<std::size_t>(field - 1)]; }
+    QVarLengthArray<QString, 2> texts;
+    QVarLengthArray<int, 9> numbers;
+    QString text(int field) const { return texts.at(field - 1); }
+    int integer(int field) const { return numbers[field - 1]; }
 };
-using Hits = std::vector<Hit>;
+using Hits = QVarLengthArray<Hit, 1>;
 
 // A pass's query about each row's ident, asked for every staged row at once:
 // the staged rows joined with the gauges of their ident. Per ident its rows
@@ -363,10 +366,10 @@ Hit PerIdent::hitOf(const Cursor& c, int from, int count, bool texts) {
 
 Hit PerIdent::hitOf(const Cursor& c, int from, int count, quint32 textFields) {
     Hit h;
-    if (textFields) h.texts.resize(static_cast<std::size_t>(count));
-    h.numbers.reserve(static_cast<std::size_t>(count));
+    if (textFields) h.texts.resize(count);
+    h.numbers.reserve(count);
     for (int f = from; f < from + count; ++f) {
-        if (textFields & (quint32(1) << (f - from))) h.texts[static_cast<std::size_t>(f - from)] = c.text(f);
+        if (textFields & (quint32(1) << (f - from))) h.texts[f - from] = c.text(f);
         h.numbers.push_back(c.integer(f));
     }
     return h;
@@ -413,7 +416,8 @@ void PerIdent::readInto(const std::vector<Part>& parts, const std::function<void
         }
     }
     // A gauge comes once per staged row of its ident: per part, its last gauge and rows.
-    QHash<QString, std::vector<std::pair<int, Hits>>> found;
+    QHash<QString, QVarLengthArray<std::pair<int, Hits>, 4>> found;
+    if (planned) found.reserve(planned->size());
     int taken = 0;
     for (const auto& [sql, params] : reads) {
         const Cursor cur =
@@ -422,13 +426,13 @@ void PerIdent::readInto(const std::vector<Part>& parts, const std::function<void
         for (Cursor c = cur; !c.eof(); c.moveNext()) {
             // Ten thousand rows take a while to take in: the window turns between batches.
             if (giveWay && ++taken % 256 == 0) giveWay();
-            std::vector<std::pair<int, Hits>>& each = found[c.text(1)];
-            each.resize(parts.size());
+            auto& each = found[c.text(1)];
+            each.resize(qsizetype(parts.size()));
             const int id = c.integer(2);
             for (std::size_t p = 0; p < parts.size(); ++p) {
                 const Part& part = parts[p];
                 if (part.present > 0 && c.integer(2 + part.present) != 1) continue;
-                auto& [last, hits] = each[p];
+                auto& [last, hits] = each[qsizetype(p)];
                 if (!hits.empty() && last == id) continue;
                 last = id;
                 hits.push_back(hitOf(c, 2 + part.from, part.into->count_, part.into->texts_));
@@ -439,7 +443,8 @@ void PerIdent::readInto(const std::vector<Part>& parts, const std::function<void
         QHash<QString, Hits>& all = parts[p].into->rows_.emplace();
         all.reserve(found.size());
         for (auto it = found.begin(); it != found.end(); ++it)
-            if (!(*it)[p].second.empty()) all.insert(it.key(), std::move((*it)[p].second));
+            if (!(*it)[qsizetype(p)].second.empty())
+                all.insert(it.key(), std::move((*it)[qsizetype(p)].second));
     }
 }
 
