@@ -313,7 +313,11 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
     int datapos = 0;
     const auto nameLeaves = [&](int dataId, const std::vector<trvxml::Leaf>& leaves) {
         for (const trvxml::Leaf& l : leaves)
-            if (const QString c = unstorableLineText(trvdb::composed(trvdb::withoutFormatAround(l.text)));
+            // A text of the code page's characters only stays so, trimmed and composed.
+            if (const QString c =
+                    unstorableCharacter(l.text).isEmpty()
+                        ? QString()
+                        : unstorableLineText(trvdb::composed(trvdb::withoutFormatAround(l.text)));
                 !c.isEmpty())
                 unstorable.add({datapos++, dataId, QString::number(l.line), c, unstorableSection, key});
     };
