@@ -3,6 +3,7 @@
 #include "controls/TestResponder.h"
 #include "core/Log.h"
 #include "core/LostConnection.h"
+#include "core/ManyRows.h"
 #include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "db/Connection.h"
@@ -579,6 +580,32 @@ TEST(SqlOperationsWithoutConnection, QueryRaisesMissingObject) {
     App.reset();
     App.netdb = 1;
     EXPECT_THROW(App.SQLSELEKT(QStringLiteral("select 1"), 1), trvdb::NilObjectException);
+}
+
+// Long texts make statements of fewer rows, within a server's packet; every
+// row goes in once, in order, and a row longer than the limit goes alone.
+TEST(ManyRowsStatements, LongTextsMakeFewerRowsAStatement) {
+    ManyRows rows(QStringLiteral("t"), {"id", "text"}, 4, 100);
+    const int lengths[] = {10, 10, 10, 10, 10, 60, 60, 250, 5, 5};
+    for (int i = 0; i < int(std::size(lengths)); ++i)
+        rows.add({i, QString(lengths[i], QLatin1Char('x'))});
+    std::vector<int> ids;
+    std::vector<int> perStatement;
+    for (const auto& [sql, params] : rows.statements()) {
+        ASSERT_EQ(params.size() % 2, 0);
+        EXPECT_EQ(sql.count(QLatin1Char('(')) - 1, params.size() / 2) << sql.toStdString();
+        qsizetype chars = 0;
+        for (qsizetype p = 0; p < params.size(); p += 2) {
+            ids.push_back(params[p].toInt());
+            chars += params[p + 1].toString().size();
+        }
+        if (params.size() > 2) {
+            EXPECT_LE(chars, 100);
+        }
+        perStatement.push_back(int(params.size() / 2));
+    }
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(perStatement, (std::vector<int>{4, 2, 1, 1, 2}));
 }
 
 TEST(SqlOperationsKind, QueryTakesTheKindFromNetdbNotItsArgument) {

@@ -17,6 +17,7 @@
 #include "vendrix/trvxml/ops/StagedRowRules.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -120,13 +121,15 @@ const StagedName& nameValue(int importType) {
 
 // The rows a per-row query about a staged row's ident gives: each row's
 // fields (from 1) as numbers, and as texts where the pass reads them so.
+// Room inside for what a pass reads of a gauge (nine numbers, two texts)
+// and for an ident's one gauge: ten thousand rows make no allocation each.
 struct Hit {
-    std::vector<QString> texts;
-    std::vector<int> numbers;
-    QString text(int field) const { return texts.at(static_cast<std::size_t>(field - 1)); }
-    int integer(int field) const { return numbers[static_cast<std::size_t>(field - 1)]; }
+    QVarLengthArray<QString, 2> texts;
+    QVarLengthArray<int, 9> numbers;
+    QString text(int field) const { return texts.at(field - 1); }
+    int integer(int field) const { return numbers[field - 1]; }
 };
-using Hits = std::vector<Hit>;
+using Hits = QVarLengthArray<Hit, 1>;
 
 // A pass's query about each row's ident, asked for every staged row at once:
 // the staged rows joined with the gauges of their ident. Per ident its rows
@@ -139,19 +142,33 @@ class PerIdent {
     // `texts`: whether the pass reads the fields as texts too (ten thousand
     // rows' texts are as many strings to make).
     PerIdent(const QString& columns, int count, const QString& joins = {}, bool texts = true)
-        : columns_(columns), joins_(joins), count_(count), texts_(texts) {}
-    // Reads them; beside the window when it may turn. Without a cursor each
-    // row asks its own query. Given the idents of rows not staged yet, the
+        : PerIdent(columns, count, joins, texts ? ~quint32(0) : quint32(0)) {}
+    PerIdent(const QString& columns, int count, const QString& joins, quint32 textFields)
+        : columns_(columns), joins_(joins), count_(count), texts_(textFields) {}
+    // Fields taken from another read's: `count` of them, `textFields` of them also as texts.
+    PerIdent(int count, quint32 textFields) : count_(count), texts_(textFields) {}
+    // A part of one wider read: of each ident's rows those whose field
+    // `present` is 1 (every row for 0), `into`'s count of fields from `from` on.
+    struct Part {
+        PerIdent* into;
+        int present, from;
+    };
+    // Reads this one's columns once for all the parts, beside the window when
+    // it may turn; a part stays unread when the read fails, and each row
+    // asks its own query. Given the idents of rows not staged yet, the
     // gauges of those.
-    void read(const std::function<void()>& giveWay, const QStringList* planned = nullptr);
+    void readInto(const std::vector<Part>& parts, const std::function<void()>& giveWay,
+                  const QStringList* planned);
     // The ident's rows; null when the row must ask for itself.
     const Hits* of(const QString& ident) const;
     static Hit hitOf(const Cursor& c, int from, int count, bool texts = true);
+    // `textFields`: bit f - 1 for each field read as text too.
+    static Hit hitOf(const Cursor& c, int from, int count, quint32 textFields);
 
   private:
     QString columns_, joins_;
     int count_;
-    bool texts_;
+    quint32 texts_;
     std::optional<QHash<QString, Hits>> rows_;
 };
 
@@ -173,6 +190,25 @@ const QString kGaugeColumns = QStringLiteral(
     "case when artikel.status_id = 5 and artikel.intern = 0 then 1 else 0 end, "
     "case when artikel.pruefkatalog_id > 0 then 1 else 0 end");
 constexpr int kGaugeFields = 9;
+
+// The gauge's fields, then its cost centre's, type's and catalogue's, each
+// after whether the gauge has one: what every pass asks of a gauge, in one
+// read. A pass that asks of the centre takes the gauges with one, as a
+// join with the centres gives them.
+const QString kJoinedColumns =
+    kGaugeColumns +
+    QStringLiteral(
+        ", case when kostenstelle.kostenstelle_id is null then 0 else 1 end, "
+        "kostenstelle.benennung1, kostenstelle.kostenstelle_id, "
+        "case when artikelart.artikelart_id is null then 0 else 1 end, artikelart.artikelart_id, "
+        "artikelart.intervall, "
+        "case when pruefkatalog.pruefkatalog_id is null then 0 else 1 end, pruefkatalog.benennung1");
+const QString kJoinedTables =
+    QStringLiteral(" left join kostenstelle on artikel.kostenstelle_id = kostenstelle.kostenstelle_id"
+                   " left join artikelart on artikel.artikelart_id = artikelart.artikelart_id"
+                   " left join pruefkatalog on artikel.pruefkatalog_id = pruefkatalog.pruefkatalog_id");
+enum JoinedField { JCentre = kGaugeFields + 1, JType = JCentre + 3, JCatalogue = JType + 3 };
+constexpr int kJoinedFields = JCatalogue + 1;
 
 class Engine {
   public:
@@ -210,6 +246,22 @@ class Engine {
     // The gauges' own fields, read once for every pass that asks only them
     // (the check writes no gauge): before the first such pass.
     const PerIdent& readGauges();
+    // What the passes ask of the rows' gauges, read once before the first
+    // pass that asks (the check writes no gauge): the gauges' own fields,
+    // and the gauges with a cost centre, a type, a catalogue with its fields.
+    void readJoined();
+    const PerIdent& centres() {
+        readJoined();
+        return *centres_;
+    }
+    const PerIdent& types() {
+        readJoined();
+        return *types_;
+    }
+    const PerIdent& catalogueNames() {
+        readJoined();
+        return *catalogueNames_;
+    }
     // The row's gauges with their own fields, as hits() gives them.
     const Hits* gaugesOf(const Row& r, const char* number, Then then);
     // A row's update, as the writer batches it.
@@ -286,7 +338,7 @@ class Engine {
     const QHash<QString, QList<int>>& sameIdent();
     QHash<QString, std::optional<QHash<int, QString>>> staged_; // by section and name
     Hits ownHits_;
-    std::optional<PerIdent> gauges_;
+    std::optional<PerIdent> gauges_, centres_, types_, catalogueNames_;
     QString ownGauge_; // a row's own read of its gauges, made once
     CheckOutcome out_;
     StagedRowWriter writer_;
@@ -310,17 +362,22 @@ QString gaugeOfStaged() {
 }
 
 Hit PerIdent::hitOf(const Cursor& c, int from, int count, bool texts) {
+    return hitOf(c, from, count, texts ? ~quint32(0) : quint32(0));
+}
+
+Hit PerIdent::hitOf(const Cursor& c, int from, int count, quint32 textFields) {
     Hit h;
-    if (texts) h.texts.reserve(static_cast<std::size_t>(count));
-    h.numbers.reserve(static_cast<std::size_t>(count));
+    if (textFields) h.texts.resize(count);
+    h.numbers.reserve(count);
     for (int f = from; f < from + count; ++f) {
-        if (texts) h.texts.push_back(c.text(f));
+        if (textFields & (quint32(1) << (f - from))) h.texts[f - from] = c.text(f);
         h.numbers.push_back(c.integer(f));
     }
     return h;
 }
 
-void PerIdent::read(const std::function<void()>& giveWay, const QStringList* planned) {
+void PerIdent::readInto(const std::vector<Part>& parts, const std::function<void()>& giveWay,
+                        const QStringList* planned) {
     std::vector<std::pair<QString, trvdb::Params>> reads;
     if (!planned) {
         reads.emplace_back(QStringLiteral("select d.pmidentnr, artikel.artikel_id, ") + columns_ +
@@ -359,8 +416,9 @@ void PerIdent::read(const std::function<void()>& giveWay, const QStringList* pla
                                std::move(params));
         }
     }
-    // A gauge comes once per staged row of its ident.
-    QHash<QString, std::pair<int, Hits>> found;
+    // A gauge comes once per staged row of its ident: per part, its last gauge and rows.
+    QHash<QString, QVarLengthArray<std::pair<int, Hits>, 4>> found;
+    if (planned) found.reserve(planned->size());
     int taken = 0;
     for (const auto& [sql, params] : reads) {
         const Cursor cur =
@@ -369,17 +427,26 @@ void PerIdent::read(const std::function<void()>& giveWay, const QStringList* pla
         for (Cursor c = cur; !c.eof(); c.moveNext()) {
             // Ten thousand rows take a while to take in: the window turns between batches.
             if (giveWay && ++taken % 256 == 0) giveWay();
-            auto& [last, hits] = found[c.text(1)];
+            auto& each = found[c.text(1)];
+            each.resize(qsizetype(parts.size()));
             const int id = c.integer(2);
-            if (!hits.empty() && last == id) continue;
-            last = id;
-            hits.push_back(hitOf(c, 3, count_, texts_));
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                const Part& part = parts[p];
+                if (part.present > 0 && c.integer(2 + part.present) != 1) continue;
+                auto& [last, hits] = each[qsizetype(p)];
+                if (!hits.empty() && last == id) continue;
+                last = id;
+                hits.push_back(hitOf(c, 2 + part.from, part.into->count_, part.into->texts_));
+            }
         }
     }
-    QHash<QString, Hits>& all = rows_.emplace();
-    all.reserve(found.size());
-    for (auto it = found.begin(); it != found.end(); ++it)
-        all.insert(it.key(), std::move(it->second));
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        QHash<QString, Hits>& all = parts[p].into->rows_.emplace();
+        all.reserve(found.size());
+        for (auto it = found.begin(); it != found.end(); ++it)
+            if (!(*it)[qsizetype(p)].second.empty())
+                all.insert(it.key(), std::move((*it)[qsizetype(p)].second));
+    }
 }
 
 const Hits* PerIdent::of(const QString& ident) const {
@@ -401,10 +468,24 @@ const Hits* Engine::hits(const PerIdent& batch, const Row& r, const QString& sql
     return &ownHits_;
 }
 
+void Engine::readJoined() {
+    if (gauges_) return;
+    // Every pass reads the gauges' own fields as numbers; the names and
+    // the centre's id as texts too.
+    gauges_.emplace(kGaugeFields, 0);
+    centres_.emplace(2, ~quint32(0));
+    types_.emplace(2, 0);
+    catalogueNames_.emplace(1, ~quint32(0));
+    PerIdent(kJoinedColumns, kJoinedFields, kJoinedTables, false)
+        .readInto({{&*gauges_, 0, 1},
+                   {&*centres_, JCentre, JCentre + 1},
+                   {&*types_, JType, JType + 1},
+                   {&*catalogueNames_, JCatalogue, JCatalogue + 1}},
+                  giveWay_, plannedIdents());
+}
+
 const PerIdent& Engine::readGauges() {
-    // Every pass reads the gauges' fields as numbers.
-    if (!gauges_)
-        gauges_.emplace(kGaugeColumns, kGaugeFields, QString(), false).read(giveWay_, plannedIdents());
+    readJoined();
     return *gauges_;
 }
 
@@ -614,9 +695,10 @@ void Engine::dropReads() {
         std::optional<QHash<QString, QList<int>>> sameIdent;
         QHash<QString, std::optional<QHash<int, QString>>> staged;
         Hits ownHits;
-        std::optional<PerIdent> gauges;
-    } reads{std::move(rows_),   std::move(byIdent_), std::move(sameIdent_),
-            std::move(staged_), std::move(ownHits_), std::move(gauges_)};
+        std::optional<PerIdent> gauges, centres, types, catalogueNames;
+    } reads{std::move(rows_),    std::move(byIdent_), std::move(sameIdent_),
+            std::move(staged_),  std::move(ownHits_), std::move(gauges_),
+            std::move(centres_), std::move(types_),   std::move(catalogueNames_)};
     // Ten thousand rows' reads are many small allocations, tens of
     // milliseconds to free: beside the window when it may turn.
     if (giveWay_) controls::runBeside([&reads] { reads = {}; });
@@ -701,8 +783,7 @@ void Engine::labIdents() {
 // Pass 1 of "Prüfen": rows meant for outside with a state take the cost
 // centre of their gauge; a gauge without one leaves the row as it is.
 void Engine::costCentreOfListedGauges() {
-    PerIdent centres(kCentreColumns, 2, kCentreJoin);
-    centres.read(giveWay_, plannedIdents());
+    const PerIdent& centres = this->centres();
     const QString own = centreOfGauge();
     eachRow([&](Row& r) {
         if (r.externCell != 1 || r.statusCell <= 0) return;
@@ -743,8 +824,7 @@ void Engine::gaugeAndTypeWhenUnique() {
 // Cost centre of the gauge; a gauge without one (or not found) gets centre 1.
 void Engine::costCentreOrFirst() {
     const bool loader = v_ == CheckVariant::Decabase || v_ == CheckVariant::Prokal;
-    PerIdent centres(kCentreColumns, 2, kCentreJoin);
-    centres.read(giveWay_, plannedIdents());
+    const PerIdent& centres = this->centres();
     // Centre 1's name, once read.
     std::optional<QString> firstName;
     const QString own = centreOfGauge();
@@ -791,8 +871,7 @@ void Engine::gaugeType() {
     const QString columns = QStringLiteral("artikelart.artikelart_id, artikelart.intervall");
     const QString join =
         QStringLiteral(" inner join artikelart on artikel.artikelart_id = artikelart.artikelart_id");
-    PerIdent types(columns, 2, join, false);
-    types.read(giveWay_, plannedIdents());
+    const PerIdent& types = this->types();
     if (importType_ != 3) readAllStaged(nameValue(importType_));
     // What the pass has asked of the types: whether an id is there, and by name.
     QHash<int, bool> typeThere;
@@ -1038,8 +1117,7 @@ void Engine::catalogueName() {
     int differing = 0;
     const QString join =
         QStringLiteral(" inner join pruefkatalog on artikel.pruefkatalog_id = pruefkatalog.pruefkatalog_id");
-    PerIdent names(QStringLiteral("pruefkatalog.benennung1"), 1, join);
-    names.read(giveWay_, plannedIdents());
+    const PerIdent& names = catalogueNames();
     const QString own = QStringLiteral("select pruefkatalog.benennung1 from artikel") + join +
                         QStringLiteral(" where ") + gauge();
     eachRow([&](Row& r) {

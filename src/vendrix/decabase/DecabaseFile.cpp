@@ -182,13 +182,12 @@ void DecabaseFile::setBytes(const QByteArray& bytes) {
     message_.clear();
 }
 
-QString DecabaseFile::kept(QStringView text) {
+QString DecabaseFile::kept(const QString& text) {
     if (text.isEmpty()) return QString();
-    if (text.size() > SharedUpTo) return text.toString();
-    const QString key = text.toString();
-    if (const auto at = shared_.constFind(key); at != shared_.cend()) return *at;
-    if (shared_.size() < SharedMax) shared_.insert(key, key);
-    return key;
+    if (text.size() > SharedUpTo) return text;
+    if (const auto at = shared_.constFind(text); at != shared_.cend()) return *at;
+    if (shared_.size() < SharedMax) shared_.insert(text, text);
+    return text;
 }
 
 const DecabaseFile::NameRead& DecabaseFile::nameRead(QStringView raw) {

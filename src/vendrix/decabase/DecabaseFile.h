@@ -112,7 +112,7 @@ class DecabaseFile {
 
     // The text of a name or value, shared with its equals where it is short,
     // so that a file of many small values costs one text for each distinct one.
-    QString kept(QStringView text);
+    QString kept(const QString& text);
     // A line's name as the rule reads it: its text, its key, and how it
     // stands to the watched keys.
     struct NameRead {

@@ -189,6 +189,8 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
             pendingChars += t->size();
         return ++pending == perInsert || pendingChars > StagingCharsPerInsert;
     };
+    // The texts of the inserts, made once for each head and number of rows.
+    QHash<std::pair<const QString*, int>, QString> inserts;
     // A server takes a few milliseconds per insert: the window turns after each.
     auto flush = [&](const QString& head, int columns) {
         if (pending == 0) return true;
@@ -197,7 +199,10 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
             if (error) *error = trvdb::DbError{-1, QString::fromLatin1(JobStopped().what()), {}};
             return false;
         }
-        const bool ok = run(head + valuesList(columns, pending), params);
+        auto text = inserts.constFind({&head, pending});
+        if (text == inserts.cend())
+            text = inserts.insert({&head, pending}, head + valuesList(columns, pending));
+        const bool ok = run(*text, params);
         params.clear();
         pending = 0;
         pendingChars = 0;
@@ -248,7 +253,7 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
         for (const DecabaseValue& v : b.values) {
             // A character no back-end can store: the line is named, its row not booked.
             const QString value = trvdb::withoutFormatAround(v.value);
-            const QString odd = unstorableLineText(v.name + QLatin1Char('=') + value);
+            const QString odd = unstorableLineText(v.name, value);
             if (!odd.isEmpty()) {
                 const QString line = QString::number(v.line);
                 params << v.datapos << b.id << line << odd << unstorableSection << key;

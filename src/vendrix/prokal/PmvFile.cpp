@@ -316,6 +316,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
         QString name;
         trvdb::WatchedMatch match;
         bool naming = false;
+        QString key; // of a watched key's name
     };
     QHash<QString, NameRead> names;
     const auto nameRead = [&](QStringView raw) -> const NameRead& {
@@ -328,6 +329,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
         r.match = watchedMatch(name);
         if (r.match.how == trvdb::KeyMatch::Certain) name = QString::fromLatin1(kWatched[r.match.key].name);
         r.naming = namingValue(name);
+        if (r.match.how == trvdb::KeyMatch::Certain) r.key = trvdb::labKey(name);
         r.name = shared(name);
         if (names.size() >= 4096) names.clear();
         return *names.insert(raw.toString(), r);
@@ -483,7 +485,7 @@ PmvFile walk(const QByteArray& bytes, const std::function<void()>& giveWay,
                                       ? trvdb::labText(whole.mid(eq + 1))
                                       : trvdb::composed(whole.mid(eq + 1).toString());
             if (w) {
-                const QString key = trvdb::labKey(name);
+                const QString& key = read.key;
                 // Another section, or a second value in its own: which the
                 // lab meant is not known.
                 if (sektion != QLatin1String(w->sektion))

@@ -95,6 +95,23 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
     const QString unreadSection = QLatin1String(UnreadLinesSection);
     const QString unstorableSection = QLatin1String(UnstorableLinesSection);
     QHash<int, QString> datenTexts;
+    // The gauges' rows go in inserts of their own, as many rows as the values'.
+    StagingStatement gaugeRows;
+    int gaugesPending = 0;
+    qsizetype gaugeChars = 0;
+    const auto flushGauges = [&](int done) {
+        if (gaugesPending == 0) return true;
+        auto text = datenTexts.find(gaugesPending);
+        if (text == datenTexts.end())
+            text = datenTexts.insert(gaugesPending, multiRowInsert(daten, datenColumns, gaugesPending));
+        gaugeRows.sql = *text;
+        gaugeRows.gaugesDone = done;
+        const bool ok = run(gaugeRows);
+        gaugeRows.params.clear();
+        gaugesPending = 0;
+        gaugeChars = 0;
+        return ok;
+    };
     // A chunk of whole gauges of about one insert's rows: only it is held.
     std::vector<PmvGauge> chunk;
     int rows = 0;
@@ -102,32 +119,31 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
     auto flush = [&]() {
         const int gauges = static_cast<int>(chunk.size());
         const int end = next + gauges;
-        StagingStatement s;
-        s.params.reserve(12 * gauges);
         for (int i = 0; i < gauges; ++i) {
             const PmvGauge& g = chunk[static_cast<std::size_t>(i)];
             // A text no back-end can store is staged as a server would hold
             // it: its line is named among the values, the row not booked.
             // The check gives an ident the spelling its gauge is stored with.
             const PlannedRow* p = checked ? &(*checked)[static_cast<std::size_t>(next + i)] : nullptr;
-            s.params << g.dataId << storableText(p ? p->pmidentnr : pmvIdent(g))
-                     << storableText(pmvAuftrag(g)) << verdicts.value(pmvVerdict(g), 0);
+            const QString ident = storableText(p ? p->pmidentnr : pmvIdent(g)),
+                          auftrag = storableText(pmvAuftrag(g));
+            gaugeRows.params << g.dataId << ident << auftrag << verdicts.value(pmvVerdict(g), 0);
+            gaugeChars += ident.size() + auftrag.size();
             if (p) {
-                s.params << p->pm_id << p->kst_id << p->pmtyp_id << p->pruefkatalog_id << p->intervall
-                         << p->status_id << p->extern_ << key << p->kostenstelletext << p->pruefkatalogtext;
-                continue;
+                gaugeRows.params << p->pm_id << p->kst_id << p->pmtyp_id << p->pruefkatalog_id << p->intervall
+                                 << p->status_id << p->extern_ << key << p->kostenstelletext
+                                 << p->pruefkatalogtext;
+                gaugeChars += p->kostenstelletext.toString().size() + p->pruefkatalogtext.toString().size();
+            } else {
+                // Nothing is known of the gauge until the check has looked it up.
+                gaugeRows.params << 0 << 0 << 0 << 0 << 0 << 0 << 0 << key;
             }
-            // Nothing is known of the gauge until the check has looked it up.
-            s.params << 0 << 0 << 0 << 0 << 0 << 0 << 0 << key;
+            if ((++gaugesPending == StagingRowsPerInsert || gaugeChars > StagingCharsPerInsert) &&
+                !flushGauges(next))
+                return false;
         }
-        auto text = datenTexts.find(gauges);
-        if (text == datenTexts.end())
-            text = datenTexts.insert(gauges, multiRowInsert(daten, datenColumns, gauges));
-        s.sql = *text;
+        StagingStatement s;
         s.gaugesDone = next;
-        if (!run(s)) return false;
-
-        s.params.clear();
         s.params.reserve(6 * std::min(rows, StagingRowsPerInsert));
         int inStatement = 0;
         qsizetype chars = 0;
@@ -148,7 +164,7 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
         for (const PmvGauge& g : chunk) {
             for (const PmvRow& r : g.rows) {
                 const QString wert = trvdb::withoutFormatAround(r.wert);
-                const QString odd = unstorableLineText(r.benennung + QLatin1Char('=') + wert);
+                const QString odd = unstorableLineText(r.benennung, wert);
                 if (odd.isEmpty()
                         ? !add(r.dataposId, g.dataId, r.benennung, wert, r.sektion)
                         : !add(r.dataposId, g.dataId, QString::number(r.line), odd, unstorableSection))
@@ -175,7 +191,7 @@ bool forEachStatement(const GaugeWalk& gauges, const QHash<QString, int>& verdic
         rows += n;
         return true;
     });
-    return walked && (chunk.empty() || flush());
+    return walked && (chunk.empty() || flush()) && flushGauges(next);
 }
 
 GaugeWalk walkOf(const PmvFile& file) {

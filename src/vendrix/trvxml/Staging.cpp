@@ -3,6 +3,7 @@
 #include "core/Backend.h"
 #include "db/Connection.h"
 #include "vendrix/app/Application.h"
+#include "vendrix/app/StagingInserts.h"
 #include "vendrix/masterdata/Lookups.h"
 
 #include "controls/Dialogs.h"
@@ -256,17 +257,16 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
         statements.emplace_back(
             QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
             trvdb::Params{key});
-    // Few enough bound values a statement for every back-end's limit.
-    constexpr int RowsPerInsert = 50;
+    // As many rows a statement as a load's, fewer for long texts.
     ManyRows gauges(QStringLiteral("vendrixdaten"),
                     {"data_id", "pm_id", "pmidentnr", "auftrag", "pruefkatalog_id", "kostenstelletext",
                      "pruefkatalogtext", "kst_id", "pmtyp_id", "intervall", "status_id", "extern",
                      "kalib_schein", "ksfilepfad", "pruefertext", "befund_id", "stationkey"},
-                    RowsPerInsert);
+                    StagingRowsPerInsert, StagingCharsPerInsert);
     ManyRows steps(QStringLiteral("vendrixvorgang"),
                    {"data_id", "artikel_id", "pruefpos_id", "einheiten_id", "sollwert", "istwert", "ot", "ut",
                     "mark", "befund_id", "hinweistext", "stationkey"},
-                   RowsPerInsert);
+                   StagingRowsPerInsert, StagingCharsPerInsert);
     // Each row as the matching leaves it; the steps keep the gauge it found.
     std::vector<PlannedRow> rows;
     std::vector<int> stepGauge;
@@ -309,12 +309,16 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
     // back-end, and its row not booked; the texts are staged as a server holds them.
     ManyRows unstorable(QStringLiteral("vendrixdatenpos"),
                         {"datapos_id", "data_id", "benennung", "wert", "sektion", "stationkey"},
-                        RowsPerInsert);
+                        StagingRowsPerInsert, StagingCharsPerInsert);
     const QString unstorableSection = QLatin1String(UnstorableLinesSection);
     int datapos = 0;
     const auto nameLeaves = [&](int dataId, const std::vector<trvxml::Leaf>& leaves) {
         for (const trvxml::Leaf& l : leaves)
-            if (const QString c = unstorableLineText(trvdb::composed(trvdb::withoutFormatAround(l.text)));
+            // A text of the code page's characters only stays so, trimmed and composed.
+            if (const QString c =
+                    unstorableCharacter(l.text).isEmpty()
+                        ? QString()
+                        : unstorableLineText(trvdb::composed(trvdb::withoutFormatAround(l.text)));
                 !c.isEmpty())
                 unstorable.add({datapos++, dataId, QString::number(l.line), c, unstorableSection, key});
     };

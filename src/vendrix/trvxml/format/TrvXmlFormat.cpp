@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringConverter>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -323,7 +325,24 @@ void refuseLeavesLost(const std::vector<Leaf>& leaves, const Place& at) {
             k << QLatin1String(n);
         return trvdb::WatchedKeys(k);
     }();
+    // A leaf spelt as the format spells it is its own (the format's names
+    // differ in more than case); the others are asked about. Each leaf's
+    // place among the read ones, or -1.
+    static const QHash<QString, int> formatLeaves = [] {
+        QHash<QString, int> h;
+        for (const char* n : kAllLeaves)
+            h.insert(QLatin1String(n), -1);
+        for (int i = 0; i < int(std::size(kReadLeaves)); ++i)
+            h.insert(QLatin1String(kReadLeaves[i]), i);
+        return h;
+    }();
+    constexpr int NotTheFormats = -2;
+    QVarLengthArray<int, 16> readAs(qsizetype(leaves.size()));
+    for (std::size_t i = 0; i < leaves.size(); ++i)
+        readAs[qsizetype(i)] = formatLeaves.value(leaves[i].name, NotTheFormats);
+    const auto own = [&](const Leaf& l) { return readAs[&l - leaves.data()] != NotTheFormats; };
     for (const Leaf& l : leaves) {
+        if (own(l)) continue;
         if (std::any_of(std::begin(kAllLeaves), std::end(kAllLeaves), [&](const char* n) {
                 return l.name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
             }))
@@ -340,6 +359,7 @@ void refuseLeavesLost(const std::vector<Leaf>& leaves, const Place& at) {
                         .arg(QLatin1String(watched[m.key])));
     }
     for (const Leaf& l : leaves) {
+        if (own(l)) continue;
         for (const char* n : kAllLeaves)
             if (l.name != QLatin1String(n) && l.name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
                 at.fail(QStringLiteral("„%1“ (Zeile %2) ist kein Element des Formats; es heißt „%3“")
@@ -351,10 +371,11 @@ void refuseLeavesLost(const std::vector<Leaf>& leaves, const Place& at) {
                             .arg(l.line)
                             .arg(QLatin1String(n)));
     }
-    for (const char* n : kReadLeaves) {
+    for (int k = 0; k < int(std::size(kReadLeaves)); ++k) {
+        const char* n = kReadLeaves[k];
         const Leaf* first = nullptr;
         for (const Leaf& l : leaves) {
-            if (l.name != QLatin1String(n)) continue;
+            if (readAs[&l - leaves.data()] != k) continue;
             if (!first) {
                 first = &l;
             } else if (trvdb::labText(correctuml(first->text)) != trvdb::labText(correctuml(l.text))) {

@@ -298,6 +298,11 @@ QString unstorableLineText(const QString& line) {
     return c.isEmpty() ? QString() : c + QLatin1Char(' ') + markedLine(line, true);
 }
 
+QString unstorableLineText(const QString& name, const QString& value) {
+    if (plainCp1252(name) && plainCp1252(value)) return QString();
+    return unstorableLineText(name + QLatin1Char('=') + value);
+}
+
 QString unstorableLineCause(const QString& line, const QString& staged) {
     const qsizetype blank = staged.indexOf(QLatin1Char(' '));
     const QString character = blank < 0 ? staged : staged.left(blank);

@@ -102,6 +102,8 @@ QString storableText(const QString& text);
 QString characterInWords(const QString& code);
 // What such a line is staged with, "" when every back-end stores it.
 QString unstorableLineText(const QString& line);
+// The same of the line "name=value", made only when one of them needs it.
+QString unstorableLineText(const QString& name, const QString& value);
 QString unstorableLineCause(const QString& line, const QString& staged);
 // Why a file whose order number (every row's) holds such a character is not
 // read at all, alike on every back-end; no sentence end, it is set in another.
