@@ -58,6 +58,16 @@ void Job::Run() {
 }
 
 void Job::execute() {
+    // A window's statement waiting beside the loop inside its group turns the
+    // loop: a job started there would find the connection in that group and
+    // be refused. It starts once the group has ended.
+    if (trvdb::groupOpenAround()) {
+        QPointer<Job> self(this);
+        trvdb::afterGroupsAround([self] {
+            if (self) QTimer::singleShot(0, self, &Job::execute);
+        });
+        return;
+    }
     setState(State::Running);
     sinceGiveWay_.start();
     QPointer<Job> self(this);
