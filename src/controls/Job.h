@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -201,6 +202,8 @@ class LoopWaits : public trvdb::WaitPolicy {
     void beginAction(const QString& waitsFor) override;
     void endAction() override;
     bool cancelled() const override { return cancelled_; }
+    bool waitForOtherThread(const std::function<void()>& wait) override;
+    void groupTaken() override;
 
     // The wait box on screen now, if any.
     QDialog* box() const;
@@ -215,5 +218,20 @@ class LoopWaits : public trvdb::WaitPolicy {
     QElapsedTimer waiting_;
     QPointer<QDialog> box_;
 };
+
+// The loop's part alone, for a connection made outside the program's own
+// roads (a helper's, a test's): its window's thread waits beside the loop for
+// another thread's use of it, and nothing of the program's bounds or boxes.
+class LoopTurns : public trvdb::WaitPolicy {
+  public:
+    LoopTurns();
+    bool waitBeside(const std::function<void()>&) override { return false; }
+    void beginAction(const QString&) override {}
+    void endAction() override {}
+    bool cancelled() const override { return false; }
+    bool waitForOtherThread(const std::function<void()>& wait) override;
+    void groupTaken() override;
+};
+std::shared_ptr<trvdb::WaitPolicy> loopTurns();
 
 } // namespace controls

@@ -22,14 +22,6 @@ namespace controls {
 
 namespace {
 
-// Wakes the window's loop when a caller takes a group on another thread: a
-// turn waiting with input taken then decides again before it takes any.
-void wakeTheLoop() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) return;
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread())) d->wakeUp();
-}
-
 // Nested turns running now, on the window's thread. Only at the program's
 // own level has every action ended: a read inside one (a locking read before
 // its group) is kept until then.
@@ -113,6 +105,14 @@ void sleepForEvents() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// Wakes the window's loop when a caller takes a group on another thread: a
+// turn waiting with input taken then decides again before it takes any.
+void wakeTheLoop() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) return;
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread())) d->wakeUp();
+}
+
 // A wait of the window's thread for a long job's work, made on a thread for
 // the caller while the loop turns without user input.
 bool waitBesideTheLoop(const std::function<void()>& wait) {
@@ -135,6 +135,32 @@ bool waitBesideTheLoop(const std::function<void()>& wait) {
 
 } // namespace
 
+bool LoopWaits::waitForOtherThread(const std::function<void()>& wait) {
+    return waitBesideTheLoop(wait);
+}
+
+void LoopWaits::groupTaken() {
+    wakeTheLoop();
+}
+
+LoopTurns::LoopTurns() {
+    // The server's own lock wait, as before any policy.
+    bounds.attemptLockWaitSeconds = 0;
+}
+
+bool LoopTurns::waitForOtherThread(const std::function<void()>& wait) {
+    return waitBesideTheLoop(wait);
+}
+
+void LoopTurns::groupTaken() {
+    wakeTheLoop();
+}
+
+std::shared_ptr<trvdb::WaitPolicy> loopTurns() {
+    static const std::shared_ptr<trvdb::WaitPolicy> turns = std::make_shared<LoopTurns>();
+    return turns;
+}
+
 void watchTheLoop() {
     static bool watching = false;
     QCoreApplication* app = QCoreApplication::instance();
@@ -142,8 +168,6 @@ void watchTheLoop() {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(app->thread());
     if (!d) return;
     watching = true;
-    trvdb::setGroupTakenHook(&wakeTheLoop);
-    trvdb::setWaitBesideHook(&waitBesideTheLoop);
     // The loop is about to sleep: nothing of the program runs, so no read
     // keeps a transaction of the server's open.
     QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] {

@@ -435,40 +435,46 @@ namespace {
 // The file this run tells and asks through: its own locks never stand
 // against themselves there. A wait's byte is set and cleared through this
 // one file alone (a lock of one open file stands against the same process's
-// others), so it stays in use until the last wait ends.
-int& askFile() {
-    static int fd = -1;
-    return fd;
+// others), so it stays in use until the last wait ends: its count of the
+// run's threads that wait now goes with it. The waits are told from the
+// threads the statements run on, under its lock.
+struct AskFile {
+    int fd = -1;
+    int waits = 0;
+    std::mutex lock;
+};
+
+AskFile& theAskFile() {
+    static AskFile file;
+    return file;
 }
-// How many of this run's threads wait now.
-int g_waits = 0;
 
 int ownFile(const QString& db) {
-    if (askFile() >= 0 && g_waits == 0 && !isFileNow(askFile(), db)) closeHeld(askFile());
-    if (askFile() < 0) askFile() = openForLocks(db);
-    return askFile();
+    AskFile& ask = theAskFile();
+    if (ask.fd >= 0 && ask.waits == 0 && !isFileNow(ask.fd, db)) closeHeld(ask.fd);
+    if (ask.fd < 0) ask.fd = openForLocks(db);
+    return ask.fd;
 }
 
-// The waits are told from the threads the statements run on.
 std::mutex& waitLock() {
-    static std::mutex lock;
-    return lock;
+    return theAskFile().lock;
 }
 
 } // namespace
 
 void DatabaseLock::noteWaiting(const QString& databaseFile, bool waiting) {
     if (databaseFile.isEmpty()) return;
-    const std::lock_guard<std::mutex> hold(waitLock());
-    if (!waiting && g_waits == 0) return;
+    AskFile& ask = theAskFile();
+    const std::lock_guard<std::mutex> hold(ask.lock);
+    if (!waiting && ask.waits == 0) return;
     // Only the first wait's start and the last one's end are told.
-    if (g_waits > (waiting ? 0 : 1)) {
-        g_waits += waiting ? 1 : -1;
+    if (ask.waits > (waiting ? 0 : 1)) {
+        ask.waits += waiting ? 1 : -1;
         return;
     }
-    const int fd = waiting ? ownFile(databaseFile) : askFile();
+    const int fd = waiting ? ownFile(databaseFile) : ask.fd;
     if (fd >= 0) setOnFile(fd, waiting ? F_RDLCK : F_UNLCK, WaitByte);
-    g_waits = waiting ? 1 : 0;
+    ask.waits = waiting ? 1 : 0;
 }
 
 bool DatabaseLock::othersWait(const QString& databaseFile) {
@@ -520,14 +526,3 @@ QString DatabaseLock::openFile(int kind) {
     const auto* file = dynamic_cast<const trvdb::SqliteConnection*>(core().connectionFor(kind));
     return file ? file->databaseFile() : QString();
 }
-
-namespace {
-
-// A statement of this program that waits for the other's lock on the file
-// tells the other program so.
-[[maybe_unused]] const bool g_fileWaitHook = [] {
-    trvdb::setFileWaitHook(&DatabaseLock::noteWaiting);
-    return true;
-}();
-
-} // namespace

@@ -1,6 +1,7 @@
 #include "core/LoopWaits.h"
 
 #include "controls/Job.h"
+#include "core/Backup.h"
 #include "core/Boxes.h"
 
 namespace waits {
@@ -14,9 +15,20 @@ QString g_recordDe, g_recordEn;
 
 namespace {
 
+// The loop's waits in the program's words; a statement that waits for the
+// other program's lock on the file tells that program so.
+class ProgramWaits : public controls::LoopWaits {
+  public:
+    ProgramWaits()
+        : controls::LoopWaits([](const char* german, const char* english) { return deEn(german, english); }) {
+    }
+    void fileWaiting(const QString& databaseFile, bool waiting) override {
+        DatabaseLock::noteWaiting(databaseFile, waiting);
+    }
+};
+
 const std::shared_ptr<controls::LoopWaits>& theLoopsWaits() {
-    static const std::shared_ptr<controls::LoopWaits> policy = std::make_shared<controls::LoopWaits>(
-        [](const char* german, const char* english) { return deEn(german, english); });
+    static const std::shared_ptr<controls::LoopWaits> policy = std::make_shared<ProgramWaits>();
     return policy;
 }
 

@@ -97,20 +97,14 @@ void runAll(Afterwards& after) {
         work();
 }
 
-std::atomic<void (*)()> groupTakenHook{nullptr};
 std::atomic<LockingReadHook> lockingReadHookFn{nullptr};
 std::atomic<void (*)(Connection&, const DbError&)> commitRefusedHook{nullptr};
-std::atomic<bool (*)(const std::function<void()>&)> waitBesideHook{nullptr};
 
 void tellCommitRefused(Connection& c, const DbError& error) {
     if (auto* hook = commitRefusedHook.load()) hook(c, error);
 }
 
 } // namespace
-
-void setGroupTakenHook(void (*hook)()) {
-    groupTakenHook = hook;
-}
 
 void setLockingReadHook(LockingReadHook hook) {
     lockingReadHookFn = hook;
@@ -122,10 +116,6 @@ LockingReadHook lockingReadHook() {
 
 void setCommitRefusedHook(void (*hook)(Connection&, const DbError&)) {
     commitRefusedHook = hook;
-}
-
-void setWaitBesideHook(bool (*hook)(const std::function<void()>&)) {
-    waitBesideHook = hook;
 }
 
 void endIdleReadsEverywhere() {
@@ -141,6 +131,12 @@ CallChain* currentChain() {
 
 CallerState& callerState() {
     return currentChain()->caller->state;
+}
+
+void* setAroundCaller(void* CallerState::*slot) {
+    for (const CallChain* c = currentChain(); c; c = c->outer)
+        if (void* set = c->caller->state.*slot) return set;
+    return nullptr;
 }
 
 bool groupOpenAround() {
@@ -281,32 +277,30 @@ Connection::Claim Connection::claim(Hold how) {
     // Another's statements never join the job's work: it is committed first.
     if (took && jobCaller_ && owner_ != jobCaller_) commitJobFor();
     // A turn of the loop that is waiting now decides again whether it takes input.
-    if (took)
-        if (void (*hook)() = groupTakenHook.load()) hook();
+    if (took && policy_) policy_->groupTaken();
     return claimed;
 }
 
 bool Connection::waitBeside(std::unique_lock<std::mutex>& lock) {
-    bool (*hook)(const std::function<void()>&) = waitBesideHook.load();
-    if (!hook) return false;
+    if (!policy_) return false;
     lock.unlock();
     // The thread takes the group for this caller as soon as it is free (a
     // job's step commits first, seeing it wait), commits the job's work left
     // uncommitted, and lets go: the caller then takes the group here.
-    const bool waited = hook([this] { holdWhile([] {}); });
+    const bool waited = policy_->waitForOtherThread([this] { holdWhile([] {}); });
     lock.lock();
     return waited;
 }
 
-std::unique_lock<std::recursive_mutex> Connection::lockForCall(std::recursive_mutex& m) {
+std::unique_lock<std::recursive_mutex> Connection::lockForCall(std::recursive_mutex& m) const {
     std::unique_lock<std::recursive_mutex> held(m, std::try_to_lock);
     if (!held.owns_lock() && holdsAGroup(currentChain())) held.lock();
     while (!held.owns_lock()) {
-        bool (*hook)(const std::function<void()>&) = waitBesideHook.load();
         // Another thread has the connection for as long as its work runs;
         // the window's thread takes it once that has ended, or waits beside
         // the loop again for whoever came first.
-        if (!hook || !hook([&m] { const std::lock_guard<std::recursive_mutex> other(m); })) {
+        if (!policy_ ||
+            !policy_->waitForOtherThread([&m] { const std::lock_guard<std::recursive_mutex> other(m); })) {
             held.lock();
             break;
         }
@@ -470,7 +464,7 @@ void Connection::setWaitPolicy(std::shared_ptr<WaitPolicy> policy) {
 }
 
 bool Connection::applyLockWait() {
-    if (!policy_ || !waitsForDesks() || !isOpen()) return true;
+    if (!policy_ || policy_->bounds.attemptLockWaitSeconds <= 0 || !waitsForDesks() || !isOpen()) return true;
     // The server's own wait (50 s by default) would pass every bound of ours
     // without a clash for the retry to see.
     return executeAlone(*this, QStringLiteral("set session innodb_lock_wait_timeout = ?"),

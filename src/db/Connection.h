@@ -75,18 +75,6 @@ bool groupOpenAround();
 // loop never takes user input inside the group.
 void afterGroupsAround(std::function<void()> work);
 
-// Told whenever a caller takes a group (on the thread that takes it), so
-// that a turn of the loop waiting meanwhile can stop taking user input.
-void setGroupTakenHook(void (*hook)());
-
-// Told when a caller on the window's thread would wait for another thread's
-// use of a connection (a job's step under way, its commit of what it left
-// uncommitted, a read): runs `wait` on another thread for that caller while
-// the window's loop turns without user input, so that the window paints
-// while the other's work and commit wait for the disk or the server. False,
-// nothing run, where the loop cannot turn here.
-void setWaitBesideHook(bool (*hook)(const std::function<void()>& wait));
-
 // On the single-user file a locking read (StatementKind.h) is the file's
 // form of a server's: before it reads, the caller's group takes the file's
 // write lock and keeps it to its commit, so that the other program changes
@@ -125,8 +113,17 @@ struct CallerState {
     // The caller's last wait for the other program's lock on the file ran
     // out, and its retry has not yet been told: the action's whole wait.
     bool otherProgramWaitSpent = false;
+    // The long job's span and patience the caller's walk stands in: a job
+    // started inside its give-way (a turn of the loop, a caller of its own
+    // inside this one) joins them. Kept opaque here.
+    void* jobSpan = nullptr;
+    void* jobPatience = nullptr;
 };
 CallerState& callerState();
+// The innermost `slot` set around the caller: its own state's, else that of
+// the callers it runs inside (a turn of the loop inside a job, work beside
+// the loop for it); null where none is.
+void* setAroundCaller(void* CallerState::*slot);
 
 // How a bound value is handed to a back-end.
 enum class ParamKind { Null, Integer, Double, Text };
@@ -323,7 +320,7 @@ class Connection {
     }
     // Takes `m` for a call; a caller on the window's thread that finds
     // another thread using the connection waits for it beside the loop.
-    static std::unique_lock<std::recursive_mutex> lockForCall(std::recursive_mutex& m);
+    std::unique_lock<std::recursive_mutex> lockForCall(std::recursive_mutex& m) const;
     void setError(int code, const QString& message, const QString& statement) {
         error_ = DbError{code == 0 ? -1 : code, message, statement};
     }
@@ -339,7 +336,7 @@ class Connection {
     // has it; joins the caller's own; refuses when the one that has it
     // waits for this caller.
     Claim claim(Hold how);
-    // Waits beside the window's loop (setWaitBesideHook) for what keeps the
+    // Waits beside the window's loop (the policy's waitForOtherThread) for what keeps the
     // group from this caller (another thread's group, or the job's work left
     // uncommitted); false when it cannot. The lock is let go meanwhile.
     bool waitBeside(std::unique_lock<std::mutex>& lock);

@@ -44,24 +44,26 @@ thread_local int t_waitBoundMs = 5000;
 // Whether a statement of this thread waits for another program now.
 thread_local bool t_waiting = false;
 thread_local std::chrono::steady_clock::time_point t_waitStart;
-thread_local const QString* t_waitFile = nullptr;
-void (*g_fileWaitHook)(const QString&, bool) = nullptr;
+// The connection whose statement waits now, told of the wait's end.
+thread_local const SqliteConnection* t_waitFor = nullptr;
 
-void noteWaiting(const QString* file) {
-    const bool waiting = file != nullptr;
+void noteWaiting(const SqliteConnection* conn) {
+    const bool waiting = conn != nullptr;
     if (t_waiting == waiting) return;
     t_waiting = waiting;
-    if (waiting) t_waitFile = file;
-    if (g_fileWaitHook && t_waitFile) g_fileWaitHook(*t_waitFile, waiting);
+    if (waiting) t_waitFor = conn;
+    if (t_waitFor)
+        if (WaitPolicy* policy = t_waitFor->waitPolicy())
+            policy->fileWaiting(t_waitFor->databaseFile(), waiting);
 }
 
 // Another program holds the file: wait in short sleeps up to the thread's
 // bound, telling that program of the wait.
-int waitForOther(void* file, int count) {
+int waitForOther(void* conn, int count) {
     const auto now = std::chrono::steady_clock::now();
     if (count == 0 || !t_waiting) t_waitStart = now;
     if (now - t_waitStart >= std::chrono::milliseconds(t_waitBoundMs)) return 0;
-    noteWaiting(static_cast<const QString*>(file));
+    noteWaiting(static_cast<const SqliteConnection*>(conn));
     sqlite3_sleep(count < 4 ? 2 : 10);
     return 1;
 }
@@ -86,10 +88,6 @@ FileWaitBound::~FileWaitBound() {
 
 int FileWaitBound::current() {
     return t_waitBoundMs;
-}
-
-void setFileWaitHook(void (*hook)(const QString& databaseFile, bool waiting)) {
-    g_fileWaitHook = hook;
 }
 
 struct SqliteConnection::Impl {
@@ -218,7 +216,7 @@ bool SqliteConnection::connect(bool create) {
         return false;
     }
     // The other program may hold the file for a moment; wait rather than fail.
-    sqlite3_busy_handler(d->db, waitForOther, &path_);
+    sqlite3_busy_handler(d->db, waitForOther, this);
     // With the default 2 MB a list of a large file reads its pages again
     // through the system on every load. No memory map: another program that
     // shortens the file while it is mapped would crash this one.

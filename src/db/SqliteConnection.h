@@ -102,11 +102,6 @@ class FileWaitBound {
     int before_;
 };
 
-// Told on the waiting thread when a statement begins to wait for another
-// program's lock on the file (true) and when it waits no more (false), so
-// that the program holding it can learn of the wait.
-void setFileWaitHook(void (*hook)(const QString& databaseFile, bool waiting));
-
 // The file was held by another program's lock all the time a statement
 // could wait (SQLITE_BUSY).
 inline bool isFileBusy(const DbError& e) {

@@ -15,7 +15,8 @@ struct WaitBounds {
     // The wait box shows once an action has waited this long.
     int boxAfterMs = 500;
     // Each attempt's wait for a row another desk holds on a server, windows
-    // and jobs alike (the session's lock wait), in seconds.
+    // and jobs alike (the session's lock wait), in seconds; 0 leaves the
+    // server's own.
     int attemptLockWaitSeconds = 3;
     // How long a window's statement waits for the other program's lock on the
     // file on its own thread (a reader's moment), in ms.
@@ -59,6 +60,28 @@ class WaitPolicy {
     virtual void endAction() = 0;
     // The user ended the wait of the action under way ("Abbrechen").
     virtual bool cancelled() const = 0;
+
+    // A caller on the loop's thread would wait for another thread's use of
+    // the connection (a job's step under way, its commit of what it left
+    // uncommitted, a read): runs `wait` on another thread for that caller
+    // while the loop turns without user input, so that the window paints
+    // while the other's work and commit wait for the disk or the server.
+    // False, nothing run, where the loop cannot turn here.
+    virtual bool waitForOtherThread(const std::function<void()>& wait) {
+        (void)wait;
+        return false;
+    }
+    // A caller took a group of the connection (on the thread that took it):
+    // a turn of the loop waiting meanwhile decides again whether it takes
+    // user input.
+    virtual void groupTaken() {}
+    // A statement of the connection begins to wait for another program's
+    // lock on the file (true) and waits no more (false), told on the waiting
+    // thread, so that the program holding it can learn of the wait.
+    virtual void fileWaiting(const QString& databaseFile, bool waiting) {
+        (void)databaseFile;
+        (void)waiting;
+    }
 };
 
 // Around a window's action that may wait, when a policy is given.

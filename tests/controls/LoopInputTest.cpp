@@ -139,6 +139,7 @@ class LoopInput : public ::testing::Test {
         QApplication::setCursorFlashTime(0);
         c.setDatabaseFile(dir.filePath(QStringLiteral("t.db")));
         ASSERT_TRUE(c.connect(true));
+        c.setWaitPolicy(controls::loopTurns());
         ASSERT_TRUE(trvdb::executeAlone(c, QStringLiteral("create table t (n integer)")));
         field.show();
         field.activateWindow();
@@ -259,6 +260,7 @@ TEST_F(LoopInput, AKeyPressedWhileASaveWaitsForAJobsCommitArrivesAfterTheSave) {
     trvdb::SqliteConnection reader;
     reader.setDatabaseFile(dir.filePath(QStringLiteral("t.db")));
     ASSERT_TRUE(reader.connect());
+    reader.setWaitPolicy(controls::loopTurns());
     ASSERT_TRUE(reader.beginRead());
     ASSERT_FALSE(reader.query(QStringLiteral("select count(*) from t")).isNil());
     // A window's save in a turn of the job's: the key is pressed as it asks

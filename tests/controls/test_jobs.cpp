@@ -383,6 +383,7 @@ struct BoxInsideAGroup {
     BoxInsideAGroup() {
         c.setDatabaseFile(dir.filePath(QStringLiteral("t.db")));
         c.connect(true);
+        c.setWaitPolicy(controls::loopTurns());
         trvdb::executeAlone(c, QStringLiteral("create table t (n integer)"));
     }
     int rows() { return c.query(QStringLiteral("select count(*) from t")).integer(1); }

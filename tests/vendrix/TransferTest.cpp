@@ -12,6 +12,7 @@
 #include "core/Core.h"
 #include "core/LockedRead.h"
 #include "core/Log.h"
+#include "core/LoopWaits.h"
 #include "core/StatementGroup.h"
 #include "db/SqliteConnection.h"
 #include "measurement/ops/Rating.h"
@@ -2017,7 +2018,8 @@ class ChangeUnderWay {
         db.exec("create trigger statuslog_t after update of status_id on artikel begin insert into statuslog"
                 " (artikel_id, alt, neu) values (old.artikel_id, old.status_id, new.status_id); end");
         s_waits = false;
-        trvdb::setFileWaitHook(&ChangeUnderWay::noteWait);
+        conn_ = core().connectionFor(core().netdb);
+        if (conn_) conn_->setWaitPolicy(std::make_shared<NotedWaits>(waits::loopWaits()));
         otherdesk::duringOtherProgramWait() = [] { s_waits = true; };
         // The other program runs on a thread of its own: it commits whatever
         // this program's threads do meanwhile, a wait that holds the window's
@@ -2062,17 +2064,36 @@ class ChangeUnderWay {
         other_.join();
         StatementGroup::beforeWrites() = {};
         otherdesk::duringOtherProgramWait() = {};
-        trvdb::setFileWaitHook(&DatabaseLock::noteWaiting);
+        if (conn_) conn_->setWaitPolicy(waits::loopWaits());
     }
     ChangeUnderWay(const ChangeUnderWay&) = delete;
     ChangeUnderWay& operator=(const ChangeUnderWay&) = delete;
     When when() const { return when_; }
 
   private:
-    static void noteWait(const QString& file, bool waiting) {
-        if (waiting) s_waits = true;
-        DatabaseLock::noteWaiting(file, waiting);
-    }
+    // The program's waits, a wait for the other program's lock noted.
+    class NotedWaits : public trvdb::WaitPolicy {
+      public:
+        explicit NotedWaits(std::shared_ptr<trvdb::WaitPolicy> program) : program_(std::move(program)) {
+            bounds = program_->bounds;
+        }
+        bool waitBeside(const std::function<void()>& work) override { return program_->waitBeside(work); }
+        void beginAction(const QString& waitsFor) override { program_->beginAction(waitsFor); }
+        void endAction() override { program_->endAction(); }
+        bool cancelled() const override { return program_->cancelled(); }
+        bool waitForOtherThread(const std::function<void()>& wait) override {
+            return program_->waitForOtherThread(wait);
+        }
+        void groupTaken() override { program_->groupTaken(); }
+        void fileWaiting(const QString& file, bool waiting) override {
+            if (waiting) s_waits = true;
+            program_->fileWaiting(file, waiting);
+        }
+
+      private:
+        std::shared_ptr<trvdb::WaitPolicy> program_;
+    };
+    trvdb::Connection* conn_ = nullptr;
     static inline std::atomic<bool> s_waits{false};
     std::thread other_;
     std::atomic<bool> committed_{false}, seam_{false}, stop_{false};

@@ -21,6 +21,7 @@
 #include <exception>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -71,8 +72,10 @@ bool server(int kind) {
 
 std::atomic<qint64> g_commitNs{0};
 
-// The span the walk on the window's thread stands in now.
-searchops::JobSpan* g_span = nullptr;
+// The span the caller's walk stands in now (the innermost around it).
+searchops::JobSpan* spanAround() {
+    return static_cast<searchops::JobSpan*>(trvdb::setAroundCaller(&trvdb::CallerState::jobSpan));
+}
 
 // Commits the guard's group, its time added to g_commitNs.
 bool timedCommit(trvdb::TransactionGuard& guard) {
@@ -130,7 +133,7 @@ struct searchops::SpanStep {
     static void committed(JobSpan& span) { span.lastCommit_ = clockNanoseconds(); }
 };
 
-searchops::JobSpan::JobSpan() : outer_(g_span) {
+searchops::JobSpan::JobSpan() : outer_(spanAround()) {
     const int kind = core().netdb;
     if (outer_ || !fileKind(kind) || trvdb::groupOpenAround() || newids::retrying()) return;
     conn_ = core().servingAnyThread(kind);
@@ -138,12 +141,13 @@ searchops::JobSpan::JobSpan() : outer_(g_span) {
     kind_ = kind;
     conn_->beginJob();
     lastCommit_ = clockNanoseconds();
-    g_span = this;
+    set_ = &trvdb::callerState();
+    before_ = std::exchange(set_->jobSpan, this);
 }
 
 searchops::JobSpan::~JobSpan() {
     if (!conn_) return;
-    g_span = outer_;
+    set_->jobSpan = before_;
     try {
         commitNow();
     } catch (...) {
@@ -301,8 +305,9 @@ int stepOnce(bool beside, const std::function<int(const searchops::Read&, Statem
     int n = 0;
     bool stood = true;
     // The span this step's work may be left uncommitted in.
+    searchops::JobSpan* around = spanAround();
     searchops::JobSpan* span =
-        g_span && g_span->keeps() && conn.get() == core().connectionFor(kind) ? g_span : nullptr;
+        around && around->keeps() && conn.get() == core().connectionFor(kind) ? around : nullptr;
     bool budgetCommit = false;
     bool otherCommit = false;
     trvdb::DbError refused;
@@ -371,7 +376,10 @@ void searchops::pauseBesideTheLoop(unsigned long ms) {
 
 namespace {
 
-searchops::JobPatience* g_patience = nullptr;
+// The patience the caller's walk stands in now (the innermost around it).
+searchops::JobPatience* patienceAround() {
+    return static_cast<searchops::JobPatience*>(trvdb::setAroundCaller(&trvdb::CallerState::jobPatience));
+}
 
 // The patience is the user's time, whatever clock a test plays for the steps.
 qint64 steadyMs() {
@@ -432,15 +440,16 @@ int searchops::jobLockWaitSeconds() {
     return waits::bounds().attemptLockWaitSeconds;
 }
 
-searchops::JobPatience::JobPatience() : outer_(g_patience), since_(steadyMs()) {
-    g_patience = this;
+searchops::JobPatience::JobPatience()
+    : outer_(patienceAround()), since_(steadyMs()), set_(&trvdb::callerState()),
+      before_(std::exchange(set_->jobPatience, this)) {
     // Otherwise a step waits in the server for its own bound (50 s by
     // default), past the patience, without a clash for the patience to see.
     if (!outer_ && server(core().netdb)) earlierLockWait_ = boundLockWait(jobLockWaitSeconds(), true);
 }
 
 searchops::JobPatience::~JobPatience() {
-    g_patience = outer_;
+    set_->jobPatience = before_;
     if (earlierLockWait_ < 0) return;
     try {
         boundLockWait(earlierLockWait_, false);
@@ -459,7 +468,7 @@ QString searchops::waitingForDesksText() {
 
 bool searchops::retryJobStep(const QString& title, const std::function<bool()>& attempt) {
     if (newids::retrying()) return attempt();
-    JobPatience* job = g_patience;
+    JobPatience* job = patienceAround();
     const qint64 since = job ? job->since_ : steadyMs();
     // The walk's own step alone (a window's step while the loop turns beside
     // it has no walk to run it narrower), and on a server only: on the file

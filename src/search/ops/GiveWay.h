@@ -106,6 +106,9 @@ class JobPatience {
     friend bool retryJobStep(const QString&, const std::function<bool()>&);
     JobPatience* outer_ = nullptr;
     qint64 since_ = 0;
+    // The caller's state this patience is set in, and what it held before.
+    trvdb::CallerState* set_ = nullptr;
+    void* before_ = nullptr;
     bool narrows_ = false;
     // The session's lock wait before the job bounded it.
     int earlierLockWait_ = -1;
@@ -160,6 +163,9 @@ class JobSpan {
     friend struct SpanStep;
     std::shared_ptr<trvdb::Connection> conn_;
     JobSpan* outer_ = nullptr;
+    // The caller's state this span is set in, and what it held before.
+    trvdb::CallerState* set_ = nullptr;
+    void* before_ = nullptr;
     qint64 lastCommit_ = 0;
     int kind_ = 0;
     bool strict_ = false;
