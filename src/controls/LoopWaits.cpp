@@ -56,7 +56,7 @@ bool LoopWaits::waitBeside(const std::function<void()>& work) {
         finished.release();
     });
     // Most statements end at once: the loop is not turned for them.
-    if (!finished.tryAcquire(1, bounds.hereMs)) {
+    if (!finished.tryAcquire(1, trvdb::groupOpenAround() ? bounds.hereInGroupMs : bounds.hereMs)) {
         const bool alone = actions_ == 0;
         if (alone) beginAction(QString());
         if (!waiting_.isValid()) waiting_.start();

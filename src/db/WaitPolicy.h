@@ -12,6 +12,11 @@ struct WaitBounds {
     // A statement of the loop's thread runs on a thread of its own; the loop
     // waits this long for it without turning, then turns beside it.
     int hereMs = 30;
+    // The same where the caller holds a group: what a turn runs meanwhile
+    // (a queued job, a timer's work) cannot join that group and is held off
+    // or refused, so the loop turns there only for a wait longer than a
+    // statement's own; still within the loop's tenth of a second.
+    int hereInGroupMs = 60;
     // The wait box shows once an action has waited this long.
     int boxAfterMs = 500;
     // Each attempt's wait for a row another desk holds on a server, windows
