@@ -4,6 +4,7 @@
 #include "db/LabText.h"
 #include "db/WatchedKeys.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -42,6 +43,7 @@ struct Element {
     QString name;
     QString text;
     bool textContent = false; // some text that is not white space
+    int kind = -1;            // the name's place among the format's, or -1
     qint64 line = 0;
     std::vector<Element> children;
 };
@@ -67,33 +69,60 @@ struct Parse {
                      "the file holds a document type definition or entities; such files are not read")};
 }
 
-// The format's names share one text each instead of a copy per element.
-QString nameOf(QStringView name) {
-    // A step's leaves first: they are most of a file's elements.
-    static const QString known[] = {QStringLiteral("INSPSTEP"),    QStringLiteral("MARK"),
-                                    QStringLiteral("TARGET"),      QStringLiteral("HT"),
-                                    QStringLiteral("LT"),          QStringLiteral("VALUE"),
-                                    QStringLiteral("UNIT"),        QStringLiteral("REMARK"),
-                                    QStringLiteral("INSPECTION"),  QStringLiteral("ROOT"),
-                                    QStringLiteral("HEAD"),        QStringLiteral("BODY"),
-                                    QStringLiteral("GAGE"),        QStringLiteral("GAGEDATA"),
-                                    QStringLiteral("INSPDATA"),    QStringLiteral("PART"),
-                                    QStringLiteral("PARTNO"),      QStringLiteral("VERSION"),
-                                    QStringLiteral("ORDERNO"),     QStringLiteral("CUSTOMERNO"),
-                                    QStringLiteral("DATE"),        QStringLiteral("GAGEID"),
-                                    QStringLiteral("IDENTNO"),     QStringLiteral("GAGETYPE"),
-                                    QStringLiteral("INSPCATALOG"), QStringLiteral("CERTIFICATEID"),
-                                    QStringLiteral("INSPECTOR"),   QStringLiteral("RESULT"),
-                                    QStringLiteral("REMARKS")};
-    for (const QString& k : known)
-        if (name == k) return k;
+// The format's names, a step's leaves first (they are most of a file's
+// elements). A name's place here is its kind: a leaf is found by it, not by
+// comparing texts.
+constexpr const char* kNames[] = {"INSPSTEP",      "MARK",      "TARGET",  "HT",         "LT",
+                                  "VALUE",         "UNIT",      "REMARK",  "INSPECTION", "ROOT",
+                                  "HEAD",          "BODY",      "GAGE",    "GAGEDATA",   "INSPDATA",
+                                  "PART",          "PARTNO",    "VERSION", "ORDERNO",    "CUSTOMERNO",
+                                  "DATE",          "GAGEID",    "IDENTNO", "GAGETYPE",   "INSPCATALOG",
+                                  "CERTIFICATEID", "INSPECTOR", "RESULT",  "REMARKS",    "MANUFACTURER",
+                                  "LOCATION"};
+constexpr int kNameCount = int(std::size(kNames));
+
+consteval int kindOf(const char* name) {
+    for (int k = 0; k < kNameCount; ++k) {
+        const char* a = kNames[k];
+        const char* b = name;
+        while (*a && *a == *b) {
+            ++a;
+            ++b;
+        }
+        if (*a == *b) return k;
+    }
+    throw "not a name of the format";
+}
+
+// A name of the format as the code writes it, with its kind.
+struct LeafName {
+    const char* text;
+    int kind;
+    consteval LeafName(const char* name) : text(name), kind(kindOf(name)) {}
+};
+
+// The format's names share one text each instead of a copy per element; *kind
+// is the name's place among them, or -1.
+QString nameOf(QStringView name, int* kind) {
+    static const auto known = [] {
+        std::array<QString, kNameCount> out;
+        for (int k = 0; k < kNameCount; ++k)
+            out[std::size_t(k)] = QLatin1String(kNames[k]);
+        return out;
+    }();
+    for (int k = 0; k < kNameCount; ++k)
+        if (name == known[std::size_t(k)]) {
+            *kind = k;
+            return known[std::size_t(k)];
+        }
+    *kind = -1;
     return name.toString();
 }
 
 // Reads the element the reader stands on, with everything below it.
 void readElement(Parse& p, Element& e, int depth) {
     QXmlStreamReader& r = p.r;
-    e.name = nameOf(r.name());
+    e.name = nameOf(r.name(), &e.kind);
     e.line = r.lineNumber();
     while (!r.atEnd()) {
         p.token();
@@ -117,7 +146,11 @@ void readElement(Parse& p, Element& e, int depth) {
             break;
         case QXmlStreamReader::Characters:
             if (!r.isWhitespace()) {
-                e.text += r.text();
+                // Most leaves are one piece of text: one allocation of its size.
+                if (e.text.isEmpty())
+                    e.text = r.text().toString();
+                else
+                    e.text += r.text();
                 e.textContent = true;
             } else if (e.children.empty()) {
                 e.text += r.text();
@@ -267,31 +300,40 @@ struct Place {
     }
 };
 
-const Element* child(const Element& e, const char* name) {
-    for (const Element& c : e.children)
-        if (c.name == QLatin1String(name)) return &c;
-    return nullptr;
-}
-Element* child(Element& e, const char* name) {
+Element* child(Element& e, LeafName name) {
     for (Element& c : e.children)
-        if (c.name == QLatin1String(name)) return &c;
+        if (c.kind == name.kind) return &c;
     return nullptr;
 }
 
 // The lab's texts are read by the one rule: "NA" with a tab around it is "NA".
 bool isNA(const QString& s) {
+    // The format's own spelling needs no rule.
+    if (s.size() == 2 && (s[0] == u'N' || s[0] == u'n') && (s[1] == u'A' || s[1] == u'a')) return true;
     return trvdb::labKey(s) == u"na";
 }
 
-// The leaves of a data element, each holding text only.
-std::vector<Leaf> leavesOf(const Element& e, const Place& at) {
+// A whole number as the export writes it (a sign, then digits, nothing
+// around): no placeholder and no "NA", whatever rule asks.
+bool plainNumber(const QString& s) {
+    QStringView t = s;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) t = t.mid(1);
+    if (t.isEmpty()) return false;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+// The leaves of a data element, each holding text only; their texts move
+// out of the element, which is read once.
+std::vector<Leaf> leavesOf(Element& e, const Place& at) {
     std::vector<Leaf> out;
     out.reserve(e.children.size());
-    for (const Element& c : e.children) {
+    for (Element& c : e.children) {
         if (!c.children.empty())
             at.fail(QStringLiteral("„%1“ darf nur Text enthalten").arg(c.name),
                     QStringLiteral("\"%1\" may hold text only").arg(c.name));
-        out.push_back({c.name, c.text, c.line});
+        out.push_back({std::move(c.name), std::move(c.text), c.line, c.kind});
     }
     if (e.textContent)
         at.fail(QStringLiteral("Text in „%1“").arg(e.name), QStringLiteral("text inside \"%1\"").arg(e.name));
@@ -327,19 +369,26 @@ void refuseLeavesLost(const std::vector<Leaf>& leaves, const Place& at) {
     }();
     // A leaf spelt as the format spells it is its own (the format's names
     // differ in more than case); the others are asked about. Each leaf's
-    // place among the read ones, or -1.
-    static const QHash<QString, int> formatLeaves = [] {
-        QHash<QString, int> h;
+    // place among the read ones, or -1; found by its kind.
+    static constexpr int NotTheFormats = -2;
+    static const auto formatLeaves = [] {
+        const auto at = [](const char* n) {
+            std::size_t k = 0;
+            while (qstrcmp(kNames[k], n) != 0)
+                ++k; // every leaf of the format is among the names
+            return k;
+        };
+        std::array<int, kNameCount> h;
+        h.fill(NotTheFormats);
         for (const char* n : kAllLeaves)
-            h.insert(QLatin1String(n), -1);
+            h[at(n)] = -1;
         for (int i = 0; i < int(std::size(kReadLeaves)); ++i)
-            h.insert(QLatin1String(kReadLeaves[i]), i);
+            h[at(kReadLeaves[i])] = i;
         return h;
     }();
-    constexpr int NotTheFormats = -2;
     QVarLengthArray<int, 16> readAs(qsizetype(leaves.size()));
     for (std::size_t i = 0; i < leaves.size(); ++i)
-        readAs[qsizetype(i)] = formatLeaves.value(leaves[i].name, NotTheFormats);
+        readAs[qsizetype(i)] = leaves[i].kind < 0 ? NotTheFormats : formatLeaves[std::size_t(leaves[i].kind)];
     const auto own = [&](const Leaf& l) { return readAs[&l - leaves.data()] != NotTheFormats; };
     for (const Leaf& l : leaves) {
         if (own(l)) continue;
@@ -393,10 +442,10 @@ void refuseLeavesLost(const std::vector<Leaf>& leaves, const Place& at) {
 }
 
 // The value of the last leaf of that name; null when there is none.
-const QString* leaf(const std::vector<Leaf>& leaves, const char* name) {
+const QString* leaf(const std::vector<Leaf>& leaves, LeafName name) {
     const QString* found = nullptr;
     for (const Leaf& l : leaves)
-        if (l.name == QLatin1String(name)) found = &l.text;
+        if (l.kind == name.kind) found = &l.text;
     return found;
 }
 
@@ -432,25 +481,25 @@ bool tooLargeNumber(const QString& text) {
 
 // A number leaf: "NA" is the format's "no value" (0); anything else must be a
 // whole number, or the file is refused rather than booked as 0.
-int numberLeaf(const std::vector<Leaf>& leaves, const char* name, const Place& at, Mode mode,
+int numberLeaf(const std::vector<Leaf>& leaves, LeafName name, const Place& at, Mode mode,
                bool emptyIsZero = false) {
     const QString* t = leaf(leaves, name);
     if (!t || mode == Mode::Structure) return t ? trvdb::labText(*t).toInt() : 0;
-    if (isNA(*t) || (emptyIsZero && trvdb::labText(*t).isEmpty())) return 0;
+    if (!plainNumber(*t) && (isNA(*t) || (emptyIsZero && trvdb::labText(*t).isEmpty()))) return 0;
     int v = 0;
-    if (!wholeNumber(*t, &v)) failNumber(at, name, *t);
+    if (!wholeNumber(*t, &v)) failNumber(at, name.text, *t);
     return v;
 }
 
-const QString& required(const std::vector<Leaf>& leaves, const char* name, const Place& at) {
+const QString& required(const std::vector<Leaf>& leaves, LeafName name, const Place& at) {
     const QString* t = leaf(leaves, name);
     if (!t || trvdb::labText(*t).isEmpty())
-        at.fail(QStringLiteral("„%1“ fehlt").arg(QLatin1String(name)),
-                QStringLiteral("\"%1\" is missing").arg(QLatin1String(name)));
+        at.fail(QStringLiteral("„%1“ fehlt").arg(QLatin1String(name.text)),
+                QStringLiteral("\"%1\" is missing").arg(QLatin1String(name.text)));
     return *t;
 }
 
-Step readStep(const Element& e, Place at, Mode mode) {
+Step readStep(Element& e, const Place& at, Mode mode) {
     Step s;
     s.leaves = leavesOf(e, at);
     // Names and codes by the one rule for a lab's texts; a remark's blanks are the lab's.
@@ -466,10 +515,10 @@ Step readStep(const Element& e, Place at, Mode mode) {
     // A number the file does not give (no leaf, "NA", "-", empty: the one
     // placeholder rule of every reader) is no number:
     // the step names it rather than holding a measured 0.
-    const auto measured = [&](const char* name) {
+    const auto measured = [&](LeafName name) {
         const QString* t = leaf(s.leaves, name);
-        if (!t || trvdb::labPlaceholder(*t)) {
-            s.notGiven << QLatin1String(name);
+        if (!t || (!plainNumber(*t) && trvdb::labPlaceholder(*t))) {
+            s.notGiven << QLatin1String(name.text);
             return 0;
         }
         return numberLeaf(s.leaves, name, at, mode);
@@ -483,12 +532,12 @@ Step readStep(const Element& e, Place at, Mode mode) {
     return s;
 }
 
-Gauge readGauge(const Element& g, int position, Mode mode) {
+Gauge readGauge(Element& g, int position, Mode mode) {
     Place at{position, {}, 0};
     if (g.name != u"GAGE")
         at.fail(QStringLiteral("„%1“ steht an Stelle von „GAGE“").arg(g.name),
                 QStringLiteral("\"%1\" stands in place of \"GAGE\"").arg(g.name));
-    const Element* data = child(g, "GAGEDATA");
+    Element* data = child(g, "GAGEDATA");
     if (!data) at.fail(QStringLiteral("„GAGEDATA“ fehlt"), QStringLiteral("\"GAGEDATA\" is missing"));
     Gauge out;
     out.leaves = leavesOf(*data, at);
@@ -510,18 +559,18 @@ Gauge readGauge(const Element& g, int position, Mode mode) {
     if (const QString* t = leaf(out.leaves, "INSPECTOR")) out.inspector = lab(*t);
     out.result = numberLeaf(out.leaves, "RESULT", at, mode);
 
-    const Element* insp = child(g, "INSPDATA");
+    Element* insp = child(g, "INSPDATA");
     if (!insp) at.fail(QStringLiteral("„INSPDATA“ fehlt"), QStringLiteral("\"INSPDATA\" is missing"));
     int stepNo = 0;
-    for (const Element& p : insp->children) {
+    for (Element& p : insp->children) {
         if (p.name != u"PART")
             at.fail(QStringLiteral("„%1“ steht an Stelle von „PART“").arg(p.name),
                     QStringLiteral("\"%1\" stands in place of \"PART\"").arg(p.name));
         Part part;
-        for (const Element& c : p.children) {
-            if (c.name == u"PARTNO") {
+        for (Element& c : p.children) {
+            if (c.kind == kindOf("PARTNO")) {
                 part.partNo = c.text;
-            } else if (c.name == u"INSPECTION") {
+            } else if (c.kind == kindOf("INSPECTION")) {
                 Place stepAt = at;
                 stepAt.step = ++stepNo;
                 part.steps.push_back(readStep(c, stepAt, mode));
@@ -541,7 +590,7 @@ Document interpret(Element root, Mode mode, const std::function<void()>& giveWay
     if (root.name != u"ROOT")
         top.fail(QStringLiteral("das Wurzelelement heißt „%1“ statt „ROOT“").arg(root.name),
                  QStringLiteral("the root element is \"%1\" instead of \"ROOT\"").arg(root.name));
-    const Element* head = child(std::as_const(root), "HEAD");
+    Element* head = child(root, "HEAD");
     Element* body = child(root, "BODY");
     if (!head || !body)
         top.fail(
@@ -619,7 +668,12 @@ ReadResult readText(const QByteArray& bytes, Mode mode, const std::function<void
             QXmlStreamReader r(QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3));
             out.doc = interpret(parse(r, giveWay), mode, giveWay);
         } else {
-            QXmlStreamReader r(bytes);
+            // Read through a device, the reader decodes a piece at a time
+            // rather than the whole file into one text first.
+            QBuffer device;
+            device.setData(bytes);
+            device.open(QIODevice::ReadOnly);
+            QXmlStreamReader r(&device);
             out.doc = interpret(parse(r, giveWay), mode, giveWay);
         }
         out.ok = true;

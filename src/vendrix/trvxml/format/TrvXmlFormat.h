@@ -36,6 +36,8 @@ struct Header {
 struct Leaf {
     QString name, text;
     qint64 line = 0;
+    // The name's place among the format's names (the reader's own), or -1.
+    int kind = -1;
 };
 
 struct Step {
