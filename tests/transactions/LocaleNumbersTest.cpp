@@ -121,6 +121,54 @@ TEST_P(LocaleNumbers, ANewGaugesPriceTakesEitherMarkAndShowsTheLocales) {
     }
 }
 
+// An amount typed on the Expenses tab and saved with "Ändern": a point before
+// three digits groups thousands unless a zero leads; what groups nothing is
+// refused as ambiguous and nothing is written.
+TEST_P(LocaleNumbers, AnAmountChangedOnTheExpensesTabIsBookedAsTyped) {
+    testenv::ScopedLocale locale(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* typed;
+        int cents; // -1: refused
+    } cases[] = {{"0.500", 50},     {"000.500", 50},     {"1.234", 123400}, {"1.234,56", 123456},
+                 {"0.500.000", -1}, {"000.500.000", -1}, {"0.500,00", -1}};
+    // The amount column is a real on the file: compared as a number.
+    const auto stored = [this] {
+        return QStringLiteral("%1|%2")
+            .arg(one(QStringLiteral("select betrag from kosten where kosten_id = 1")).toDouble())
+            .arg(one(QStringLiteral("select status from kosten where kosten_id = 1")));
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.typed);
+        exec(QStringLiteral("update kosten set betrag = 1000, status = 0 where kosten_id = 1"));
+        w->TabPanel1->setValue(0);
+        clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("2")));
+        clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("1")));
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        w->TabPanel1->setValue(5);
+        clickRow(w->KostenListBox, rowWith(w->KostenListBox, 8, QStringLiteral("1")));
+        ASSERT_TRUE(w->PushButtonEditBetrag->isEnabled());
+        w->EditFieldBetrag->setFocus();
+        w->EditFieldBetrag->selectAll();
+        QTest::keyClick(w->EditFieldBetrag, Qt::Key_Delete);
+        QTest::keyClicks(w->EditFieldBetrag, QString::fromUtf8(tc.typed));
+        responder.shown.clear();
+        QTest::mouseClick(w->PushButtonEditBetrag, Qt::LeftButton);
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        if (tc.cents < 0) {
+            ASSERT_EQ(responder.shown.size(), 1u);
+            EXPECT_EQ(
+                responder.shown.front().text,
+                QString::fromUtf8("Bitte geben Sie einen gültigen Betrag ein.\n\n„%1“ ist mehrdeutig: Punkt "
+                                  "und Komma trennen darin weder Tausender noch Nachkommastellen.")
+                    .arg(QString::fromUtf8(tc.typed)));
+            EXPECT_EQ(stored(), QStringLiteral("1000|0"));
+        } else {
+            EXPECT_TRUE(responder.shown.empty());
+            EXPECT_EQ(stored(), QStringLiteral("%1|1").arg(tc.cents));
+        }
+    }
+}
+
 // The standard values are read whole, thousands marks and surrounding
 // blanks included; a text that is no number is refused and nothing saved.
 TEST_P(LocaleNumbers, StandardValuesAreReadWholeOrRefused) {
