@@ -169,6 +169,40 @@ TEST_P(LocaleNumbers, AnAmountChangedOnTheExpensesTabIsBookedAsTyped) {
     }
 }
 
+// The creation's cost entry is the purchase price: changed with "Ändern" on
+// the Expenses tab, the Edit tab shows the stored price, and what was typed
+// on the Edit tab meanwhile stays.
+TEST_P(LocaleNumbers, APriceChangedOnTheExpensesTabShowsOnTheEditTab) {
+    testenv::ScopedLocale locale(QLocale(QLocale::German, QLocale::Germany));
+    w->TabPanel1->setValue(0);
+    clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("2")));
+    clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("1")));
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    w->TabPanel1->setValue(1);
+    ASSERT_EQ(w->EditFieldKosten->text(), QStringLiteral("249,90"));
+    ASSERT_TRUE(w->EditierenEditField4->isEnabled());
+    w->EditierenEditField4->setFocus();
+    w->EditierenEditField4->selectAll();
+    QTest::keyClicks(w->EditierenEditField4, QStringLiteral("noch nicht gesichert"));
+
+    w->TabPanel1->setValue(5);
+    clickRow(w->KostenListBox, rowWith(w->KostenListBox, 8, QStringLiteral("1")));
+    w->EditFieldBetrag->setFocus();
+    w->EditFieldBetrag->selectAll();
+    QTest::keyClick(w->EditFieldBetrag, Qt::Key_Delete);
+    QTest::keyClicks(w->EditFieldBetrag, QStringLiteral("1.300,5"));
+    responder.shown.clear();
+    QTest::mouseClick(w->PushButtonEditBetrag, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_EQ(one(QStringLiteral("select betrag from artikel where artikel_id = 1")),
+              QStringLiteral("130050"));
+
+    w->TabPanel1->setValue(1);
+    EXPECT_EQ(w->EditFieldKosten->text(), QStringLiteral("1300,50"));
+    EXPECT_EQ(w->EditierenEditField4->text(), QStringLiteral("noch nicht gesichert"));
+}
+
 // The standard values are read whole, thousands marks and surrounding
 // blanks included; a text that is no number is refused and nothing saved.
 TEST_P(LocaleNumbers, StandardValuesAreReadWholeOrRefused) {
