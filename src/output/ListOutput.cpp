@@ -306,8 +306,15 @@ void Listenausgabe::PushButton3_Action() {
         bool number = false;
         const int m = month.toInt(&number);
         if (!number || m < 1 || m > 12) {
-            showStop(deEn("Monat", "Month"), deEn("Bitte geben Sie den Monat als Zahl von 1 bis 12 ein.",
-                                                  "Please enter the month as a number from 1 to 12."));
+            // The rows stay, never emptied as if nothing were due; the words
+            // say whose they are, as printing would print them.
+            QString text = deEn("Bitte geben Sie den Monat als Zahl von 1 bis 12 ein.",
+                                "Please enter the month as a number from 1 to 12.");
+            if (listedIndex == index && (index == 1 || index == 2))
+                text += deEn(" Die Liste zeigt weiter die Prüfmittel des Monats %1/%2.",
+                             " The list still shows the gages of %1/%2.")
+                            .arg(QString::number(listedMonth.trimmed().toInt()), listedYear.trimmed());
+            showStop(deEn("Monat", "Month"), text);
             return;
         }
     }
@@ -431,6 +438,9 @@ void PrintListe(const QString& year, const QString& month, const QString& day, c
     const FillRun run(w);
     controls::ListBox* list = w->ListBox1;
     list->deleteAllRows();
+    w->listedIndex = index;
+    w->listedMonth = month;
+    w->listedYear = year;
     listreports::Options o;
     o.sprachversion = App.sprachversion;
     o.netdb = App.netdb;

@@ -296,7 +296,8 @@ TEST_P(ListWindow, YearArrowsAndShowRefillTheList) {
 }
 
 // A month that is none is refused in words, in either language and either
-// month list; the list stays as it was, never emptied as if nothing were due.
+// month list; the list stays as it was, never emptied as if nothing were due,
+// and the words name the month it shows.
 TEST_P(ListWindow, AMonthThatIsNoneIsRefusedInWords) {
     const struct {
         int index;
@@ -304,10 +305,16 @@ TEST_P(ListWindow, AMonthThatIsNoneIsRefusedInWords) {
         int language;
         const char* told;
     } rows[] = {
-        {2, "13", 0, "Monat|Bitte geben Sie den Monat als Zahl von 1 bis 12 ein."},
-        {2, "", 0, "Monat|Bitte geben Sie den Monat als Zahl von 1 bis 12 ein."},
-        {1, "0", 1, "Month|Please enter the month as a number from 1 to 12."},
-        {1, "Mai", 1, "Month|Please enter the month as a number from 1 to 12."},
+        {2, "13", 0,
+         "Monat|Bitte geben Sie den Monat als Zahl von 1 bis 12 ein. Die Liste zeigt weiter die Prüfmittel "
+         "des Monats 3/2024."},
+        {2, "", 0,
+         "Monat|Bitte geben Sie den Monat als Zahl von 1 bis 12 ein. Die Liste zeigt weiter die Prüfmittel "
+         "des Monats 3/2024."},
+        {1, "0", 1,
+         "Month|Please enter the month as a number from 1 to 12. The list still shows the gages of 3/2024."},
+        {1, "Mai", 1,
+         "Month|Please enter the month as a number from 1 to 12. The list still shows the gages of 3/2024."},
         {2, "12", 0, nullptr},
         {2, " 3", 1, nullptr},
     };
