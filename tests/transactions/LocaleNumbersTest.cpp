@@ -7,8 +7,10 @@
 #include "measurement/ops/NumberText.h"
 #include "support/TestEnv.h"
 
+#include <QHelpEvent>
 #include <QLocale>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 using gtest_transactions::TransactionDb;
@@ -39,6 +41,16 @@ class LocaleNumbers : public TransactionDb {
         const QRect r = view->visualRect(list->rowIndex(row));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
         ASSERT_EQ(list->listIndex(), row);
+    }
+    // What the user reads when the pointer rests on the control.
+    static QString tipOf(QWidget* c) {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits("QTipLabel")) t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QPoint at = c->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, c->mapToGlobal(at));
+        QApplication::sendEvent(c, &hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
     int rowWith(controls::ListBox* list, int column, const QString& text) {
         for (int r = 0; r < list->listCount(); ++r)
@@ -198,9 +210,21 @@ TEST_P(LocaleNumbers, APriceChangedOnTheExpensesTabShowsOnTheEditTab) {
     EXPECT_EQ(one(QStringLiteral("select betrag from artikel where artikel_id = 1")),
               QStringLiteral("130050"));
 
+    // Changed once, the entry's amount is greyed; the pointer resting on
+    // it reads why.
+    const int changed = rowWith(w->KostenListBox, 8, QStringLiteral("1"));
+    clickRow(w->KostenListBox, changed);
+    EXPECT_FALSE(w->PushButtonEditBetrag->isEnabled());
+    const QString why =
+        QString::fromUtf8("Der Betrag dieses Kosteneintrags wurde schon einmal geändert: er wird "
+                          "nur einmal geändert.");
+    EXPECT_EQ(tipOf(w->PushButtonEditBetrag), why);
+    EXPECT_EQ(tipOf(w->EditFieldBetrag), why);
+
     w->TabPanel1->setValue(1);
     EXPECT_EQ(w->EditFieldKosten->text(), QStringLiteral("1300,50"));
     EXPECT_EQ(w->EditierenEditField4->text(), QStringLiteral("noch nicht gesichert"));
+    QToolTip::hideText();
 }
 
 // The standard values are read whole, thousands marks and surrounding
