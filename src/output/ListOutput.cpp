@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "controls/GreyReason.h"
 #include "controls/Layout.h"
 #include "core/Boxes.h"
 #include "core/FileTypes.h"
@@ -156,6 +157,14 @@ void Listenausgabe::CreateControls() {
     ArrowDown = LittleArrows1->downButton();
 
     PushButton4 = place(this, new controls::PushButton(QStringLiteral("E-Mail")), 20, 485, 69, 20);
+    // Sending is set up when the window opens: the words say where, and that
+    // the list is opened again after.
+    controls::tellWhyGrey(PushButton4, [] {
+        return deEn("Der Versand ist nicht eingerichtet: Tragen Sie unter Bearbeiten > Voreinstellungen > "
+                    "„E-Mail“ SMTP-Server, Benutzer und Port ein, und öffnen Sie die Liste erneut.",
+                    "Sending is not set up: enter the SMTP server, user and port under Bearbeiten > "
+                    "Voreinstellungen > “E-Mail”, then open the list again.");
+    });
     ListBox1 = place(this, new controls::ListBox, 20, 73, 646, 378);
     ListBox1->setColumnCount(5);
     ListBox1->setHasHeading(true);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
@@ -196,6 +198,19 @@ TEST_P(ListWindow, TheEmailButtonNeedsServerUserAndPort) {
         App.pref_emailsmtpserverport = c.port;
         Listenausgabe* w = open();
         EXPECT_EQ(w->PushButton4->isEnabled(), c.enabled) << c.server << " " << c.user << " " << c.port;
+        // Greyed, the pointer resting on it reads why; enabled, no tip.
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits("QTipLabel")) t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QPoint at = w->PushButton4->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, w->PushButton4->mapToGlobal(at));
+        QApplication::sendEvent(w->PushButton4, &hover);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(),
+                  c.enabled ? QString()
+                            : u("Der Versand ist nicht eingerichtet: Tragen Sie unter Bearbeiten > "
+                                "Voreinstellungen > „E-Mail“ SMTP-Server, Benutzer und Port ein, und öffnen "
+                                "Sie die Liste erneut."));
+        QToolTip::hideText();
         // A change while the window is open changes nothing there.
         App.pref_emailsmtpserver = u("NA");
         w->PopupMenu1->setListIndex(2);
