@@ -10,6 +10,7 @@
 #include "mainwindow/SelectedGauge.h"
 #include "mainwindow/Window1.h"
 #include "masterdata/PopupLookups.h"
+#include "measurement/ops/NumberText.h"
 
 #include <QSignalBlocker>
 
@@ -193,8 +194,7 @@ void Window1::PushButtonAdd_Action() {
         const auto cents = selectedgauge::priceCents(EditFieldKosten->text());
         if (!cents) {
             App.titlestop = deEn("Kaufpreis", "Purchase price");
-            App.stopmeldung =
-                deEn("Bitte geben Sie einen gültigen Betrag ein.", "Please enter a valid amount.");
+            App.stopmeldung = decimaltext::amountRefusal(EditFieldKosten->text(), App.sprachversion == 0);
             ShowMeldungStop();
             return;
         }

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "controls/Dialogs.h"
 #include "core/Boxes.h"
+#include "db/Cursor.h"
 #include "db/NilObject.h"
 #include "gauges/ops/GaugeSupport.h"
 #include "mainwindow/GlobalSearch.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/MasterDataPopups.h"
 #include "mainwindow/RefreshListbox.h"
+#include "mainwindow/SelectedGauge.h"
 #include "mainwindow/Window1.h"
 #include "measurement/ops/NumberMask.h"
 #include "measurement/ops/NumberText.h"
@@ -297,6 +299,15 @@ void EditBetrag(const QString& amountCents, int kostenId, int vorgangId, int art
     if (!StoreBetrag(amountCents, kostenId, vorgangId, artikelId, App.toolid)) return;
     try {
         LoadKostenListbox(App.index);
+        // The creation's entry is the purchase price: the Edit tab shows it as
+        // stored. Only that field: the rest of the tab may hold typing, and a
+        // price typed for a new gauge stays as typed.
+        if (App.editbutton != 1 && App.editbutton != 2) {
+            trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select betrag from artikel where artikel_id = ?"),
+                                            App.netdb, {App.index});
+            if (!c.eof()) w->EditFieldKosten->setText(selectedgauge::priceText(c.integer(1)));
+            c.close();
+        }
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxMain1"));
     }

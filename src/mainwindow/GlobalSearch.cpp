@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "db/NilObject.h"
 #include "listfill/ListFill.h"
+#include "mainwindow/DWSearchField.h"
 #include "mainwindow/GaugeList.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
@@ -133,8 +134,11 @@ void run(const Search& search) {
         w->listReset(Window1::ResetKind::GlobalSearch);
         App.statuspm = 0;
         if (search.windowTerm) {
-            // No row of the tree names what the list shows now: the status line does.
+            // No row of the tree names what the list shows now: the status line
+            // does. Nor does the quick search's earlier term, which a save
+            // would otherwise run again over these rows.
             w->ListBox1->setListIndex(-1);
+            w->DWSearchField1->clear();
             w->StatusText1->setText(deEn("MetaSearch „%1“: %2", "MetaSearch \"%1\": %2")
                                         .arg(*search.windowTerm, w->StatusText1->text()) +
                                     keptStates(search.findtype));

@@ -79,6 +79,23 @@ void Window1::explainGreyButtons() {
                     "This gage has no check with results yet.");
     });
 
+    // The Expenses tab: an amount is changed once, on the entry chosen.
+    for (QWidget* control : std::initializer_list<QWidget*>{EditFieldBetrag, PushButtonEditBetrag})
+        tellWhyGrey(control, [this] {
+            if (noGauge()) return chooseAGauge();
+            if (App.statuspm == 3) return scrapped();
+            const int row = KostenListBox->listIndex();
+            if (row < 0)
+                return deEn("Bitte wählen Sie zuerst einen Kosteneintrag in der Liste aus.",
+                            "Please choose a cost entry in the list first.");
+            if (KostenListBox->cell(row, 7).trimmed().toInt() != 0)
+                return deEn(
+                    "Der Betrag dieses Kosteneintrags wurde schon einmal geändert: er wird nur einmal "
+                    "geändert.",
+                    "The amount of this cost entry was changed before: it is changed only once.");
+            return QString();
+        });
+
     // The toolbar's commands, each for the states it takes.
     const auto quoted = [](const char* de, const char* en) { return deEn("„%1“", "“%1”").arg(deEn(de, en)); };
     const auto either = [quoted](const char* de1, const char* en1, const char* de2, const char* en2) {

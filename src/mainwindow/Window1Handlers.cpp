@@ -13,6 +13,7 @@
 #include "masterdata/WindowPref.h"
 #include "measurement/GraphCanvas.h"
 #include "measurement/MeasurementWindows.h"
+#include "measurement/ops/NumberText.h"
 #include "search/DialogCustomFind.h"
 #include "transactions/OpenDialogs.h"
 #include "transactions/ops/KSFiles.h"
@@ -345,8 +346,7 @@ void Window1::PushButtonEditBetrag_Action() {
     if (!cents) {
         const bool de = App.sprachversion == 0;
         App.titlestop = de ? QStringLiteral("Betrag") : QStringLiteral("Amount");
-        App.stopmeldung = de ? QString::fromUtf8("Bitte geben Sie einen gültigen Betrag ein.")
-                             : QStringLiteral("Please enter a valid amount.");
+        App.stopmeldung = decimaltext::amountRefusal(EditFieldBetrag->text(), de);
         ShowMeldungStop();
         return;
     }

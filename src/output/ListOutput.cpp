@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/Dialogs.h"
+#include "controls/GreyReason.h"
 #include "controls/Layout.h"
 #include "core/Boxes.h"
 #include "core/FileTypes.h"
@@ -156,6 +157,14 @@ void Listenausgabe::CreateControls() {
     ArrowDown = LittleArrows1->downButton();
 
     PushButton4 = place(this, new controls::PushButton(QStringLiteral("E-Mail")), 20, 485, 69, 20);
+    // Sending is set up when the window opens: the words say where, and that
+    // the list is opened again after.
+    controls::tellWhyGrey(PushButton4, [] {
+        return deEn("Der Versand ist nicht eingerichtet: Tragen Sie unter Bearbeiten > Voreinstellungen > "
+                    "„E-Mail“ SMTP-Server, Benutzer und Port ein, und öffnen Sie die Liste erneut.",
+                    "Sending is not set up: enter the SMTP server, user and port under Bearbeiten > "
+                    "Voreinstellungen > “E-Mail”, then open the list again.");
+    });
     ListBox1 = place(this, new controls::ListBox, 20, 73, 646, 378);
     ListBox1->setColumnCount(5);
     ListBox1->setHasHeading(true);
@@ -306,8 +315,15 @@ void Listenausgabe::PushButton3_Action() {
         bool number = false;
         const int m = month.toInt(&number);
         if (!number || m < 1 || m > 12) {
-            showStop(deEn("Monat", "Month"), deEn("Bitte geben Sie den Monat als Zahl von 1 bis 12 ein.",
-                                                  "Please enter the month as a number from 1 to 12."));
+            // The rows stay, never emptied as if nothing were due; the words
+            // say whose they are, as printing would print them.
+            QString text = deEn("Bitte geben Sie den Monat als Zahl von 1 bis 12 ein.",
+                                "Please enter the month as a number from 1 to 12.");
+            if (listedIndex == index && (index == 1 || index == 2))
+                text += deEn(" Die Liste zeigt weiter die Prüfmittel des Monats %1/%2.",
+                             " The list still shows the gages of %1/%2.")
+                            .arg(QString::number(listedMonth.trimmed().toInt()), listedYear.trimmed());
+            showStop(deEn("Monat", "Month"), text);
             return;
         }
     }
@@ -431,6 +447,9 @@ void PrintListe(const QString& year, const QString& month, const QString& day, c
     const FillRun run(w);
     controls::ListBox* list = w->ListBox1;
     list->deleteAllRows();
+    w->listedIndex = index;
+    w->listedMonth = month;
+    w->listedYear = year;
     listreports::Options o;
     o.sprachversion = App.sprachversion;
     o.netdb = App.netdb;

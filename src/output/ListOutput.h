@@ -66,6 +66,10 @@ class Listenausgabe : public QDialog {
     // The spreadsheet file chosen in the last save dialog; empty after a cancel.
     QString emailfitem;
 
+    // The list the window shows: its index, and for a month list its month and year.
+    int listedIndex = -1;
+    QString listedMonth, listedYear;
+
     // The fills of the list: each newer fill, and the window's closing, stops
     // those before it; a window closed meanwhile goes once they have ended.
     quint64 enterFill();

@@ -113,9 +113,8 @@ std::optional<Costs::Choice> Costs::choice() const {
         const std::optional<double> a = cents(f);
         if (!a) {
             if (speaks())
-                transactions::showStop(
-                    deEn("Betrag", "Amount"),
-                    deEn("Bitte geben Sie einen gültigen Betrag ein.", "Please enter a valid amount."));
+                transactions::showStop(deEn("Betrag", "Amount"),
+                                       decimaltext::amountRefusal(f->text(), App.sprachversion == 0));
             f->setFocus();
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "controls/BringUp.h"
+#include "controls/GreyReason.h"
 #include "core/Boxes.h"
 #include "transactions/CheckWizardPictures.h"
 #include "transactions/OneStepDialogs.h"
@@ -86,6 +87,14 @@ wizzard1::wizzard1() {
     connect(ButtonWeiter, &controls::PushButton::action, this, [this] { ButtonWeiter_Action(); });
     connect(ButtonAbbruch, &controls::PushButton::action, this, [this] { ButtonAbbruch_Action(); });
     RadioTestInt_Open();
+    controls::tellWhyGrey(RadioKST, [this] { return extensionGreyWhy; });
+    controls::tellWhyGrey(ButtonWeiter, [this] {
+        for (const QRadioButton* b : {RadioTestInt, RadioTest, RadioRep, RadioKST})
+            if (b->isEnabled())
+                return deEn("Bitte wählen Sie zuerst eine Aktion aus.", "Please choose an action first.");
+        return deEn("In seinem Status bietet dieses Prüfmittel hier keine Aktion an.",
+                    "In its state this gage offers no action here.");
+    });
 }
 
 void wizzard1::RadioTestInt_Open() {
@@ -132,6 +141,17 @@ void wizzard1::Event_Open() {
         set({false, false, false, false});
         break;
     }
+
+    // The extension lengthens the period of a calibration of a gauge in use.
+    if (App.statuspm != 1)
+        extensionGreyWhy =
+            deEn("Nur für ein Prüfmittel im Status „Im Gebrauch“.", "Only for a gage in the state “In use”.");
+    else if (!calibrated)
+        extensionGreyWhy = deEn("Dieses Prüfmittel hat noch keine Kalibrierung, deren Prüfzeitraum "
+                                "verlängert werden kann.",
+                                "This gage has no calibration yet whose period could be extended.");
+    else
+        extensionGreyWhy.clear();
 
     StaticToolId->setText(shownIdent);
     StaticText4->setText(shownId);

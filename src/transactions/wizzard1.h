@@ -23,7 +23,9 @@ class wizzard1 : public QDialog {
     static wizzard1* current();
 
     int RadioClicked = 0; // 0 none, 1 interval check, 2 check, 3 repair, 4 extension
-    int index = 0;        // artikel_id of the gauge
+    // Why the extension is greyed, read from the gauge when the step opened.
+    QString extensionGreyWhy;
+    int index = 0; // artikel_id of the gauge
     QString toolid;
 
     controls::Canvas* Canvas1 = nullptr;

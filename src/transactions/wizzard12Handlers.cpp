@@ -409,8 +409,8 @@ void wizzard12::ButtonOK_Action() {
         }
         // An amount that is no number would be booked as 0.
         if (!decimaltext::wholeCents(text)) {
-            stopBox("Prüfung", "Calibration", QString::fromUtf8("Bitte geben Sie einen gültigen Betrag ein."),
-                    QStringLiteral("Please enter a valid amount."));
+            stopBox("Prüfung", "Calibration", decimaltext::amountRefusal(text, true),
+                    decimaltext::amountRefusal(text, false));
             TabPanel1->setValue(2);
             amounts[k]->setFocus();
             return;

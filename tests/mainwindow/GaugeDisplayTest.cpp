@@ -360,6 +360,7 @@ TEST(DecimalText, ScalesExactlyAndRounds) {
         {"1.234.567", 2, 123456700},
         {"1,234,567.5", 2, 123456750},
         {"1.234", 2, 123},
+        {"0.500.000", 2, std::nullopt},
         {"12.34,5", 2, std::nullopt},
         {"1.234,5,6", 2, std::nullopt},
         {"1,234,5", 2, std::nullopt},

@@ -445,7 +445,12 @@ TEST_P(SelectedGaugeTest, NewGaugeIsSavedAndABadPriceIsRefused) {
         w->PushButtonAdd_Action();
         EXPECT_EQ(count("select count(*) from artikel where ident_nr = ?", {QStringLiteral("N-1")}), 0);
         ASSERT_EQ(responder.shown.size(), 2u);
-        EXPECT_EQ(responder.shown.back().text, u("Bitte geben Sie einen gültigen Betrag ein."));
+        // Marks that group nothing are named as ambiguous.
+        const QString ambiguous =
+            u("\n\n„1.23,56“ ist mehrdeutig: Punkt und Komma trennen darin weder Tausender "
+              "noch Nachkommastellen.");
+        EXPECT_EQ(responder.shown.back().text, u("Bitte geben Sie einen gültigen Betrag ein.") +
+                                                   (QLatin1String(bad) == "1.23,56" ? ambiguous : QString()));
         EXPECT_EQ(App.editbutton, 2);
     }
     w->EditFieldKosten->setText(QStringLiteral("12,5"));

@@ -43,9 +43,39 @@ TEST(NumberText, TypedNumbersBecomeStoredWholeNumbers) {
         {" -12.345 ", "-1234500", "-1234500"},
         {"1.2345", "123450", "123"},
         {"1234.567", "123456700", "123457"},
+        // A leading zero groups nothing: a single point is the decimal mark,
+        // and more than one point is no number.
+        {"0.500", "50000", "50"},
+        {"000.500", "50000", "50"},
+        {"-0.500", "-50000", "-50"},
+        {"0.500.000", "0", "0"},
+        {"000.500.000", "0", "0"},
+        {"0.500,00", "0", "0"},
+        {"0,500.00", "0", "0"},
+        {"1.500.000", "150000000000", "150000000"},
     };
     for (const auto& tc : cases) {
         EXPECT_EQ(CorrectFloat(QString::fromUtf8(tc.text)).toStdString(), tc.fixed) << tc.text;
         EXPECT_EQ(CorrectEuro(QString::fromUtf8(tc.text)).toStdString(), tc.cents) << tc.text;
+    }
+}
+
+TEST(NumberText, AnAmountWhoseMarksGroupNothingIsCalledAmbiguous) {
+    const struct {
+        const char *text, *de, *en;
+    } cases[] = {
+        {"0.500.000",
+         "Bitte geben Sie einen gültigen Betrag ein.\n\n„0.500.000“ ist mehrdeutig: Punkt und Komma trennen "
+         "darin "
+         "weder Tausender noch Nachkommastellen.",
+         "Please enter a valid amount.\n\n“0.500.000” is ambiguous: its points and commas mark neither "
+         "thousands "
+         "nor decimals."},
+        {"zwölf", "Bitte geben Sie einen gültigen Betrag ein.", "Please enter a valid amount."},
+        {"12 EUR", "Bitte geben Sie einen gültigen Betrag ein.", "Please enter a valid amount."},
+    };
+    for (const auto& tc : cases) {
+        EXPECT_EQ(decimaltext::amountRefusal(QString::fromUtf8(tc.text), true), QString::fromUtf8(tc.de));
+        EXPECT_EQ(decimaltext::amountRefusal(QString::fromUtf8(tc.text), false), QString::fromUtf8(tc.en));
     }
 }

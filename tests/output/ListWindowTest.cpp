@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
@@ -196,6 +198,19 @@ TEST_P(ListWindow, TheEmailButtonNeedsServerUserAndPort) {
         App.pref_emailsmtpserverport = c.port;
         Listenausgabe* w = open();
         EXPECT_EQ(w->PushButton4->isEnabled(), c.enabled) << c.server << " " << c.user << " " << c.port;
+        // Greyed, the pointer resting on it reads why; enabled, no tip.
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits("QTipLabel")) t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QPoint at = w->PushButton4->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, w->PushButton4->mapToGlobal(at));
+        QApplication::sendEvent(w->PushButton4, &hover);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(),
+                  c.enabled ? QString()
+                            : u("Der Versand ist nicht eingerichtet: Tragen Sie unter Bearbeiten > "
+                                "Voreinstellungen > „E-Mail“ SMTP-Server, Benutzer und Port ein, und öffnen "
+                                "Sie die Liste erneut."));
+        QToolTip::hideText();
         // A change while the window is open changes nothing there.
         App.pref_emailsmtpserver = u("NA");
         w->PopupMenu1->setListIndex(2);
@@ -296,7 +311,8 @@ TEST_P(ListWindow, YearArrowsAndShowRefillTheList) {
 }
 
 // A month that is none is refused in words, in either language and either
-// month list; the list stays as it was, never emptied as if nothing were due.
+// month list; the list stays as it was, never emptied as if nothing were due,
+// and the words name the month it shows.
 TEST_P(ListWindow, AMonthThatIsNoneIsRefusedInWords) {
     const struct {
         int index;
@@ -304,10 +320,16 @@ TEST_P(ListWindow, AMonthThatIsNoneIsRefusedInWords) {
         int language;
         const char* told;
     } rows[] = {
-        {2, "13", 0, "Monat|Bitte geben Sie den Monat als Zahl von 1 bis 12 ein."},
-        {2, "", 0, "Monat|Bitte geben Sie den Monat als Zahl von 1 bis 12 ein."},
-        {1, "0", 1, "Month|Please enter the month as a number from 1 to 12."},
-        {1, "Mai", 1, "Month|Please enter the month as a number from 1 to 12."},
+        {2, "13", 0,
+         "Monat|Bitte geben Sie den Monat als Zahl von 1 bis 12 ein. Die Liste zeigt weiter die Prüfmittel "
+         "des Monats 3/2024."},
+        {2, "", 0,
+         "Monat|Bitte geben Sie den Monat als Zahl von 1 bis 12 ein. Die Liste zeigt weiter die Prüfmittel "
+         "des Monats 3/2024."},
+        {1, "0", 1,
+         "Month|Please enter the month as a number from 1 to 12. The list still shows the gages of 3/2024."},
+        {1, "Mai", 1,
+         "Month|Please enter the month as a number from 1 to 12. The list still shows the gages of 3/2024."},
         {2, "12", 0, nullptr},
         {2, " 3", 1, nullptr},
     };

@@ -77,6 +77,12 @@ TEST_P(Window2Search, FindRunsTheGlobalSearchOnceAndCloses) {
     main->ListBox1->setListIndex(0);
     ASSERT_TRUE(controls::waitForAllJobs());
     ASSERT_EQ(main->ListBox1->listIndex(), 0);
+    // An earlier quick search, its term still in "Suchen:".
+    main->DWSearchField1->setFocus();
+    QTest::keyClicks(main->DWSearchField1, u("Gewinde"));
+    QTest::keyClick(main->DWSearchField1, Qt::Key_Return);
+    ASSERT_TRUE(controls::waitForAllJobs());
+    ASSERT_EQ(main->DWSearchField1->text(), u("Gewinde"));
     App.findtype = 6;
     Window2* w = Window2::get();
     w->EditField1->setText(u("A-10"));
@@ -91,6 +97,8 @@ TEST_P(Window2Search, FindRunsTheGlobalSearchOnceAndCloses) {
     // The list is the search's, no view of the tree's: no row chosen, and the status line says so.
     EXPECT_EQ(main->ListBox1->listIndex(), -1);
     EXPECT_EQ(main->StatusText1->text(), u("MetaSearch „A-10“: 4 Prüfmittel gefunden"));
+    // Nor does the quick search's term stand beside rows it did not find.
+    EXPECT_EQ(main->DWSearchField1->text(), QString());
     delete Window1::get();
 }
 

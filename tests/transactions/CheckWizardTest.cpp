@@ -23,9 +23,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QToolTip>
 #include <QUrl>
 
 using gtest_transactions::TransactionDb;
@@ -134,6 +136,47 @@ TEST_P(CheckWizardWindow, TheActionChoiceOffersWhatTheGaugesStateAllows) {
         EXPECT_TRUE(s->ButtonAbbruch->isDefault());
         s->close();
     }
+}
+
+// The pointer resting on a greyed choice or on "Weiter >" reads why.
+TEST_P(CheckWizardWindow, TheGreyedChoicesSayWhy) {
+    const auto tipOf = [](QWidget* c) {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits("QTipLabel")) t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QPoint at = c->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, c->mapToGlobal(at));
+        QApplication::sendEvent(c, &hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const struct {
+        int state, calibrated;
+        const char *extension, *weiter;
+    } cases[] = {
+        {1, 0, "Dieses Prüfmittel hat noch keine Kalibrierung, deren Prüfzeitraum verlängert werden kann.",
+         "Bitte wählen Sie zuerst eine Aktion aus."},
+        {2, 1, "Nur für ein Prüfmittel im Status „Im Gebrauch“.", "Bitte wählen Sie zuerst eine Aktion aus."},
+        {4, 1, "Nur für ein Prüfmittel im Status „Im Gebrauch“.",
+         "In seinem Status bietet dieses Prüfmittel hier keine Aktion an."},
+    };
+    w->StaticText17->setText(QStringLiteral("PM-001"));
+    w->indextext->setText(QStringLiteral("1"));
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.state);
+        App.statuspm = tc.state;
+        App.keinintervall = false;
+        App.testintern = 1;
+        App.pruefkatalog_id = 1;
+        App.kalibvorgangid = tc.calibrated;
+        wizzard1* s = wizzard1::get();
+        s->show();
+        ASSERT_FALSE(s->RadioKST->isEnabled());
+        EXPECT_EQ(tipOf(s->RadioKST), u(tc.extension));
+        EXPECT_EQ(tipOf(s->ButtonWeiter), u(tc.weiter));
+        s->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QToolTip::hideText();
 }
 
 TEST_P(CheckWizardWindow, WeiterOpensTheChosenStepAndOnlyAChoiceEnablesIt) {

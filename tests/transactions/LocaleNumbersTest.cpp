@@ -7,8 +7,10 @@
 #include "measurement/ops/NumberText.h"
 #include "support/TestEnv.h"
 
+#include <QHelpEvent>
 #include <QLocale>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 using gtest_transactions::TransactionDb;
@@ -39,6 +41,16 @@ class LocaleNumbers : public TransactionDb {
         const QRect r = view->visualRect(list->rowIndex(row));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
         ASSERT_EQ(list->listIndex(), row);
+    }
+    // What the user reads when the pointer rests on the control.
+    static QString tipOf(QWidget* c) {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->inherits("QTipLabel")) t->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QPoint at = c->rect().center();
+        QHelpEvent hover(QEvent::ToolTip, at, c->mapToGlobal(at));
+        QApplication::sendEvent(c, &hover);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
     int rowWith(controls::ListBox* list, int column, const QString& text) {
         for (int r = 0; r < list->listCount(); ++r)
@@ -119,6 +131,100 @@ TEST_P(LocaleNumbers, ANewGaugesPriceTakesEitherMarkAndShowsTheLocales) {
                       {QString::fromLatin1(tc.ident)}),
                   QString::number(tc.cents));
     }
+}
+
+// An amount typed on the Expenses tab and saved with "Ändern": a point before
+// three digits groups thousands unless a zero leads; what groups nothing is
+// refused as ambiguous and nothing is written.
+TEST_P(LocaleNumbers, AnAmountChangedOnTheExpensesTabIsBookedAsTyped) {
+    testenv::ScopedLocale locale(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* typed;
+        int cents; // -1: refused
+    } cases[] = {{"0.500", 50},     {"000.500", 50},     {"1.234", 123400}, {"1.234,56", 123456},
+                 {"0.500.000", -1}, {"000.500.000", -1}, {"0.500,00", -1}};
+    // The amount column is a real on the file: compared as a number.
+    const auto stored = [this] {
+        return QStringLiteral("%1|%2")
+            .arg(one(QStringLiteral("select betrag from kosten where kosten_id = 1")).toDouble())
+            .arg(one(QStringLiteral("select status from kosten where kosten_id = 1")));
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.typed);
+        exec(QStringLiteral("update kosten set betrag = 1000, status = 0 where kosten_id = 1"));
+        w->TabPanel1->setValue(0);
+        clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("2")));
+        clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("1")));
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        w->TabPanel1->setValue(5);
+        clickRow(w->KostenListBox, rowWith(w->KostenListBox, 8, QStringLiteral("1")));
+        ASSERT_TRUE(w->PushButtonEditBetrag->isEnabled());
+        w->EditFieldBetrag->setFocus();
+        w->EditFieldBetrag->selectAll();
+        QTest::keyClick(w->EditFieldBetrag, Qt::Key_Delete);
+        QTest::keyClicks(w->EditFieldBetrag, QString::fromUtf8(tc.typed));
+        responder.shown.clear();
+        QTest::mouseClick(w->PushButtonEditBetrag, Qt::LeftButton);
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        if (tc.cents < 0) {
+            ASSERT_EQ(responder.shown.size(), 1u);
+            EXPECT_EQ(
+                responder.shown.front().text,
+                QString::fromUtf8("Bitte geben Sie einen gültigen Betrag ein.\n\n„%1“ ist mehrdeutig: Punkt "
+                                  "und Komma trennen darin weder Tausender noch Nachkommastellen.")
+                    .arg(QString::fromUtf8(tc.typed)));
+            EXPECT_EQ(stored(), QStringLiteral("1000|0"));
+        } else {
+            EXPECT_TRUE(responder.shown.empty());
+            EXPECT_EQ(stored(), QStringLiteral("%1|1").arg(tc.cents));
+        }
+    }
+}
+
+// The creation's cost entry is the purchase price: changed with "Ändern" on
+// the Expenses tab, the Edit tab shows the stored price, and what was typed
+// on the Edit tab meanwhile stays.
+TEST_P(LocaleNumbers, APriceChangedOnTheExpensesTabShowsOnTheEditTab) {
+    testenv::ScopedLocale locale(QLocale(QLocale::German, QLocale::Germany));
+    w->TabPanel1->setValue(0);
+    clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("2")));
+    clickRow(w->ListeListBox1, rowWith(w->ListeListBox1, 0, QStringLiteral("1")));
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    w->TabPanel1->setValue(1);
+    ASSERT_EQ(w->EditFieldKosten->text(), QStringLiteral("249,90"));
+    ASSERT_TRUE(w->EditierenEditField4->isEnabled());
+    w->EditierenEditField4->setFocus();
+    w->EditierenEditField4->selectAll();
+    QTest::keyClicks(w->EditierenEditField4, QStringLiteral("noch nicht gesichert"));
+
+    w->TabPanel1->setValue(5);
+    clickRow(w->KostenListBox, rowWith(w->KostenListBox, 8, QStringLiteral("1")));
+    w->EditFieldBetrag->setFocus();
+    w->EditFieldBetrag->selectAll();
+    QTest::keyClick(w->EditFieldBetrag, Qt::Key_Delete);
+    QTest::keyClicks(w->EditFieldBetrag, QStringLiteral("1.300,5"));
+    responder.shown.clear();
+    QTest::mouseClick(w->PushButtonEditBetrag, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    EXPECT_TRUE(responder.shown.empty());
+    EXPECT_EQ(one(QStringLiteral("select betrag from artikel where artikel_id = 1")),
+              QStringLiteral("130050"));
+
+    // Changed once, the entry's amount is greyed; the pointer resting on
+    // it reads why.
+    const int changed = rowWith(w->KostenListBox, 8, QStringLiteral("1"));
+    clickRow(w->KostenListBox, changed);
+    EXPECT_FALSE(w->PushButtonEditBetrag->isEnabled());
+    const QString why =
+        QString::fromUtf8("Der Betrag dieses Kosteneintrags wurde schon einmal geändert: er wird "
+                          "nur einmal geändert.");
+    EXPECT_EQ(tipOf(w->PushButtonEditBetrag), why);
+    EXPECT_EQ(tipOf(w->EditFieldBetrag), why);
+
+    w->TabPanel1->setValue(1);
+    EXPECT_EQ(w->EditFieldKosten->text(), QStringLiteral("1300,50"));
+    EXPECT_EQ(w->EditierenEditField4->text(), QStringLiteral("noch nicht gesichert"));
+    QToolTip::hideText();
 }
 
 // The standard values are read whole, thousands marks and surrounding

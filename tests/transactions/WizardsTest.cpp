@@ -7,6 +7,7 @@
 
 #include "controls/CalendarWindow.h"
 #include "measurement/ops/RatingScore.h"
+#include "search/ops/MetaSearch.h"
 #include "transactions/DialogKSTWechsel.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/OneStepDialogs.h"
@@ -279,11 +280,15 @@ TEST_P(Wizards, IntervalCheckRefusesThenSavesForItsOwnGauge) {
     w->EditFieldKalibDatum->setText(wizarddate::text(QDate(2024, 5, 7)));
     w->EditBetrag1->setText(QStringLiteral("abc"));
     w->CheckBox1->click();
-    for (const char* bad : {"abc", "1.23,56", "9,5x"}) {
+    for (const char* bad : {"abc", "9,5x"}) {
         w->EditBetrag->setText(QString::fromLatin1(bad));
         w->ButtonOK->click();
         refused("Bitte geben Sie einen gültigen Betrag ein.");
     }
+    w->EditBetrag->setText(QStringLiteral("1.23,56"));
+    w->ButtonOK->click();
+    refused("Bitte geben Sie einen gültigen Betrag ein.\n\n„1.23,56“ ist mehrdeutig: Punkt und Komma trennen "
+            "darin weder Tausender noch Nachkommastellen.");
     // A year CalcNextCal does not take: its own box, nothing stored.
     w->EditBetrag->setText(QStringLiteral("9,50"));
     w->EditFieldKalibDatum->setText(wizarddate::text(QDate(1959, 12, 31)));
@@ -311,6 +316,52 @@ TEST_P(Wizards, IntervalCheckRefusesThenSavesForItsOwnGauge) {
     EXPECT_EQ(one(QStringLiteral("select betrag from kosten where vorgang_id = 6")).toDouble(), 950.0);
     EXPECT_EQ(undoRows(1, "neu_vorgang_id, neu_vorgangart_id"), QStringList{"6|8"});
     EXPECT_EQ(App.index, 1);
+}
+
+// A Benennung2 longer than a text column (stored by an older version): the
+// search index holds its beginning, so the bookings that rewrite the index
+// go through; the gauge keeps its text whole and is found by its beginning.
+// Only the file holds such a text: a server's column refuses it.
+TEST_P(WizardsOnFile, AGaugeWithAnOverlongStoredTextIsBookedAndFound) {
+    const QString head = u("Überlanger Messschieber ");
+    const QString longText = head + QString(70000 - head.size(), QLatin1Char('x'));
+    exec(QStringLiteral("update artikel set benennung2 = ? where artikel_id = 1"), {longText});
+    CreateMetasearchData();
+    settle();
+    responder.shown.clear();
+
+    wizzard11* w = openCheck();
+    enter(w, 1, QStringLiteral("12.5"));
+    w->TestIntListBox2_CellClick(0, 1);
+    ASSERT_TRUE(w->PopupMenu1->setText(u("Einsatzfähig")));
+    ASSERT_TRUE(w->PopupMenu2->setText(u("Prüfer Weiß")));
+    w->EditFieldKalibDatum->setText(wizarddate::text(QDate(2024, 5, 7)));
+    w->ButtonOK->click();
+    EXPECT_EQ(shownTexts(), QStringList{u("Intervallprüfung erfolgreich durchgeführt")});
+    EXPECT_EQ(vorgang(6, "artikel_id, vorgangart_id"), "1|8");
+    settle();
+
+    responder.shown.clear();
+    App.pmidentnr = QStringLiteral("PM-001");
+    App.index = 1;
+    showDialogSperren();
+    OneStepDialog* d = DialogSperren::get();
+    ASSERT_TRUE(d->isVisible());
+    d->PushButton1->click();
+    settle();
+    for (const QString& t : shownTexts())
+        EXPECT_FALSE(t.contains(u("zu lang"))) << t.toStdString();
+    EXPECT_EQ(gauge(1, "status_id, vorgangart_id"), "2|5");
+
+    // Compared whole, reported by length: the texts are too long to print.
+    const QString kept = gauge(1, "benennung2");
+    EXPECT_TRUE(kept == longText) << kept.size();
+    const QString indexed = one(QStringLiteral("select metadata from metasearch where artikel_id = 1"
+                                               " and metadata_id = '6'"));
+    EXPECT_TRUE(indexed == longText.left(65535)) << indexed.size();
+    EXPECT_EQ(column(QStringLiteral("select artikel_id from metasearch where metadata like ?"),
+                     {u("%Überlanger Mess%")}),
+              QStringList{"1"});
 }
 
 // Another desk deletes the chosen inspector or cost centre while the wizard

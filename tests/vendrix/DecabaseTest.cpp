@@ -852,6 +852,11 @@ TEST_F(DecabaseWindow, OpeningFromTheMenuShowsTheHeaderAndReadsTheFile) {
     int highest = 0;
     QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged,
                      [&](int v) { highest = std::max(highest, v); });
+    // Before any file is read, "Übertragen" says what it waits for.
+    ASSERT_FALSE(w->PushButtonTransfer->isEnabled());
+    EXPECT_EQ(hoverTip(w->PushButtonTransfer),
+              u("Überträgt die Prüfdaten\nErst verfügbar, wenn eine Transferdatei eingelesen ist (Ablage > "
+                "„Transferdatei öffnen“)."));
     openFromMenu(fixture("three.dat"));
     EXPECT_EQ(header(), (QStringList{"2026-12-01", u("Jürgen Weiß"), "K-100", "3", "A-2026-17"}));
     EXPECT_EQ(w->menge, 3);

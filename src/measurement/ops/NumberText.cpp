@@ -12,7 +12,8 @@ namespace {
 // Both notations are taken ("1.234,56" and "1,234.56"): where both marks
 // appear, the last is the decimal mark; a mark that appears more than once
 // groups thousands; a single mark alone is the decimal mark. Grouping counts
-// only in whole groups of three digits; anything else is no number.
+// only in whole groups of three digits, and a group that leads with a zero
+// groups nothing ("0.500.000"); anything else is no number.
 std::optional<QString> ungrouped(const QString& text) {
     const int commas = static_cast<int>(text.count(QLatin1Char(',')));
     const int points = static_cast<int>(text.count(QLatin1Char('.')));
@@ -34,7 +35,7 @@ std::optional<QString> ungrouped(const QString& text) {
     const QStringList groups = text.mid(start, end - start).split(group);
     for (qsizetype k = 0; k < groups.size(); ++k) {
         const qsizetype n = groups[k].size();
-        if (k == 0 ? (n < 1 || n > 3) : n != 3) return std::nullopt;
+        if (k == 0 ? (n < 1 || n > 3 || groups[k][0] == QLatin1Char('0')) : n != 3) return std::nullopt;
     }
     if (text.indexOf(group, end) >= 0) return std::nullopt;
     QString out = text;
@@ -97,10 +98,28 @@ std::optional<qint64> exactlyScaled(const QString& text, int decimals) {
 
 std::optional<qint64> wholeCents(const QString& text) {
     // Cents have two places: such a point can only group thousands, and read
-    // as the decimal mark it would book a thousandth of what was typed.
-    static const QRegularExpression thousands(QStringLiteral("^\\s*[+-]?\\d{1,3}\\.\\d{3}\\s*$"));
+    // as the decimal mark it would book a thousandth of what was typed. A
+    // leading zero groups nothing: "0.500" is half a unit.
+    static const QRegularExpression thousands(QStringLiteral("^\\s*[+-]?[1-9]\\d{0,2}\\.\\d{3}\\s*$"));
     if (thousands.match(text).hasMatch()) return scaled(QString(text).remove(QLatin1Char('.')), 2);
     return scaled(text, 2);
+}
+
+QString amountRefusal(const QString& text, bool german) {
+    QString out = german ? QString::fromUtf8("Bitte geben Sie einen gültigen Betrag ein.")
+                         : QStringLiteral("Please enter a valid amount.");
+    static const QRegularExpression marked(QStringLiteral("^\\s*[+-]?[\\d.,]*\\d[\\d.,]*\\s*$"));
+    const QString t = text.trimmed();
+    if ((t.contains(QLatin1Char('.')) || t.contains(QLatin1Char(','))) && marked.match(t).hasMatch())
+        out +=
+            german
+                ? QString::fromUtf8("\n\n„%1“ ist mehrdeutig: Punkt und Komma trennen darin weder Tausender"
+                                    " noch Nachkommastellen.")
+                      .arg(t)
+                : QString::fromUtf8("\n\n“%1” is ambiguous: its points and commas mark neither thousands"
+                                    " nor decimals.")
+                      .arg(t);
+    return out;
 }
 
 } // namespace decimaltext

@@ -21,6 +21,10 @@ std::optional<qint64> exactlyScaled(const QString& text, int decimals);
 // digits after it and no comma groups thousands ("1.234" gives 123400).
 std::optional<qint64> wholeCents(const QString& text);
 
+// The refusal of a text wholeCents takes for no amount. Digits whose marks
+// group nothing ("0.500.000") are named as ambiguous.
+QString amountRefusal(const QString& text, bool german);
+
 // A measured value in 1/100000 of its unit.
 inline std::optional<qint64> fixedPoint5(const QString& text) {
     return scaled(text, 5);

@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/KeyedUpdate.h"
 #include "core/NewIds.h"
+#include "core/Schema.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
@@ -84,8 +85,19 @@ QString rowText(int kind, const trvdb::Cursor& gauge, const CheckSummary& checks
         const std::optional<int> mean = checks.ratings.average();
         return mean ? QString::number(100 - *mean) : QString();
     }
-    default:
-        return kind >= 1 && kind <= 13 ? gauge.text(kind + 1) : QString();
+    default: {
+        if (kind < 1 || kind > 13) return QString();
+        // The row is derived: a gauge's own text longer than the column (an
+        // older version stored such) is indexed by its beginning, and the
+        // booking that rewrites the row goes through. The gauge keeps it whole.
+        QString text = gauge.text(kind + 1);
+        if (text.size() > schema::TextColumnChars) {
+            qsizetype end = schema::TextColumnChars;
+            if (text[end - 1].isHighSurrogate()) --end;
+            text.truncate(end);
+        }
+        return text;
+    }
     }
 }
 

@@ -444,10 +444,20 @@ void Fenster1::EditField2_DropObject(const QStringList& files) {
 
 void Fenster1::transferTip() {
     QString tip = QString::fromUtf8("Überträgt die Prüfdaten");
-    // After a load the button waits for "Prüfen": its tip says so.
-    if (!PushButtonTransfer->isEnabled() && eingelesen && App.jobsRunning == 0)
-        tip += deEn("\nErst verfügbar, wenn „Prüfen“ die eingelesenen Daten geprüft hat.",
-                    "\nAvailable once “Prüfen” has checked the data read.");
+    // Greyed, the tip says what it waits for: the work under way, a file
+    // read, or after a load "Prüfen".
+    if (!PushButtonTransfer->isEnabled()) {
+        if (App.jobsRunning > 0)
+            tip += deEn("\nErst verfügbar, wenn die laufende Arbeit beendet ist.",
+                        "\nAvailable once the work under way has ended.");
+        else if (eingelesen)
+            tip += deEn("\nErst verfügbar, wenn „Prüfen“ die eingelesenen Daten geprüft hat.",
+                        "\nAvailable once “Prüfen” has checked the data read.");
+        else
+            tip += deEn("\nErst verfügbar, wenn eine Transferdatei eingelesen ist (Ablage > „Transferdatei "
+                        "öffnen“).",
+                        "\nAvailable once a transfer file has been read (Ablage > “Transferdatei öffnen”).");
+    }
     if (PushButtonTransfer->toolTip() != tip) PushButtonTransfer->setToolTip(tip);
 }
 
