@@ -155,7 +155,8 @@ TEST_P(VendrixStationKey, AKeyAnotherProgramHoldsFailsTheConnectAndClearsNothing
 }
 
 // The holder's end, a crash included, ends its claim: the next start takes
-// the key and works as ever, clearing the rows left from before.
+// the key and works as ever, clearing the rows left from before; rows no
+// orderly end cleared are told as a cut-off run's.
 TEST_P(VendrixStationKey, AHoldersEndFreesTheKey) {
     vtest::Database db(GetParam());
     vtest::stage(db, {.dataId = 1, .ident = QStringLiteral("G-1")});
@@ -165,7 +166,11 @@ TEST_P(VendrixStationKey, AHoldersEndFreesTheKey) {
     other.crash();
     responder.shown.clear();
     EXPECT_EQ(db.connect(), 0);
-    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(
+        vtest::texts(responder),
+        QStringList{u("TarveloVendrix wurde zuletzt nicht ordnungsgemäß beendet. Die Zeilen der Datei, die "
+                      "damals geladen war (1 Prüfmittel), wurden jetzt gelöscht; was davon nicht übertragen "
+                      "war, ist nicht in der Datenbank. Bitte laden Sie die Datei erneut.")});
     EXPECT_TRUE(vtest::stagedRows(db).isEmpty());
 }
 
