@@ -162,6 +162,12 @@ QByteArray& askedAbout(int location) {
     return asked[location == 1 ? 1 : 0];
 }
 
+// Whether what asked was the box that put the copy aside: a notice, no question.
+bool& askedByANotice(int location) {
+    static bool notice[2];
+    return notice[location == 1 ? 1 : 0];
+}
+
 // The state found sound in this run, per location; empty while none was.
 QByteArray& foundSound(int location) {
     static QByteArray found[2];
@@ -1081,6 +1087,7 @@ void putCopyAside(int location, CopyOwner owner, const std::function<QString()>&
                      : QStringLiteral("it carries no identity and holds none of the file's gauges"),
                  moved ? QStringLiteral("put aside as %1").arg(aside) : QStringLiteral("cannot be moved")));
     *goOn = moved && !fileState;
+    askedByANotice(location) = moved;
     reportFileProblem([&] {
         QString text = which() + QLatin1Char(' ');
         if (moved)
@@ -1128,6 +1135,7 @@ LeftoverChoice askAboutLeftoverCopy(int location, bool resetHere) {
     bool copySound = copy.health == FileHealth::Sound && !current.locked;
     // A reset does only what the question told: the file and the copy as they are now.
     askedAbout(location) = stateOf(file) + '|' + stateOf(copyFile);
+    askedByANotice(location) = false;
     // Kept, the file is opened as the check found it, and not read whole again.
     foundSound(location) = sound ? stateOf(file) : QByteArray();
     if (!sound)
@@ -1452,19 +1460,25 @@ bool dropAskedCopy(int location) {
         DeleteBackupFile(location);
         return true;
     }
-    logLine(QStringLiteral("%1 was not deleted: another file lies there since the question was asked")
-                .arg(copyFile));
+    // The box that put the copy aside asked nothing: it told of the copy.
+    const bool notice = askedByANotice(location);
+    logLine(QStringLiteral("%1 was not deleted: another file lies there since the %2")
+                .arg(copyFile,
+                     notice ? QStringLiteral("message was shown") : QStringLiteral("question was asked")));
     reportFileProblem([&] {
-        return deEn(
-                   "Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine andere Datei als "
-                   "die, "
-                   "nach der gefragt wurde. An ihr und an der Datenbankdatei %2 wurde nichts geändert. "
-                   "Starten Sie "
-                   "%3 erneut; dann wird nach ihr gefragt.",
-                   "The backup %1 was not deleted: another file lies in its place now than the one asked "
-                   "about. "
-                   "Nothing in it or in the database file %2 was changed. Start %3 again; you are then asked "
-                   "about it.")
+        return (notice
+                    ? deEn("Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine andere "
+                           "Datei als die, von der die Meldung sprach. An ihr und an der Datenbankdatei %2 "
+                           "wurde nichts geändert. Starten Sie %3 erneut; dann wird nach ihr gefragt.",
+                           "The backup %1 was not deleted: another file lies in its place now than the one "
+                           "the message told of. Nothing in it or in the database file %2 was changed. "
+                           "Start %3 again; you are then asked about it.")
+                    : deEn("Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine andere "
+                           "Datei als die, nach der gefragt wurde. An ihr und an der Datenbankdatei %2 "
+                           "wurde nichts geändert. Starten Sie %3 erneut; dann wird nach ihr gefragt.",
+                           "The backup %1 was not deleted: another file lies in its place now than the one "
+                           "asked about. Nothing in it or in the database file %2 was changed. Start %3 "
+                           "again; you are then asked about it."))
             .arg(QDir::toNativeSeparators(copyFile), QDir::toNativeSeparators(databaseFile(location)),
                  DatabaseLock::owner());
     });

@@ -683,8 +683,14 @@ TEST(FileLife, AKeepAnswerActsOnlyOnTheCopyTheQuestionNamed) {
         const QByteArray put = bytesOf(h.copy());
         EXPECT_EQ(asking.answer(keep), QStringLiteral("started 1"));
         EXPECT_TRUE(asking.quits);
-        EXPECT_TRUE(asking.told(u("Die Sicherung %1 wurde nicht gelöscht").arg(h.copy())))
+        EXPECT_TRUE(asking.told(u("Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine "
+                                  "andere Datei als die, nach der gefragt wurde.")
+                                    .arg(h.copy())))
             << asking.boxes.join('\n').toStdString();
+        EXPECT_TRUE(logOf(h).contains(
+            QStringLiteral("%1 was not deleted: another file lies there since the question was asked")
+                .arg(h.copy())))
+            << logOf(h).toStdString();
         asking.end();
         EXPECT_TRUE(bytesOf(h.copy()) == put) << "the file put in the copy's place was changed or deleted";
         EXPECT_EQ(bookedIn(h.file()), std::set<int>{1000});
@@ -729,8 +735,17 @@ TEST(FileLife, AFilePutInTheCopysPlaceWhileItIsPutAsideIsKeptAndNamed) {
         user.send("go");
         const QString next = user.until({QStringLiteral("held"), QStringLiteral("started")});
         ASSERT_TRUE(next.startsWith(QStringLiteral("held"))) << next.toStdString();
-        EXPECT_TRUE(next.contains(u("Die Sicherung %1 wurde nicht gelöscht").arg(h.copy())))
+        // That box asked nothing: its words say what it told of.
+        EXPECT_TRUE(next.contains(u("Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine "
+                                    "andere Datei als die, von der die Meldung sprach. An ihr und an der "
+                                    "Datenbankdatei %2 wurde nichts geändert.")
+                                      .arg(h.copy(), h.file())))
             << next.toStdString();
+        EXPECT_FALSE(next.contains(u("gefragt wurde"))) << next.toStdString();
+        EXPECT_TRUE(logOf(h).contains(
+            QStringLiteral("%1 was not deleted: another file lies there since the message was shown")
+                .arg(h.copy())))
+            << logOf(h).toStdString();
         user.send("go");
         EXPECT_EQ(user.until({QStringLiteral("started")}), QStringLiteral("started 1"));
         user.end();
