@@ -4,6 +4,7 @@
 // workstation) neither clears nor books the first one's staged rows.
 #include "vendrix/VendrixTestSupport.h"
 
+#include "core/Log.h"
 #include "core/Paths.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
@@ -425,8 +426,19 @@ TEST(VendrixStationKeyFile, AHolderOnAnotherComputerIsNamed) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("4242\nTarveloVendrix\nwerkbank-7\n");
     f.close();
+    QFile log(logFilePath());
+    const qint64 from = log.exists() ? log.size() : 0;
     EXPECT_EQ(db.connect(), 1);
     EXPECT_EQ(vtest::texts(responder), QStringList{refusal(0, QStringLiteral("werkbank-7"), true)});
+    // The log in English, whatever the user reads.
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(log.seek(from));
+    const QString logged = QString::fromUtf8(log.readAll());
+    log.close();
+    EXPECT_TRUE(logged.contains(QStringLiteral("TarveloVendrix: the station key is held on the computer "
+                                               "\"werkbank-7\"; this start is refused")))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(u("auf dem Rechner"))) << logged.toStdString();
     // Not touched for an hour: its program no longer speaks, and the refusal
     // says so and which file to delete once it no longer runs there.
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
