@@ -2211,7 +2211,11 @@ TEST_P(VendrixTransferServer, AGaugeAnotherDeskHoldsIsBookedOnceItLetsGo) {
     EXPECT_TRUE(stopBoxes(responder).isEmpty()) << stopBoxes(responder).join('|').toStdString();
     QFile log(logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("clash with another desk, attempt 1"));
+    const QString logged = QString::fromUtf8(log.readAll());
+    // In English, whatever the user reads.
+    EXPECT_TRUE(logged.contains("Transfer not saved: clash with another desk, attempt 1"))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QString::fromUtf8("Übertragung nicht gespeichert"))) << logged.toStdString();
 }
 
 // The transfer's first reads over every staged row and value (which rows

@@ -126,7 +126,7 @@ void UpdateGenericKatalog(bool asAJobsStep) {
             return newids::reportRefused(kind, error);
         };
         const QString title = QStringLiteral("UpdateGenericKatalog");
-        return asAJobsStep ? searchops::retryJobStep(title, attempt)
+        return asAJobsStep ? searchops::retryJobStep(newids::Title::named(title), attempt)
                            : newids::retryClashes(newids::Title::named(title), attempt);
     });
 }
