@@ -177,7 +177,10 @@ void releaseReads() {
     if (server || c->callerHoldsGroup()) trvdb::TransactionGuard(*c).rollback();
 }
 
-bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp,
+Title::Title(const char* german, const char* english)
+    : shown(deEn(german, english)), logged(QString::fromUtf8(english)) {}
+
+bool retryClashes(const Title& title, const std::function<bool()>& attempt, bool tellGivingUp,
                   const std::function<void(unsigned long ms)>& pause, trvdb::DbError* heldBy,
                   const RetryWords* words) {
     trvdb::DbError last;
@@ -192,7 +195,7 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
     QElapsedTimer since;
     since.start();
     const auto tell = [&](const QString& text, const QString& own) {
-        if (tellGivingUp) showStop(title, own.isEmpty() ? text : own);
+        if (tellGivingUp) showStop(title.shown, own.isEmpty() ? text : own);
     };
     bool waitOut = false;
     int n = 1;
@@ -212,8 +215,8 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
             // desk to fall out of step with.
             if (tellGivingUp && otherProgramHeld(core().netdb, last)) {
                 if (!std::exchange(waitedForOther, true) && otherdesk::waitForTheOtherProgram()) continue;
-                logLine(
-                    QStringLiteral("%1: the file is held by another program: %2").arg(title, last.message));
+                logLine(QStringLiteral("%1: the file is held by another program: %2")
+                            .arg(title.logged, last.message));
                 if (heldBy)
                     *heldBy = last;
                 else
@@ -221,7 +224,7 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
                 return false;
             }
             logLine(QStringLiteral("%1: clash with another desk, attempt %2: %3")
-                        .arg(title)
+                        .arg(title.logged)
                         .arg(n)
                         .arg(last.message));
         } catch (...) {
@@ -243,7 +246,7 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
     }
     const bool cancelled = waitOut && policy->cancelled();
     logLine(QStringLiteral("%1: given up after %2 clashes%3: %4 [%5]")
-                .arg(title)
+                .arg(title.logged)
                 .arg(std::min(n, kAttempts))
                 .arg(cancelled ? QStringLiteral(", the wait cancelled")
                      : waitOut ? QStringLiteral(", the whole wait passed")

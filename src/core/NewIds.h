@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // New row ids are the largest id + 1, so two desks saving at the same moment
@@ -110,13 +111,24 @@ std::vector<Statement> retireStatementsFor(const QString& deleteStatement, const
 // in its box; then it is refused in words. The pauses between attempts wait
 // beside the window's loop. `words`, where given, are the action's own
 // words for each refusal (an empty one keeps the common words).
+// A title as the box shows it, in the moment's language, and as the log
+// tells it, in English.
+struct Title {
+    Title(const char* german, const char* english);
+    Title(QString shownWords, QString loggedWords)
+        : shown(std::move(shownWords)), logged(std::move(loggedWords)) {}
+    // An operation's own name, alike in both.
+    static Title named(const QString& name) { return Title(name, name); }
+    QString shown;
+    QString logged;
+};
 struct RetryWords {
     QString clash;
     QString waitEnded;
     QString cancelled;
     QString otherProgram;
 };
-bool retryClashes(const QString& title, const std::function<bool()>& attempt, bool tellGivingUp = true,
+bool retryClashes(const Title& title, const std::function<bool()>& attempt, bool tellGivingUp = true,
                   const std::function<void(unsigned long ms)>& pause = {}, trvdb::DbError* heldBy = nullptr,
                   const RetryWords* words = nullptr);
 

@@ -32,6 +32,21 @@
 
 namespace singleuser {
 
+QString countedKinds(qint64 gauges, qint64 transactions, std::optional<qint64> masterData) {
+    // One of a kind is told in the singular; a count that cannot be read, as many.
+    const auto counted = [](qint64 n, const char* oneDe, const char* manyDe, const char* oneEn,
+                            const char* manyEn) {
+        const QString words = n == 1 ? deEn(oneDe, oneEn) : deEn(manyDe, manyEn);
+        return words.arg(n < 0 ? QStringLiteral("?") : QString::number(n));
+    };
+    const QString g = counted(gauges, "%1 Prüfmittel", "%1 Prüfmittel", "%1 gauge", "%1 gauges");
+    const QString t = counted(transactions, "%1 Vorgang", "%1 Vorgänge", "%1 transaction", "%1 transactions");
+    if (!masterData) return deEn("%1 und %2", "%1 and %2").arg(g, t);
+    const QString m = counted(*masterData, "%1 Stammdatensatz", "%1 Stammdatensätze", "%1 master data record",
+                              "%1 master data records");
+    return deEn("%1, %2 und %3", "%1, %2 and %3").arg(g, t, m);
+}
+
 std::function<bool(const QString& folder)>& readOnlyMount() {
     static std::function<bool(const QString&)> mounted = [](const QString& folder) {
         struct statvfs disk {};
@@ -145,6 +160,12 @@ QByteArray stateOf(const QString& file) {
 QByteArray& askedAbout(int location) {
     static QByteArray asked[2];
     return asked[location == 1 ? 1 : 0];
+}
+
+// Whether what asked was the box that put the copy aside: a notice, no question.
+bool& askedByANotice(int location) {
+    static bool notice[2];
+    return notice[location == 1 ? 1 : 0];
 }
 
 // The state found sound in this run, per location; empty while none was.
@@ -415,31 +436,29 @@ QString newestChangeWords(const Holdings& h) {
     return newest.isEmpty() ? QString() : whenChanged(newest);
 }
 
-// The holdings in words: what a damaged file still holds (Left), one side of
-// what a reset changes with the newest change of each (Compared), and the
-// same for the log, its dates as stored (Log).
+// When a side was last changed, told after its name, for the whole side.
 // afterTheCopy: the side's date reads as the other's, though the two differ.
+QString changedWords(const Holdings& h, bool afterTheCopy) {
+    QString when = newestChangeWords(h);
+    // What differs from the copy was changed after the copy was made.
+    if (afterTheCopy)
+        when += when.isEmpty() ? deEn("nach der Sicherung", "after the backup")
+                               : deEn(", nach der Sicherung", ", after the backup");
+    return when.isEmpty() ? QString() : deEn(" (zuletzt geändert %1)", " (last changed %1)").arg(when);
+}
+
+// The holdings in words: what a damaged file still holds (Left), one side of
+// what a reset changes (Compared), and the same for the log, its dates as
+// stored (Log).
 enum class HoldingsIn { Left, Compared, Log };
-QString holdingsText(const Holdings& h, HoldingsIn form, bool afterTheCopy = false) {
-    const auto count = [](qint64 n) { return n < 0 ? QStringLiteral("?") : QString::number(n); };
+QString holdingsText(const Holdings& h, HoldingsIn form) {
     switch (form) {
     case HoldingsIn::Left:
         if (h.gauges < 0 && h.transactions < 0) return {};
-        return deEn("Sie enthält noch %1 Prüfmittel und %2 Vorgänge.",
-                    "It still holds %1 gauges and %2 transactions.")
-            .arg(count(h.gauges), count(h.transactions));
-    case HoldingsIn::Compared: {
-        QString text = deEn("%1 Prüfmittel, %2 Vorgänge und %3 Stammdatensätze",
-                            "%1 gauges, %2 transactions and %3 master data records")
-                           .arg(count(h.gauges), count(h.transactions), count(h.masterData));
-        QString when = newestChangeWords(h);
-        // What differs from the copy was changed after the copy was made.
-        if (afterTheCopy)
-            when += when.isEmpty() ? deEn("nach der Sicherung", "after the backup")
-                                   : deEn(", nach der Sicherung", ", after the backup");
-        if (!when.isEmpty()) text += deEn(" (zuletzt geändert %1)", " (last changed %1)").arg(when);
-        return text;
-    }
+        return deEn("Sie enthält noch %1.", "It still holds %1.")
+            .arg(countedKinds(h.gauges, h.transactions, std::nullopt));
+    case HoldingsIn::Compared:
+        return countedKinds(h.gauges, h.transactions, h.masterData);
     case HoldingsIn::Log:
         break;
     }
@@ -467,10 +486,7 @@ QString holdsText(const FileCheck& found) {
 // are) and what it brings back (the copy's rows the file does not hold).
 QString resetLossText(const Holdings& inFile, const Holdings& inCopy) {
     const auto kinds = [](const Holdings& h) {
-        const auto count = [](qint64 n) { return n < 0 ? QStringLiteral("?") : QString::number(n); };
-        return deEn("%1 Prüfmittel, %2 Vorgänge und %3 Stammdatensätze",
-                    "%1 gauges, %2 transactions and %3 master data records")
-            .arg(count(h.gaugesApart), count(h.transactionsApart), count(h.masterDataApart));
+        return countedKinds(h.gaugesApart, h.transactionsApart, h.masterDataApart);
     };
     if (inFile.gaugesApart < 0 && inFile.transactionsApart < 0 && inFile.masterDataApart < 0) return {};
     return deEn("Zurücksetzen verwirft, was seit der Sicherung neu oder geändert ist: %1; es bringt zurück, "
@@ -1071,6 +1087,7 @@ void putCopyAside(int location, CopyOwner owner, const std::function<QString()>&
                      : QStringLiteral("it carries no identity and holds none of the file's gauges"),
                  moved ? QStringLiteral("put aside as %1").arg(aside) : QStringLiteral("cannot be moved")));
     *goOn = moved && !fileState;
+    askedByANotice(location) = moved;
     reportFileProblem([&] {
         QString text = which() + QLatin1Char(' ');
         if (moved)
@@ -1118,6 +1135,7 @@ LeftoverChoice askAboutLeftoverCopy(int location, bool resetHere) {
     bool copySound = copy.health == FileHealth::Sound && !current.locked;
     // A reset does only what the question told: the file and the copy as they are now.
     askedAbout(location) = stateOf(file) + '|' + stateOf(copyFile);
+    askedByANotice(location) = false;
     // Kept, the file is opened as the check found it, and not read whole again.
     foundSound(location) = sound ? stateOf(file) : QByteArray();
     if (!sound)
@@ -1235,12 +1253,12 @@ LeftoverChoice askAboutLeftoverCopy(int location, bool resetHere) {
             return h.gaugesApart > 0 || h.transactionsApart > 0 || h.masterDataApart > 0;
         };
         const bool readAlike = newestChangeWords(inFile) == newestChangeWords(inCopy);
-        discards +=
-            QLatin1Char(' ') + deEn("Die Datenbankdatei enthält jetzt %1, die Sicherung %2.",
-                                    "The database file now holds %1, the backup %2.")
-                                   .arg(holdingsText(inFile, HoldingsIn::Compared,
-                                                     readAlike && (differs(inFile) || differs(inCopy))),
-                                        holdingsText(inCopy, HoldingsIn::Compared));
+        discards += QLatin1Char(' ') +
+                    deEn("Die Datenbankdatei%1 enthält jetzt %2, die Sicherung%3 %4.",
+                         "The database file%1 now holds %2, the backup%3 %4.")
+                        .arg(changedWords(inFile, readAlike && (differs(inFile) || differs(inCopy))),
+                             holdingsText(inFile, HoldingsIn::Compared), changedWords(inCopy, false),
+                             holdingsText(inCopy, HoldingsIn::Compared));
         const QString loss = resetLossText(inFile, inCopy);
         if (!loss.isEmpty()) discards += QLatin1Char(' ') + loss;
     }
@@ -1442,19 +1460,25 @@ bool dropAskedCopy(int location) {
         DeleteBackupFile(location);
         return true;
     }
-    logLine(QStringLiteral("%1 was not deleted: another file lies there since the question was asked")
-                .arg(copyFile));
+    // The box that put the copy aside asked nothing: it told of the copy.
+    const bool notice = askedByANotice(location);
+    logLine(QStringLiteral("%1 was not deleted: another file lies there since the %2")
+                .arg(copyFile,
+                     notice ? QStringLiteral("message was shown") : QStringLiteral("question was asked")));
     reportFileProblem([&] {
-        return deEn(
-                   "Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine andere Datei als "
-                   "die, "
-                   "nach der gefragt wurde. An ihr und an der Datenbankdatei %2 wurde nichts geändert. "
-                   "Starten Sie "
-                   "%3 erneut; dann wird nach ihr gefragt.",
-                   "The backup %1 was not deleted: another file lies in its place now than the one asked "
-                   "about. "
-                   "Nothing in it or in the database file %2 was changed. Start %3 again; you are then asked "
-                   "about it.")
+        return (notice
+                    ? deEn("Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine andere "
+                           "Datei als die, von der die Meldung sprach. An ihr und an der Datenbankdatei %2 "
+                           "wurde nichts geändert. Starten Sie %3 erneut; dann wird nach ihr gefragt.",
+                           "The backup %1 was not deleted: another file lies in its place now than the one "
+                           "the message told of. Nothing in it or in the database file %2 was changed. "
+                           "Start %3 again; you are then asked about it.")
+                    : deEn("Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine andere "
+                           "Datei als die, nach der gefragt wurde. An ihr und an der Datenbankdatei %2 "
+                           "wurde nichts geändert. Starten Sie %3 erneut; dann wird nach ihr gefragt.",
+                           "The backup %1 was not deleted: another file lies in its place now than the one "
+                           "asked about. Nothing in it or in the database file %2 was changed. Start %3 "
+                           "again; you are then asked about it."))
             .arg(QDir::toNativeSeparators(copyFile), QDir::toNativeSeparators(databaseFile(location)),
                  DatabaseLock::owner());
     });

@@ -5,10 +5,16 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Guards around the single-user database file: one running Tarvelo per file,
 // and the choice offered when a run left its backup copy behind.
 namespace singleuser {
+
+// Counts of the user's records in words of the moment's language, one of a
+// kind in the singular ("1 Vorgang"); without master data, gauges and
+// transactions alone.
+QString countedKinds(qint64 gauges, qint64 transactions, std::optional<qint64> masterData);
 
 // Refused: the start ends for its file's state, told in one box with no choice.
 enum class LeftoverChoice { Quit, Reset, Keep, Refused };

@@ -27,6 +27,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -1223,4 +1224,34 @@ TEST_F(BackupLock, ALinkIntoAReadOnlyFolderNamesThatFolder) {
 // The system's own answer: a folder this test may write lies on no read-only mount.
 TEST(ReadOnlyMount, TheSystemsAnswerForAWritableFolderIsNo) {
     EXPECT_FALSE(singleuser::readOnlyMount()(testenv::freshDir("writable")));
+}
+
+// The crash question's counts: one of a kind in the singular, in both
+// languages; a count that cannot be read, as many.
+TEST(CrashQuestionWords, OneOfAKindIsToldInTheSingular) {
+    const struct {
+        qint64 gauges, transactions;
+        std::optional<qint64> masterData;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {1, 1, 1, "1 Prüfmittel, 1 Vorgang und 1 Stammdatensatz",
+         "1 gauge, 1 transaction and 1 master data record"},
+        {304, 2, 29, "304 Prüfmittel, 2 Vorgänge und 29 Stammdatensätze",
+         "304 gauges, 2 transactions and 29 master data records"},
+        {0, 0, 0, "0 Prüfmittel, 0 Vorgänge und 0 Stammdatensätze",
+         "0 gauges, 0 transactions and 0 master data records"},
+        {-1, 1, -1, "? Prüfmittel, 1 Vorgang und ? Stammdatensätze",
+         "? gauges, 1 transaction and ? master data records"},
+        {1, 100, std::nullopt, "1 Prüfmittel und 100 Vorgänge", "1 gauge and 100 transactions"},
+        {504, 1, std::nullopt, "504 Prüfmittel und 1 Vorgang", "504 gauges and 1 transaction"},
+    };
+    const int before = App.sprachversion;
+    for (const auto& c : cases)
+        for (int language : {0, 1}) {
+            App.sprachversion = language;
+            EXPECT_EQ(singleuser::countedKinds(c.gauges, c.transactions, c.masterData),
+                      QString::fromUtf8(language == 0 ? c.german : c.english));
+        }
+    App.sprachversion = before;
 }

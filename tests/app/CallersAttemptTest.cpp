@@ -64,7 +64,7 @@ TEST_P(CallersAttempt, AWindowsClashInATurnOfAJobsAttemptIsTheWindowsOwn) {
     std::optional<bool> windowStood;
     std::size_t boxesInTheTurn = 0;
     auto* job = new controls::FunctionJob([&] {
-        jobStood = newids::retryClashes(QStringLiteral("Job"), [&] {
+        jobStood = newids::retryClashes(newids::Title::named(QStringLiteral("Job")), [&] {
             ++attempts;
             if (attempts == 1) {
                 QMetaObject::invokeMethod(

@@ -72,7 +72,7 @@ TEST_P(SqlOperations, GroupBecomesPermanentWithItsCommit) {
 TEST_P(SqlOperations, AClashRunsTheAttemptAgainAndIsNeverShownRaw) {
     ASSERT_TRUE(App.SQLEXE(kind, QStringLiteral("insert into t (id) values (?)"), 1, {1}));
     int attempts = 0;
-    const bool stood = newids::retryClashes(QStringLiteral("T"), [&] {
+    const bool stood = newids::retryClashes(newids::Title::named(QStringLiteral("T")), [&] {
         ++attempts;
         // The first attempt takes the id another desk already holds.
         const int id = attempts == 1 ? 1 : newids::largestPlusOne("select max(id) from t");
@@ -105,7 +105,7 @@ TEST_P(SqlOperations, AReadRefusedForALockRollsBackItsAttemptBeforeTheNextOne) {
     auto other = backend->connect();
     ASSERT_FALSE(other->query(QStringLiteral("select id from t where id = 1 for update")).isNil());
     int attempts = 0;
-    const bool stood = newids::retryClashes(QStringLiteral("T"), [&] {
+    const bool stood = newids::retryClashes(newids::Title::named(QStringLiteral("T")), [&] {
         // Another desk lets go once the first attempt has given way.
         if (++attempts == 2) other->endIdleReads();
         trvdb::TransactionGuard g(*desk);
@@ -143,7 +143,7 @@ TEST_P(SqlOperations, TheLogNamesADuplicateKeyButNotItsValue) {
 
     EXPECT_FALSE(App.SQLEXE(kind, QStringLiteral("insert into u (id, name) values (?, ?)"), 1, {2, typed}));
     int attempts = 0;
-    EXPECT_TRUE(newids::retryClashes(QStringLiteral("T"), [&] {
+    EXPECT_TRUE(newids::retryClashes(newids::Title::named(QStringLiteral("T")), [&] {
         ++attempts;
         return App.SQLEXE(kind, QStringLiteral("insert into u (id, name) values (?, ?)"), 1,
                           {attempts + 1, attempts == 1 ? typed : QStringLiteral("frei")});
@@ -560,6 +560,39 @@ TEST_P(SqlOperations, ARefusalIsToldOnceItsGroupHasEnded) {
         EXPECT_EQ(watching.shown[i].kind, controls::DialogKind::Stop);
     }
     EXPECT_EQ(committedRows(), 1); // the job's row 3 alone
+}
+
+// A save that keeps clashing (on the file: the file held by the other
+// program) is refused under its title in the user's language; the log tells
+// it in English whatever the user reads.
+TEST_P(SqlOperations, ARefusedSaveIsLoggedUnderItsEnglishTitle) {
+    const struct {
+        int language;
+        const char* shown;
+    } cases[] = {{0, "Vorgang nicht gespeichert"}, {1, "Transaction not saved"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        App.sprachversion = c.language;
+        responder.shown.clear();
+        QFile log(logFilePath());
+        const qint64 from = log.exists() ? log.size() : 0;
+        EXPECT_FALSE(
+            newids::retryClashes({"Vorgang nicht gespeichert", "Transaction not saved"}, []() -> bool {
+                throw newids::Clash{trvdb::DbError{5, QStringLiteral("database is locked"), QString()}};
+            }));
+        ASSERT_FALSE(responder.shown.empty());
+        EXPECT_EQ(responder.shown.back().title, QString::fromUtf8(c.shown));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(log.seek(from));
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(text.contains(GetParam() == BackendKind::SqliteFile
+                                      ? QStringLiteral("Transaction not saved: the file is held by another "
+                                                       "program: database is locked")
+                                      : QStringLiteral("Transaction not saved: given up after")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("nicht gespeichert"))) << text.toStdString();
+    }
+    App.sprachversion = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackends, SqlOperations,

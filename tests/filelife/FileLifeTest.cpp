@@ -516,15 +516,15 @@ TEST(FileLife, OnlyTheDatabasesOwnCopyIsOfferedAsTheWayBack) {
         const QString asked = asking.start();
         ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
         ASSERT_TRUE(buttonsOf(asked).contains(u("Zurücksetzen"))) << asked.toStdString();
-        EXPECT_TRUE(asked.contains(u("Die Datenbankdatei enthält jetzt 504 Prüfmittel, 103 Vorgänge und ")))
+        // Each side's date after its name: it tells of the whole side.
+        EXPECT_TRUE(asked.contains(u("Die Datenbankdatei (zuletzt geändert am 20.05.2026) enthält jetzt 504 "
+                                     "Prüfmittel, 103 Vorgänge und ")))
             << asked.toStdString();
-        EXPECT_TRUE(asked.contains(u("Stammdatensätze (zuletzt geändert am 20.05.2026), die Sicherung "
-                                     "504 Prüfmittel, 101 Vorgänge und ")))
-            << asked.toStdString();
-        EXPECT_TRUE(asked.contains(u("Stammdatensätze (zuletzt geändert am 02.03.2026).")))
+        EXPECT_TRUE(asked.contains(u("Stammdatensätze, die Sicherung (zuletzt geändert am 02.03.2026) 504 "
+                                     "Prüfmittel, 101 Vorgänge und ")))
             << asked.toStdString();
         EXPECT_TRUE(asked.contains(u("Zurücksetzen verwirft, was seit der Sicherung neu oder geändert ist: 0 "
-                                     "Prüfmittel, 2 Vorgänge und 1 Stammdatensätze; es bringt zurück, was "
+                                     "Prüfmittel, 2 Vorgänge und 1 Stammdatensatz; es bringt zurück, was "
                                      "seitdem gelöscht oder geändert wurde: 0 Prüfmittel, 0 Vorgänge und 0 "
                                      "Stammdatensätze.")))
             << asked.toStdString();
@@ -563,8 +563,7 @@ TEST(FileLife, AChangeAfterTheCopyIsNotToldAsTheCopysNewestChange) {
          "8, "
          "'2026-03-14', ?, '0' from n",
          "Zurücksetzen verwirft, was seit der Sicherung neu oder geändert ist: 0 Prüfmittel, 150 Vorgänge "
-         "und 1 "
-         "Stammdatensätze;"},
+         "und 1 Stammdatensatz;"},
         {"a gauge deleted", "delete from artikel where artikel_id = 504 and ? <> ''",
          "es bringt zurück, was seitdem gelöscht oder geändert wurde: 1 Prüfmittel, 0 Vorgänge und 0 "
          "Stammdatensätze."},
@@ -684,8 +683,14 @@ TEST(FileLife, AKeepAnswerActsOnlyOnTheCopyTheQuestionNamed) {
         const QByteArray put = bytesOf(h.copy());
         EXPECT_EQ(asking.answer(keep), QStringLiteral("started 1"));
         EXPECT_TRUE(asking.quits);
-        EXPECT_TRUE(asking.told(u("Die Sicherung %1 wurde nicht gelöscht").arg(h.copy())))
+        EXPECT_TRUE(asking.told(u("Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine "
+                                  "andere Datei als die, nach der gefragt wurde.")
+                                    .arg(h.copy())))
             << asking.boxes.join('\n').toStdString();
+        EXPECT_TRUE(logOf(h).contains(
+            QStringLiteral("%1 was not deleted: another file lies there since the question was asked")
+                .arg(h.copy())))
+            << logOf(h).toStdString();
         asking.end();
         EXPECT_TRUE(bytesOf(h.copy()) == put) << "the file put in the copy's place was changed or deleted";
         EXPECT_EQ(bookedIn(h.file()), std::set<int>{1000});
@@ -730,8 +735,17 @@ TEST(FileLife, AFilePutInTheCopysPlaceWhileItIsPutAsideIsKeptAndNamed) {
         user.send("go");
         const QString next = user.until({QStringLiteral("held"), QStringLiteral("started")});
         ASSERT_TRUE(next.startsWith(QStringLiteral("held"))) << next.toStdString();
-        EXPECT_TRUE(next.contains(u("Die Sicherung %1 wurde nicht gelöscht").arg(h.copy())))
+        // That box asked nothing: its words say what it told of.
+        EXPECT_TRUE(next.contains(u("Die Sicherung %1 wurde nicht gelöscht: an ihrer Stelle liegt jetzt eine "
+                                    "andere Datei als die, von der die Meldung sprach. An ihr und an der "
+                                    "Datenbankdatei %2 wurde nichts geändert.")
+                                      .arg(h.copy(), h.file())))
             << next.toStdString();
+        EXPECT_FALSE(next.contains(u("gefragt wurde"))) << next.toStdString();
+        EXPECT_TRUE(logOf(h).contains(
+            QStringLiteral("%1 was not deleted: another file lies there since the message was shown")
+                .arg(h.copy())))
+            << logOf(h).toStdString();
         user.send("go");
         EXPECT_EQ(user.until({QStringLiteral("started")}), QStringLiteral("started 1"));
         user.end();
@@ -813,10 +827,13 @@ TEST(FileLife, ACopyIsToldOwnByItsIdentityOrByTheGaugesBothHold) {
             if (c.copy == Own) {
                 ASSERT_TRUE(asked.startsWith(QStringLiteral("asked"))) << asked.toStdString();
                 EXPECT_FALSE(user.told(u("einer anderen Datenbank"))) << user.boxes.join('\n').toStdString();
-                EXPECT_TRUE(asked.contains(
-                    u("Die Datenbankdatei enthält jetzt %1 Prüfmittel").arg(c.identities ? 504 : 503)))
+                EXPECT_TRUE(asked.contains(QRegularExpression(
+                    u("Die Datenbankdatei( \\(zuletzt geändert [^)]*\\))? enthält jetzt %1 Prüfmittel")
+                        .arg(c.identities ? 504 : 503))))
                     << asked.toStdString();
-                EXPECT_TRUE(asked.contains(u("die Sicherung 504 Prüfmittel"))) << asked.toStdString();
+                EXPECT_TRUE(asked.contains(
+                    QRegularExpression(u("die Sicherung( \\(zuletzt geändert [^)]*\\))? 504 Prüfmittel"))))
+                    << asked.toStdString();
                 const int reset = int(buttonsOf(asked).indexOf(u("Zurücksetzen")));
                 ASSERT_GE(reset, 0) << asked.toStdString();
                 EXPECT_EQ(buttonsOf(asked).contains(QStringLiteral("Aktuelle Datei behalten")),

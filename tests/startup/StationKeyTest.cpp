@@ -266,6 +266,18 @@ TEST_F(StationKey, ACopiedFolderIsRefusedWhileItsKeyIsHeldAndStartsOnceTheHolder
     ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGKILL), 0);
     ASSERT_TRUE(first.waitForFinished(30000));
     start(third, copied, {labFile(QStringLiteral("b.dat"), "DB-9")});
+    // The rows the holder left are no orderly end's: the next start says so.
+    {
+        ScreenReader its(third.processId());
+        QList<Seen> itsSeen;
+        ASSERT_TRUE(
+            answer(its,
+                   u("TarveloVendrix wurde zuletzt nicht ordnungsgemäß beendet. Die Zeilen der Datei, die "
+                     "damals geladen war (3 Prüfmittel), wurden jetzt gelöscht; was davon nicht "
+                     "übertragen war, ist nicht in der Datenbank. Bitte laden Sie die Datei erneut."),
+                   &itsSeen))
+            << told(itsSeen);
+    }
     const QStringList fileB{"DB-9001", "DB-9002", "DB-9005"};
     EXPECT_TRUE(testenv::waitFor([&] { return staged() == fileB; })) << staged().join(' ').toStdString();
 }

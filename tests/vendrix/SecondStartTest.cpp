@@ -212,7 +212,8 @@ TEST(VendrixSecondStart, AProgramOfAnotherUserIsNotHeard) {
 } // namespace
 
 // A run killed with its file's rows staged: the next start clears them and
-// says so, with what to do; a run that ended in order leaves no such word.
+// says so, with what to do, also where that run could not make its mark; a
+// run that ended in order cleared its own rows and leaves no such word.
 TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
     QFile::remove(vendrix::preferencesFilePath());
     QFile::remove(vtest::prefsFile("Tarvelo.preferences"));
@@ -245,17 +246,26 @@ TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
         const char* road;
         int signal;
         bool tells;
-        bool ownPid;  // the mark left names the next start's process id (a PID namespace, a pid reused)
-        bool runsNow; // another program of the folder holds the mark left: its rows stay
-        bool folder;  // a folder stands where the mark was (no file the start can open or make there)
-    } roads[] = {{"killed", SIGKILL, true, false, false, false},
-                 {"killed, its mark naming the next start's pid", SIGKILL, true, true, false, false},
-                 {"ended in order", SIGTERM, false, false, false, false},
-                 {"killed, a folder in its mark's place", SIGKILL, true, false, false, true},
-                 {"killed, another program holding its mark", SIGKILL, true, false, true, false}};
+        bool ownPid;   // the mark left names the next start's process id (a PID namespace, a pid reused)
+        bool runsNow;  // another program of the folder holds the mark left: its rows stay
+        bool folder;   // a folder stands where the mark was (no file the start can open or make there)
+        bool markless; // a folder stood in the mark's place while the run ran: it made no mark
+    } roads[] = {
+        {"killed", SIGKILL, true, false, false, false, false},
+        {"killed, its mark naming the next start's pid", SIGKILL, true, true, false, false, false},
+        {"ended in order", SIGTERM, false, false, false, false, false},
+        {"killed, having made no mark", SIGKILL, true, false, false, false, true},
+        {"ended in order, having made no mark", SIGTERM, false, false, false, false, true},
+        {"killed, a folder in its mark's place", SIGKILL, true, false, false, true, false},
+        {"killed, another program holding its mark", SIGKILL, true, false, true, false, false},
+    };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
         ASSERT_TRUE(waitFor([&] { return !QFileInfo::exists(lock); }));
+        if (road.markless) {
+            QFile::remove(mark);
+            ASSERT_TRUE(QDir().mkdir(mark));
+        }
         QProcess run;
         run.setProgram(QStringLiteral(TARVELO_BIN_DIR "/TarveloVendrix"));
         run.setArguments({labFile(QStringLiteral("crash.dat"), "DB-")});
@@ -269,9 +279,13 @@ TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
             run.kill();
             run.waitForFinished();
         }
-        ASSERT_EQ(stagedCount(), 3);
-        EXPECT_EQ(QFileInfo::exists(mark), road.tells);
-        if (road.tells) {
+        // An orderly end clears its own rows; a run cut off leaves them.
+        ASSERT_EQ(stagedCount(), road.tells ? 3 : 0);
+        EXPECT_EQ(QFileInfo::exists(mark), road.tells || road.markless);
+        if (road.markless) {
+            ASSERT_TRUE(QDir().rmdir(mark));
+        }
+        if (road.tells && !road.markless) {
             // Kept for the user alone, as the folder's other files.
             struct stat left {};
             ASSERT_EQ(::stat(QFile::encodeName(mark).constData(), &left), 0);
@@ -307,7 +321,8 @@ TEST(VendrixSecondStart, AStartAfterACrashSaysTheLoadedRowsWereCleared) {
         if (road.tells && !shown.isEmpty()) shown.removeFirst();
         EXPECT_EQ(shown, road.folder                   ? QStringList{cannotTell}
                          : road.tells && !road.runsNow ? QStringList{told}
-                                                       : QStringList{});
+                                                       : QStringList{})
+            << vtest::texts(responder).join(QLatin1Char('\n')).toStdString();
         vendrix::Event_Close();
         // The mark held stays its holder's; the folder, the user's.
         EXPECT_EQ(QFileInfo::exists(mark), road.runsNow || road.folder);

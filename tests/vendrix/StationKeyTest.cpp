@@ -4,6 +4,7 @@
 // workstation) neither clears nor books the first one's staged rows.
 #include "vendrix/VendrixTestSupport.h"
 
+#include "core/Log.h"
 #include "core/Paths.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
@@ -155,7 +156,8 @@ TEST_P(VendrixStationKey, AKeyAnotherProgramHoldsFailsTheConnectAndClearsNothing
 }
 
 // The holder's end, a crash included, ends its claim: the next start takes
-// the key and works as ever, clearing the rows left from before.
+// the key and works as ever, clearing the rows left from before; rows no
+// orderly end cleared are told as a cut-off run's.
 TEST_P(VendrixStationKey, AHoldersEndFreesTheKey) {
     vtest::Database db(GetParam());
     vtest::stage(db, {.dataId = 1, .ident = QStringLiteral("G-1")});
@@ -165,7 +167,11 @@ TEST_P(VendrixStationKey, AHoldersEndFreesTheKey) {
     other.crash();
     responder.shown.clear();
     EXPECT_EQ(db.connect(), 0);
-    EXPECT_TRUE(vtest::texts(responder).isEmpty()) << vtest::texts(responder).join('|').toStdString();
+    EXPECT_EQ(
+        vtest::texts(responder),
+        QStringList{u("TarveloVendrix wurde zuletzt nicht ordnungsgemäß beendet. Die Zeilen der Datei, die "
+                      "damals geladen war (1 Prüfmittel), wurden jetzt gelöscht; was davon nicht übertragen "
+                      "war, ist nicht in der Datenbank. Bitte laden Sie die Datei erneut.")});
     EXPECT_TRUE(vtest::stagedRows(db).isEmpty());
 }
 
@@ -420,8 +426,19 @@ TEST(VendrixStationKeyFile, AHolderOnAnotherComputerIsNamed) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("4242\nTarveloVendrix\nwerkbank-7\n");
     f.close();
+    QFile log(logFilePath());
+    const qint64 from = log.exists() ? log.size() : 0;
     EXPECT_EQ(db.connect(), 1);
     EXPECT_EQ(vtest::texts(responder), QStringList{refusal(0, QStringLiteral("werkbank-7"), true)});
+    // The log in English, whatever the user reads.
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(log.seek(from));
+    const QString logged = QString::fromUtf8(log.readAll());
+    log.close();
+    EXPECT_TRUE(logged.contains(QStringLiteral("TarveloVendrix: the station key is held on the computer "
+                                               "\"werkbank-7\"; this start is refused")))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(u("auf dem Rechner"))) << logged.toStdString();
     // Not touched for an hour: its program no longer speaks, and the refusal
     // says so and which file to delete once it no longer runs there.
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));

@@ -2232,7 +2232,11 @@ TEST_P(VendrixTransferServer, AGaugeAnotherDeskHoldsIsBookedOnceItLetsGo) {
     EXPECT_TRUE(stopBoxes(responder).isEmpty()) << stopBoxes(responder).join('|').toStdString();
     QFile log(logFilePath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("clash with another desk, attempt 1"));
+    const QString logged = QString::fromUtf8(log.readAll());
+    // In English, whatever the user reads.
+    EXPECT_TRUE(logged.contains("Transfer not saved: clash with another desk, attempt 1"))
+        << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QString::fromUtf8("Übertragung nicht gespeichert"))) << logged.toStdString();
 }
 
 // The transfer's first reads over every staged row and value (which rows
@@ -2785,7 +2789,8 @@ TEST_F(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnd
     EXPECT_EQ(line, u("Das Programm wird nach dem laufenden Prüfmittel beendet; die übrigen Prüfmittel "
                       "werden nicht übertragen. Bitte warten..."));
     EXPECT_TRUE(!window || !window->isVisible());
-    // Stopped between rows: each gauge made stands with its booking, the rest waits staged.
+    // Stopped between rows: each gauge made stands with its booking; the end
+    // in order clears the staged rows, and the note tells the next start the rest.
     const int made = db->field("select count(*) from artikel where ident_nr like 'NEU-%'").toInt();
     EXPECT_GE(made, 1);
     EXPECT_LT(made, 30);
@@ -2793,7 +2798,7 @@ TEST_F(VendrixTransferWindow, TheCloseBoxDuringATransferStopsItBetweenRowsAndEnd
         db->field("select count(*) from artikel a where ident_nr like 'NEU-%' and not exists "
                   "(select 1 from vorgang v where v.artikel_id = a.artikel_id and v.vorgangart_id = 8)"),
         "0");
-    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "33");
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where stationkey = 'desk-a'"), "0");
     // Kept for the next start, which says what was booked of the rows to book, the red ones apart.
     const std::optional<vendrix::InterruptedTransfer> kept = vendrix::takeInterruptedTransfer();
     ASSERT_TRUE(kept.has_value());

@@ -44,7 +44,7 @@ enum class Found {
 // only with a change that stands. With an ident, only while the id still
 // holds that gauge; with a state shown, only while the gauge still has it.
 // Index rows as `index` adds them, or all of the gauge's.
-Found changeState(const QString& title, int id, const QList<int>& from, int to, const QString& date,
+Found changeState(const newids::Title& title, int id, const QList<int>& from, int to, const QString& date,
                   const std::function<void(StatementGroup&)>& index, const std::optional<QString>& ident = {},
                   std::optional<int> stateShown = {}) {
     Found found = Found::Failed;
@@ -95,8 +95,7 @@ Found changeState(const QString& title, int id, const QList<int>& from, int to, 
 // changed since is refused in words (true: told).
 bool toMobile(int id, const QString& ident, const QString& date, std::optional<int> stateShown = {},
               bool* refused = nullptr) {
-    const Found found =
-        changeState(deEn("Mobil setzen", "Set mobile"), id, {1}, 7, date, {}, ident, stateShown);
+    const Found found = changeState({"Mobil setzen", "Set mobile"}, id, {1}, 7, date, {}, ident, stateShown);
     if (refused) *refused = found == Found::Refused;
     if (found == Found::Gone) return false;
     if (found == Found::Kept && core().metasearchtab) CreateMetasearchDataItem(id);
@@ -132,7 +131,7 @@ void MobileAddItem(int artikelId, const QString& identShown, std::optional<int> 
 
 void MobileReset(int artikelId) {
     try {
-        changeState(deEn("Mobile Prüfmittel zurücksetzen", "Reset mobile gages"), artikelId, {7, 8}, 1,
+        changeState({"Mobile Prüfmittel zurücksetzen", "Reset mobile gages"}, artikelId, {7, 8}, 1,
                     changeDate(), {});
     } catch (const trvdb::NilObjectException&) {
         otherdesk::releaseLocks();
@@ -200,7 +199,7 @@ void classMobileResetAll::Event_Run() {
         for (int id : ids) {
             if (!database.holds()) return;
             // Only row 10 (the state) of the index is written, and only where the index is kept.
-            changeState(deEn("Mobile Prüfmittel zurücksetzen", "Reset mobile gages"), id, {7, 8}, 1, date,
+            changeState({"Mobile Prüfmittel zurücksetzen", "Reset mobile gages"}, id, {7, 8}, 1, date,
                         [id](StatementGroup& index) {
                             if (core().metasearchtab)
                                 index.add(QStringLiteral("update metasearch set metadata='1' where"

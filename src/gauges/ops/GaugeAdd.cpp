@@ -140,7 +140,7 @@ AddedGauge AddPM(const GaugeFields& f, int editbutton, int sourceId, const QStri
         // first, the group is rolled back and built again with fresh ids.
         int vorgangId = 0;
         int newId = 0;
-        const bool stored = newids::retryClashes(title, [&] {
+        const bool stored = newids::retryClashes(newids::Title(title, QStringLiteral("Add Gage")), [&] {
             newId = newids::largestPlusOne("select max(artikel_id) from artikel");
             vorgangId = newids::largestPlusOne("select max(vorgang_id) from vorgang");
             const int kostenId = newids::largestPlusOne("select max(kosten_id) from kosten");

@@ -390,7 +390,7 @@ EditedGauge EditPM(const GaugeFields& fields, const GaugeAsRead& read, int artik
     try {
         // A lock the server gave up for a deadlock: the save, its reads
         // included, runs again.
-        newids::retryClashes(deEn("Prüfmitteldaten ändern", "Modify gage data"), [&] {
+        newids::retryClashes({"Prüfmitteldaten ändern", "Modify gage data"}, [&] {
             result = EditedGauge{};
             editPM(fields, read, artikelId, asked, result);
             return result.stood;

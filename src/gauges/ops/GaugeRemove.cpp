@@ -77,7 +77,7 @@ bool DeletePM(int g, bool* goneMeanwhile, const std::optional<QString>& identSho
         // first read, so the other program's booking waits for the commit.
         // A read the server gave up for a deadlock runs again with the rest
         // of the attempt.
-        return newids::retryClashes(deEn("Prüfmittel löschen", "Delete gage"), [&] {
+        return newids::retryClashes({"Prüfmittel löschen", "Delete gage"}, [&] {
             // The first read takes the file's write lock; on a server it locks the gauge's row.
             const std::optional<QStringList> gauge = otherdesk::lockedRow(
                 QStringLiteral("select ident_nr from artikel where artikel_id = ?"), {g});
@@ -145,7 +145,7 @@ bool DeletePM(int g, bool* goneMeanwhile, const std::optional<QString>& identSho
 bool DeleteArchiv(int artikelId, const std::optional<QString>& identShown) {
     try {
         bool gone = false;
-        const bool stood = newids::retryClashes(deEn("Prüfmittel löschen", "Delete gage"), [&] {
+        const bool stood = newids::retryClashes({"Prüfmittel löschen", "Delete gage"}, [&] {
             // The archived gauge the window listed, locked until the commit:
             // another desk may have deleted it, and an older program given
             // its id to a new gauge, meanwhile.
@@ -203,7 +203,7 @@ bool ArchiviereArtikel(int artikelId, const QString& remark, const std::optional
         const QString d = gauges::todayText();
         int n = 0;
         bool gone = false;
-        const bool stood = newids::retryClashes(deEn("Prüfmittel archivieren", "Archive gage"), [&] {
+        const bool stood = newids::retryClashes({"Prüfmittel archivieren", "Archive gage"}, [&] {
             // The gauge as it stands, locked until the commit: a gauge
             // scrapped meanwhile is not scrapped again, and another gauge
             // under the id is not the one the wizard named.

@@ -15,6 +15,7 @@
 bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fields, const QString& ident,
                       const QString& stepName) {
     const QString title = gauges::deEn("Vorgabewerte", "Standard values");
+    const newids::Title retried(title, QStringLiteral("Standard values"));
     QStringList columns;
     for (const otherdesk::Field& f : fields)
         columns << f.column;
@@ -23,7 +24,7 @@ bool EditVorgabewerte(int g, int step, const std::vector<otherdesk::Field>& fiel
         return false;
     }
     try {
-        return newids::retryClashes(title, [&] {
+        return newids::retryClashes(retried, [&] {
             if (!otherdesk::gaugeAsShown(g, ident)) {
                 otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
                                          otherdesk::gaugeSubjectEn(ident));
@@ -74,10 +75,11 @@ bool StoreBetrag(const QString& amountCents, int kostenId, int vorgangId, int ar
     const qint64 cents = amountCents.trimmed().toLongLong(&whole);
     if (!whole) return false; // the tab hands whole cents only
     const QString title = gauges::deEn("Kosten", "Expenses");
+    const newids::Title retried(title, QStringLiteral("Expenses"));
     const QString subjectDe = QString::fromUtf8("Der Kosteneintrag"),
                   subjectEn = QStringLiteral("The cost entry");
     try {
-        newids::retryClashes(title, [&] {
+        newids::retryClashes(retried, [&] {
             // The entry's ids may have gone to another desk's new gauge.
             if (!otherdesk::gaugeAsShown(artikelId, ident)) {
                 otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),

@@ -78,7 +78,7 @@ bool editKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& read,
         otherdesk::tellNothingToSave(title.pick());
         return false;
     }
-    return newids::retryClashes(title.pick(), [&] {
+    return newids::retryClashes({title.german, title.english}, [&] {
         const std::optional<QStringList> row = lockedStep(katalogId, pos);
         if (!row) {
             otherdesk::refuseDeleted(title.pick(), de, en);
@@ -120,7 +120,7 @@ bool deleteKatalogPos(int katalogId, int pos, int stepId, const KatalogStep& rea
     const Text2 title{"Löschen", "Delete"};
     bool deleted = false;
     runLoader("DeleteKatalogPos", [&] {
-        deleted = newids::retryClashes(title.pick(), [&] {
+        deleted = newids::retryClashes({title.german, title.english}, [&] {
             const std::optional<QStringList> row = lockedStep(katalogId, pos);
             if (!row || !sameStep(*row, stepId, katalogName) || row->value(0) != read.hint ||
                 row->value(1) != read.reference) {

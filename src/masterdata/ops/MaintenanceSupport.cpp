@@ -84,7 +84,7 @@ AddStep decideAdd(int count, const QString& name, const Text2& title, const Text
 
 bool insertNew(const Text2& title, int& counter, const char* largestQuery,
                const std::function<bool(int id)>& insert) {
-    return newids::retryClashes(title.pick(), [&] {
+    return newids::retryClashes({title.german, title.english}, [&] {
         counter = std::max(counter + 1, newids::largestPlusOne(largestQuery));
         return insert(counter);
     });

@@ -414,7 +414,7 @@ EditStep writeOnto(Kind kind, const KindRow& k, const std::vector<otherdesk::Fie
         columns << f.column;
     const QString table = QString::fromLatin1(k.table), idColumn = QString::fromLatin1(k.idColumn);
     EditStep step = EditStep::Stop;
-    newids::retryClashes(k.editTitle.pick(), [&] {
+    newids::retryClashes({k.editTitle.german, k.editTitle.english}, [&] {
         step = EditStep::Stop;
         const std::optional<QStringList> row =
             otherdesk::lockedRow(QStringLiteral("select %1 from %2 where %3 = ?")
@@ -582,7 +582,7 @@ bool deleteEntry(Kind kind, int id, const Entry& read) {
         // one that decides is read again in the delete's group.
         if (refuseInUse(k.inUse(id))) return;
         const Text2 title{"Löschen", "Delete"};
-        deleted = newids::retryClashes(title.pick(), [&] {
+        deleted = newids::retryClashes({title.german, title.english}, [&] {
             QStringList columns;
             std::vector<Field> shownFields;
             for (const Column& c : k.columns) {

@@ -49,7 +49,7 @@ bool assignMerkmale(int artikelartId, const QString& typeName, const std::vector
     if (added.empty() && removed.empty()) return true;
     const bool german = core().sprachversion == 0;
     const QString title = german ? QStringLiteral("Merkmale") : QStringLiteral("Properties");
-    return newids::retryClashes(title, [&] {
+    return newids::retryClashes(newids::Title(title, QStringLiteral("Properties")), [&] {
         if (!otherdesk::lockedRow(
                 QStringLiteral("select artikelart_id from artikelart where artikelart_id = ?"),
                 {artikelartId})) {
@@ -154,7 +154,7 @@ bool saveMerkmalValues(int artikelId, const QString& ident, const std::vector<Me
         return de ? QStringLiteral("Das Merkmal %1 des Prüfmittels %2").arg(v.name, ident)
                   : QStringLiteral("The property %1 of the gage %2").arg(v.name, ident);
     };
-    return newids::retryClashes(title, [&] {
+    return newids::retryClashes(newids::Title(title, QStringLiteral("Properties")), [&] {
         if (!otherdesk::gaugeAsShown(artikelId, ident)) {
             otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
                                      otherdesk::gaugeSubjectEn(ident));
@@ -200,7 +200,7 @@ namespace {
 bool onShownGauge(int artikelId, const QString& ident, const std::function<bool(StatementGroup&)>& build) {
     const QString title =
         core().sprachversion == 0 ? QStringLiteral("Merkmale") : QStringLiteral("Properties");
-    return newids::retryClashes(title, [&] {
+    return newids::retryClashes(newids::Title(title, QStringLiteral("Properties")), [&] {
         if (!otherdesk::gaugeAsShown(artikelId, ident)) {
             otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
                                      otherdesk::gaugeSubjectEn(ident));

@@ -433,7 +433,7 @@ bool onTheCheckShown(int vorgangId, int artikelId, const QString& ident, const Q
                      const trvdb::Params& params, const char* operation) {
     const QString title = deEn("Messwerte", "Measured values");
     try {
-        return newids::retryClashes(title, [&] {
+        return newids::retryClashes(newids::Title(title, QStringLiteral("Measured values")), [&] {
             const bool shown =
                 otherdesk::gaugeAsShown(artikelId, ident) &&
                 !otherdesk::sharedRows(
@@ -492,7 +492,7 @@ void ResetratingExceptions() {
              "Please try once more when it has finished."),
     };
     newids::retryClashes(
-        deEn("Bewertungsausnahmen zurücksetzen", "Reset rating exceptions"),
+        {"Bewertungsausnahmen zurücksetzen", "Reset rating exceptions"},
         [] {
             StatementGroup group(core().netdb);
             group.add(QStringLiteral("update vorgangpos set rating_yn = 1"));

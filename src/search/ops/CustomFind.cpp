@@ -42,7 +42,9 @@ CustomFindAdded customfind::add(const QString& name, int due) {
     }
     // The id read at the insert: another desk may have added a set since.
     const bool created = newids::retryClashes(
-        c.sprachversion == 0 ? QStringLiteral("Benutzerdefinierte Suche") : QStringLiteral("Custom findset"),
+        newids::Title(c.sprachversion == 0 ? QStringLiteral("Benutzerdefinierte Suche")
+                                           : QStringLiteral("Custom findset"),
+                      QStringLiteral("Custom findset")),
         [&] {
             const int fresh =
                 std::max(id, newids::largestPlusOne("select max(customfind_id) from customfind"));

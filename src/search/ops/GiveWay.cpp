@@ -357,7 +357,7 @@ int searchops::stepBesideTheLoop(bool beside, const std::function<int(const Read
     if (newids::retrying()) return stepOnce(beside, work);
     int n = 0;
     std::optional<trvdb::DbError> last;
-    const bool stood = retryJobStep(QStringLiteral("job step"), [&] {
+    const bool stood = retryJobStep(newids::Title::named(QStringLiteral("job step")), [&] {
         try {
             n = stepOnce(beside, work);
         } catch (const newids::Clash& clash) {
@@ -466,7 +466,7 @@ QString searchops::waitingForDesksText() {
     return waits::waitingForDesksText();
 }
 
-bool searchops::retryJobStep(const QString& title, const std::function<bool()>& attempt) {
+bool searchops::retryJobStep(const newids::Title& title, const std::function<bool()>& attempt) {
     if (newids::retrying()) return attempt();
     JobPatience* job = patienceAround();
     const qint64 since = job ? job->since_ : steadyMs();
@@ -492,7 +492,7 @@ bool searchops::retryJobStep(const QString& title, const std::function<bool()>& 
             held = newids::otherProgramHeld(core().netdb, last);
             logLine((held ? QStringLiteral("%1: the file is held by another program, attempt %2: %3")
                           : QStringLiteral("%1: clash with another desk, attempt %2: %3"))
-                        .arg(title)
+                        .arg(title.logged)
                         .arg(n)
                         .arg(last.message));
         } catch (...) {
@@ -515,7 +515,7 @@ bool searchops::retryJobStep(const QString& title, const std::function<bool()>& 
     logLine((held
                  ? QStringLiteral("%1: given up after %2 attempts, the file held by another program: %3 [%4]")
                  : QStringLiteral("%1: given up after %2 clashes: %3 [%4]"))
-                .arg(title)
+                .arg(title.logged)
                 .arg(n)
                 .arg(last.message, last.statement));
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NewIds.h"
 #include "db/Connection.h"
 
 #include <QStringList>
@@ -73,7 +74,7 @@ struct StepLeft {
 // another's attempt it runs once and the clash goes to that attempt. The
 // other program's lock on the file is waited for the same way, with words
 // that name it; newids::otherProgramHeld tells such a giving up apart.
-bool retryJobStep(const QString& title, const std::function<bool()>& attempt);
+bool retryJobStep(const newids::Title& title, const std::function<bool()>& attempt);
 
 // The longest stretch, in ms, in which a job's step keeps trying beside
 // other desks' locks while nothing of the job stands (half a minute); tests
@@ -103,7 +104,7 @@ class JobPatience {
     void allowNarrowing(bool allowed) { narrows_ = allowed; }
 
   private:
-    friend bool retryJobStep(const QString&, const std::function<bool()>&);
+    friend bool retryJobStep(const newids::Title&, const std::function<bool()>&);
     JobPatience* outer_ = nullptr;
     qint64 since_ = 0;
     // The caller's state this patience is set in, and what it held before.

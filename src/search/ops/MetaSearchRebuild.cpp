@@ -80,7 +80,7 @@ enum class Step { Stood, Refused, Left };
 // Refused: told as SQLEXE tells it; Left: the patience ran out, nothing told.
 Step recordStep(const QString& title, const std::function<void(StatementGroup&)>& fill) {
     bool refused = false;
-    const bool stood = searchops::retryJobStep(title, [&] {
+    const bool stood = searchops::retryJobStep(newids::Title(title, QStringLiteral("Search index")), [&] {
         refused = false;
         StatementGroup group(core().netdb);
         fill(group);
@@ -325,7 +325,7 @@ void CreateMetasearchData(bool finishing) {
             const Chunk chunk(ids);
             // A group refused otherwise has been told as SQLEXE tells it.
             bool refused = false;
-            if (!searchops::retryJobStep(title, [&] {
+            if (!searchops::retryJobStep(newids::Title(title, QStringLiteral("Search index")), [&] {
                     const bool stood = beside ? rewriteChunkBeside(*beside, chunk) : rewriteChunkHere(chunk);
                     refused = !stood;
                     return stood;

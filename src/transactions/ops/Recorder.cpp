@@ -292,7 +292,7 @@ bool guarded(const QString& name, const std::function<bool()>& body) {
     try {
         // New ids another desk took meanwhile: the whole transaction, its
         // reads included, runs again.
-        stood = newids::retryClashes(deEn("Vorgang nicht gespeichert", "Transaction not saved"), body);
+        stood = newids::retryClashes({"Vorgang nicht gespeichert", "Transaction not saved"}, body);
     } catch (const NilCursor& nil) {
         showStop(QStringLiteral("Error NIL Cursor"),
                  QStringLiteral("Error %1%2: Nil cursor").arg(name).arg(nil.number));

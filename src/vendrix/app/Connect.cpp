@@ -217,6 +217,13 @@ void unmarkRun() {
     ::close(std::exchange(held, -1));
 }
 
+// Whether this run took the key's staged rows on its connection as its
+// own: those its orderly end clears.
+bool& ownsStagedRows() {
+    static bool owns = false;
+    return owns;
+}
+
 // Steps 4 to 10 of every connect, on the connection just opened.
 int checkDatabase(trvdb::Connection& c, const Texts& t) {
     const connectsteps::Tables tables = connectsteps::tablesOf(c);
@@ -260,14 +267,16 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
     // Any staged table of this installation's: values or results left
     // without their staged gauge are cleared too.
     const EarlierRun earlier = takeRunMark();
+    ownsStagedRows() = false;
     if (earlier == EarlierRun::Running) {
         // Another program of this folder runs now: its rows are its own.
         logLine(QStringLiteral("TarveloVendrix runs already with the mark %1; the staged rows are kept")
                     .arg(runMarkPath()));
     } else if (anyOwnStagedRows()) {
         const int gauges = countOwnStagedRows();
-        // A run that ended in order had its file's rows before the user; one
-        // cut off left them unseen, so the user is told to load it again.
+        // An orderly end clears its own rows: rows left without a mark come
+        // from a run cut off that could not make its mark. Either way they
+        // were left unseen, so the user is told to load the file again.
         const bool cleared = DeleteOldImportdata();
         if (cleared && earlier == EarlierRun::Unknown && gauges > 0)
             say([&] {
@@ -291,7 +300,7 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
                     .arg(gauges)
                     .arg(QDir::toNativeSeparators(runMarkPath()));
             });
-        if (cleared && earlier == EarlierRun::CutOff && gauges > 0)
+        if (cleared && earlier != EarlierRun::Unknown && gauges > 0)
             say([&] {
                 return deEn("TarveloVendrix wurde zuletzt nicht ordnungsgemäß beendet. Die Zeilen der Datei, "
                             "die "
@@ -321,6 +330,7 @@ int checkDatabase(trvdb::Connection& c, const Texts& t) {
                 QStringLiteral("%1: version row 5: %2").arg(QLatin1String(t.name), group.error().message));
         App.ratingtype = 1;
     }
+    ownsStagedRows() = earlier != EarlierRun::Running;
     return 0;
 }
 
@@ -584,7 +594,22 @@ void countBooking() {
 void Event_Close() {
     trvdb::Connection* c = App.connectionFor(App.netdb);
     const bool onTheFile = App.netdb == 0 && c && c->isOpen();
-    // The session's end gives its lock up: no statement to a server that may be gone.
+    // Its own staged rows go with an orderly end: rows the next start finds
+    // are a run's cut off, whether or not it could make its mark. No box: a
+    // server gone fails the group, and the next start tells of the rows.
+    if (c && c->isOpen() && std::exchange(ownsStagedRows(), false)) {
+        trvdb::TransactionGuard group(*c);
+        bool cleared = true;
+        for (const char* table : {"vendrixdaten", "vendrixdatenpos", "vendrixvorgang"})
+            cleared =
+                cleared &&
+                group.execute(QStringLiteral("delete from %1 where stationkey = ?").arg(QLatin1String(table)),
+                              {App.stationkey});
+        if (!cleared || !group.commit())
+            logLine(QStringLiteral("the staged rows of this run cannot be cleared at its end: %1")
+                        .arg(group.error().message));
+    }
+    // The session's end gives its lock up.
     if (c) c->close();
     releaseStationKey();
     const int booked = std::exchange(bookingsOfThisRun(), 0);

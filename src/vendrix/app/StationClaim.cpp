@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <cerrno>
@@ -160,7 +161,15 @@ QString adviceForAHolderThatRuns(bool elsewhere) {
         .arg(keyFile);
 }
 
-void refuse(const QString& holder, const QString& heard, const QString& advice) {
+// The holder is named in the user's words on the screen, in English in the log.
+using Holder = std::function<QString()>;
+
+Holder onComputerNamed(const QString& host) {
+    return [host] { return onComputer(host); };
+}
+
+void refuse(const Holder& named, const QString& heard, const QString& advice) {
+    const QString holder = named();
     claim().refused = true;
     const QString text =
         deEn("Der Arbeitsplatzschlüssel dieser Installation ist schon in Gebrauch: TarveloVendrix arbeitet "
@@ -171,7 +180,8 @@ void refuse(const QString& holder, const QString& heard, const QString& advice) 
              "heard from there: %2). So that no two programs work on the same transfer data, TarveloVendrix "
              "does not start here. %3")
             .arg(holder, heard, advice);
-    logLine(QStringLiteral("TarveloVendrix: the station key is held %1; this start is refused").arg(holder));
+    logLine(QStringLiteral("TarveloVendrix: the station key is held %1; this start is refused")
+                .arg(inEnglish(named)));
     // This run does not go on: a start meanwhile is not kept waiting for it.
     giveUp();
     controls::msgBox(text);
@@ -188,7 +198,7 @@ bool quieterThanARunningHolder(qint64 quiet) {
 // (it speaks every quarter of the timeout) has gone without a word, and the
 // server ends its session in time. One heard from a while ago may be either:
 // both are told, each with what to do.
-void refuseForServer(const QString& holder, bool elsewhere, std::optional<qint64> quiet) {
+void refuseForServer(const Holder& holder, bool elsewhere, std::optional<qint64> quiet) {
     const int timeout = claim().timeout;
     if (!quiet) {
         refuse(holder, deEn("unbekannt", "unknown"), adviceForAHolderThatRuns(elsewhere));
@@ -302,7 +312,7 @@ void refuseForFile(QLockFile& lock) {
     QString host, program;
     lock.getLockInfo(&pid, &host, &program);
     const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
-    const QString holder = onComputer(here ? QSysInfo::machineHostName() : host);
+    const Holder holder = onComputerNamed(here ? QSysInfo::machineHostName() : host);
     // The lock is there for a process that runs on this computer now.
     if (here) {
         refuse(holder, ago(0), adviceForAHolderThatRuns(false));
@@ -407,10 +417,14 @@ bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c) {
         conn.endIdleReads();
         if (other.host.isEmpty()) {
             // Not known to be another computer: no new key is advised.
-            refuseForServer(deEn("auf einem Rechner, den der Server nicht nennt (Verbindung %1)",
-                                 "on a computer the server does not name (connection %1)")
-                                .arg(*holder),
-                            false, other.quiet);
+            const QString connection = *holder;
+            refuseForServer(
+                [connection] {
+                    return deEn("auf einem Rechner, den der Server nicht nennt (Verbindung %1)",
+                                "on a computer the server does not name (connection %1)")
+                        .arg(connection);
+                },
+                false, other.quiet);
             return false;
         }
         QString host = other.host;
@@ -418,12 +432,13 @@ bool claimStationKey(const std::shared_ptr<trvdb::Connection>& c) {
         const bool here = host == sessionOf(conn, QStringLiteral("connection_id()"), {}).host;
         if (here) host = QSysInfo::machineHostName();
         conn.endIdleReads();
-        refuseForServer(onComputer(host), !here, other.quiet);
+        refuseForServer(onComputerNamed(host), !here, other.quiet);
         return false;
     }
     conn.endIdleReads();
     logLine(QStringLiteral("TarveloVendrix: the station key's lock changed hands while it was claimed"));
-    refuseForServer(deEn("auf einem anderen Rechner", "on another computer"), true, std::nullopt);
+    refuseForServer([] { return deEn("auf einem anderen Rechner", "on another computer"); }, true,
+                    std::nullopt);
     return false;
 }
 
@@ -457,7 +472,7 @@ bool claimStationKeyFile(const QString& databaseFile) {
         // Another name of the file (a hard link in another folder): the
         // system keeps that lock for a process that runs now.
         taken.clear();
-        refuse(onComputer(QSysInfo::machineHostName()), ago(0), adviceForAHolderThatRuns(false));
+        refuse(onComputerNamed(QSysInfo::machineHostName()), ago(0), adviceForAHolderThatRuns(false));
         return false;
     case OnTheFile::NotKept:
         logLine(QStringLiteral("TarveloVendrix: the system keeps no lock on %1; a second program with this "

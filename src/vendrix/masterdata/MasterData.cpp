@@ -126,7 +126,8 @@ void UpdateGenericKatalog(bool asAJobsStep) {
             return newids::reportRefused(kind, error);
         };
         const QString title = QStringLiteral("UpdateGenericKatalog");
-        return asAJobsStep ? searchops::retryJobStep(title, attempt) : newids::retryClashes(title, attempt);
+        return asAJobsStep ? searchops::retryJobStep(newids::Title::named(title), attempt)
+                           : newids::retryClashes(newids::Title::named(title), attempt);
     });
 }
 
@@ -316,7 +317,7 @@ int addExternal(const NewExternalRow& t, const QString& name, int importType, co
             controls::msgBox(t.existsText);
             return 1;
         }
-        const bool added = newids::retryClashes(t.addedText, [&] {
+        const bool added = newids::retryClashes(newids::Title(t.addedText, QLatin1String(t.label)), [&] {
             const int id = newids::largestPlusOne(QStringLiteral("select max(%1) from %2")
                                                       .arg(QLatin1String(t.idColumn), QLatin1String(t.table))
                                                       .toLatin1()
@@ -398,7 +399,7 @@ int GetPMTyp(const QString& ident) {
         }
         if (interval < 1) interval = 12;
         int id = 0;
-        const bool added = newids::retryClashes(QStringLiteral("GetPMTyp"), [&] {
+        const bool added = newids::retryClashes(newids::Title::named(QStringLiteral("GetPMTyp")), [&] {
             id = newids::largestPlusOne("select max(artikelart_id) from artikelart");
             return core().SQLEXE(
                 core().netdb,
@@ -437,7 +438,7 @@ int GetHersteller(const QString& ident) {
             return 0;
         }
         int id = 0;
-        const bool added = newids::retryClashes(QStringLiteral("GetHersteller"), [&] {
+        const bool added = newids::retryClashes(newids::Title::named(QStringLiteral("GetHersteller")), [&] {
             id = newids::largestPlusOne("select max(hersteller_id) from hersteller");
             return core().SQLEXE(
                 core().netdb,

@@ -339,7 +339,7 @@ RangeOutcome bookRange(const std::vector<StagedRow>& rows, const TransferInput& 
         // Clashing past the job's patience, the rows go alone: one row locks
         // less than a range, and a row that clashes too stops the run in its words.
         const bool stood =
-            searchops::retryJobStep(deEn("Übertragung nicht gespeichert", "Transfer not saved"), [&] {
+            searchops::retryJobStep({"Übertragung nicht gespeichert", "Transfer not saved"}, [&] {
                 last = {};
                 try {
                     return wholeRow(beside, [&](trvdb::TransactionGuard& guard) {

@@ -162,7 +162,7 @@ RowOutcome TransferRun::transferRow(const StagedRow& row) {
         trvdb::DbError last;
         bool clashed = false;
         const bool stood =
-            searchops::retryJobStep(deEn("Übertragung nicht gespeichert", "Transfer not saved"), [&] {
+            searchops::retryJobStep({"Übertragung nicht gespeichert", "Transfer not saved"}, [&] {
                 clashed = false;
                 try {
                     return wholeRow(beside, attempt);
