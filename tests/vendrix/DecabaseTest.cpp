@@ -534,10 +534,10 @@ TEST_P(DecabaseLoad, ACustomerNumberWithWhiteSpaceAfterItIsThePresetOne) {
 }
 
 // A load begun inside a turn of the loop of a caller that holds a group (a
-// job started in another job's turn) cannot wait for that group: it is
-// refused and told, and nothing of it is written, so the holder's commit
-// keeps only its own row and the last load stands as it was.
-TEST_P(DecabaseLoad, ALoadInsideATurnOfAnotherCallersGroupWritesNothing) {
+// job started in another job's turn) cannot run inside that group: it waits
+// for the group's end and then loads, so the holder's commit keeps only its
+// own row and the load is not refused.
+TEST_P(DecabaseLoad, ALoadBegunInsideATurnOfAnotherCallersGroupRunsOnceItHasEnded) {
     ASSERT_TRUE(load(fixture("three.dat")));
     const QStringList before = vtest::stagedRows(*db);
     ASSERT_FALSE(before.isEmpty());
@@ -549,14 +549,16 @@ TEST_P(DecabaseLoad, ALoadInsideATurnOfAnotherCallersGroupWritesNothing) {
     f.close();
     responder.shown.clear();
     bool started = false;
-    EXPECT_TRUE(vtest::insideATurnOfAnotherCallersGroup([&] { started = load(path); }));
+    EXPECT_TRUE(
+        vtest::insideATurnOfAnotherCallersGroup([&] { started = vendrix::OpenDecabaseDATDrop(path); }));
     EXPECT_TRUE(started);
-    EXPECT_TRUE(vtest::texts(responder).join('|').contains(vtest::busyWords()))
+    EXPECT_TRUE(controls::waitForAllJobs());
+    EXPECT_FALSE(vtest::texts(responder).join('|').contains(vtest::busyWords()))
         << vtest::texts(responder).join('|').toStdString();
     // Another desk's reads.
     EXPECT_EQ(db->field("select count(*) from merkmale where merkmal_id = 77"), "1");
-    EXPECT_EQ(vtest::stagedRows(*db), before);
-    EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = 'G-40'"), "0");
+    EXPECT_NE(vtest::stagedRows(*db), before);
+    EXPECT_EQ(db->field("select count(*) from vendrixdaten where pmidentnr = 'G-40'"), "1");
 }
 
 // The program's end asked for during a load (a TERM, the window's close):
