@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace newids {
@@ -188,10 +189,14 @@ bool retryClashes(const QString& title, const std::function<bool()>& attempt, bo
     // A window's action: its whole wait for other desks is bounded, the wait
     // box stays across its attempts and pauses.
     const bool window = tellGivingUp && !heldBy;
-    const trvdb::WaitingAction waiting(window ? policy : nullptr, waits::waitingForDesksText());
+    std::optional<trvdb::WaitingAction> waiting;
+    // The box's words are the policy's: the record named when it shows.
+    waiting.emplace(window ? policy : nullptr, QString());
     QElapsedTimer since;
     since.start();
     const auto tell = [&](const QString& text, const QString& own) {
+        // The wait box goes before the refusal shows, not behind it.
+        waiting.reset();
         if (tellGivingUp) showStop(title, own.isEmpty() ? text : own);
     };
     bool waitOut = false;

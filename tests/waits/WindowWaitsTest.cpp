@@ -10,6 +10,7 @@
 #include "controls/Progress.h"
 #include "core/LoopWaits.h"
 #include "db/SqliteConnection.h"
+#include "mainwindow/HListbox.h"
 #include "mainwindow/Window1.h"
 
 #include <QDialog>
@@ -82,6 +83,22 @@ class WhileWaiting {
     QTimer poll_;
     QWidget* clicked_;
     bool done_ = false;
+};
+
+// Whether the wait box was still on screen when a box was told; the boxes
+// go on to the fixture's responder.
+class BoxesBehindTheWait : public controls::DialogResponder {
+  public:
+    explicit BoxesBehindTheWait(controls::DialogResponder* next) : next_(next), scope_(this) {}
+    QVariant respond(const controls::DialogRequest& request) override {
+        if (QDialog* box = waits::waitBox(); box && box->isVisible()) waitBoxBehind = true;
+        return next_->respond(request);
+    }
+    bool waitBoxBehind = false;
+
+  private:
+    controls::DialogResponder* next_;
+    controls::ScopedResponder scope_;
 };
 
 class WindowWaits : public TransactionDb {
@@ -262,9 +279,11 @@ TEST_P(WindowWaits, ASaveHeldPastTheBoundOrCancelledIsRefusedAndKeepsTheEntries)
         responder.shown.clear();
         QElapsedTimer took;
         took.start();
+        BoxesBehindTheWait told(&responder);
         QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
         controls::waitForAllJobs(20000);
         ASSERT_TRUE(meanwhile.seen());
+        EXPECT_FALSE(told.waitBoxBehind) << "the wait box stood behind the refusal";
         EXPECT_LT(loop.longest(), 100);
         EXPECT_EQ(shownTexts(), (QStringList{u(kSaveQuestion), tc.words}));
         if (tc.cancel) {
@@ -293,11 +312,14 @@ TEST_P(WindowWaits, ALockWaitsBesideTheLoopThenStoresOrIsRefused) {
             if (letGo) release();
         });
         responder.shown.clear();
+        BoxesBehindTheWait told(&responder);
         QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
         QCoreApplication::processEvents();
         ASSERT_TRUE(controls::waitForAllJobs(20000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(meanwhile.seen());
+        EXPECT_EQ(meanwhile.words, u(kWaitWords).arg(u("PM-ÄÖ")));
+        EXPECT_FALSE(told.waitBoxBehind) << "the wait box stood behind the refusal";
         EXPECT_LT(loop.longest(), 100);
         if (letGo) {
             EXPECT_EQ(shownTexts(), QStringList{});
@@ -407,4 +429,58 @@ TEST_P(FileWaits, TheResetOfRatingExceptionsBesideTheOtherProgramIsRefusedInItsO
     ASSERT_TRUE(shell->commit());
     EXPECT_EQ(one(QStringLiteral("select count(*) from vorgangpos where rating_yn = 1")),
               QStringLiteral("0"));
+}
+
+// "-" under the tree on a stored search another desk holds: it waits the
+// window's whole bound beside the loop and then says that the search was not
+// deleted; let go within the bound, the search is deleted.
+TEST_P(WindowWaits, DeletingAStoredSearchWaitsTheWholeBoundAndSaysWhatWasNotDone) {
+    exec(QStringLiteral("delete from customfind"));
+    exec(QStringLiteral("insert into customfind (customfind_id, stationkey, benennung1) values (?,?,?)"),
+         {7, App.stationkey, u("Meine Suche")});
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go" : "held");
+        LoadHListbox();
+        DCFAddCustomMenuItems();
+        controls::waitForAllJobs(20000);
+        int folder = -1;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            if (w->ListBox1->RowName(r) == QLatin1String("SmartSearch")) folder = r;
+        ASSERT_GE(folder, 0);
+        w->ListBox1->setExpanded(folder, true);
+        int row = -1;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            if (w->ListBox1->RowName(r) == u("Meine Suche")) row = r;
+        ASSERT_GE(row, 0);
+        w->ListBox1->setListIndex(row);
+        controls::waitForAllJobs(20000);
+        ASSERT_TRUE(w->BevelButton4->isEnabled());
+        hold(QStringLiteral("select benennung1 from customfind where customfind_id = 7 for update"));
+        const LoopSampler loop;
+        WhileWaiting meanwhile(nullptr, [&] {
+            if (letGo) release();
+        });
+        responder.shown.clear();
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(w->BevelButton4, Qt::LeftButton);
+        controls::waitForAllJobs(20000);
+        EXPECT_TRUE(meanwhile.seen());
+        EXPECT_LT(loop.longest(), 100);
+        if (letGo) {
+            EXPECT_EQ(shownTexts(), QStringList{});
+            EXPECT_EQ(one(QStringLiteral("select count(*) from customfind where customfind_id = 7")),
+                      QStringLiteral("0"));
+        } else {
+            EXPECT_GE(took.elapsed(), waits::bounds().wholeMs) << "it gave up before the whole bound";
+            EXPECT_EQ(shownTexts(),
+                      QStringList{u("Die gespeicherte Suche wurde nicht gelöscht: Andere Arbeitsplätze "
+                                    "bearbeiten gerade dieselben Daten und haben sie länger gesperrt, als "
+                                    "dieses Programm wartet. Bitte versuchen Sie es später noch einmal.")});
+            release();
+            EXPECT_EQ(one(QStringLiteral("select count(*) from customfind where customfind_id = 7")),
+                      QStringLiteral("1"));
+        }
+        holder.reset();
+    }
 }

@@ -76,8 +76,16 @@ QString stateName(int statusId) {
     }
 }
 
+waits::NamedRecord namedGauge(const QString& ident) {
+    const QString shown = ident.trimmed();
+    if (shown.isEmpty()) return waits::NamedRecord(QString(), QString());
+    return waits::NamedRecord(QString::fromUtf8("das Prüfmittel %1").arg(shown),
+                              QStringLiteral("the gage %1").arg(shown));
+}
+
 Recorder::Recorder(ShownGauge shown, bool testsCursors)
-    : shown_(std::move(shown)), stamp_(stampNow()), queries_(testsCursors), group_(core().netdb) {}
+    : shown_(std::move(shown)), named_(namedGauge(shown_.ident)), stamp_(stampNow()), queries_(testsCursors),
+      group_(core().netdb) {}
 
 Recorder::~Recorder() {
     // A refused or failed transaction must not keep other desks waiting on the row.
