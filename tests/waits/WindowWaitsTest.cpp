@@ -7,7 +7,9 @@
 #include "support/OneStepDialogs.h"
 #include "support/OtherProgram.h"
 
+#include "certificates/ops/ClassUpdateKSFiles.h"
 #include "controls/Progress.h"
+#include "core/Log.h"
 #include "core/LoopWaits.h"
 #include "db/SqliteConnection.h"
 #include "mainwindow/HListbox.h"
@@ -15,6 +17,8 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSemaphore>
@@ -528,4 +532,38 @@ TEST_P(WindowWaits, ALockWhoseReadTheServerEndsIsToldAsTheDatabasesError) {
     EXPECT_EQ(gauge(3, "status_id"), QStringLiteral("1"));
     EXPECT_EQ(one(locks), locksBefore);
     if (OneStepDialog* open = openOneStep()) open->PushButton2_Action();
+}
+
+// Every statement of a window waiting beside the loop: jobs queued while the
+// save runs (some while it waits inside its group) are not refused for the
+// connection being in that group; each runs, the save stands.
+TEST_P(WindowWaits, JobsQueuedWhileASaveWaitsInsideItsGroupRunAfterIt) {
+    typeNewName();
+    exec(QStringLiteral("delete from temp_kslist"));
+    waits::bounds().hereMs = 0;
+    const qint64 logBefore = QFileInfo(logFilePath()).size();
+    int queued = 0;
+    QTimer meanwhile;
+    meanwhile.setInterval(0);
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        if (queued < 10) (new ClassUpdateKSFiles(QStringLiteral("neu%1.pdf").arg(++queued)))->Run();
+    });
+    responder.shown.clear();
+    meanwhile.start();
+    QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+    meanwhile.stop();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    QCoreApplication::processEvents();
+    ASSERT_GT(queued, 0) << "the save never turned the loop";
+
+    EXPECT_EQ(shownTexts(), QStringList{u(kSaveQuestion)});
+    EXPECT_EQ(storedName(), QStringLiteral("Neu benannt"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from temp_kslist where ksfilename like 'neu%'")),
+              QString::number(queued));
+    // No log file: nothing was logged.
+    QFile log(logFilePath());
+    if (!log.open(QIODevice::ReadOnly)) return;
+    log.seek(logBefore);
+    EXPECT_FALSE(
+        QString::fromUtf8(log.readAll()).contains(QLatin1String("the connection is in another group")));
 }
