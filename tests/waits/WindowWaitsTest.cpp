@@ -13,6 +13,7 @@
 #include "core/LoopWaits.h"
 #include "db/SqliteConnection.h"
 #include "mainwindow/HListbox.h"
+#include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 
 #include <QDialog>
@@ -566,4 +567,37 @@ TEST_P(WindowWaits, JobsQueuedWhileASaveWaitsInsideItsGroupRunAfterIt) {
     log.seek(logBefore);
     EXPECT_FALSE(
         QString::fromUtf8(log.readAll()).contains(QLatin1String("the connection is in another group")));
+}
+
+// The main list read while another session holds the gauges' table locked
+// (lock tables): the read ends at the program's whole bound and is told in
+// words, not after the server's lock wait of a year.
+TEST_P(WindowWaits, AListReadBesideALockedTableEndsAtTheBoundAndIsTold) {
+    holder = db->backend->connect();
+    QSemaphore locked;
+    letGo_ = std::make_unique<QSemaphore>();
+    QString failed;
+    holding_ = std::thread([this, &locked, &failed] {
+        trvdb::DbError error;
+        if (!trvdb::executeAlone(*holder, QStringLiteral("lock tables artikel write"), {}, &error))
+            failed = error.message + QStringLiteral(" ");
+        locked.release();
+        letGo_->acquire();
+        trvdb::executeAlone(*holder, QStringLiteral("unlock tables"));
+    });
+    locked.acquire();
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    responder.shown.clear();
+    QElapsedTimer took;
+    took.start();
+    startMainListLoad();
+    const bool ended = controls::waitForAllJobs(15000);
+    const qint64 ms = took.elapsed();
+    release();
+    ASSERT_TRUE(ended) << "the read still waits";
+    EXPECT_LT(ms, waits::bounds().wholeMs + 3000);
+    EXPECT_EQ(
+        shownTexts(),
+        QStringList{u("Die Liste wurde nicht gelesen: Andere Arbeitsplätze haben die Daten länger "
+                      "gesperrt, als dieses Programm wartet. Bitte versuchen Sie es später noch einmal.")});
 }
