@@ -30,22 +30,19 @@
 
 namespace {
 
-// A list read the server refused is told in words: one that waited longer
-// than the program waits for another session's lock says so; else the
-// server's message. Without a refused read, what was missing.
+// A list read that waited longer than the program waits for another
+// session's lock says so; any other failure as before.
 void tellNoList(const QString& missing) {
     const trvdb::DbError failed = std::exchange(trvdb::callerState().failedRead, trvdb::DbError{});
-    if (failed.message.isEmpty()) {
+    if (failed.message.isEmpty() || !newids::isClash(App.netdb, failed)) {
         controls::msgBox(missing);
-    } else if (newids::isClash(App.netdb, failed)) {
-        showStop(deEn("Datenbankfehler", "Database error"),
-                 deEn("Die Liste wurde nicht gelesen: Andere Arbeitsplätze haben die Daten länger gesperrt, "
-                      "als dieses Programm wartet. Bitte versuchen Sie es später noch einmal.",
-                      "The list was not read: other desks have held the data longer than this program "
-                      "waits. Please try again later."));
-    } else {
-        showDatabaseError(failed);
+        return;
     }
+    showStop(deEn("Datenbankfehler", "Database error"),
+             deEn("Die Liste wurde nicht gelesen: Andere Arbeitsplätze haben die Daten länger gesperrt, "
+                  "als dieses Programm wartet. Bitte versuchen Sie es später noch einmal.",
+                  "The list was not read: other desks have held the data longer than this program "
+                  "waits. Please try again later."));
 }
 
 } // namespace
