@@ -208,8 +208,18 @@ class LoopWaits : public trvdb::WaitPolicy {
     // The wait box on screen now, if any.
     QDialog* box() const;
 
+    // The record a window's wait names while it is set ("das Prüfmittel
+    // DC-0003"), German and English; false where one is named already.
+    bool nameRecord(const QString& de, const QString& en);
+    void forgetRecord();
+    const QString& recordDe() const { return recordDe_; }
+    const QString& recordEn() const { return recordEn_; }
+    // What the wait box says where the action gave no words of its own.
+    QString waitingText() const;
+
   private:
     void showBoxWhenDue();
+    QString recordDe_, recordEn_;
     std::function<QString(const char*, const char*)> say_;
     int actions_ = 0;
     bool cancelled_ = false;

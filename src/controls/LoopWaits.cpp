@@ -91,6 +91,28 @@ QDialog* LoopWaits::box() const {
     return box_.data();
 }
 
+bool LoopWaits::nameRecord(const QString& de, const QString& en) {
+    if (!recordDe_.isEmpty() || de.isEmpty()) return false;
+    recordDe_ = de;
+    recordEn_ = en;
+    return true;
+}
+
+void LoopWaits::forgetRecord() {
+    recordDe_.clear();
+    recordEn_.clear();
+}
+
+QString LoopWaits::waitingText() const {
+    if (recordDe_.isEmpty())
+        return say_("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …",
+                    "Waiting for other desks working on the same data …");
+    const QByteArray de =
+        QString::fromUtf8("Warte auf andere Arbeitsplätze, die %1 bearbeiten …").arg(recordDe_).toUtf8();
+    const QByteArray en = QStringLiteral("Waiting for other desks working on %1 …").arg(recordEn_).toUtf8();
+    return say_(de.constData(), en.constData());
+}
+
 void LoopWaits::showBoxWhenDue() {
     if (box_ || !waiting_.isValid() || waiting_.elapsed() < bounds.boxAfterMs ||
         !qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -102,11 +124,7 @@ void LoopWaits::showBoxWhenDue() {
     box->setWindowTitle(say_("Bitte warten", "Please wait"));
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(box);
-    auto* text = new QLabel(waitsFor_.isEmpty()
-                                ? say_("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …",
-                                       "Waiting for other desks working on the same data …")
-                                : waitsFor_,
-                            box);
+    auto* text = new QLabel(waitsFor_.isEmpty() ? waitingText() : waitsFor_, box);
     text->setObjectName(QStringLiteral("WaitForOthersText"));
     text->setWordWrap(true);
     layout->addWidget(text);

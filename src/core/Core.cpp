@@ -313,6 +313,7 @@ trvdb::Cursor Core::SQLSELEKTAway(const QString& statement, const trvdb::Params&
     poll.stop();
     if (failure) std::rethrow_exception(failure);
     if (cursor.isNil()) {
+        trvdb::callerState().failedRead = error;
         logLine(QStringLiteral("query failed: %1 [%2]").arg(error.message, statement));
         lostconn::noteFailure(netdb, error);
         if (hooks.failed) hooks.failed(error);

@@ -8,13 +8,6 @@ namespace waits {
 
 namespace {
 
-// The record the window's wait names now, German and English.
-QString g_recordDe, g_recordEn;
-
-} // namespace
-
-namespace {
-
 // The loop's waits in the program's words; a statement that waits for the
 // other program's lock on the file tells that program so.
 class ProgramWaits : public controls::LoopWaits {
@@ -46,29 +39,15 @@ trvdb::WaitBounds& bounds() {
     return theLoopsWaits()->bounds;
 }
 
-NamedRecord::NamedRecord(const QString& de, const QString& en) {
-    if (!g_recordDe.isEmpty()) return;
-    named_ = true;
-    g_recordDe = de;
-    g_recordEn = en;
-}
+NamedRecord::NamedRecord(const QString& de, const QString& en)
+    : named_(theLoopsWaits()->nameRecord(de, en)) {}
 
 NamedRecord::~NamedRecord() {
-    if (!named_) return;
-    g_recordDe.clear();
-    g_recordEn.clear();
+    if (named_) theLoopsWaits()->forgetRecord();
 }
 
 QString waitingForDesksText() {
-    if (!g_recordDe.isEmpty()) {
-        const QByteArray de =
-            QString::fromUtf8("Warte auf andere Arbeitsplätze, die %1 bearbeiten …").arg(g_recordDe).toUtf8();
-        const QByteArray en =
-            QStringLiteral("Waiting for other desks working on %1 …").arg(g_recordEn).toUtf8();
-        return deEn(de.constData(), en.constData());
-    }
-    return deEn("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …",
-                "Waiting for other desks working on the same data …");
+    return theLoopsWaits()->waitingText();
 }
 
 QString waitEndedText() {

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace newids {
@@ -66,10 +67,12 @@ void throwIfQueryClashed() {
     if (!retrying()) return;
     trvdb::Connection* conn = core().connectionFor(core().netdb);
     if (!conn) return;
-    // The read's own refusal, as SQLSELEKT took it.
-    trvdb::DbError e = std::exchange(trvdb::callerState().failedRead, trvdb::DbError{});
+    // The read's own refusal, as SQLSELEKT took it; kept for the caller to
+    // tell where it is no clash.
+    trvdb::DbError e = trvdb::callerState().failedRead;
     if (!isClash(core().netdb, e)) e = conn->lastError();
     if (!isClash(core().netdb, e)) return;
+    trvdb::callerState().failedRead = trvdb::DbError{};
     // The attempt's group ends here, also when a caller's guard holds it.
     trvdb::TransactionGuard(*conn).rollback();
     throw Clash{e};
@@ -191,10 +194,14 @@ bool retryClashes(const Title& title, const std::function<bool()>& attempt, bool
     // A window's action: its whole wait for other desks is bounded, the wait
     // box stays across its attempts and pauses.
     const bool window = tellGivingUp && !heldBy;
-    const trvdb::WaitingAction waiting(window ? policy : nullptr, waits::waitingForDesksText());
+    std::optional<trvdb::WaitingAction> waiting;
+    // The box's words are the policy's: the record named when it shows.
+    waiting.emplace(window ? policy : nullptr, QString());
     QElapsedTimer since;
     since.start();
     const auto tell = [&](const QString& text, const QString& own) {
+        // The wait box goes before the refusal shows, not behind it.
+        waiting.reset();
         if (tellGivingUp) showStop(title.shown, own.isEmpty() ? text : own);
     };
     bool waitOut = false;

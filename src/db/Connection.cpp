@@ -467,8 +467,12 @@ bool Connection::applyLockWait() {
     if (!policy_ || policy_->bounds.attemptLockWaitSeconds <= 0 || !waitsForDesks() || !isOpen()) return true;
     // The server's own wait (50 s by default) would pass every bound of ours
     // without a clash for the retry to see.
+    // A read waits for a table another session locked (lock tables) up to the
+    // server's lock_wait_timeout, a year by default: the whole bound ends it.
     return executeAlone(*this, QStringLiteral("set session innodb_lock_wait_timeout = ?"),
-                        {policy_->bounds.attemptLockWaitSeconds});
+                        {policy_->bounds.attemptLockWaitSeconds}) &&
+           executeAlone(*this, QStringLiteral("set session lock_wait_timeout = ?"),
+                        {std::max<qint64>(1, (policy_->bounds.wholeMs + 999) / 1000)});
 }
 
 bool Connection::besideTheLoop(const std::function<void()>& work) {

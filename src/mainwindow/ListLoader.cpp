@@ -7,6 +7,8 @@
 #include "core/Boxes.h"
 #include "core/DueDate.h"
 #include "core/Log.h"
+#include "core/NewIds.h"
+#include "db/Connection.h"
 #include "db/Like.h"
 #include "db/NilObject.h"
 #include "mainwindow/DueDates.h"
@@ -25,6 +27,25 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// A list read that waited longer than the program waits for another
+// session's lock says so; any other failure as before.
+void tellNoList(const QString& missing) {
+    const trvdb::DbError failed = std::exchange(trvdb::callerState().failedRead, trvdb::DbError{});
+    if (failed.message.isEmpty() || !newids::isClash(App.netdb, failed)) {
+        controls::msgBox(missing);
+        return;
+    }
+    showStop(deEn("Datenbankfehler", "Database error"),
+             deEn("Die Liste wurde nicht gelesen: Andere Arbeitsplätze haben die Daten länger gesperrt, "
+                  "als dieses Programm wartet. Bitte versuchen Sie es später noch einmal.",
+                  "The list was not read: other desks have held the data longer than this program "
+                  "waits. Please try again later."));
+}
+
+} // namespace
 
 namespace {
 
@@ -353,7 +374,7 @@ void ClassLoadListboxMain::load(const View& view) {
         w->listReset(view.reset, false);
     } catch (const trvdb::NilObjectException&) {
         if (!isCurrent()) return;
-        controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
+        tellNoList(QStringLiteral("Keine Daten gefunden:") + name);
         App.sortby = 0;
         resetSortAndViewMarks(w, view.number);
         failed();
@@ -510,7 +531,7 @@ void ClassLoadListboxMain::Event_Run() {
         // selected one when the view lists it.
         w->selectAfterLoad();
     } catch (const trvdb::NilObjectException&) {
-        controls::msgBox(QStringLiteral("Keine Daten gefunden:LoadListboxMain"));
+        tellNoList(QStringLiteral("Keine Daten gefunden:LoadListboxMain"));
     } catch (const std::exception& e) {
         logLine(QStringLiteral("ClassLoadListboxMain stopped: %1").arg(QString::fromLocal8Bit(e.what())));
         App.titlestop = QStringLiteral("ClassLoadListboxMain");

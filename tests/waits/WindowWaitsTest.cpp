@@ -7,13 +7,19 @@
 #include "support/OneStepDialogs.h"
 #include "support/OtherProgram.h"
 
+#include "certificates/ops/ClassUpdateKSFiles.h"
 #include "controls/Progress.h"
+#include "core/Log.h"
 #include "core/LoopWaits.h"
 #include "db/SqliteConnection.h"
+#include "mainwindow/HListbox.h"
+#include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSemaphore>
@@ -82,6 +88,22 @@ class WhileWaiting {
     QTimer poll_;
     QWidget* clicked_;
     bool done_ = false;
+};
+
+// Whether the wait box was still on screen when a box was told; the boxes
+// go on to the fixture's responder.
+class BoxesBehindTheWait : public controls::DialogResponder {
+  public:
+    explicit BoxesBehindTheWait(controls::DialogResponder* next) : next_(next), scope_(this) {}
+    QVariant respond(const controls::DialogRequest& request) override {
+        if (QDialog* box = waits::waitBox(); box && box->isVisible()) waitBoxBehind = true;
+        return next_->respond(request);
+    }
+    bool waitBoxBehind = false;
+
+  private:
+    controls::DialogResponder* next_;
+    controls::ScopedResponder scope_;
 };
 
 class WindowWaits : public TransactionDb {
@@ -262,9 +284,11 @@ TEST_P(WindowWaits, ASaveHeldPastTheBoundOrCancelledIsRefusedAndKeepsTheEntries)
         responder.shown.clear();
         QElapsedTimer took;
         took.start();
+        BoxesBehindTheWait told(&responder);
         QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
         controls::waitForAllJobs(20000);
         ASSERT_TRUE(meanwhile.seen());
+        EXPECT_FALSE(told.waitBoxBehind) << "the wait box stood behind the refusal";
         EXPECT_LT(loop.longest(), 100);
         EXPECT_EQ(shownTexts(), (QStringList{u(kSaveQuestion), tc.words}));
         if (tc.cancel) {
@@ -293,11 +317,14 @@ TEST_P(WindowWaits, ALockWaitsBesideTheLoopThenStoresOrIsRefused) {
             if (letGo) release();
         });
         responder.shown.clear();
+        BoxesBehindTheWait told(&responder);
         QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
         QCoreApplication::processEvents();
         ASSERT_TRUE(controls::waitForAllJobs(20000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(meanwhile.seen());
+        EXPECT_EQ(meanwhile.words, u(kWaitWords).arg(u("PM-ÄÖ")));
+        EXPECT_FALSE(told.waitBoxBehind) << "the wait box stood behind the refusal";
         EXPECT_LT(loop.longest(), 100);
         if (letGo) {
             EXPECT_EQ(shownTexts(), QStringList{});
@@ -407,4 +434,170 @@ TEST_P(FileWaits, TheResetOfRatingExceptionsBesideTheOtherProgramIsRefusedInItsO
     ASSERT_TRUE(shell->commit());
     EXPECT_EQ(one(QStringLiteral("select count(*) from vorgangpos where rating_yn = 1")),
               QStringLiteral("0"));
+}
+
+// "-" under the tree on a stored search another desk holds: it waits the
+// window's whole bound beside the loop and then says that the search was not
+// deleted; let go within the bound, the search is deleted.
+TEST_P(WindowWaits, DeletingAStoredSearchWaitsTheWholeBoundAndSaysWhatWasNotDone) {
+    exec(QStringLiteral("delete from customfind"));
+    exec(QStringLiteral("insert into customfind (customfind_id, stationkey, benennung1) values (?,?,?)"),
+         {7, App.stationkey, u("Meine Suche")});
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go" : "held");
+        LoadHListbox();
+        DCFAddCustomMenuItems();
+        controls::waitForAllJobs(20000);
+        int folder = -1;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            if (w->ListBox1->RowName(r) == QLatin1String("SmartSearch")) folder = r;
+        ASSERT_GE(folder, 0);
+        w->ListBox1->setExpanded(folder, true);
+        int row = -1;
+        for (int r = 0; r < w->ListBox1->listCount(); ++r)
+            if (w->ListBox1->RowName(r) == u("Meine Suche")) row = r;
+        ASSERT_GE(row, 0);
+        w->ListBox1->setListIndex(row);
+        controls::waitForAllJobs(20000);
+        ASSERT_TRUE(w->BevelButton4->isEnabled());
+        hold(QStringLiteral("select benennung1 from customfind where customfind_id = 7 for update"));
+        const LoopSampler loop;
+        WhileWaiting meanwhile(nullptr, [&] {
+            if (letGo) release();
+        });
+        responder.shown.clear();
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(w->BevelButton4, Qt::LeftButton);
+        controls::waitForAllJobs(20000);
+        EXPECT_TRUE(meanwhile.seen());
+        EXPECT_LT(loop.longest(), 100);
+        if (letGo) {
+            EXPECT_EQ(shownTexts(), QStringList{});
+            EXPECT_EQ(one(QStringLiteral("select count(*) from customfind where customfind_id = 7")),
+                      QStringLiteral("0"));
+        } else {
+            EXPECT_GE(took.elapsed(), waits::bounds().wholeMs) << "it gave up before the whole bound";
+            EXPECT_EQ(shownTexts(),
+                      QStringList{u("Die gespeicherte Suche wurde nicht gelöscht: Andere Arbeitsplätze "
+                                    "bearbeiten gerade dieselben Daten und haben sie länger gesperrt, als "
+                                    "dieses Programm wartet. Bitte versuchen Sie es später noch einmal.")});
+            release();
+            EXPECT_EQ(one(QStringLiteral("select count(*) from customfind where customfind_id = 7")),
+                      QStringLiteral("1"));
+        }
+        holder.reset();
+    }
+}
+
+// "Sperren" whose locking read another session ends while it waits: told as
+// the database's error with the server's message, nothing written.
+TEST_P(WindowWaits, ALockWhoseReadTheServerEndsIsToldAsTheDatabasesError) {
+    selectGaugeInStock();
+    // The program's own session, which the read waits in.
+    QString session;
+    {
+        trvdb::Cursor c = conn->query(QStringLiteral("select connection_id()"));
+        ASSERT_FALSE(c.isNil());
+        session = c.text(1);
+        c.close();
+        conn->endIdleReads();
+    }
+    const QString locks =
+        QStringLiteral("select count(*) from vorgang where artikel_id = 3 and vorgangart_id = 5");
+    const QString locksBefore = one(locks);
+    hold(QStringLiteral("select status_id from artikel where artikel_id = 3 for update"));
+    w->Toolbar11_Action(w->Toolbar11->TBLock);
+    const QPointer<OneStepDialog> lock = openOneStep();
+    ASSERT_NE(lock, nullptr);
+    QString killFailed;
+    WhileWaiting meanwhile(nullptr, [&] {
+        const std::shared_ptr<trvdb::Connection> admin = db->backend->connect();
+        trvdb::DbError error;
+        if (!trvdb::executeAlone(*admin, QStringLiteral("kill query ?"), {session.toLongLong()}, &error))
+            killFailed = error.message + QStringLiteral(" ");
+    });
+    responder.shown.clear();
+    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    ASSERT_TRUE(meanwhile.seen());
+    ASSERT_TRUE(killFailed.isEmpty()) << killFailed.toStdString();
+    const QStringList shown = shownTexts();
+    ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+    EXPECT_FALSE(shown.first().contains(QLatin1String("Keine Daten gefunden")))
+        << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().contains(QLatin1String("interrupted"), Qt::CaseInsensitive))
+        << shown.first().toStdString();
+    release();
+    EXPECT_EQ(gauge(3, "status_id"), QStringLiteral("1"));
+    EXPECT_EQ(one(locks), locksBefore);
+    if (OneStepDialog* open = openOneStep()) open->PushButton2_Action();
+}
+
+// Every statement of a window waiting beside the loop: jobs queued while the
+// save runs (some while it waits inside its group) are not refused for the
+// connection being in that group; each runs, the save stands.
+TEST_P(WindowWaits, JobsQueuedWhileASaveWaitsInsideItsGroupRunAfterIt) {
+    typeNewName();
+    exec(QStringLiteral("delete from temp_kslist"));
+    waits::bounds().hereMs = 0;
+    const qint64 logBefore = QFileInfo(logFilePath()).size();
+    int queued = 0;
+    QTimer meanwhile;
+    meanwhile.setInterval(0);
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        if (queued < 10) (new ClassUpdateKSFiles(QStringLiteral("neu%1.pdf").arg(++queued)))->Run();
+    });
+    responder.shown.clear();
+    meanwhile.start();
+    QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+    meanwhile.stop();
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    QCoreApplication::processEvents();
+    ASSERT_GT(queued, 0) << "the save never turned the loop";
+
+    EXPECT_EQ(shownTexts(), QStringList{u(kSaveQuestion)});
+    EXPECT_EQ(storedName(), QStringLiteral("Neu benannt"));
+    EXPECT_EQ(one(QStringLiteral("select count(*) from temp_kslist where ksfilename like 'neu%'")),
+              QString::number(queued));
+    // No log file: nothing was logged.
+    QFile log(logFilePath());
+    if (!log.open(QIODevice::ReadOnly)) return;
+    log.seek(logBefore);
+    EXPECT_FALSE(
+        QString::fromUtf8(log.readAll()).contains(QLatin1String("the connection is in another group")));
+}
+
+// The main list read while another session holds the gauges' table locked
+// (lock tables): the read ends at the program's whole bound and is told in
+// words, not after the server's lock wait of a year.
+TEST_P(WindowWaits, AListReadBesideALockedTableEndsAtTheBoundAndIsTold) {
+    holder = db->backend->connect();
+    QSemaphore locked;
+    letGo_ = std::make_unique<QSemaphore>();
+    QString failed;
+    holding_ = std::thread([this, &locked, &failed] {
+        trvdb::DbError error;
+        if (!trvdb::executeAlone(*holder, QStringLiteral("lock tables artikel write"), {}, &error))
+            failed = error.message + QStringLiteral(" ");
+        locked.release();
+        letGo_->acquire();
+        trvdb::executeAlone(*holder, QStringLiteral("unlock tables"));
+    });
+    locked.acquire();
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    responder.shown.clear();
+    QElapsedTimer took;
+    took.start();
+    startMainListLoad();
+    const bool ended = controls::waitForAllJobs(15000);
+    const qint64 ms = took.elapsed();
+    release();
+    ASSERT_TRUE(ended) << "the read still waits";
+    EXPECT_LT(ms, waits::bounds().wholeMs + 3000);
+    EXPECT_EQ(
+        shownTexts(),
+        QStringList{u("Die Liste wurde nicht gelesen: Andere Arbeitsplätze haben die Daten länger "
+                      "gesperrt, als dieses Programm wartet. Bitte versuchen Sie es später noch einmal.")});
 }

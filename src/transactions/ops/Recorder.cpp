@@ -12,6 +12,7 @@
 #include "search/ops/MetaSearch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace transactions {
 
@@ -76,8 +77,16 @@ QString stateName(int statusId) {
     }
 }
 
+waits::NamedRecord namedGauge(const QString& ident) {
+    const QString shown = ident.trimmed();
+    if (shown.isEmpty()) return waits::NamedRecord(QString(), QString());
+    return waits::NamedRecord(QString::fromUtf8("das Prüfmittel %1").arg(shown),
+                              QStringLiteral("the gage %1").arg(shown));
+}
+
 Recorder::Recorder(ShownGauge shown, bool testsCursors)
-    : shown_(std::move(shown)), stamp_(stampNow()), queries_(testsCursors), group_(core().netdb) {}
+    : shown_(std::move(shown)), named_(namedGauge(shown_.ident)), stamp_(stampNow()), queries_(testsCursors),
+      group_(core().netdb) {}
 
 Recorder::~Recorder() {
     // A refused or failed transaction must not keep other desks waiting on the row.
@@ -287,6 +296,7 @@ void showRefusedAsStored(int gaugeId) {
 
 bool guarded(const QString& name, const std::function<bool()>& body) {
     g_refusedGauge = 0;
+    trvdb::callerState().failedRead = trvdb::DbError{};
     int goneGauge = 0;
     bool stood = false;
     try {
@@ -304,7 +314,13 @@ bool guarded(const QString& name, const std::function<bool()>& body) {
         g_refusedGauge = changed.artikelId();
         showStop(deEn("Vorgang nicht möglich", "Transaction not possible"), changed.text());
     } catch (const trvdb::NilObjectException&) {
-        controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
+        // A read the server refused (one ended from another session while it
+        // waited, say) is the database's error, told with its message.
+        const trvdb::DbError failed = std::exchange(trvdb::callerState().failedRead, trvdb::DbError{});
+        if (!failed.message.isEmpty())
+            showDatabaseError(failed);
+        else
+            controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
     } catch (const std::exception&) {
     }
     // Its reads ended (the body's recorder is gone), the list is read afresh.

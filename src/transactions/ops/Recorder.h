@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Boxes.h"
+#include "core/LoopWaits.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "transactions/ops/Journal.h"
@@ -57,6 +58,9 @@ QString stateName(int statusId);
 // another desk (Recorder::refuseState), for a change of state made without
 // a Recorder; they say the gauge is now shown as stored.
 QString stateRefusalText(const QString& ident, int statusId);
+
+// A window's wait for other desks naming the gauge `ident` (none where empty).
+waits::NamedRecord namedGauge(const QString& ident);
 
 // The common steps of one transaction on one gauge: everything is read
 // first, then the journal row, the transaction row and the gauge change go
@@ -123,6 +127,8 @@ class Recorder {
 
   private:
     ShownGauge shown_;
+    // A wait for other desks meanwhile names the gauge.
+    waits::NamedRecord named_;
     Stamp stamp_;
     Queries queries_;
     StatementGroup group_;

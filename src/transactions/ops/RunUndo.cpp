@@ -316,6 +316,7 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown,
         overtaken = shown.artikelId;
         refuseChanged(ident);
     };
+    const waits::NamedRecord named = transactions::namedGauge(shown.ident);
     const bool undone = transactions::guarded(QStringLiteral("RunUndoVorgang"), [&] {
         overtaken = 0;
         // The window's copy of the row may be old: what counts is the journal
