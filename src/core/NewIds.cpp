@@ -67,12 +67,10 @@ void throwIfQueryClashed() {
     if (!retrying()) return;
     trvdb::Connection* conn = core().connectionFor(core().netdb);
     if (!conn) return;
-    // The read's own refusal, as SQLSELEKT took it; kept for the caller to
-    // tell where it is no clash.
-    trvdb::DbError e = trvdb::callerState().failedRead;
+    // The read's own refusal, as SQLSELEKT took it.
+    trvdb::DbError e = std::exchange(trvdb::callerState().failedRead, trvdb::DbError{});
     if (!isClash(core().netdb, e)) e = conn->lastError();
     if (!isClash(core().netdb, e)) return;
-    trvdb::callerState().failedRead = trvdb::DbError{};
     // The attempt's group ends here, also when a caller's guard holds it.
     trvdb::TransactionGuard(*conn).rollback();
     throw Clash{e};

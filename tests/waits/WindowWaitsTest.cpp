@@ -489,52 +489,6 @@ TEST_P(WindowWaits, DeletingAStoredSearchWaitsTheWholeBoundAndSaysWhatWasNotDone
         holder.reset();
     }
 }
-
-// "Sperren" whose locking read another session ends while it waits: told as
-// the database's error with the server's message, nothing written.
-TEST_P(WindowWaits, ALockWhoseReadTheServerEndsIsToldAsTheDatabasesError) {
-    selectGaugeInStock();
-    // The program's own session, which the read waits in.
-    QString session;
-    {
-        trvdb::Cursor c = conn->query(QStringLiteral("select connection_id()"));
-        ASSERT_FALSE(c.isNil());
-        session = c.text(1);
-        c.close();
-        conn->endIdleReads();
-    }
-    const QString locks =
-        QStringLiteral("select count(*) from vorgang where artikel_id = 3 and vorgangart_id = 5");
-    const QString locksBefore = one(locks);
-    hold(QStringLiteral("select status_id from artikel where artikel_id = 3 for update"));
-    w->Toolbar11_Action(w->Toolbar11->TBLock);
-    const QPointer<OneStepDialog> lock = openOneStep();
-    ASSERT_NE(lock, nullptr);
-    QString killFailed;
-    WhileWaiting meanwhile(nullptr, [&] {
-        const std::shared_ptr<trvdb::Connection> admin = db->backend->connect();
-        trvdb::DbError error;
-        if (!trvdb::executeAlone(*admin, QStringLiteral("kill query ?"), {session.toLongLong()}, &error))
-            killFailed = error.message + QStringLiteral(" ");
-    });
-    responder.shown.clear();
-    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(controls::waitForAllJobs(20000));
-    ASSERT_TRUE(meanwhile.seen());
-    ASSERT_TRUE(killFailed.isEmpty()) << killFailed.toStdString();
-    const QStringList shown = shownTexts();
-    ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
-    EXPECT_FALSE(shown.first().contains(QLatin1String("Keine Daten gefunden")))
-        << shown.first().toStdString();
-    EXPECT_TRUE(shown.first().contains(QLatin1String("interrupted"), Qt::CaseInsensitive))
-        << shown.first().toStdString();
-    release();
-    EXPECT_EQ(gauge(3, "status_id"), QStringLiteral("1"));
-    EXPECT_EQ(one(locks), locksBefore);
-    if (OneStepDialog* open = openOneStep()) open->PushButton2_Action();
-}
-
 // Every statement of a window waiting beside the loop: jobs queued while the
 // save runs (some while it waits inside its group) are not refused for the
 // connection being in that group; each runs, the save stands.

@@ -12,7 +12,6 @@
 #include "search/ops/MetaSearch.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace transactions {
 
@@ -296,7 +295,6 @@ void showRefusedAsStored(int gaugeId) {
 
 bool guarded(const QString& name, const std::function<bool()>& body) {
     g_refusedGauge = 0;
-    trvdb::callerState().failedRead = trvdb::DbError{};
     int goneGauge = 0;
     bool stood = false;
     try {
@@ -314,13 +312,7 @@ bool guarded(const QString& name, const std::function<bool()>& body) {
         g_refusedGauge = changed.artikelId();
         showStop(deEn("Vorgang nicht möglich", "Transaction not possible"), changed.text());
     } catch (const trvdb::NilObjectException&) {
-        // A read the server refused (one ended from another session while it
-        // waited, say) is the database's error, told with its message.
-        const trvdb::DbError failed = std::exchange(trvdb::callerState().failedRead, trvdb::DbError{});
-        if (!failed.message.isEmpty())
-            showDatabaseError(failed);
-        else
-            controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
+        controls::msgBox(QStringLiteral("Keine Daten gefunden:") + name);
     } catch (const std::exception&) {
     }
     // Its reads ended (the body's recorder is gone), the list is read afresh.
