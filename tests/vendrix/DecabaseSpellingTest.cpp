@@ -6,6 +6,7 @@
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
+#include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
 #include "controls/StaticText.h"
@@ -915,6 +916,34 @@ TEST_P(DecabaseSpelling, AnOrderNumberNoDatabaseStoresRefusesTheFile) {
                                 "die Datenbank nicht speichern kann.")
                                   .arg(u(c.character))});
         EXPECT_EQ(vtest::stagedRows(*db), left);
+    }
+}
+
+// A placeholder for the header's order number is no order number: the
+// window's field shows none and the booking holds none, as for a header
+// without one. In a file in Windows-1252 (the en dash its byte 0x96).
+TEST_P(DecabaseSpelling, APlaceholderForTheOrderNumberBooksNone) {
+    const char* const orders[] = {"k.A.", "\u2013", "??", "/", "n.a.", ""};
+    for (int i = 0; i < int(std::size(orders)); ++i) {
+        SCOPED_TRACE(orders[i]);
+        const QString ident = QStringLiteral("OP-%1").arg(i + 1);
+        const QList<QList<QByteArray>> blocks{blockOf(i + 1, ident.toUtf8())};
+        open(trvdb::toCp1252(QString::fromUtf8(fileOf(
+                 blocks, "[PMTYPEN]", [&](QList<QByteArray>& h) { h[6] = "Auftrag:  " + utf8(orders[i]); }))),
+             "order.dat");
+        EXPECT_EQ(boxes(), QStringList());
+        EXPECT_EQ(w->EditAuftragNr->text(), QString());
+        press(w->PushButtonPruefen);
+        vtest::closeResultWindows();
+        EXPECT_EQ(redRows().keys(), QList<int>{});
+        press(w->PushButtonTransfer);
+        EXPECT_EQ(vtest::notTransferred(), QStringList());
+        vtest::closeResultWindows();
+        EXPECT_EQ(bookedWithMark(ident), u("1|Renée Weiß|X"));
+        EXPECT_EQ(field("select v.auftrag_id from vendrix v, artikel a where v.artikel_id = a.artikel_id"
+                        " and a.ident_nr = ?",
+                        {ident}),
+                  QString());
     }
 }
 
