@@ -494,6 +494,8 @@ TEST_P(DecabaseSpelling, WhatTheFileDoesNotSayIsNeverBooked) {
         {"Prüfer=", {utf8("Prüfer=n.a.")}, {}, "1|-|X"},
         {"Prüfer=", {utf8("Prüfer=??")}, {}, "1|-|X"},
         {"Prüfer=", {utf8("Prüfer=/")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=k.A")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=N.A")}, {}, "1|-|X"},
     };
     QList<QList<QByteArray>> blocks;
     for (int i = 0; i < int(std::size(cases)); ++i) {

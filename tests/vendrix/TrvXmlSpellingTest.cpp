@@ -353,6 +353,7 @@ TEST_P(TrvXmlSpellings, WhatTheFileDoesNotSayIsNeverBooked) {
         {"dashes", {enDash, "-"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
         {"k.A. and n.a.", {"k.A.", "n. a."}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
         {"question marks and a slash", {"??", "/"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
+        {"k.A and N.A, the last dot left off", {"k.A", "N.A"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
         {"a dash for each value",
          {inspector, inspector},
          "-",
