@@ -921,6 +921,27 @@ TEST_P(DecabaseSpelling, AnOrderNumberNoDatabaseStoresRefusesTheFile) {
     }
 }
 
+// A minus sign for the inspector in a UTF-8 file is a placeholder, not a
+// character the database cannot store: the block is booked without one.
+TEST_P(DecabaseSpelling, AMinusSignForTheInspectorBooksNone) {
+    QList<QByteArray> b = blockOf(1, "IM-1");
+    const qsizetype at =
+        std::find_if(b.begin(), b.end(), [](const QByteArray& l) { return l.startsWith(utf8("Prüfer=")); }) -
+        b.begin();
+    ASSERT_LT(at, b.size());
+    b[at] = utf8("Prüfer=\u2212");
+    open(fileOf({b}), "minus.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    EXPECT_EQ(redRows().keys(), QList<int>{});
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), QStringList());
+    vtest::closeResultWindows();
+    EXPECT_EQ(bookedWithMark(u("IM-1")), u("1|-|X"));
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "0");
+}
+
 // A placeholder for the header's order number is no order number: the
 // window's field shows none and the booking holds none, as for a header
 // without one. In a file in Windows-1252 (the en dash its byte 0x96).
