@@ -25,7 +25,8 @@ bool labPlaceholder(QStringView text) {
     if (t.isEmpty()) return true;
     if (onlyOf(t, dash) || onlyOf(t, [](QChar c) { return c == u'?'; })) return true;
     t.remove(QLatin1Char(' '));
-    for (const char* none : {"na", "n/a", "n.a.", "k.a.", "/"})
+    // "k.A" and "n.a" are "k.A." and "n.a." with the last dot left off.
+    for (const char* none : {"na", "n/a", "n.a.", "n.a", "k.a.", "k.a", "/"})
         if (t == QLatin1String(none)) return true;
     return false;
 }

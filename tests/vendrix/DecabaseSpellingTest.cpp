@@ -6,6 +6,7 @@
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
+#include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
 #include "controls/StaticText.h"
@@ -493,6 +494,8 @@ TEST_P(DecabaseSpelling, WhatTheFileDoesNotSayIsNeverBooked) {
         {"Prüfer=", {utf8("Prüfer=n.a.")}, {}, "1|-|X"},
         {"Prüfer=", {utf8("Prüfer=??")}, {}, "1|-|X"},
         {"Prüfer=", {utf8("Prüfer=/")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=k.A")}, {}, "1|-|X"},
+        {"Prüfer=", {utf8("Prüfer=N.A")}, {}, "1|-|X"},
     };
     QList<QList<QByteArray>> blocks;
     for (int i = 0; i < int(std::size(cases)); ++i) {
@@ -915,6 +918,55 @@ TEST_P(DecabaseSpelling, AnOrderNumberNoDatabaseStoresRefusesTheFile) {
                                 "die Datenbank nicht speichern kann.")
                                   .arg(u(c.character))});
         EXPECT_EQ(vtest::stagedRows(*db), left);
+    }
+}
+
+// A minus sign for the inspector in a UTF-8 file is a placeholder, not a
+// character the database cannot store: the block is booked without one.
+TEST_P(DecabaseSpelling, AMinusSignForTheInspectorBooksNone) {
+    QList<QByteArray> b = blockOf(1, "IM-1");
+    const qsizetype at =
+        std::find_if(b.begin(), b.end(), [](const QByteArray& l) { return l.startsWith(utf8("Prüfer=")); }) -
+        b.begin();
+    ASSERT_LT(at, b.size());
+    b[at] = utf8("Prüfer=\u2212");
+    open(fileOf({b}), "minus.dat");
+    EXPECT_EQ(boxes(), QStringList());
+    press(w->PushButtonPruefen);
+    vtest::closeResultWindows();
+    EXPECT_EQ(redRows().keys(), QList<int>{});
+    press(w->PushButtonTransfer);
+    EXPECT_EQ(vtest::notTransferred(), QStringList());
+    vtest::closeResultWindows();
+    EXPECT_EQ(bookedWithMark(u("IM-1")), u("1|-|X"));
+    EXPECT_EQ(field("select count(*) from pruefer where pruefer_id > 0"), "0");
+}
+
+// A placeholder for the header's order number is no order number: the
+// window's field shows none and the booking holds none, as for a header
+// without one. In a file in Windows-1252 (the en dash its byte 0x96).
+TEST_P(DecabaseSpelling, APlaceholderForTheOrderNumberBooksNone) {
+    const char* const orders[] = {"k.A.", "\u2013", "??", "/", "n.a.", ""};
+    for (int i = 0; i < int(std::size(orders)); ++i) {
+        SCOPED_TRACE(orders[i]);
+        const QString ident = QStringLiteral("OP-%1").arg(i + 1);
+        const QList<QList<QByteArray>> blocks{blockOf(i + 1, ident.toUtf8())};
+        open(trvdb::toCp1252(QString::fromUtf8(fileOf(
+                 blocks, "[PMTYPEN]", [&](QList<QByteArray>& h) { h[6] = "Auftrag:  " + utf8(orders[i]); }))),
+             "order.dat");
+        EXPECT_EQ(boxes(), QStringList());
+        EXPECT_EQ(w->EditAuftragNr->text(), QString());
+        press(w->PushButtonPruefen);
+        vtest::closeResultWindows();
+        EXPECT_EQ(redRows().keys(), QList<int>{});
+        press(w->PushButtonTransfer);
+        EXPECT_EQ(vtest::notTransferred(), QStringList());
+        vtest::closeResultWindows();
+        EXPECT_EQ(bookedWithMark(ident), u("1|Renée Weiß|X"));
+        EXPECT_EQ(field("select v.auftrag_id from vendrix v, artikel a where v.artikel_id = a.artikel_id"
+                        " and a.ident_nr = ?",
+                        {ident}),
+                  QString());
     }
 }
 

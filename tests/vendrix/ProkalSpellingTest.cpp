@@ -713,6 +713,7 @@ TEST_P(ProkalSpelling, WhatTheFileDoesNotSayIsNeverBooked) {
         {"Pruefer=", {u("Pruefer=\u2013")}, {}, "3|-|X"},
         {"Pruefer=", {u("Pruefer=k.A.")}, {}, "3|-|X"},
         {"Pruefer=", {u("Pruefer=???")}, {}, "3|-|X"},
+        {"Pruefer=", {u("Pruefer=k.A")}, {}, "3|-|X"},
     };
     const QStringList source = linesOf(kSources[1]);
     const qsizetype first = source.indexOf(u("[PM_Stamm(101)]"));

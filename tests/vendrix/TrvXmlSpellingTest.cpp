@@ -8,6 +8,7 @@
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
+#include "controls/EditField.h"
 #include "controls/JobTestHelper.h"
 #include "controls/ListBox.h"
 #include "transactions/ops/Recorder.h"
@@ -325,22 +326,39 @@ TEST_P(TrvXmlSpellings, EachSpellingStagesAndBooksWhatTheFileAsWrittenDoes) {
 }
 
 // What the file does not say is never booked as if it had: a placeholder
-// for the inspector books none, a value leaf's placeholder is no value (the
-// step booked by its mark, the file not refused), and a check dated after
-// today is red in the check windows' words and refused in the same words.
+// for the inspector or the order number books none, a value leaf's
+// placeholder is no value (the step booked by its mark, the file not
+// refused), a mark's placeholder is no mark (red naming the step; a plain "-"
+// is the format's failed mark), and a check dated after today is red in the
+// check windows' words; a red row is refused in its words.
 TEST_P(TrvXmlSpellings, WhatTheFileDoesNotSayIsNeverBooked) {
     const QByteArray inspector = "<INSPECTOR>Ren\xC3\xA9"
                                  "e Wei\xC3\x9F</INSPECTOR>";
+    const QString future = u("Datum darf nicht in der Zukunft liegen.");
+    const QString noMark = u("Wert fehlt im Prüfschritt „Sichtprüfung“");
+    const QByteArray order = "A-2026-17";
+    const QByteArray enDash = "\xE2\x80\x93";
     const struct {
         const char* name;
         QList<QByteArray> inspectors; // the two gauges'
         QByteArray value;             // the two steps' VALUE and TARGET
         QByteArray date;
         QStringList booked; // each gauge's verdict, inspector ("-" none) and mark; "<none>"
+        QString red = {};   // the words both rows are red with, or empty
+        QByteArray mark = "X";
+        QByteArray orderNo = "A-2026-17";
+        QString bookedOrder = u("A-2026-17"); // the window's field and vendrix.auftrag_id
+        QByteArray unit = "NA";
     } cases[] = {
-        {"dashes", {"\xE2\x80\x93", "-"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
+        {"dashes", {enDash, "-"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
         {"k.A. and n.a.", {"k.A.", "n. a."}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
         {"question marks and a slash", {"??", "/"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
+        {"k.A and N.A, the last dot left off", {"k.A", "N.A"}, "NA", "2026-11-30", {u("1|-|X"), u("2|-|X")}},
+        {"a minus sign and two",
+         {"\xE2\x88\x92", "\xE2\x88\x92\xE2\x88\x92"},
+         "NA",
+         "2026-11-30",
+         {u("1|-|X"), u("2|-|X")}},
         {"a dash for each value",
          {inspector, inspector},
          "-",
@@ -348,10 +366,115 @@ TEST_P(TrvXmlSpellings, WhatTheFileDoesNotSayIsNeverBooked) {
          {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")}},
         {"an en dash for each value",
          {inspector, inspector},
-         "\xE2\x80\x93",
+         enDash,
          "2026-11-30",
          {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")}},
-        {"a date after today", {inspector, inspector}, "NA", "2099-03-14", {u("<none>"), u("<none>")}},
+        {"a dash for the unit",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")},
+         {},
+         "X",
+         order,
+         u("A-2026-17"),
+         "-"},
+        {"k.A. for the unit",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")},
+         {},
+         "X",
+         order,
+         u("A-2026-17"),
+         "k.A."},
+        {"a date after today",
+         {inspector, inspector},
+         "NA",
+         "2099-03-14",
+         {u("<none>"), u("<none>")},
+         future},
+        {"the format's failed mark",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("1|Renée Weiß|-"), u("2|Renée Weiß|-")},
+         {},
+         "-"},
+        {"k.A. for the mark",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("<none>"), u("<none>")},
+         noMark,
+         "k.A."},
+        {"an en dash for the mark",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("<none>"), u("<none>")},
+         noMark,
+         enDash},
+        {"question marks for the mark",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("<none>"), u("<none>")},
+         noMark,
+         "??"},
+        {"n/a for the mark",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("<none>"), u("<none>")},
+         noMark,
+         "n/a"},
+        {"k.A. for the order number",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")},
+         {},
+         "X",
+         "k.A.",
+         u("")},
+        {"an en dash for the order number",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")},
+         {},
+         "X",
+         enDash,
+         u("")},
+        {"question marks for the order number",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")},
+         {},
+         "X",
+         "??",
+         u("")},
+        {"a slash for the order number",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")},
+         {},
+         "X",
+         "/",
+         u("")},
+        {"n.a. for the order number",
+         {inspector, inspector},
+         "NA",
+         "2026-11-30",
+         {u("1|Renée Weiß|X"), u("2|Renée Weiß|X")},
+         {},
+         "X",
+         "n.a.",
+         u("")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,18 +488,21 @@ TEST_P(TrvXmlSpellings, WhatTheFileDoesNotSayIsNeverBooked) {
         bytes.replace("<VALUE>NA</VALUE>", "<VALUE>" + c.value + "</VALUE>");
         bytes.replace("<TARGET>NA</TARGET>", "<TARGET>" + c.value + "</TARGET>");
         bytes.replace("<DATE>2026-11-30</DATE>", "<DATE>" + c.date + "</DATE>");
+        bytes.replace("<MARK>X</MARK>", "<MARK>" + c.mark + "</MARK>");
+        bytes.replace("<UNIT>NA</UNIT>", "<UNIT>" + c.unit + "</UNIT>");
+        bytes.replace("<ORDERNO>" + order + "</ORDERNO>", "<ORDERNO>" + c.orderNo + "</ORDERNO>");
         open(bytes);
+        EXPECT_EQ(w->EditAuftragNr->text(), c.bookedOrder);
         pressAndClose(w->PushButtonPruefen);
         const QMap<int, QString> red = redRows();
         press(w->PushButtonTransfer); // "ohne Kalibrierschein fortfahren?": OK
         const QStringList refused = vtest::notTransferred();
         vtest::closeResultWindows();
-        if (c.booked.first() == u("<none>")) {
-            const QString future = u("Datum darf nicht in der Zukunft liegen.");
+        if (!c.red.isEmpty()) {
             EXPECT_EQ(red.keys(), (QList<int>{1, 2}));
             for (int row : {1, 2})
-                EXPECT_TRUE(red.value(row).contains(future)) << red.value(row).toStdString();
-            EXPECT_EQ(refused.filter(future).size(), 2) << refused.join('\n').toStdString();
+                EXPECT_TRUE(red.value(row).contains(c.red)) << red.value(row).toStdString();
+            EXPECT_EQ(refused.filter(c.red).size(), 2) << refused.join('\n').toStdString();
         } else {
             EXPECT_EQ(red.keys(), QList<int>{});
             EXPECT_EQ(refused, QStringList());
@@ -384,9 +510,18 @@ TEST_P(TrvXmlSpellings, WhatTheFileDoesNotSayIsNeverBooked) {
         EXPECT_EQ((QStringList{bookedWithMark(u("TX-0001")), bookedWithMark(u("TX-0002"))}), c.booked);
         EXPECT_EQ(count("select count(*) from pruefer where pruefer_id > 0"),
                   c.booked.first().contains(u("Renée")) ? "1" : "0");
+        if (c.red.isEmpty()) {
+            for (const char* ident : {"TX-0001", "TX-0002"})
+                EXPECT_EQ(field("select v.auftrag_id from vendrix v, artikel a where v.artikel_id = "
+                                "a.artikel_id and a.ident_nr = ?",
+                                {QLatin1String(ident)}),
+                          c.bookedOrder)
+                    << ident;
+        }
         // The next case books the gauges anew.
         db->exec("delete from vorgangpos");
         db->exec("delete from vorgang where vorgangart_id = 8");
+        db->exec("delete from vendrix");
         db->exec("delete from pruefer where pruefer_id > 0");
         sentOut();
     }

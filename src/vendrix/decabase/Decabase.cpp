@@ -9,6 +9,7 @@
 #include "core/StatementGroup.h"
 #include "db/Encoding.h"
 #include "db/FileText.h"
+#include "db/LabPlaceholder.h"
 #include "db/LabText.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
@@ -76,7 +77,8 @@ bool openFile() {
             w->EditKundeNr->setText(h.kundennr);
             w->menge = h.menge;
             w->EditStueckzahl->setText(QString::number(h.menge));
-            w->EditAuftragNr->setText(h.auftragnr);
+            // A placeholder is no order number: the field, and so the rows, hold none.
+            w->EditAuftragNr->setText(trvdb::labPlaceholder(h.auftragnr) ? QString() : h.auftragnr);
             w->auftrag = h.auftragLine;
             w->menge1 = h.menge > 0 ? qRound(100.0 / h.menge) : 0;
         }

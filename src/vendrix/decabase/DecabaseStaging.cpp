@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "core/Log.h"
 #include "core/TextFit.h"
+#include "db/LabPlaceholder.h"
 #include "db/LabText.h"
 #include "db/NilObject.h"
 #include "vendrix/app/Application.h"
@@ -85,6 +86,8 @@ DecabaseRow rowTextsOf(const DecabaseBlock& b, QString* verdict) {
     r.pmidentnr = trvdb::labText(b.firstOfKey(true, identnr));
     r.pruefkatalogtext = trvdb::labText(b.firstOfKey(true, benennung));
     r.pruefertext = trvdb::labText(b.firstOfKey(false, pruefer));
+    // A placeholder names no inspector, whatever dash it is written with.
+    if (trvdb::labPlaceholder(r.pruefertext)) r.pruefertext.clear();
     if (verdict) *verdict = b.firstOfKey(false, entscheid);
     return r;
 }
@@ -252,7 +255,10 @@ bool writeStagedRows(trvdb::Connection* c, const QString& key, const DecabaseBlo
     const bool walked = blocks([&](const DecabaseBlock& b) {
         for (const DecabaseValue& v : b.values) {
             // A character no back-end can store: the line is named, its row not booked.
-            const QString value = trvdb::withoutFormatAround(v.value);
+            QString value = trvdb::withoutFormatAround(v.value);
+            // The inspector's placeholder is none before it is a character ("Prüfer=−").
+            static const QString pruefer = trvdb::labKey(QString::fromUtf8("Prüfer"));
+            if (!v.stammdaten && v.key == pruefer && trvdb::labPlaceholder(value)) value.clear();
             const QString odd = unstorableLineText(v.name, value);
             if (!odd.isEmpty()) {
                 const QString line = QString::number(v.line);

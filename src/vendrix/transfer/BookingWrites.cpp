@@ -38,7 +38,11 @@ void BookingWrites::calibration(const BookedCheck& b, const std::vector<StagedRe
     }
     cost(row.kst_id, b.check, b.cost);
     gauge(b.gauge, b.check, certificate, nextCalibration(h, row.intervall));
-    order(b.order, placeholder(row.auftrag) ? b.input.orderNumber : row.auftrag, b.check, b.gauge, b.today);
+    // A placeholder books no order number, the window's one included.
+    const QString orderNumber = !placeholder(row.auftrag)           ? row.auftrag
+                                : !placeholder(b.input.orderNumber) ? b.input.orderNumber
+                                                                    : QString();
+    order(b.order, orderNumber, b.check, b.gauge, b.today);
 }
 
 BookingWrites::BookingWrites()

@@ -11,6 +11,7 @@
 #include "core/LostConnection.h"
 #include "core/Schema.h"
 #include "core/StatementGroup.h"
+#include "db/LabPlaceholder.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/FileTypes.h"
 #include "vendrix/check/CheckJobs.h"
@@ -34,6 +35,11 @@
 namespace vendrix {
 
 namespace {
+
+// The order number as the window shows it: a placeholder is none.
+QString shownOrderNumber(const QString& orderNo) {
+    return trvdb::labPlaceholder(orderNo) ? QString() : orderNo;
+}
 
 QString tx(const trvxml::Text& t) {
     return t.in(core().sprachversion);
@@ -133,7 +139,8 @@ bool importFileNow(const QString& path) {
     stagedFromLabFile(path);
     Fenster1Face* w = fenster1();
     if (w) {
-        if (w->EditAuftragNr) w->EditAuftragNr->setText(doc.header.orderNo);
+        // A placeholder is no order number: the field, and so the booking, hold none.
+        if (w->EditAuftragNr) w->EditAuftragNr->setText(shownOrderNumber(doc.header.orderNo));
         if (w->EditKundeNr) w->EditKundeNr->setText(doc.header.customerNo);
         if (w->EditDatum) w->EditDatum->setText(doc.header.date);
         // The format names no clerk, no piece count and no certificate: what
@@ -222,7 +229,7 @@ bool ConvertToTRVXMLData(const QString& text) {
     Fenster1Face* w = fenster1();
     if (!w) return true;
     // By name: the format has no clerk, so that field keeps what it shows.
-    if (w->EditAuftragNr) w->EditAuftragNr->setText(read.doc.header.orderNo);
+    if (w->EditAuftragNr) w->EditAuftragNr->setText(shownOrderNumber(read.doc.header.orderNo));
     if (w->EditKundeNr) w->EditKundeNr->setText(read.doc.header.customerNo);
     if (w->EditDatum) w->EditDatum->setText(read.doc.header.date);
     if (w->ListBox1) {

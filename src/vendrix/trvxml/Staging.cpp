@@ -12,6 +12,7 @@
 #include "core/ManyRows.h"
 #include "core/StatementGroup.h"
 #include "core/TextFit.h"
+#include "db/LabPlaceholder.h"
 #include "db/LabText.h"
 #include "vendrix/trvxml/format/TrvXmlFormat.h"
 
@@ -314,12 +315,14 @@ TrvStaging stageTrvXml(const trvxml::Document& doc, const QString& path, TrvGive
     int datapos = 0;
     const auto nameLeaves = [&](int dataId, const std::vector<trvxml::Leaf>& leaves) {
         for (const trvxml::Leaf& l : leaves)
+            // The inspector's placeholder is none before it is a character ("−").
+            if (l.name == u"INSPECTOR" && trvdb::labPlaceholder(l.text)) continue;
             // A text of the code page's characters only stays so, trimmed and composed.
-            if (const QString c =
-                    unstorableCharacter(l.text).isEmpty()
-                        ? QString()
-                        : unstorableLineText(trvdb::composed(trvdb::withoutFormatAround(l.text)));
-                !c.isEmpty())
+            else if (const QString c =
+                         unstorableCharacter(l.text).isEmpty()
+                             ? QString()
+                             : unstorableLineText(trvdb::composed(trvdb::withoutFormatAround(l.text)));
+                     !c.isEmpty())
                 unstorable.add({datapos++, dataId, QString::number(l.line), c, unstorableSection, key});
     };
     for (std::size_t i = 0; i < doc.gauges.size(); ++i) {

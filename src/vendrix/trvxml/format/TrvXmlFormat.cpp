@@ -306,13 +306,6 @@ Element* child(Element& e, LeafName name) {
     return nullptr;
 }
 
-// The lab's texts are read by the one rule: "NA" with a tab around it is "NA".
-bool isNA(const QString& s) {
-    // The format's own spelling needs no rule.
-    if (s.size() == 2 && (s[0] == u'N' || s[0] == u'n') && (s[1] == u'A' || s[1] == u'a')) return true;
-    return trvdb::labKey(s) == u"na";
-}
-
 // A whole number as the export writes it (a sign, then digits, nothing
 // around): no placeholder and no "NA", whatever rule asks.
 bool plainNumber(const QString& s) {
@@ -479,13 +472,15 @@ bool tooLargeNumber(const QString& text) {
             QStringLiteral("\"%1\" is not a whole number: \"%2\"").arg(QLatin1String(name), text));
 }
 
-// A number leaf: "NA" is the format's "no value" (0); anything else must be a
-// whole number, or the file is refused rather than booked as 0.
+// A number leaf: "NA", or any placeholder of the one rule, is the format's
+// "no value" (0); anything else must be a whole number, or the file is
+// refused rather than booked as 0.
 int numberLeaf(const std::vector<Leaf>& leaves, LeafName name, const Place& at, Mode mode,
                bool emptyIsZero = false) {
     const QString* t = leaf(leaves, name);
     if (!t || mode == Mode::Structure) return t ? trvdb::labText(*t).toInt() : 0;
-    if (!plainNumber(*t) && (isNA(*t) || (emptyIsZero && trvdb::labText(*t).isEmpty()))) return 0;
+    const bool empty = trvdb::labText(*t).isEmpty();
+    if (!plainNumber(*t) && (empty ? emptyIsZero : trvdb::labPlaceholder(*t))) return 0;
     int v = 0;
     if (!wholeNumber(*t, &v)) failNumber(at, name.text, *t);
     return v;
@@ -509,8 +504,12 @@ Step readStep(Element& e, const Place& at, Mode mode) {
     } else if (const QString* t = leaf(s.leaves, "INSPSTEP")) {
         s.inspstep = trvdb::labText(correctuml(*t));
     }
-    if (const QString* t = leaf(s.leaves, "MARK"))
-        s.mark = isNA(*t) ? QString() : trvdb::labText(correctuml(*t));
+    // A plain "-" is the format's failed mark; any other placeholder is no
+    // mark, so the step is named as not given rather than booked by it.
+    if (const QString* t = leaf(s.leaves, "MARK")) {
+        const QString mark = trvdb::labText(correctuml(*t));
+        s.mark = mark != u"-" && trvdb::labPlaceholder(mark) ? QString() : mark;
+    }
     if (const QString* t = leaf(s.leaves, "REMARK")) s.remark = trvdb::composed(correctuml(*t));
     // A number the file does not give (no leaf, "NA", "-", empty: the one
     // placeholder rule of every reader) is no number:
