@@ -382,6 +382,9 @@ TEST_P(WindowWaits, TheResetOfRatingExceptionsWaitsBesideTheLoopInItsOwnWords) {
 // "Speichern" meanwhile is not carried out, and once the other program has
 // committed the change is stored.
 TEST_P(FileWaits, ASaveBesideTheOtherProgramsWriteStoresOnceItCommitsAndDropsTheClick) {
+    // The other program commits once the box shows; on a busy machine that
+    // can take longer than the fixture's short bound, which this row does not test.
+    waits::bounds().otherProgramWaitMs = 15000;
     selectInMainList(2);
     controls::waitForAllJobs(20000);
     w->EditierenEditField2->setText(QStringLiteral("Neu benannt"));
