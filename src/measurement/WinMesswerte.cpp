@@ -245,7 +245,10 @@ WinMesswerte::WinMesswerte() : MesswerteWindow(kDetails) {
 WinMesswerte::~WinMesswerte() = default;
 
 void WinMesswerte::Event_Open() {
-    LoadMesswerteListbox(App.index, App.vorgangid);
+    shownGauge_ = App.index;
+    shownIdent_ = App.toolid;
+    shownCheck_ = App.vorgangid;
+    LoadMesswerteListbox(shownGauge_, shownCheck_);
     mark = true;
     emptyFields();
 }
@@ -282,7 +285,7 @@ void WinMesswerte::ListBox1_Change() {
 }
 
 void WinMesswerte::reload() {
-    LoadMesswerteListbox(App.index, App.vorgangid);
+    LoadMesswerteListbox(shownGauge_, shownCheck_);
     // Emptying the list may not report the lost selection.
     if (ListBox1->listIndex() < 0) ListBox1_Change();
     mark = true;
@@ -302,9 +305,9 @@ void WinMesswerte::PushButtonSave_Action() {
         0, 2);
     if (answer != 0 && answer != 1) return;
     // Refused in words when the check's gauge is gone or another; then nothing is rated either.
-    if (UpdateRatingVorgangPos(vorgangid, pruefposid, CheckBox1->value() ? 1 : 0, App.index, App.toolid) &&
+    if (UpdateRatingVorgangPos(vorgangid, pruefposid, CheckBox1->value() ? 1 : 0, shownGauge_, shownIdent_) &&
         answer == 0)
-        startratingitem(App.index);
+        startratingitem(shownGauge_);
     reload();
 }
 
@@ -318,7 +321,7 @@ void WinMesswerte::PushButtonReset_Action() {
                : QStringList{QStringLiteral("Reset"), QStringLiteral("Cancel")},
         0, 1);
     if (answer != 0) return;
-    ResetratingVorgangPos(App.vorgangid, App.index, App.toolid);
+    ResetratingVorgangPos(shownCheck_, shownGauge_, shownIdent_);
     reload();
 }
 

@@ -112,6 +112,13 @@ class WinMesswerte : public MesswerteWindow {
   private:
     WinMesswerte();
     void reload();
+
+    // The check the window was opened for: the main window changes App's
+    // selection while this window stays open, and the buttons act on what
+    // the list shows.
+    int shownGauge_ = 0;
+    QString shownIdent_;
+    int shownCheck_ = 0;
 };
 
 // "Prüfergebnisse der letzten Kalibrierung": the results of the selected

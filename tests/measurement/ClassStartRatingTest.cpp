@@ -483,6 +483,8 @@ TEST_P(RatingJob, TheRatingMenuItemsAskThenStartTheirMode) {
     ASSERT_TRUE(controls::waitForAllJobs());
     EXPECT_EQ(vorgangRating(10), "55");
     EXPECT_EQ(storedMode(), "1");
+    // No main window is left to the next test.
+    delete w;
 }
 
 } // namespace

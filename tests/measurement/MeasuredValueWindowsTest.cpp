@@ -1,6 +1,10 @@
 // The measured-value windows on every back-end: their lists, the selected
 // step's fields, the rating choices and the step history.
 #include "app/Application.h"
+#include "controls/JobTestHelper.h"
+#include "mainwindow/GaugeList.h"
+#include "mainwindow/HistoryLists.h"
+#include "mainwindow/RefreshListbox.h"
 #include "mainwindow/Window1.h"
 #include "measurement/MeasuredValueLists.h"
 #include "measurement/MeasurementWindows.h"
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTest>
 #include <QVariant>
 #include <gtest/gtest.h>
 
@@ -460,6 +465,70 @@ TEST_P(MeasuredValueWindows, TheEditTabOpensTheLastCalibrationResults) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(WinMesswerte2::exists());
     EXPECT_FALSE(WindowDiagram1::exists());
+    delete main;
+}
+
+// The window stays open while the main window selects another check or
+// gauge: its buttons change and rate the check it shows, not the selection.
+TEST_P(MeasuredValueWindows, TheButtonsActOnTheCheckShownThoughTheMainWindowSelectedAnother) {
+    const std::vector<Result> excluded{{1, 1, 1000, 1060, "", 100, -100, 0, 1, 0},
+                                       {2, 2, 1000, 1300, "", 100, -100, 0, 1, 0}};
+    addTransaction(20, 1, 9, "1", "2024-02-01", excluded, 77);
+    addTransaction(21, 1, 9, "1", "2024-03-01", excluded, 66);
+    exec(QStringLiteral("update vorgang set user_id = 1, pruefer_id = 1 where vorgang_id in (20, 21)"));
+    const auto flags = [this](int check) {
+        return value(QStringLiteral(
+                         "select rating_yn from vorgangpos where vorgang_id = ? and vorgangpos_id = 1"),
+                     {check}) +
+               value(QStringLiteral(
+                         "select rating_yn from vorgangpos where vorgang_id = ? and vorgangpos_id = 2"),
+                     {check});
+    };
+    Window1* main = Window1::get();
+    main->show();
+    LoadHistorieListbox(1);
+    const auto historyRow = [main](int check) {
+        for (int r = 0; r < main->HistorieListBox1->listCount(); ++r)
+            if (main->HistorieListBox1->cell(r, 0) == QString::number(check)) return r;
+        return -1;
+    };
+    ASSERT_GE(historyRow(20), 0);
+    main->HistorieListBox1->setListIndex(historyRow(20));
+    QTest::mouseClick(main->PushButton2, Qt::LeftButton);
+    ASSERT_TRUE(WinMesswerte::exists());
+    WinMesswerte* w = WinMesswerte::get();
+    ASSERT_EQ(w->ListBox1->listCount(), 2);
+
+    // Another check picked in the history while the window shows check 20.
+    main->HistorieListBox1->setListIndex(historyRow(21));
+    responder.queueAnswer(0);
+    QTest::mouseClick(w->PushButtonReset, Qt::LeftButton);
+    EXPECT_EQ(flags(20), QStringLiteral("11"));
+    EXPECT_EQ(flags(21), QStringLiteral("00"));
+    ASSERT_EQ(w->ListBox1->listCount(), 2);
+    EXPECT_EQ(w->ListBox1->cell(0, 0), QStringLiteral("20"));
+
+    // Another gauge selected in the main list: the step of check 20 is saved,
+    // its gauge rated.
+    RefreshListbox(App.selecttype);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    int other = -1;
+    for (int r = 0; r < main->ListeListBox1->listCount(); ++r)
+        if (main->ListeListBox1->cell(r, gaugelist::Id) == QStringLiteral("2")) other = r;
+    ASSERT_GE(other, 0);
+    main->ListeListBox1->setListIndex(other);
+    ASSERT_EQ(App.index, 2);
+    responder.shown.clear();
+    w->ListBox1->setListIndex(0);
+    w->CheckBox1->setValue(false);
+    responder.queueAnswer(0);
+    QTest::mouseClick(w->PushButtonSave, Qt::LeftButton);
+    EXPECT_EQ(responder.shown.size(), 1u);
+    EXPECT_EQ(flags(20), QStringLiteral("01"));
+    EXPECT_NE(value(QStringLiteral("select rating from vorgang where vorgang_id = 20")),
+              QStringLiteral("77"));
+    EXPECT_EQ(w->ListBox1->cell(0, 0), QStringLiteral("20"));
+    delete w;
     delete main;
 }
 
