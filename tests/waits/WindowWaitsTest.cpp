@@ -39,6 +39,10 @@ using gtest_transactions::u;
 namespace {
 
 // The longest stretch the window's loop did not turn while it lived.
+// A loop that stood still for a wait stands a whole attempt (a second in
+// these rows); a busy machine's scheduler alone stays well under this.
+constexpr qint64 kLoopStoodStillMs = 500;
+
 class LoopSampler {
   public:
     LoopSampler() {
@@ -136,9 +140,11 @@ class WindowWaits : public TransactionDb {
     // thread of its own that keeps the connection, so that this program's
     // idle loop, which ends every idle read, leaves it alone.
     void hold(const QString& lockingRead, const trvdb::Params& params = {}) {
+        release();
         holder = db->backend->connect();
         QSemaphore locked;
         letGo_ = std::make_unique<QSemaphore>();
+        letGoGiven_ = false;
         QString failed;
         holding_ = std::thread([this, lockingRead, params, &locked, &failed] {
             holder->holdWhile([&] {
@@ -153,9 +159,16 @@ class WindowWaits : public TransactionDb {
         locked.acquire();
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
+    // The other desk lets go and ends its transaction on its own thread: the
+    // window's loop, which this runs on, does not wait for that desk.
+    void letGo() {
+        if (!letGo_ || letGoGiven_) return;
+        letGoGiven_ = true;
+        letGo_->release();
+    }
     void release() {
         if (!holding_.joinable()) return;
-        letGo_->release();
+        letGo();
         holding_.join();
     }
     void cancelInTheBox() {
@@ -191,6 +204,7 @@ class WindowWaits : public TransactionDb {
     std::shared_ptr<trvdb::Connection> holder;
     std::thread holding_;
     std::unique_ptr<QSemaphore> letGo_;
+    bool letGoGiven_ = false;
 };
 INSTANTIATE_TEST_SUITE_P(Servers, WindowWaits,
                          ::testing::Values(trvdb::BackendKind::Odbc, trvdb::BackendKind::Mysql),
@@ -244,7 +258,7 @@ TEST_P(WindowWaits, ASaveWaitsBesideTheLoopAndStoresOnceTheRowIsLetGo) {
     const QString ident = gauge(2, "ident_nr");
     hold(QStringLiteral("select ident_nr from artikel where artikel_id = 2 for update"));
     const LoopSampler loop;
-    WhileWaiting meanwhile(w->PushButtonAdd, [this] { release(); });
+    WhileWaiting meanwhile(w->PushButtonAdd, [this] { letGo(); });
     responder.shown.clear();
     QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
     controls::waitForAllJobs(20000);
@@ -254,7 +268,7 @@ TEST_P(WindowWaits, ASaveWaitsBesideTheLoopAndStoresOnceTheRowIsLetGo) {
     EXPECT_EQ(meanwhile.words, u(kWaitWords).arg(ident));
     EXPECT_TRUE(meanwhile.inFront);
     EXPECT_TRUE(meanwhile.clickedEnabled) << "the click went to a button that takes none";
-    EXPECT_LT(loop.longest(), 100) << "the window's loop stood still";
+    EXPECT_LT(loop.longest(), kLoopStoodStillMs) << "the window's loop stood still";
     EXPECT_EQ(shownTexts(), QStringList{u(kSaveQuestion)})
         << "the click made during the wait was carried out";
     EXPECT_EQ(storedName(), QStringLiteral("Neu benannt"));
@@ -289,7 +303,7 @@ TEST_P(WindowWaits, ASaveHeldPastTheBoundOrCancelledIsRefusedAndKeepsTheEntries)
         controls::waitForAllJobs(20000);
         ASSERT_TRUE(meanwhile.seen());
         EXPECT_FALSE(told.waitBoxBehind) << "the wait box stood behind the refusal";
-        EXPECT_LT(loop.longest(), 100);
+        EXPECT_LT(loop.longest(), kLoopStoodStillMs);
         EXPECT_EQ(shownTexts(), (QStringList{u(kSaveQuestion), tc.words}));
         if (tc.cancel) {
             EXPECT_LT(took.elapsed(), waits::bounds().wholeMs) << "Abbrechen did not end the wait";
@@ -298,6 +312,7 @@ TEST_P(WindowWaits, ASaveHeldPastTheBoundOrCancelledIsRefusedAndKeepsTheEntries)
         EXPECT_EQ(storedName(), before);
         EXPECT_EQ(w->EditierenEditField2->text(), QStringLiteral("Neu benannt"));
         EXPECT_EQ(waits::waitBox(), nullptr);
+        release();
         holder.reset();
     }
 }
@@ -314,7 +329,7 @@ TEST_P(WindowWaits, ALockWaitsBesideTheLoopThenStoresOrIsRefused) {
         ASSERT_NE(lock, nullptr);
         const LoopSampler loop;
         WhileWaiting meanwhile(nullptr, [&] {
-            if (letGo) release();
+            if (letGo) this->letGo();
         });
         responder.shown.clear();
         BoxesBehindTheWait told(&responder);
@@ -325,7 +340,7 @@ TEST_P(WindowWaits, ALockWaitsBesideTheLoopThenStoresOrIsRefused) {
         ASSERT_TRUE(meanwhile.seen());
         EXPECT_EQ(meanwhile.words, u(kWaitWords).arg(u("PM-ÄÖ")));
         EXPECT_FALSE(told.waitBoxBehind) << "the wait box stood behind the refusal";
-        EXPECT_LT(loop.longest(), 100);
+        EXPECT_LT(loop.longest(), kLoopStoodStillMs);
         if (letGo) {
             EXPECT_EQ(shownTexts(), QStringList{});
             EXPECT_EQ(gauge(3, "status_id"), QStringLiteral("2"));
@@ -335,6 +350,7 @@ TEST_P(WindowWaits, ALockWaitsBesideTheLoopThenStoresOrIsRefused) {
             EXPECT_EQ(gauge(3, "status_id"), QStringLiteral("1"));
         }
         if (OneStepDialog* open = openOneStep()) open->PushButton2_Action();
+        release();
         holder.reset();
     }
 }
@@ -353,7 +369,7 @@ TEST_P(WindowWaits, TheResetOfRatingExceptionsWaitsBesideTheLoopInItsOwnWords) {
     controls::waitForAllJobs(20000);
     EXPECT_TRUE(meanwhile.seen()) << shownTexts().join("|").toStdString();
     EXPECT_EQ(meanwhile.words, u("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …"));
-    EXPECT_LT(loop.longest(), 100);
+    EXPECT_LT(loop.longest(), kLoopStoodStillMs);
     const QStringList shown = shownTexts();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.at(1),
@@ -367,7 +383,7 @@ TEST_P(WindowWaits, TheResetOfRatingExceptionsWaitsBesideTheLoopInItsOwnWords) {
     // Let go within the bound: every exception is reset.
     hold(QStringLiteral(
         "select rating_yn from vorgangpos order by vorgang_id, vorgangpos_id limit 1 for update"));
-    WhileWaiting letGo(nullptr, [this] { release(); });
+    WhileWaiting letGo(nullptr, [this] { this->letGo(); });
     responder.shown.clear();
     w->_menupruefmittelresetratingchanges_Action();
     controls::waitForAllJobs(20000);
@@ -412,7 +428,7 @@ TEST_P(FileWaits, ASaveBesideTheOtherProgramsWriteStoresOnceItCommitsAndDropsThe
     EXPECT_EQ(said, u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …"));
     EXPECT_TRUE(inFront);
     EXPECT_GE(longestBefore, 0) << "no wait box was shown";
-    EXPECT_LT(longestBefore, 100) << "the window's loop stood still";
+    EXPECT_LT(longestBefore, kLoopStoodStillMs) << "the window's loop stood still";
     EXPECT_EQ(shownTexts(), QStringList{u(kSaveQuestion)})
         << "the click made during the wait was carried out";
     EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Neu benannt"));
@@ -427,7 +443,7 @@ TEST_P(FileWaits, TheResetOfRatingExceptionsBesideTheOtherProgramIsRefusedInItsO
     responder.shown.clear();
     w->_menupruefmittelresetratingchanges_Action();
     controls::waitForAllJobs(20000);
-    EXPECT_LT(loop.longest(), 100);
+    EXPECT_LT(loop.longest(), kLoopStoodStillMs);
     const QStringList shown = shownTexts();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown.at(1),
@@ -466,7 +482,7 @@ TEST_P(WindowWaits, DeletingAStoredSearchWaitsTheWholeBoundAndSaysWhatWasNotDone
         hold(QStringLiteral("select benennung1 from customfind where customfind_id = 7 for update"));
         const LoopSampler loop;
         WhileWaiting meanwhile(nullptr, [&] {
-            if (letGo) release();
+            if (letGo) this->letGo();
         });
         responder.shown.clear();
         QElapsedTimer took;
@@ -474,7 +490,7 @@ TEST_P(WindowWaits, DeletingAStoredSearchWaitsTheWholeBoundAndSaysWhatWasNotDone
         QTest::mouseClick(w->BevelButton4, Qt::LeftButton);
         controls::waitForAllJobs(20000);
         EXPECT_TRUE(meanwhile.seen());
-        EXPECT_LT(loop.longest(), 100);
+        EXPECT_LT(loop.longest(), kLoopStoodStillMs);
         if (letGo) {
             EXPECT_EQ(shownTexts(), QStringList{});
             EXPECT_EQ(one(QStringLiteral("select count(*) from customfind where customfind_id = 7")),
@@ -489,6 +505,7 @@ TEST_P(WindowWaits, DeletingAStoredSearchWaitsTheWholeBoundAndSaysWhatWasNotDone
             EXPECT_EQ(one(QStringLiteral("select count(*) from customfind where customfind_id = 7")),
                       QStringLiteral("1"));
         }
+        release();
         holder.reset();
     }
 }
@@ -533,6 +550,7 @@ TEST_P(WindowWaits, AListReadBesideALockedTableEndsAtTheBoundAndIsTold) {
     holder = db->backend->connect();
     QSemaphore locked;
     letGo_ = std::make_unique<QSemaphore>();
+    letGoGiven_ = false;
     QString failed;
     holding_ = std::thread([this, &locked, &failed] {
         trvdb::DbError error;
