@@ -15,6 +15,8 @@
 #include <iostream>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <unistd.h>
 
 namespace testenv {
 
@@ -308,6 +310,10 @@ HangWatch::HangWatch(const std::atomic<int>& progress, unsigned seed)
               if (over_) break;
               if (progress == last) {
                   std::cerr << "no progress for 60 s: a hang (seed " << seed << ")" << std::endl;
+                  // Where each thread stands, for the log of a run that cannot be repeated.
+                  const std::string stacks = "gdb -p " + std::to_string(::getpid()) +
+                                             " -batch -ex 'thread apply all bt 40' 1>&2 2>/dev/null";
+                  if (std::system("command -v gdb >/dev/null 2>&1") == 0) (void)std::system(stacks.c_str());
                   std::abort();
               }
               last = progress;
