@@ -12,6 +12,7 @@
 #include "measurement/ClassStartRating.h"
 #include "measurement/ops/Rating.h"
 #include "support/DeadlockingDesk.h"
+#include "support/HeldRow.h"
 #include "support/OtherProgram.h"
 #include "support/StepPatience.h"
 #include "support/TestEnv.h"
@@ -604,45 +605,7 @@ TEST_P(RatingJob, ACheckSavedAtAnotherDeskWhileARangeIsRatedStands) {
 
 namespace {
 
-// Another desk's group that holds one row with a locking read on a server
-// connection of its own thread until it is let go, holdFor has passed or the
-// test ends.
-class HeldRow {
-  public:
-    HeldRow(std::unique_ptr<trvdb::Connection> conn, QString lockingRead,
-            std::chrono::milliseconds holdFor = std::chrono::minutes(2))
-        : conn_(std::move(conn)) {
-        std::promise<bool> holding;
-        std::future<bool> held = holding.get_future();
-        desk_ = std::thread([this, sql = std::move(lockingRead), &holding, holdFor] {
-            trvdb::TransactionGuard g(*conn_);
-            trvdb::Cursor c = conn_->query(sql);
-            const bool ok = !c.isNil();
-            c.close();
-            holding.set_value(ok);
-            if (ok) letGo_.get_future().wait_for(holdFor);
-        }); // left without its commit: the lock goes
-        held_ = held.get();
-    }
-    ~HeldRow() {
-        letGo();
-        desk_.join();
-    }
-    HeldRow(const HeldRow&) = delete;
-    HeldRow& operator=(const HeldRow&) = delete;
-    bool held() const { return held_; }
-    void letGo() {
-        if (!released_) letGo_.set_value();
-        released_ = true;
-    }
-
-  private:
-    std::unique_ptr<trvdb::Connection> conn_;
-    std::promise<void> letGo_;
-    std::thread desk_;
-    bool held_ = false;
-    bool released_ = false;
-};
+using testenv::HeldRow;
 
 // The lines the log got since the test began.
 class LogSince {
