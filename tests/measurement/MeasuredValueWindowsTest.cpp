@@ -341,6 +341,63 @@ TEST_P(MeasuredValueWindows, SaveAndResetOnACheckWhoseGaugeWasReplacedWriteNothi
     }
 }
 
+// The window shows PM-001's check 20; another desk deletes the check alone.
+// Both buttons are refused with words that name the check, since PM-001
+// still stands, and write nothing onto the gauge's other check.
+TEST_P(MeasuredValueWindows, SaveAndResetOnACheckDeletedMeanwhileNameTheCheck) {
+    exec(QStringLiteral("update artikel set ident_nr = 'PM-001' where artikel_id = 1"));
+    addTransaction(20, 1, 9, "1", "2024-02-01",
+                   {{1, 1, 1000, 1060, "", 100, -100, 0, 1, 0}, {2, 2, 1000, 1300, "", 100, -100, 0, 1, 0}},
+                   77);
+    addTransaction(21, 1, 9, "1", "2024-03-01", {{1, 1, 2000, 2010, "", 100, -100, 0, 1, 0}}, 66);
+    exec(QStringLiteral("update vorgang set user_id = 1, pruefer_id = 1 where vorgang_id in (20, 21)"));
+    Window1* main = Window1::get();
+    main->show();
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "Speichern" : QString::fromUtf8("Zurücksetzen").toStdString());
+        LoadHistorieListbox(1);
+        int row = -1;
+        for (int r = 0; r < main->HistorieListBox1->listCount(); ++r)
+            if (main->HistorieListBox1->cell(r, 0) == QStringLiteral("20")) row = r;
+        ASSERT_GE(row, 0);
+        main->HistorieListBox1->setListIndex(row);
+        QTest::mouseClick(main->PushButton2, Qt::LeftButton);
+        ASSERT_TRUE(WinMesswerte::exists());
+        WinMesswerte* w = WinMesswerte::get();
+        ASSERT_EQ(w->ListBox1->listCount(), 2);
+        w->ListBox1->setListIndex(0);
+        QTest::mouseClick(w->CheckBox1, Qt::LeftButton);
+        ASSERT_TRUE(w->CheckBox1->value());
+
+        ASSERT_TRUE(otherDesk().execute(QStringLiteral("delete from vorgangpos where vorgang_id = 20")));
+        ASSERT_TRUE(otherDesk().execute(QStringLiteral("delete from vorgang where vorgang_id = 20")));
+
+        responder.shown.clear();
+        responder.queueAnswer(0); // "Bewerten" or "Zurücksetzen"
+        controls::PushButton* button = save ? w->PushButtonSave : w->PushButtonReset;
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_GE(responder.shown.size(), 2u);
+        EXPECT_EQ(responder.shown[1].text,
+                  QString::fromUtf8("Die Prüfung des Prüfmittels PM-001 wurde inzwischen an einem anderen "
+                                    "Arbeitsplatz gelöscht. Die Änderungen wurden nicht gespeichert."));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from vorgangpos where vorgang_id = 20")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select rating_yn from vorgangpos where vorgang_id = 21")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select rating from vorgang where vorgang_id = 21")),
+                  QStringLiteral("66"));
+        // The list shows the check as it stands: gone.
+        EXPECT_EQ(w->ListBox1->listCount(), 0);
+        delete w;
+        addTransaction(
+            20, 1, 9, "1", "2024-02-01",
+            {{1, 1, 1000, 1060, "", 100, -100, 0, 1, 0}, {2, 2, 1000, 1300, "", 100, -100, 0, 1, 0}}, 77);
+        exec(QStringLiteral("update vorgang set user_id = 1, pruefer_id = 1 where vorgang_id = 20"));
+    }
+    delete main;
+}
+
 TEST_P(MeasuredValueWindows, TheLastCalibrationWindowShowsTheLatestCheck) {
     addTransaction(30, 1, 9, "1", "2024-01-01", {{1, 1, 0, 0, "", 10, -10, 3, 1, 1}});
     addTransaction(31, 1, 8, "1", "2024-02-01",

@@ -434,15 +434,22 @@ bool onTheCheckShown(int vorgangId, int artikelId, const QString& ident, const Q
     const QString title = deEn("Messwerte", "Measured values");
     try {
         return newids::retryClashes(newids::Title(title, QStringLiteral("Measured values")), [&] {
-            const bool shown =
-                otherdesk::gaugeAsShown(artikelId, ident) &&
-                !otherdesk::sharedRows(
-                     QStringLiteral("select vorgang_id from vorgang where vorgang_id = ? and artikel_id = ?"),
-                     {vorgangId, artikelId})
-                     .empty();
-            if (!shown) {
+            if (!otherdesk::gaugeAsShown(artikelId, ident)) {
                 otherdesk::refuseDeleted(title, otherdesk::gaugeSubjectDe(ident),
                                          otherdesk::gaugeSubjectEn(ident));
+                return false;
+            }
+            // The gauge stands: the words name the check that is gone, not it.
+            if (otherdesk::sharedRows(
+                    QStringLiteral("select vorgang_id from vorgang where vorgang_id = ? and artikel_id = ?"),
+                    {vorgangId, artikelId})
+                    .empty()) {
+                otherdesk::refuseDeleted(
+                    title,
+                    ident.isEmpty() ? QString::fromUtf8("Die Prüfung")
+                                    : QString::fromUtf8("Die Prüfung des Prüfmittels %1").arg(ident),
+                    ident.isEmpty() ? QStringLiteral("The check")
+                                    : QStringLiteral("The check of the gage %1").arg(ident));
                 return false;
             }
             StatementGroup group(core().netdb);

@@ -20,7 +20,7 @@ void ResetratingVorgangPos(int vorgangId);
 // The same from the measured-values window, which shows the check of the
 // gauge artikelId (ident as it read it): under a lock the gauge must still
 // carry that ident and the check be its own, else nothing is written and the
-// stop box says the gauge is gone. True when written.
+// stop box says which of the two is gone. True when written.
 bool UpdateRatingVorgangPos(int vorgangId, int pruefposId, int flag, int artikelId, const QString& ident);
 bool ResetratingVorgangPos(int vorgangId, int artikelId, const QString& ident);
 void ResetratingExceptions();
