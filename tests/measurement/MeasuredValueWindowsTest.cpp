@@ -525,14 +525,17 @@ TEST_P(MeasuredValueWindows, TheEditTabOpensTheLastCalibrationResults) {
     delete main;
 }
 
-// The window stays open while the main window selects another check or
-// gauge: its buttons change and rate the check it shows, not the selection.
-TEST_P(MeasuredValueWindows, TheButtonsActOnTheCheckShownThoughTheMainWindowSelectedAnother) {
+// A refusal has the main window show the gauge as stored, which moves the
+// program's current check to the gauge's latest while this window stays
+// open on the check it was opened for: its next press and its reload stay
+// on that check, never write onto the latest unseen.
+TEST_P(MeasuredValueWindows, AfterARefusalTheWindowStaysOnTheCheckItShows) {
     const std::vector<Result> excluded{{1, 1, 1000, 1060, "", 100, -100, 0, 1, 0},
                                        {2, 2, 1000, 1300, "", 100, -100, 0, 1, 0}};
     addTransaction(20, 1, 9, "1", "2024-02-01", excluded, 77);
     addTransaction(21, 1, 9, "1", "2024-03-01", excluded, 66);
     exec(QStringLiteral("update vorgang set user_id = 1, pruefer_id = 1 where vorgang_id in (20, 21)"));
+    exec(QStringLiteral("update artikel set vorgang_id = 21 where artikel_id = 1"));
     const auto flags = [this](int check) {
         return value(QStringLiteral(
                          "select rating_yn from vorgangpos where vorgang_id = ? and vorgangpos_id = 1"),
@@ -543,47 +546,52 @@ TEST_P(MeasuredValueWindows, TheButtonsActOnTheCheckShownThoughTheMainWindowSele
     };
     Window1* main = Window1::get();
     main->show();
-    LoadHistorieListbox(1);
-    const auto historyRow = [main](int check) {
-        for (int r = 0; r < main->HistorieListBox1->listCount(); ++r)
-            if (main->HistorieListBox1->cell(r, 0) == QString::number(check)) return r;
-        return -1;
-    };
-    ASSERT_GE(historyRow(20), 0);
-    main->HistorieListBox1->setListIndex(historyRow(20));
+    // PM-001 clicked in the main list, its check 20 in the history.
+    RefreshListbox(App.selecttype);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    for (int r = 0; r < main->ListeListBox1->listCount(); ++r)
+        if (main->ListeListBox1->cell(r, gaugelist::Id) == QStringLiteral("1"))
+            main->ListeListBox1->setListIndex(r);
+    ASSERT_EQ(App.index, 1);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    int row = -1;
+    for (int r = 0; r < main->HistorieListBox1->listCount(); ++r)
+        if (main->HistorieListBox1->cell(r, 0) == QStringLiteral("20")) row = r;
+    ASSERT_GE(row, 0);
+    main->HistorieListBox1->setListIndex(row);
     QTest::mouseClick(main->PushButton2, Qt::LeftButton);
     ASSERT_TRUE(WinMesswerte::exists());
     WinMesswerte* w = WinMesswerte::get();
     ASSERT_EQ(w->ListBox1->listCount(), 2);
 
-    // Another check picked in the history while the window shows check 20.
-    main->HistorieListBox1->setListIndex(historyRow(21));
-    responder.queueAnswer(0);
-    QTest::mouseClick(w->PushButtonReset, Qt::LeftButton);
-    EXPECT_EQ(flags(20), QStringLiteral("11"));
-    EXPECT_EQ(flags(21), QStringLiteral("00"));
-    ASSERT_EQ(w->ListBox1->listCount(), 2);
+    // Another desk renames the gauge: the save is refused, and the main
+    // window shows the gauge as it now stands.
+    ASSERT_TRUE(
+        otherDesk().execute(QStringLiteral("update artikel set ident_nr = 'PM-001N' where artikel_id = 1")));
+    w->ListBox1->setListIndex(0);
+    QTest::mouseClick(w->CheckBox1, Qt::LeftButton);
+    responder.queueAnswer(1); // "Nicht bewerten"
+    QTest::mouseClick(w->PushButtonSave, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main->EditierenEditField1->text(), QStringLiteral("PM-001N"))
+        << "the main window was not refreshed";
+    ASSERT_GE(w->ListBox1->listCount(), 1);
     EXPECT_EQ(w->ListBox1->cell(0, 0), QStringLiteral("20"));
 
-    // Another gauge selected in the main list: the step of check 20 is saved,
-    // its gauge rated.
-    RefreshListbox(App.selecttype);
-    ASSERT_TRUE(controls::waitForAllJobs(20000));
-    int other = -1;
-    for (int r = 0; r < main->ListeListBox1->listCount(); ++r)
-        if (main->ListeListBox1->cell(r, gaugelist::Id) == QStringLiteral("2")) other = r;
-    ASSERT_GE(other, 0);
-    main->ListeListBox1->setListIndex(other);
-    ASSERT_EQ(App.index, 2);
+    // "Zurücksetzen" on the check shown: refused for the renamed gauge,
+    // nothing reset on either check.
     responder.shown.clear();
-    w->ListBox1->setListIndex(0);
-    w->CheckBox1->setValue(false);
     responder.queueAnswer(0);
-    QTest::mouseClick(w->PushButtonSave, Qt::LeftButton);
-    EXPECT_EQ(responder.shown.size(), 1u);
-    EXPECT_EQ(flags(20), QStringLiteral("01"));
-    EXPECT_NE(value(QStringLiteral("select rating from vorgang where vorgang_id = 20")),
-              QStringLiteral("77"));
+    QTest::mouseClick(w->PushButtonReset, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flags(20), QStringLiteral("00"));
+    EXPECT_EQ(flags(21), QStringLiteral("00"));
+    ASSERT_GE(responder.shown.size(), 2u);
+    EXPECT_EQ(
+        responder.shown[1].text,
+        QString::fromUtf8("Das Prüfmittel PM-001 wurde inzwischen an einem anderen Arbeitsplatz gelöscht. "
+                          "Die Änderungen wurden nicht gespeichert."));
+    ASSERT_GE(w->ListBox1->listCount(), 1);
     EXPECT_EQ(w->ListBox1->cell(0, 0), QStringLiteral("20"));
     delete w;
     delete main;
