@@ -311,7 +311,7 @@ HangWatch::HangWatch(const std::atomic<int>& progress, unsigned seed)
               if (progress == last) {
                   std::cerr << "no progress for 60 s: a hang (seed " << seed << ")" << std::endl;
                   // Where each thread stands, for the log of a run that cannot be repeated.
-                  const std::string stacks = "gdb -p " + std::to_string(::getpid()) +
+                  const std::string stacks = "timeout 60 gdb -p " + std::to_string(::getpid()) +
                                              " -batch -ex 'thread apply all bt 40' 1>&2 2>/dev/null";
                   if (std::system("command -v gdb >/dev/null 2>&1") == 0) (void)std::system(stacks.c_str());
                   std::abort();
