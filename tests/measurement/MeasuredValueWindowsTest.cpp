@@ -73,6 +73,18 @@ class MeasuredValueWindows : public testenv::AppDatabaseTest {
                   r.mu, r.unit, QString::fromUtf8("Bemerkung ä"), 1, r.ratingYn, 1, 2});
     }
 
+    // The check's row picked in the main window's history, then "Details...":
+    // the measured values' window that opens, or null.
+    static WinMesswerte* openDetails(Window1* main, int check) {
+        for (int r = 0; r < main->HistorieListBox1->listCount(); ++r)
+            if (main->HistorieListBox1->cell(r, 0) == QString::number(check)) {
+                main->HistorieListBox1->setListIndex(r);
+                QTest::mouseClick(main->PushButton2, Qt::LeftButton);
+                return WinMesswerte::exists() ? WinMesswerte::get() : nullptr;
+            }
+        return nullptr;
+    }
+
     QString value(const QString& sql, const trvdb::Params& params = {}) {
         trvdb::Cursor c = otherDesk().query(sql, params);
         return c.isNil() || c.eof() ? QStringLiteral("<none>") : c.text(1);
@@ -356,14 +368,8 @@ TEST_P(MeasuredValueWindows, SaveAndResetOnACheckDeletedMeanwhileNameTheCheck) {
     for (const bool save : {true, false}) {
         SCOPED_TRACE(save ? "Speichern" : QString::fromUtf8("Zurücksetzen").toStdString());
         LoadHistorieListbox(1);
-        int row = -1;
-        for (int r = 0; r < main->HistorieListBox1->listCount(); ++r)
-            if (main->HistorieListBox1->cell(r, 0) == QStringLiteral("20")) row = r;
-        ASSERT_GE(row, 0);
-        main->HistorieListBox1->setListIndex(row);
-        QTest::mouseClick(main->PushButton2, Qt::LeftButton);
-        ASSERT_TRUE(WinMesswerte::exists());
-        WinMesswerte* w = WinMesswerte::get();
+        WinMesswerte* w = openDetails(main, 20);
+        ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->ListBox1->listCount(), 2);
         w->ListBox1->setListIndex(0);
         QTest::mouseClick(w->CheckBox1, Qt::LeftButton);
@@ -554,14 +560,8 @@ TEST_P(MeasuredValueWindows, AfterARefusalTheWindowStaysOnTheCheckItShows) {
             main->ListeListBox1->setListIndex(r);
     ASSERT_EQ(App.index, 1);
     ASSERT_TRUE(controls::waitForAllJobs(20000));
-    int row = -1;
-    for (int r = 0; r < main->HistorieListBox1->listCount(); ++r)
-        if (main->HistorieListBox1->cell(r, 0) == QStringLiteral("20")) row = r;
-    ASSERT_GE(row, 0);
-    main->HistorieListBox1->setListIndex(row);
-    QTest::mouseClick(main->PushButton2, Qt::LeftButton);
-    ASSERT_TRUE(WinMesswerte::exists());
-    WinMesswerte* w = WinMesswerte::get();
+    WinMesswerte* w = openDetails(main, 20);
+    ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->ListBox1->listCount(), 2);
 
     // Another desk renames the gauge: the save is refused, and the main
