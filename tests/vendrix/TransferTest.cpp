@@ -2338,25 +2338,37 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
     int n = 0;
     const QString insert =
         QStringLiteral("insert into merkmale (merkmal_id, benennung1, art) values (?, ?, 1)");
+    // What each save was told, noted once the save has ended: no side holds
+    // the note's lock while it waits for the database, which the other side
+    // may hold meanwhile.
+    const auto note = [&](int id, bool stood) {
+        const std::lock_guard<std::mutex> hold(toldLock);
+        told.push_back({id, stood});
+    };
     const std::function<void()> handlers[] = {
+        // The id first: the loop may turn in the save and start another.
         [&] {
+            const int id = 100 + n;
             StatementGroup save(core().netdb);
-            save.add(insert, {100 + n, QStringLiteral("Fenster")});
+            save.add(insert, {id, QStringLiteral("Fenster")});
             trvdb::DbError error;
-            told.push_back({100 + n, save.tryRun(&error)});
+            const bool stood = save.tryRun(&error);
+            note(id, stood);
         },
         [&] {
-            told.push_back(
-                {100 + n, core().SQLEXE(core().netdb, insert, 1, {100 + n, QStringLiteral("SQL")})});
+            const int id = 100 + n;
+            note(id, core().SQLEXE(core().netdb, insert, 1, {id, QStringLiteral("SQL")}));
         },
         [&] {
             trvdb::Connection* c = core().connectionFor(core().netdb);
             if (!c) return;
             beside.emplace_back([&, c, id = 100 + n] {
-                trvdb::TransactionGuard save(*c);
-                const bool stood = save.execute(insert, {id, QStringLiteral("Faden")}) && save.commit();
-                const std::lock_guard<std::mutex> hold(toldLock);
-                told.push_back({id, stood});
+                bool stood = false;
+                {
+                    trvdb::TransactionGuard save(*c);
+                    stood = save.execute(insert, {id, QStringLiteral("Faden")}) && save.commit();
+                }
+                note(id, stood);
             });
         },
     };
@@ -2367,13 +2379,7 @@ TEST_P(VendrixTransferServer, RandomInterleavingsOfLoadsAndTransfersKeepEveryWri
     QObject::connect(&window, &QTimer::timeout, [&] {
         if (r() % 4) return;
         ++n;
-        const std::size_t which = r() % std::size(handlers);
-        if (which < 2) {
-            const std::lock_guard<std::mutex> hold(toldLock);
-            handlers[which]();
-        } else {
-            handlers[which]();
-        }
+        handlers[r() % std::size(handlers)]();
         ++progress;
     });
     window.start(2);
