@@ -16,6 +16,7 @@
 #include "measurement/ClassStartRating.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
+#include "support/ToolTips.h"
 #include "transactions/OneStepDialogWindows.h"
 #include "transactions/WindowAusgabe.h"
 #include "transactions/WindowRuecknahme.h"
@@ -34,6 +35,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testenv::tipOf;
 
 QString u(const char* s) {
     return QString::fromUtf8(s);
@@ -1178,17 +1181,6 @@ TARVELO_ON_ALL_BACKENDS(CommandsTest);
 // first, under its own; an enabled one keeps its own tip alone.
 TEST_P(CommandsTest, AGreyedButtonsTipSaysWhy) {
     w->show();
-    // What the user reads when the pointer rests on the control.
-    const auto tipOf = [](QWidget* c) {
-        // The last tip goes at once, as the pointer leaving it would take it.
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->inherits("QTipLabel")) t->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QPoint at = c->rect().center();
-        QHelpEvent hover(QEvent::ToolTip, at, c->mapToGlobal(at));
-        QApplication::sendEvent(c, &hover);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
     const auto bar = [this](controls::ToolItem* i) { return w->Toolbar11->widgetForAction(i); };
     struct Case {
         int language;

@@ -5,6 +5,7 @@
 #include "output/ops/ListReports.h"
 #include "support/AppDatabase.h"
 #include "support/Fixtures.h"
+#include "support/ToolTips.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -199,13 +200,7 @@ TEST_P(ListWindow, TheEmailButtonNeedsServerUserAndPort) {
         Listenausgabe* w = open();
         EXPECT_EQ(w->PushButton4->isEnabled(), c.enabled) << c.server << " " << c.user << " " << c.port;
         // Greyed, the pointer resting on it reads why; enabled, no tip.
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->inherits("QTipLabel")) t->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QPoint at = w->PushButton4->rect().center();
-        QHelpEvent hover(QEvent::ToolTip, at, w->PushButton4->mapToGlobal(at));
-        QApplication::sendEvent(w->PushButton4, &hover);
-        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(),
+        EXPECT_EQ(testenv::tipOf(w->PushButton4),
                   c.enabled ? QString()
                             : u("Der Versand ist nicht eingerichtet: Tragen Sie unter Bearbeiten > "
                                 "Voreinstellungen > „E-Mail“ SMTP-Server, Benutzer und Port ein, und öffnen "

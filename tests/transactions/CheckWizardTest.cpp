@@ -1,6 +1,7 @@
 // The check wizard driven as a user drives it: the action choice from the
 // main window, the check step's tabs, its rating and its finish.
 #include "TransactionTestSupport.h"
+#include "support/ToolTips.h"
 
 #include "../controls/Screenshots.h"
 
@@ -34,6 +35,8 @@ using gtest_transactions::TransactionDb;
 using gtest_transactions::u;
 
 namespace {
+
+using testenv::tipOf;
 
 // Row 0 "Ebenheit": nominal -25, upper 0, lower -1234.56789, uncertainty 7
 // (zone code 1, evaluation 2). Row 1 "Zylinder": 12.5 +-0.05, uncertainty 3.
@@ -140,15 +143,6 @@ TEST_P(CheckWizardWindow, TheActionChoiceOffersWhatTheGaugesStateAllows) {
 
 // The pointer resting on a greyed choice or on "Weiter >" reads why.
 TEST_P(CheckWizardWindow, TheGreyedChoicesSayWhy) {
-    const auto tipOf = [](QWidget* c) {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->inherits("QTipLabel")) t->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QPoint at = c->rect().center();
-        QHelpEvent hover(QEvent::ToolTip, at, c->mapToGlobal(at));
-        QApplication::sendEvent(c, &hover);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
     const struct {
         int state, calibrated;
         const char *extension, *weiter;

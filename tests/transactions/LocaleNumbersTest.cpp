@@ -6,6 +6,7 @@
 #include "measurement/ops/NumberMask.h"
 #include "measurement/ops/NumberText.h"
 #include "support/TestEnv.h"
+#include "support/ToolTips.h"
 
 #include <QHelpEvent>
 #include <QLocale>
@@ -16,6 +17,8 @@
 using gtest_transactions::TransactionDb;
 
 namespace {
+
+using testenv::tipOf;
 
 class LocaleNumbers : public TransactionDb {
   protected:
@@ -41,16 +44,6 @@ class LocaleNumbers : public TransactionDb {
         const QRect r = view->visualRect(list->rowIndex(row));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
         ASSERT_EQ(list->listIndex(), row);
-    }
-    // What the user reads when the pointer rests on the control.
-    static QString tipOf(QWidget* c) {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->inherits("QTipLabel")) t->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QPoint at = c->rect().center();
-        QHelpEvent hover(QEvent::ToolTip, at, c->mapToGlobal(at));
-        QApplication::sendEvent(c, &hover);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
     }
     int rowWith(controls::ListBox* list, int column, const QString& text) {
         for (int r = 0; r < list->listCount(); ++r)

@@ -1,5 +1,6 @@
 #include "db/SqliteConnection.h"
 #include "support/OtherProgram.h"
+#include "support/ToolTips.h"
 #include "vendrix/VendrixTestSupport.h"
 
 #include "controls/Buttons.h"
@@ -42,6 +43,8 @@ using trvdb::BackendKind;
 using vendrix::App;
 
 namespace {
+
+using testenv::tipOf;
 
 TEST(VendrixNumberTexts, RangechecknumTakesOnlyNumberCharacters) {
     struct Check {
@@ -679,16 +682,6 @@ TEST_P(VendrixCorrectionWindow, KorrigierenKeepsTheListsMarks) {
 // The pointer resting on a greyed button: its tip says what must be done first.
 TEST_P(VendrixCorrectionWindow, AGreyedButtonsTipSaysWhy) {
     w->show();
-    const auto tipOf = [](QWidget* c) {
-        // The last tip goes at once, as the pointer leaving it would take it.
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->inherits("QTipLabel")) t->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QPoint at = c->rect().center();
-        QHelpEvent hover(QEvent::ToolTip, at, c->mapToGlobal(at));
-        QApplication::sendEvent(c, &hover);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    };
     const struct {
         int language;
         int jobs; // running
