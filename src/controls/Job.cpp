@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLayout>
 
 #include <QSemaphore>
 #include <QThread>
@@ -210,7 +212,8 @@ void runBesideHoldingInput(const std::function<void()>& work) {
     runOnThread(work, {}, Input::Held);
 }
 
-void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work) {
+void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work,
+                                 const QString& cancelText, std::atomic<bool>* cancelled) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         runBesideHoldingInput(work);
         return;
@@ -224,6 +227,20 @@ void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<vo
     box.setMessage(waitsFor);
     box.setMaximum(0);
     box.setWindowModality(waitedFor ? Qt::WindowModal : Qt::ApplicationModal);
+    if (cancelled) {
+        auto* cancel = new QPushButton(cancelText, &box);
+        cancel->setObjectName(QStringLiteral("WaitBesideTheLoopCancel"));
+        cancel->setAutoDefault(false);
+        box.layout()->addWidget(cancel);
+        box.layout()->setAlignment(cancel, Qt::AlignRight);
+        // The wait under way ends at its next look; nothing more is tried.
+        const auto cancelIt = [cancelled, cancel] {
+            *cancelled = true;
+            cancel->setEnabled(false);
+        };
+        QObject::connect(cancel, &QPushButton::clicked, &box, cancelIt);
+        QObject::connect(&box, &QDialog::rejected, &box, cancelIt);
+    }
     box.show();
     std::exception_ptr failure;
     QSemaphore finished;

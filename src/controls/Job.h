@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -98,8 +99,12 @@ void runBesideHoldingInput(const std::function<void()>& work);
 // runBesideHoldingInput with a small box (object name "WaitBesideTheLoop")
 // saying what the work waits for, shown while it runs in front of the window
 // waited for; the user's input made meanwhile is dropped, not carried out
-// once the work has ended.
-void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work);
+// once the work has ended. Where `cancelled` is given the box offers a
+// button (object name "WaitBesideTheLoopCancel") with `cancelText`: a click
+// or Escape sets it, for the work to end its wait.
+void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work,
+                                 const QString& cancelText = QString(),
+                                 std::atomic<bool>* cancelled = nullptr);
 // The same hold for work that stays on the window's thread, in steps: `step`
 // runs until it returns true, the loop turning (no user input, a window's
 // close waiting for the end) whenever the steps have held it for heldMs since

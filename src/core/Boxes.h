@@ -32,9 +32,13 @@ void showDatabaseError(const QString& message);
 // the back-end's name no cause a user can act on.
 namespace trvdb {
 struct DbError;
-}
+class Connection;
+} // namespace trvdb
 void showDatabaseError(const trvdb::DbError& error);
 // What a user is told of a statement the current back-end refused, in our
 // words only (the back-end's own goes to the log): the cause where it is a
 // known one, else the back-end's error number.
 QString refusalCause(const trvdb::DbError& error);
+// A commit the connection made for a caller that had ended was refused: the
+// log has it, and the user is told as of any refused commit, from the loop.
+void tellCommitRefused(trvdb::Connection& c, const trvdb::DbError& error);

@@ -193,12 +193,11 @@ void tellRefusedCommit(trvdb::Connection& c, const trvdb::DbError& err) {
         tell();
 }
 
-[[maybe_unused]] const bool g_commitRefusedHook = [] {
-    trvdb::setCommitRefusedHook(&tellRefusedCommit);
-    return true;
-}();
-
 } // namespace
+
+void tellCommitRefused(trvdb::Connection& c, const trvdb::DbError& error) {
+    tellRefusedCommit(c, error);
+}
 
 QString refusalCause(const trvdb::DbError& error) {
     const int kind = core().netdb;

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
 #include <utility>
 
 namespace otherdesk {
@@ -41,65 +42,37 @@ bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, con
                     bool untilNoneReads = false) {
     DatabaseLock::noteWaiting(file, true);
     bool took = false;
+    std::atomic<bool> cancelled{false};
     trvdb::CallChain* caller = trvdb::currentChain();
-    controls::runBesideHoldingInputSaying(waitingForOtherProgramText(), [&] {
-        const trvdb::WorkFor forCaller(caller);
-        conn.holdWhile([&] {
-            const trvdb::FileWaitBound atOnce(0);
-            const qint64 start = waitClockMs();
-            for (;;) {
-                if (duringOtherProgramWait()) duringOtherProgramWait()();
-                const bool othersIn =
-                    untilNoneReads && DatabaseLock::otherUse(file) != DatabaseLock::OtherUse::None;
-                if (!othersIn && group.takeWriteLock()) {
-                    took = true;
-                    return;
+    controls::runBesideHoldingInputSaying(
+        waitingForOtherProgramText(),
+        [&] {
+            const trvdb::WorkFor forCaller(caller);
+            conn.holdWhile([&] {
+                const trvdb::FileWaitBound atOnce(0);
+                const qint64 start = waitClockMs();
+                for (;;) {
+                    if (duringOtherProgramWait()) duringOtherProgramWait()();
+                    const bool othersIn =
+                        untilNoneReads && DatabaseLock::otherUse(file) != DatabaseLock::OtherUse::None;
+                    if (!othersIn && group.takeWriteLock()) {
+                        took = true;
+                        return;
+                    }
+                    if (cancelled || group.ended() || (!othersIn && !trvdb::isFileBusy(group.error())) ||
+                        waitClockMs() - start >= otherProgramWaitMs())
+                        return;
+                    QThread::msleep(10);
                 }
-                if (group.ended() || (!othersIn && !trvdb::isFileBusy(group.error())) ||
-                    waitClockMs() - start >= otherProgramWaitMs())
-                    return;
-                QThread::msleep(10);
-            }
-        });
-    });
+            });
+        },
+        deEn("Abbrechen", "Cancel"), &cancelled);
     DatabaseLock::noteWaiting(file, false);
-    // A wait that ran out is the save's whole wait.
+    // A wait that ran out, or that the user ended, is the save's whole wait.
     trvdb::callerState().otherProgramWaitSpent = !took;
+    trvdb::callerState().otherProgramWaitCancelled = !took && cancelled;
     return took;
 }
-
-// The file's form of a locking read (trvdb::setLockingReadHook): the
-// caller's group takes the file's write lock before the read, so that the
-// other program cannot commit between the read and the group's write, and
-// stays open for that write. While the other program holds the lock, a
-// window waits beside its loop; any other caller waits on its own thread
-// for its own bound (a job's step as for its first write).
-bool holdTheFile(trvdb::Connection& conn, bool mayWaitBeside, trvdb::DbError& error) {
-    const int kind = core().netdb;
-    trvdb::TransactionGuard group(conn);
-    const bool beside = mayWaitBeside && backend::file(kind) && QCoreApplication::instance() &&
-                        QThread::currentThread() == qApp->thread() &&
-                        core().servingAnyThread(kind).get() == &conn;
-    bool took = false;
-    if (!group.refused()) {
-        const trvdb::FileWaitBound atOnce(beside ? 0 : trvdb::FileWaitBound::current());
-        took = group.takeWriteLock();
-    }
-    if (!took && beside && !group.refused() && !group.ended() && trvdb::isFileBusy(group.error()))
-        took = waitForTheFile(conn, group, DatabaseLock::openFile(kind));
-    if (took) {
-        group.leaveOpen();
-        return true;
-    }
-    error = group.error();
-    group.rollback();
-    return false;
-}
-
-[[maybe_unused]] const bool g_lockingReadHook = [] {
-    trvdb::setLockingReadHook(&holdTheFile);
-    return true;
-}();
 
 std::vector<QStringList> rowsOf(const QString& select, const trvdb::Params& params) {
     trvdb::Cursor c = core().SQLSELEKT(select, core().netdb, params);
@@ -123,6 +96,7 @@ std::vector<QStringList> rowsOf(const QString& select, const trvdb::Params& para
 
 void forgetTheLastWait() {
     trvdb::callerState().otherProgramWaitSpent = false;
+    trvdb::callerState().otherProgramWaitCancelled = false;
 }
 
 bool waitForTheOtherProgram() {
@@ -140,6 +114,16 @@ bool waitForTheOtherProgram() {
     // Let go again: the save runs whole once more.
     probe.rollback();
     return took;
+}
+
+bool waitsForTheFileBeside(const trvdb::Connection& conn) {
+    const int kind = core().netdb;
+    return backend::file(kind) && QCoreApplication::instance() &&
+           QThread::currentThread() == qApp->thread() && core().servingAnyThread(kind).get() == &conn;
+}
+
+bool waitForTheFileLock(trvdb::Connection& conn, trvdb::TransactionGuard& group) {
+    return waitForTheFile(conn, group, DatabaseLock::openFile(core().netdb));
 }
 
 std::vector<QStringList> lockedRows(const QString& select, const trvdb::Params& params) {

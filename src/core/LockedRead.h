@@ -33,6 +33,12 @@ std::vector<QStringList> sharedRows(const QString& select, const trvdb::Params& 
 // desk's new gauge meanwhile; that one is not the gauge the window shows.
 bool gaugeAsShown(int artikelId, const QString& identRead);
 
+// The program's part of a locking read on the file (trvdb::WaitPolicy): its
+// own connection's reads on the window's thread wait beside the loop for the
+// other program's lock, up to otherProgramWaitMs(), the wait box saying so.
+bool waitsForTheFileBeside(const trvdb::Connection& conn);
+bool waitForTheFileLock(trvdb::Connection& conn, trvdb::TransactionGuard& group);
+
 // How long a window's save waits beside its loop for the other program's
 // lock on the file, in ms (a few seconds); tests may set it, each resetting
 // it when done.

@@ -3,6 +3,7 @@
 #include "controls/Job.h"
 #include "core/Backup.h"
 #include "core/Boxes.h"
+#include "core/LockedRead.h"
 
 namespace waits {
 
@@ -17,6 +18,15 @@ class ProgramWaits : public controls::LoopWaits {
     }
     void fileWaiting(const QString& databaseFile, bool waiting) override {
         DatabaseLock::noteWaiting(databaseFile, waiting);
+    }
+    bool waitsForTheFileBeside(const trvdb::Connection& c) const override {
+        return otherdesk::waitsForTheFileBeside(c);
+    }
+    bool waitForTheFile(trvdb::Connection& c, trvdb::TransactionGuard& group) override {
+        return otherdesk::waitForTheFileLock(c, group);
+    }
+    void commitRefused(trvdb::Connection& c, const trvdb::DbError& error) override {
+        tellCommitRefused(c, error);
     }
 };
 

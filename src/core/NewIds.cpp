@@ -181,6 +181,31 @@ void releaseReads() {
 Title::Title(const char* german, const char* english)
     : shown(deEn(german, english)), logged(QString::fromUtf8(english)) {}
 
+RetryWords notDoneWords(const char* german, const char* english) {
+    const QString de = QString::fromUtf8(german);
+    const QString en = QString::fromUtf8(english);
+    const auto both = [&](const char* deTail, const char* enTail) {
+        return deEn((de + QString::fromUtf8(deTail)).toUtf8().constData(),
+                    (en + QString::fromUtf8(enTail)).toUtf8().constData());
+    };
+    return {
+        both(": Andere Arbeitsplätze haben gleichzeitig dieselben Daten bearbeitet. Bitte versuchen Sie es "
+             "noch einmal.",
+             ": other desks worked on the same data at the same time. Please try once more."),
+        both(": Andere Arbeitsplätze bearbeiten gerade dieselben Daten und haben sie länger gesperrt, als "
+             "dieses Programm wartet. Bitte versuchen Sie es später noch einmal.",
+             ": other desks are working on the same data and have held it longer than this program waits. "
+             "Please try again later."),
+        both(": Sie haben das Warten auf andere Arbeitsplätze abgebrochen.",
+             ": you cancelled the wait for other desks."),
+        both(": Ein anderes Programm schreibt gerade in die Datenbankdatei. Bitte versuchen Sie es noch "
+             "einmal, wenn es fertig ist.",
+             ": another program is writing to the database file. Please try once more when it has finished."),
+        both(": Sie haben das Warten auf das andere Programm abgebrochen.",
+             ": you cancelled the wait for the other program."),
+    };
+}
+
 bool retryClashes(const Title& title, const std::function<bool()>& attempt, bool tellGivingUp,
                   const std::function<void(unsigned long ms)>& pause, trvdb::DbError* heldBy,
                   const RetryWords* words) {
@@ -220,10 +245,14 @@ bool retryClashes(const Title& title, const std::function<bool()>& attempt, bool
             // desk to fall out of step with.
             if (tellGivingUp && otherProgramHeld(core().netdb, last)) {
                 if (!std::exchange(waitedForOther, true) && otherdesk::waitForTheOtherProgram()) continue;
-                logLine(QStringLiteral("%1: the file is held by another program: %2")
-                            .arg(title.logged, last.message));
+                const bool cancelled = std::exchange(trvdb::callerState().otherProgramWaitCancelled, false);
+                logLine(QStringLiteral("%1: the file is held by another program%2: %3")
+                            .arg(title.logged, cancelled ? QStringLiteral(", the wait cancelled") : QString(),
+                                 last.message));
                 if (heldBy)
                     *heldBy = last;
+                else if (cancelled)
+                    tell(otherProgramCancelledText(), words ? words->otherProgramCancelled : QString());
                 else
                     tell(otherProgramText(), words ? words->otherProgram : QString());
                 return false;
@@ -273,6 +302,12 @@ QString clashText() {
         "versuchen Sie es noch einmal.",
         "Nothing was saved: other desks took the same new numbers or worked on the same data at "
         "the same time. Your entries are kept; please try once more.");
+}
+
+QString otherProgramCancelledText() {
+    return deEn("Es wurde nichts gespeichert: Sie haben das Warten auf das andere Programm abgebrochen. Ihre "
+                "Eingaben sind erhalten geblieben.",
+                "Nothing was saved: you cancelled the wait for the other program. Your entries are kept.");
 }
 
 bool otherProgramHeld(int kind, const trvdb::DbError& error) {

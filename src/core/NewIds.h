@@ -127,7 +127,12 @@ struct RetryWords {
     QString waitEnded;
     QString cancelled;
     QString otherProgram;
+    // The wait for the other program's lock on the file, cancelled in its box.
+    QString otherProgramCancelled;
 };
+// Each refusal of an action in which nothing was typed, told as what was not
+// done ("Die gespeicherte Suche wurde nicht gelöscht"), German and English.
+RetryWords notDoneWords(const char* german, const char* english);
 bool retryClashes(const Title& title, const std::function<bool()>& attempt, bool tellGivingUp = true,
                   const std::function<void(unsigned long ms)>& pause = {}, trvdb::DbError* heldBy = nullptr,
                   const RetryWords* words = nullptr);
@@ -146,5 +151,7 @@ bool otherProgramHeld(int kind, const trvdb::DbError& error);
 // What the user reads of it, naming the other program where its lock on the
 // file tells which one it is.
 QString otherProgramText();
+// ... and of that wait cancelled in its box.
+QString otherProgramCancelledText();
 
 } // namespace newids

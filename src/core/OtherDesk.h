@@ -92,7 +92,7 @@ QString assignments(const Plan& plan, QVariantList& params);
 
 // The clause that makes a read lock its rows until the group ends, on every
 // back-end: on a server the rows read, on the file the file's write lock,
-// which the reader's group takes before the read (trvdb::setLockingReadHook).
+// which the reader's group takes before the read (SqliteConnection::lockedFirst).
 QString lockClause();
 
 // Ends the reads of a save that does not go ahead, so that no lock stays.

@@ -97,26 +97,11 @@ void runAll(Afterwards& after) {
         work();
 }
 
-std::atomic<LockingReadHook> lockingReadHookFn{nullptr};
-std::atomic<void (*)(Connection&, const DbError&)> commitRefusedHook{nullptr};
-
 void tellCommitRefused(Connection& c, const DbError& error) {
-    if (auto* hook = commitRefusedHook.load()) hook(c, error);
+    if (WaitPolicy* policy = c.waitPolicy()) policy->commitRefused(c, error);
 }
 
 } // namespace
-
-void setLockingReadHook(LockingReadHook hook) {
-    lockingReadHookFn = hook;
-}
-
-LockingReadHook lockingReadHook() {
-    return lockingReadHookFn.load();
-}
-
-void setCommitRefusedHook(void (*hook)(Connection&, const DbError&)) {
-    commitRefusedHook = hook;
-}
 
 void endIdleReadsEverywhere() {
     // Under the list's lock, so that no connection closes meanwhile.

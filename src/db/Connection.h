@@ -75,31 +75,8 @@ bool groupOpenAround();
 // loop never takes user input inside the group.
 void afterGroupsAround(std::function<void()> work);
 
-// On the single-user file a locking read (StatementKind.h) is the file's
-// form of a server's: before it reads, the caller's group takes the file's
-// write lock and keeps it to its commit, so that the other program changes
-// nothing between the read and the group's writes. The connection asks
-// `hook` for that (the program's waits are its own): it takes the group for
-// the caller, takes the lock through TransactionGuard::takeWriteLock() and
-// leaves the group open; mayWaitBeside is false where this thread holds the
-// connection already (a wait beside the loop would wait for itself). False,
-// the group rolled back and `error` saying why, when the lock was not taken.
-// Without a hook the read runs without the lock.
-class Connection;
-using LockingReadHook = bool (*)(Connection& c, bool mayWaitBeside, DbError& error);
-void setLockingReadHook(LockingReadHook hook);
-LockingReadHook lockingReadHook();
-
 // endIdleReads() of every open connection.
 void endIdleReadsEverywhere();
-
-// Told when a commit the connection makes for a caller that has ended (a
-// turn's statements left pending, SQLEXE's ended once the program is idle)
-// is refused: nothing of the group stays, and the program tells the user as
-// of any refused commit. Called on the thread that committed, with none of
-// the connection's locks held.
-class Connection;
-void setCommitRefusedHook(void (*hook)(Connection& c, const DbError& error));
 
 // What belongs to the caller alone: the clash retries running now, and the
 // back-ends whose SQLEXE group failed and skips up to its commit.
@@ -113,11 +90,17 @@ struct CallerState {
     // The caller's last wait for the other program's lock on the file ran
     // out, and its retry has not yet been told: the action's whole wait.
     bool otherProgramWaitSpent = false;
+    // ... and it ended because the user cancelled it in its box.
+    bool otherProgramWaitCancelled = false;
     // The long job's span and patience the caller's walk stands in: a job
     // started inside its give-way (a turn of the loop, a caller of its own
     // inside this one) joins them. Kept opaque here.
     void* jobSpan = nullptr;
     void* jobPatience = nullptr;
+    // How long the caller's statements wait for another program's lock on
+    // the file (FileWaitBound), in ms; below 0 the connection's default. The
+    // caller's own: a turn of the loop inside it runs with the default.
+    int fileWaitMs = -1;
 };
 CallerState& callerState();
 // The innermost `slot` set around the caller: its own state's, else that of
@@ -458,8 +441,8 @@ class TransactionGuard {
         endPending();
     }
 
-    // Takes the file's write lock for the group (a locking read's, see
-    // setLockingReadHook): false when it was not taken, error() then says
+    // Takes the file's write lock for the group (a locking read's on the
+    // file, SqliteConnection::lockedFirst): false when it was not taken, error() then says
     // why; the group stands (a lock not taken wrote nothing), to be tried
     // again or rolled back.
     bool takeWriteLock() {

@@ -40,7 +40,8 @@ int countRound(void* bound) {
 
 namespace {
 
-thread_local int t_waitBoundMs = 5000;
+// A statement's wait for another program where its caller set no bound.
+constexpr int kDefaultFileWaitMs = 5000;
 // Whether a statement of this thread waits for another program now.
 thread_local bool t_waiting = false;
 thread_local std::chrono::steady_clock::time_point t_waitStart;
@@ -62,7 +63,7 @@ void noteWaiting(const SqliteConnection* conn) {
 int waitForOther(void* conn, int count) {
     const auto now = std::chrono::steady_clock::now();
     if (count == 0 || !t_waiting) t_waitStart = now;
-    if (now - t_waitStart >= std::chrono::milliseconds(t_waitBoundMs)) return 0;
+    if (now - t_waitStart >= std::chrono::milliseconds(FileWaitBound::current())) return 0;
     noteWaiting(static_cast<const SqliteConnection*>(conn));
     sqlite3_sleep(count < 4 ? 2 : 10);
     return 1;
@@ -78,16 +79,17 @@ struct WaitEnds {
 
 } // namespace
 
-FileWaitBound::FileWaitBound(int ms) : before_(t_waitBoundMs) {
-    t_waitBoundMs = ms;
+FileWaitBound::FileWaitBound(int ms) : state_(callerState()), before_(state_.fileWaitMs) {
+    state_.fileWaitMs = ms;
 }
 
 FileWaitBound::~FileWaitBound() {
-    t_waitBoundMs = before_;
+    state_.fileWaitMs = before_;
 }
 
 int FileWaitBound::current() {
-    return t_waitBoundMs;
+    const int ms = callerState().fileWaitMs;
+    return ms < 0 ? kDefaultFileWaitMs : ms;
 }
 
 struct SqliteConnection::Impl {
@@ -299,11 +301,27 @@ QString SqliteConnection::lockedFirst(const QString& sql) {
     if (plain.isEmpty()) return sql;
     // The caller's own group writes already: the lock is its since then.
     if (callerHoldsGroup() && writingNow()) return plain;
-    auto* hook = lockingReadHook();
-    if (!hook) return plain;
-    DbError error;
-    // Told before the connection's lock is taken: the group is taken first.
-    if (hook(*this, holder_.load() != std::this_thread::get_id(), error)) return plain;
+    // Before the connection's lock is taken: the group is taken first. The
+    // group stays open for the caller's writes.
+    TransactionGuard group(*this);
+    // Not beside the loop where this thread holds the connection already: the
+    // wait would wait for itself.
+    WaitPolicy* policy = waitPolicy();
+    const bool beside =
+        policy && holder_.load() != std::this_thread::get_id() && policy->waitsForTheFileBeside(*this);
+    bool took = false;
+    if (!group.refused()) {
+        const FileWaitBound atOnce(beside ? 0 : FileWaitBound::current());
+        took = group.takeWriteLock();
+    }
+    if (!took && beside && !group.refused() && !group.ended() && isFileBusy(group.error()))
+        took = policy->waitForTheFile(*this, group);
+    if (took) {
+        group.leaveOpen();
+        return plain;
+    }
+    const DbError error = group.error();
+    group.rollback();
     setError(error.code, error.message, sql);
     return QString();
 }

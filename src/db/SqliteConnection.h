@@ -86,19 +86,22 @@ class SqliteConnection : public Connection {
     QString path_;
 };
 
-// How long a statement on this thread waits for another program's lock on
-// the file, in ms, while the object stands (the default: five seconds). A
-// window that waits beside its loop sets a bound of its own.
+// How long the calling caller's statements wait for another program's lock
+// on the file, in ms, while the object stands (the default: five seconds),
+// on whichever thread works for that caller. A window that waits beside its
+// loop sets a bound of its own; what a turn of its loop runs meanwhile is
+// another caller and keeps the default.
 class FileWaitBound {
   public:
     explicit FileWaitBound(int ms);
     ~FileWaitBound();
-    // The bound that holds on this thread now.
+    // The bound that holds for the calling caller now.
     static int current();
     FileWaitBound(const FileWaitBound&) = delete;
     FileWaitBound& operator=(const FileWaitBound&) = delete;
 
   private:
+    CallerState& state_;
     int before_;
 };
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "db/DbError.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace trvdb {
+
+class Connection;
+class TransactionGuard;
 
 // The program's own bounds on its waits for other desks, the other program
 // and the disk, in one place; the loop's owner sets them, tests shorten them.
@@ -86,6 +91,29 @@ class WaitPolicy {
     virtual void fileWaiting(const QString& databaseFile, bool waiting) {
         (void)databaseFile;
         (void)waiting;
+    }
+    // On the file a locking read's group takes the file's write lock first.
+    // Whether a caller on this thread waits for the other program's lock
+    // beside the loop (its first try then takes the lock at once or not at
+    // all), and that wait: true once `group` holds the lock. Elsewhere the
+    // try waits on its own thread for the thread's bound.
+    virtual bool waitsForTheFileBeside(const Connection& c) const {
+        (void)c;
+        return false;
+    }
+    virtual bool waitForTheFile(Connection& c, TransactionGuard& group) {
+        (void)c;
+        (void)group;
+        return false;
+    }
+    // A commit the connection made for a caller that has ended (a turn's
+    // statements left pending, SQLEXE's ended once the program is idle) was
+    // refused: nothing of the group stays, and the program tells the user as
+    // of any refused commit. Called on the thread that committed, with none
+    // of the connection's locks held.
+    virtual void commitRefused(Connection& c, const DbError& error) {
+        (void)c;
+        (void)error;
     }
 };
 

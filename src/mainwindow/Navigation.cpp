@@ -411,24 +411,8 @@ void Window1::BevelButton4_Action() {
         c.close();
         // Beside another desk's lock it waits the window's whole bound, then
         // says what was not done.
-        const newids::RetryWords words{
-            deEn("Die gespeicherte Suche wurde nicht gelöscht: Andere Arbeitsplätze haben gleichzeitig "
-                 "dieselben Daten bearbeitet. Bitte versuchen Sie es noch einmal.",
-                 "The stored search was not deleted: other desks worked on the same data at the same time. "
-                 "Please try once more."),
-            deEn("Die gespeicherte Suche wurde nicht gelöscht: Andere Arbeitsplätze bearbeiten gerade "
-                 "dieselben Daten und haben sie länger gesperrt, als dieses Programm wartet. Bitte versuchen "
-                 "Sie es später noch einmal.",
-                 "The stored search was not deleted: other desks are working on the same data and have held "
-                 "it longer than this program waits. Please try again later."),
-            deEn("Die gespeicherte Suche wurde nicht gelöscht: Sie haben das Warten auf andere "
-                 "Arbeitsplätze abgebrochen.",
-                 "The stored search was not deleted: you cancelled the wait for other desks."),
-            deEn("Die gespeicherte Suche wurde nicht gelöscht: Ein anderes Programm schreibt gerade in die "
-                 "Datenbankdatei. Bitte versuchen Sie es noch einmal, wenn es fertig ist.",
-                 "The stored search was not deleted: another program is writing to the database file. "
-                 "Please try once more when it has finished."),
-        };
+        const newids::RetryWords words = newids::notDoneWords("Die gespeicherte Suche wurde nicht gelöscht",
+                                                              "The stored search was not deleted");
         const bool deleted = newids::retryClashes(
             newids::Title("Gespeicherte Suche löschen", "Delete stored search"),
             [&] {

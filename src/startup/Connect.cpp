@@ -270,6 +270,8 @@ int connectSingleUser(int location, const Texts& t) {
     const auto& make = singleUserConnectionMaker();
     std::shared_ptr<trvdb::SqliteConnection> conn =
         make ? make() : std::make_shared<trvdb::SqliteConnection>();
+    // Its statements wait under the loop's policy: beside the window, told to the other program.
+    conn->setWaitPolicy(waits::loopWaits());
     App.db = conn;
     const QString file = databaseFile(location);
     if (location == 0) supplyFileFromTemplate();

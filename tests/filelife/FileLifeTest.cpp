@@ -3,6 +3,7 @@
 // other program starts, a reset under another program's work, a file with
 // two names. What a user was told is saved stays saved unless that user
 // answered a question that named its loss.
+#include "core/Backup.h"
 #include "support/SqliteShell.h"
 #include "support/TestEnv.h"
 
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -1329,6 +1331,32 @@ TEST(FileLife, TwoProgramsDecidingOnTheSameGaugesTakeTurnsInsideTheirGroups) {
     EXPECT_GT(moved, steps / 8) << trail.join('\n').toStdString();
     if (qEnvironmentVariableIsSet("TARVELO_FILE_LIFE_TRAIL"))
         std::printf("%s\n", qPrintable(trail.join('\n')));
+}
+
+// A program whose booking waits for the other program's lock on the file
+// tells that program so, as either program's own start opened the file:
+// the holder (a long job's step) then lets go at its next commit.
+TEST(FileLife, EitherProgramWaitingForTheFileTellsTheOther) {
+    for (const User::Program program : {User::Tarvelo, User::Vendrix}) {
+        const Home h = newHome(program == User::Tarvelo ? "wT" : "wV");
+        newFile(h);
+        User user(program, h);
+        ASSERT_TRUE(user.startsOpen()) << user.boxes.join('\n').toStdString();
+        testenv::SqliteShell holder(h.file(), "begin immediate;\nselect 'held';\n", "held");
+        EXPECT_FALSE(DatabaseLock::othersWait(h.file()));
+        user.send("book 1001");
+        bool told = false;
+        for (QDeadlineTimer within(3000); !told && !within.hasExpired(); QThread::msleep(20))
+            told = DatabaseLock::othersWait(h.file());
+        EXPECT_TRUE(told) << user.name() << " waited for the file unsaid";
+        holder.send("commit;\nselect 'free';\n", "free");
+        EXPECT_EQ(user.until({QStringLiteral("booked"), QStringLiteral("unbooked")}),
+                  QStringLiteral("booked 1001"))
+            << user.name() << ": " << user.boxes.join('\n').toStdString();
+        EXPECT_FALSE(DatabaseLock::othersWait(h.file())) << user.name() << "'s wait stayed told";
+        user.end();
+        EXPECT_EQ(bookedIn(h.file()), std::set<int>{1001}) << user.name();
+    }
 }
 
 } // namespace

@@ -2089,6 +2089,15 @@ class ChangeUnderWay {
             if (waiting) s_waits = true;
             program_->fileWaiting(file, waiting);
         }
+        bool waitsForTheFileBeside(const trvdb::Connection& c) const override {
+            return program_->waitsForTheFileBeside(c);
+        }
+        bool waitForTheFile(trvdb::Connection& c, trvdb::TransactionGuard& group) override {
+            return program_->waitForTheFile(c, group);
+        }
+        void commitRefused(trvdb::Connection& c, const trvdb::DbError& error) override {
+            program_->commitRefused(c, error);
+        }
 
       private:
         std::shared_ptr<trvdb::WaitPolicy> program_;

@@ -15,6 +15,7 @@
 #include "mainwindow/HListbox.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
+#include "transactions/DlgExtern.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -434,6 +435,51 @@ TEST_P(FileWaits, ASaveBesideTheOtherProgramsWriteStoresOnceItCommitsAndDropsThe
     EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Neu benannt"));
 }
 
+// "Abbrechen" in the file's wait box: the save ends at once, before the
+// bound, in words that say the user ended the wait; nothing stored, the
+// typed text kept. Escape ends it alike.
+TEST_P(FileWaits, CancellingTheWaitForTheOtherProgramRefusesTheSaveAtOnce) {
+    waits::bounds().otherProgramWaitMs = 15000;
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Abbrechen");
+        selectInMainList(2);
+        controls::waitForAllJobs(20000);
+        const QString stored = gauge(2, "benennung1");
+        w->EditierenEditField2->setText(QStringLiteral("Neu benannt"));
+        auto shell = std::make_unique<otherprogram::WritingShell>(file());
+        QString button;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            controls::ProgressWindow* box = fileBox();
+            if (!box || !button.isNull()) return;
+            auto* cancel = box->findChild<QPushButton*>(QStringLiteral("WaitBesideTheLoopCancel"));
+            button = cancel ? cancel->text() : QStringLiteral("(none)");
+            if (!cancel) return;
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        poll.start(10);
+        responder.shown.clear();
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(w->PushButtonAdd, Qt::LeftButton);
+        controls::waitForAllJobs(20000);
+        poll.stop();
+        EXPECT_EQ(button, QStringLiteral("Abbrechen"));
+        EXPECT_LT(took.elapsed(), waits::bounds().otherProgramWaitMs) << "it waited the whole bound";
+        EXPECT_EQ(shownTexts(), (QStringList{u(kSaveQuestion),
+                                             u("Es wurde nichts gespeichert: Sie haben das Warten auf das "
+                                               "andere Programm abgebrochen. Ihre Eingaben sind erhalten "
+                                               "geblieben.")}));
+        EXPECT_EQ(fileBox(), nullptr);
+        EXPECT_EQ(w->EditierenEditField2->text(), QStringLiteral("Neu benannt"));
+        ASSERT_TRUE(shell->commit());
+        EXPECT_EQ(gauge(2, "benennung1"), stored);
+    }
+}
+
 // "Bewertungsausnahmen zurücksetzen" > "Zurücksetzen" while the other
 // program keeps writing: refused at the bound in its own words, nothing reset.
 TEST_P(FileWaits, TheResetOfRatingExceptionsBesideTheOtherProgramIsRefusedInItsOwnWords) {
@@ -509,6 +555,53 @@ TEST_P(WindowWaits, DeletingAStoredSearchWaitsTheWholeBoundAndSaysWhatWasNotDone
         holder.reset();
     }
 }
+// "Löschen" of a lab order in "Externe Daten" beside another desk's lock on
+// its row: the same whole wait, then words for what was not done.
+TEST_P(WindowWaits, DeletingALabOrderWaitsTheWholeBoundAndSaysWhatWasNotDone) {
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go" : "held");
+        DlgExtern* dlg = DlgExtern::get();
+        dlg->show();
+        dlg->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+        int row = -1;
+        for (int r = 0; r < dlg->ListBoxVendrix->listCount(); ++r)
+            if (dlg->ListBoxVendrix->cell(r, 0) == QLatin1String("101")) row = r;
+        ASSERT_GE(row, 0);
+        dlg->ListBoxVendrix->setListIndex(row);
+        ASSERT_TRUE(dlg->PushButton2->isEnabled());
+        hold(QStringLiteral("select notes from vendrix where auftrag_id = 101 for update"));
+        const LoopSampler loop;
+        WhileWaiting meanwhile(nullptr, [&] {
+            if (letGo) this->letGo();
+        });
+        responder.shown.clear();
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(dlg->PushButton2, Qt::LeftButton);
+        controls::waitForAllJobs(20000);
+        EXPECT_TRUE(meanwhile.seen());
+        EXPECT_LT(loop.longest(), kLoopStoodStillMs);
+        release();
+        if (letGo) {
+            EXPECT_EQ(shownTexts(), QStringList{});
+            EXPECT_EQ(one(QStringLiteral("select count(*) from vendrix where auftrag_id = 101")),
+                      QStringLiteral("0"));
+        } else {
+            EXPECT_GE(took.elapsed(), waits::bounds().wholeMs) << "it gave up before the whole bound";
+            EXPECT_EQ(
+                shownTexts(),
+                QStringList{u("Der Auftrag wurde nicht gelöscht: Andere Arbeitsplätze bearbeiten gerade "
+                              "dieselben Daten und haben sie länger gesperrt, als dieses Programm "
+                              "wartet. Bitte versuchen Sie es später noch einmal.")});
+            EXPECT_EQ(one(QStringLiteral("select count(*) from vendrix where auftrag_id = 101")),
+                      QStringLiteral("1"));
+        }
+        holder.reset();
+        delete dlg;
+    }
+}
+
 // Every statement of a window waiting beside the loop: jobs queued while the
 // save runs (some while it waits inside its group) are not refused for the
 // connection being in that group; each runs, the save stands.

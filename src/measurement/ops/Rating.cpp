@@ -480,24 +480,8 @@ bool UpdateRatingVorgangPos(int vorgangId, int pruefposId, int flag, int artikel
 
 void ResetratingExceptions() {
     // Nothing was typed: the refusals say what was not done, not that entries are kept.
-    const newids::RetryWords words{
-        deEn("Die Bewertungsausnahmen wurden nicht zurückgesetzt: Andere Arbeitsplätze haben gleichzeitig "
-             "dieselben Daten bearbeitet. Bitte versuchen Sie es noch einmal.",
-             "The rating exceptions were not reset: other desks worked on the same data at the same time. "
-             "Please try once more."),
-        deEn("Die Bewertungsausnahmen wurden nicht zurückgesetzt: Andere Arbeitsplätze bearbeiten gerade "
-             "dieselben Daten und haben sie länger gesperrt, als dieses Programm wartet. Bitte versuchen Sie "
-             "es später noch einmal.",
-             "The rating exceptions were not reset: other desks are working on the same data and have held "
-             "it longer than this program waits. Please try again later."),
-        deEn("Die Bewertungsausnahmen wurden nicht zurückgesetzt: Sie haben das Warten auf andere "
-             "Arbeitsplätze abgebrochen.",
-             "The rating exceptions were not reset: you cancelled the wait for other desks."),
-        deEn("Die Bewertungsausnahmen wurden nicht zurückgesetzt: Ein anderes Programm schreibt gerade in "
-             "die Datenbankdatei. Bitte versuchen Sie es noch einmal, wenn es fertig ist.",
-             "The rating exceptions were not reset: another program is writing to the database file. "
-             "Please try once more when it has finished."),
-    };
+    const newids::RetryWords words = newids::notDoneWords(
+        "Die Bewertungsausnahmen wurden nicht zurückgesetzt", "The rating exceptions were not reset");
     newids::retryClashes(
         {"Bewertungsausnahmen zurücksetzen", "Reset rating exceptions"},
         [] {

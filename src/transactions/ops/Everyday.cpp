@@ -1,6 +1,8 @@
 #include "transactions/ops/Everyday.h"
 
 #include "core/Core.h"
+#include "core/NewIds.h"
+#include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "masterdata/ops/Lookups.h"
 #include "transactions/ops/CalcNextCal.h"
@@ -365,9 +367,19 @@ bool VendrixAuftrag(const QString&, int artikelId, int vorgangId) {
 }
 
 bool DeleteVendrixAuftrag(const QString& auftragId, int artikelId) {
-    return core().SQLEXE(core().netdb,
-                         QStringLiteral("delete from vendrix where auftrag_id = ? and artikel_id = ?"), 1,
-                         {auftragId, artikelId});
+    // Beside another desk's lock it waits the window's whole bound, then says
+    // what was not done.
+    const newids::RetryWords words =
+        newids::notDoneWords("Der Auftrag wurde nicht gelöscht", "The order was not deleted");
+    return newids::retryClashes(
+        {"Auftrag löschen", "Delete order"},
+        [&] {
+            StatementGroup group(core().netdb);
+            group.add(QStringLiteral("delete from vendrix where auftrag_id = ? and artikel_id = ?"),
+                      {auftragId, artikelId});
+            return group.run();
+        },
+        true, {}, nullptr, &words);
 }
 
 QString DisplayAusgabeUser(int artikelId) {

@@ -400,6 +400,8 @@ int openFile() {
     const auto& make = fileConnectionMaker();
     std::shared_ptr<trvdb::SqliteConnection> conn =
         make ? make() : std::make_shared<trvdb::SqliteConnection>();
+    // Its statements wait under the loop's policy: beside the window, told to the other program.
+    conn->setWaitPolicy(waits::loopWaits());
     App.db = conn;
     // On an account where Tarvelo has not run yet there is no file to copy or open.
     const QString file = inPreferences(paths::DatabaseFileName);
