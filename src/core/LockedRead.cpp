@@ -43,6 +43,9 @@ bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, con
     DatabaseLock::noteWaiting(file, true);
     bool took = false;
     std::atomic<bool> cancelled{false};
+    // A job's step would only try again after a cancelled wait: the box
+    // offers no cancel there.
+    const bool mayCancel = !trvdb::callerState().inJobStep;
     trvdb::CallChain* caller = trvdb::currentChain();
     controls::runBesideHoldingInputSaying(
         waitingForOtherProgramText(),
@@ -66,7 +69,7 @@ bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, con
                 }
             });
         },
-        deEn("Abbrechen", "Cancel"), &cancelled);
+        mayCancel ? deEn("Abbrechen", "Cancel") : QString(), mayCancel ? &cancelled : nullptr);
     DatabaseLock::noteWaiting(file, false);
     // A wait that ran out, or that the user ended, is the save's whole wait.
     trvdb::callerState().otherProgramWaitSpent = !took;

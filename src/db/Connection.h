@@ -92,6 +92,9 @@ struct CallerState {
     bool otherProgramWaitSpent = false;
     // ... and it ended because the user cancelled it in its box.
     bool otherProgramWaitCancelled = false;
+    // The caller runs an attempt of a long job's step: the job's patience
+    // decides how long it waits, so its waits offer the user no cancel.
+    bool inJobStep = false;
     // The long job's span and patience the caller's walk stands in: a job
     // started inside its give-way (a turn of the loop, a caller of its own
     // inside this one) joins them. Kept opaque here.

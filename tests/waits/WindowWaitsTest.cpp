@@ -9,12 +9,15 @@
 
 #include "certificates/ops/ClassUpdateKSFiles.h"
 #include "controls/Progress.h"
+#include "core/LockedRead.h"
 #include "core/Log.h"
 #include "core/LoopWaits.h"
+#include "core/StatementGroup.h"
 #include "db/SqliteConnection.h"
 #include "mainwindow/HListbox.h"
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
+#include "search/ops/GiveWay.h"
 #include "transactions/DlgExtern.h"
 
 #include <QDialog>
@@ -478,6 +481,42 @@ TEST_P(FileWaits, CancellingTheWaitForTheOtherProgramRefusesTheSaveAtOnce) {
         ASSERT_TRUE(shell->commit());
         EXPECT_EQ(gauge(2, "benennung1"), stored);
     }
+}
+
+// A long job's step (a transfer's row, a rating's gauge) whose locking read
+// waits for the other program's write: the box says so but offers no
+// "Abbrechen", which would only end one attempt and show the box again; the
+// job's patience decides, and once the other program commits the step stores.
+TEST_P(FileWaits, AJobStepsWaitForTheOtherProgramOffersNoCancelAndStoresOnceItCommits) {
+    waits::bounds().otherProgramWaitMs = 15000;
+    auto shell = std::make_unique<otherprogram::WritingShell>(file());
+    QString said;
+    QString button;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        controls::ProgressWindow* box = fileBox();
+        if (!box || !button.isNull()) return;
+        said = box->message();
+        auto* cancel = box->findChild<QPushButton*>(QStringLiteral("WaitBesideTheLoopCancel"));
+        button = cancel ? cancel->text() : QStringLiteral("(none)");
+        EXPECT_TRUE(shell->commit());
+    });
+    poll.start(10);
+    const searchops::JobPatience patience;
+    const bool stood = searchops::retryJobStep({"Schritt", "Step"}, [] {
+        if (otherdesk::lockedRows(QStringLiteral("select ident_nr from artikel where artikel_id = ?"), {2})
+                .empty())
+            return false;
+        StatementGroup group(core().netdb);
+        group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
+                  {QStringLiteral("Vom Schritt"), 2});
+        return group.run();
+    });
+    poll.stop();
+    EXPECT_EQ(said, u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …"));
+    EXPECT_EQ(button, QStringLiteral("(none)"));
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Vom Schritt"));
 }
 
 // "Bewertungsausnahmen zurücksetzen" > "Zurücksetzen" while the other

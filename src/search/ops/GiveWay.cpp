@@ -408,6 +408,19 @@ class DesksAwaited {
     std::optional<controls::WaitingWindowsSay> said_;
 };
 
+// While it lives the caller runs an attempt of a job's step.
+class InJobStep {
+  public:
+    InJobStep() : state_(trvdb::callerState()), outer_(std::exchange(state_.inJobStep, true)) {}
+    ~InJobStep() { state_.inJobStep = outer_; }
+    InJobStep(const InJobStep&) = delete;
+    InJobStep& operator=(const InJobStep&) = delete;
+
+  private:
+    trvdb::CallerState& state_;
+    bool outer_;
+};
+
 // Runs work on the connection of the program's database, beside the loop
 // where it serves any thread.
 void onTheConnection(const std::function<void(trvdb::Connection&)>& work) {
@@ -483,7 +496,10 @@ bool searchops::retryJobStep(const newids::Title& title, const std::function<boo
     for (;; ++n) {
         try {
             newids::AttemptScope running;
-            const bool stood = attempt();
+            const bool stood = [&] {
+                const InJobStep step;
+                return attempt();
+            }();
             if (!stood) newids::releaseReads();
             if (stood && job) job->since_ = steadyMs();
             return stood;
