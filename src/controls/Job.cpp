@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 
 #include <QSemaphore>
@@ -212,6 +213,25 @@ void runBesideHoldingInput(const std::function<void()>& work) {
     runOnThread(work, {}, Input::Held);
 }
 
+namespace {
+
+// Lets Escape reach a wait box only where it ends the wait.
+class EscapeEnds : public QObject {
+  public:
+    explicit EscapeEnds(bool ends) : ends_(ends) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!ends_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool ends_;
+};
+
+} // namespace
+
 void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work,
                                  const QString& cancelText, std::atomic<bool>* cancelled) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -241,6 +261,9 @@ void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<vo
         QObject::connect(cancel, &QPushButton::clicked, &box, cancelIt);
         QObject::connect(&box, &QDialog::rejected, &box, cancelIt);
     }
+    // Without a cancel Escape would only hide the box while the wait goes on.
+    EscapeEnds escape(cancelled != nullptr);
+    box.installEventFilter(&escape);
     box.show();
     std::exception_ptr failure;
     QSemaphore finished;

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTest>
@@ -492,14 +493,26 @@ TEST_P(FileWaits, AJobStepsWaitForTheOtherProgramOffersNoCancelAndStoresOnceItCo
     auto shell = std::make_unique<otherprogram::WritingShell>(file());
     QString said;
     QString button;
+    // Escape cannot end a wait that offers no cancel: the box stays and says so.
+    QPointer<controls::ProgressWindow> seen;
+    bool stayed = false;
+    bool committed = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (seen) {
+            if (committed) return;
+            committed = true;
+            stayed = seen->isVisible();
+            EXPECT_TRUE(shell->commit());
+            return;
+        }
         controls::ProgressWindow* box = fileBox();
-        if (!box || !button.isNull()) return;
+        if (!box) return;
+        seen = box;
         said = box->message();
         auto* cancel = box->findChild<QPushButton*>(QStringLiteral("WaitBesideTheLoopCancel"));
         button = cancel ? cancel->text() : QStringLiteral("(none)");
-        EXPECT_TRUE(shell->commit());
+        QTest::keyClick(box, Qt::Key_Escape);
     });
     poll.start(10);
     const searchops::JobPatience patience;
@@ -515,6 +528,7 @@ TEST_P(FileWaits, AJobStepsWaitForTheOtherProgramOffersNoCancelAndStoresOnceItCo
     poll.stop();
     EXPECT_EQ(said, u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …"));
     EXPECT_EQ(button, QStringLiteral("(none)"));
+    EXPECT_TRUE(stayed) << "Escape hid the box while the wait went on";
     EXPECT_TRUE(stood);
     EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Vom Schritt"));
 }
