@@ -184,6 +184,33 @@ class WindowWaits : public TransactionDb {
         EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
         QTest::mouseClick(cancel, Qt::LeftButton);
     }
+    // A click on `button` while another desk holds what `lockingRead` locks,
+    // let go once the wait box shows where `letGo`: the loop never stands
+    // still; let go, nothing is told; held, the action waits the whole bound
+    // and `refused` is told. The other desk has let go when it returns.
+    void clickBesideAHeldRow(QWidget* button, const QString& lockingRead, bool letGo,
+                             const QString& refused) {
+        hold(lockingRead);
+        const LoopSampler loop;
+        WhileWaiting meanwhile(nullptr, [&] {
+            if (letGo) this->letGo();
+        });
+        responder.shown.clear();
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        controls::waitForAllJobs(20000);
+        EXPECT_TRUE(meanwhile.seen());
+        EXPECT_LT(loop.longest(), kLoopStoodStillMs);
+        release();
+        if (letGo) {
+            EXPECT_EQ(shownTexts(), QStringList{});
+        } else {
+            EXPECT_GE(took.elapsed(), waits::bounds().wholeMs) << "it gave up before the whole bound";
+            EXPECT_EQ(shownTexts(), QStringList{refused});
+        }
+        holder.reset();
+    }
     // Gauge 3 (PM-ÄÖ) in stock, selected, shown on the tabs.
     void selectGaugeInStock() {
         exec(QStringLiteral("update artikel set status_id = 1, vorgangart_id = 10, nextkal = '2025-01-01'"
@@ -578,34 +605,14 @@ TEST_P(WindowWaits, DeletingAStoredSearchWaitsTheWholeBoundAndSaysWhatWasNotDone
         w->ListBox1->setListIndex(row);
         controls::waitForAllJobs(20000);
         ASSERT_TRUE(w->BevelButton4->isEnabled());
-        hold(QStringLiteral("select benennung1 from customfind where customfind_id = 7 for update"));
-        const LoopSampler loop;
-        WhileWaiting meanwhile(nullptr, [&] {
-            if (letGo) this->letGo();
-        });
-        responder.shown.clear();
-        QElapsedTimer took;
-        took.start();
-        QTest::mouseClick(w->BevelButton4, Qt::LeftButton);
-        controls::waitForAllJobs(20000);
-        EXPECT_TRUE(meanwhile.seen());
-        EXPECT_LT(loop.longest(), kLoopStoodStillMs);
-        if (letGo) {
-            EXPECT_EQ(shownTexts(), QStringList{});
-            EXPECT_EQ(one(QStringLiteral("select count(*) from customfind where customfind_id = 7")),
-                      QStringLiteral("0"));
-        } else {
-            EXPECT_GE(took.elapsed(), waits::bounds().wholeMs) << "it gave up before the whole bound";
-            EXPECT_EQ(shownTexts(),
-                      QStringList{u("Die gespeicherte Suche wurde nicht gelöscht: Andere Arbeitsplätze "
-                                    "bearbeiten gerade dieselben Daten und haben sie länger gesperrt, als "
-                                    "dieses Programm wartet. Bitte versuchen Sie es später noch einmal.")});
-            release();
-            EXPECT_EQ(one(QStringLiteral("select count(*) from customfind where customfind_id = 7")),
-                      QStringLiteral("1"));
-        }
-        release();
-        holder.reset();
+        clickBesideAHeldRow(
+            w->BevelButton4,
+            QStringLiteral("select benennung1 from customfind where customfind_id = 7 for update"), letGo,
+            u("Die gespeicherte Suche wurde nicht gelöscht: Andere Arbeitsplätze bearbeiten gerade "
+              "dieselben Daten und haben sie länger gesperrt, als dieses Programm wartet. Bitte "
+              "versuchen Sie es später noch einmal."));
+        EXPECT_EQ(one(QStringLiteral("select count(*) from customfind where customfind_id = 7")),
+                  letGo ? QStringLiteral("0") : QStringLiteral("1"));
     }
 }
 // "Löschen" of a lab order in "Externe Daten" beside another desk's lock on
@@ -623,34 +630,14 @@ TEST_P(WindowWaits, DeletingALabOrderWaitsTheWholeBoundAndSaysWhatWasNotDone) {
         ASSERT_GE(row, 0);
         dlg->ListBoxVendrix->setListIndex(row);
         ASSERT_TRUE(dlg->PushButton2->isEnabled());
-        hold(QStringLiteral("select notes from vendrix where auftrag_id = 101 for update"));
-        const LoopSampler loop;
-        WhileWaiting meanwhile(nullptr, [&] {
-            if (letGo) this->letGo();
-        });
-        responder.shown.clear();
-        QElapsedTimer took;
-        took.start();
-        QTest::mouseClick(dlg->PushButton2, Qt::LeftButton);
-        controls::waitForAllJobs(20000);
-        EXPECT_TRUE(meanwhile.seen());
-        EXPECT_LT(loop.longest(), kLoopStoodStillMs);
-        release();
-        if (letGo) {
-            EXPECT_EQ(shownTexts(), QStringList{});
-            EXPECT_EQ(one(QStringLiteral("select count(*) from vendrix where auftrag_id = 101")),
-                      QStringLiteral("0"));
-        } else {
-            EXPECT_GE(took.elapsed(), waits::bounds().wholeMs) << "it gave up before the whole bound";
-            EXPECT_EQ(
-                shownTexts(),
-                QStringList{u("Der Auftrag wurde nicht gelöscht: Andere Arbeitsplätze bearbeiten gerade "
-                              "dieselben Daten und haben sie länger gesperrt, als dieses Programm "
-                              "wartet. Bitte versuchen Sie es später noch einmal.")});
-            EXPECT_EQ(one(QStringLiteral("select count(*) from vendrix where auftrag_id = 101")),
-                      QStringLiteral("1"));
-        }
-        holder.reset();
+        clickBesideAHeldRow(
+            dlg->PushButton2, QStringLiteral("select notes from vendrix where auftrag_id = 101 for update"),
+            letGo,
+            u("Der Auftrag wurde nicht gelöscht: Andere Arbeitsplätze bearbeiten gerade dieselben "
+              "Daten und haben sie länger gesperrt, als dieses Programm wartet. Bitte versuchen Sie "
+              "es später noch einmal."));
+        EXPECT_EQ(one(QStringLiteral("select count(*) from vendrix where auftrag_id = 101")),
+                  letGo ? QStringLiteral("0") : QStringLiteral("1"));
         delete dlg;
     }
 }
