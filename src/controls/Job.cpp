@@ -345,21 +345,4 @@ void runHereHoldingInput(const std::function<bool()>& step, int heldMs) {
     g_sinceTurn.start();
 }
 
-WaitingWindowsSay::WaitingWindowsSay(const QString& text) {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-        QThread::currentThread() != QCoreApplication::instance()->thread())
-        return;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<ProgressWindow*>(w);
-        if (!window || !window->isVisible() || window->message() == text) continue;
-        said_.emplace_back(window, window->message());
-        window->setMessage(text);
-    }
-}
-
-WaitingWindowsSay::~WaitingWindowsSay() {
-    for (const auto& [object, text] : said_)
-        if (auto* window = qobject_cast<ProgressWindow*>(object.data())) window->setMessage(text);
-}
-
 } // namespace controls

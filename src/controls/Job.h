@@ -179,20 +179,6 @@ void setEndRequested(bool on);
 // short list is painted once, filled, and not first empty.
 void giveWayAfter(int heldMs);
 
-// While it lives, the waiting windows on the screen (the jobs' progress
-// windows) say `text`; afterwards again what they said before. On the
-// window's thread only.
-class WaitingWindowsSay {
-  public:
-    explicit WaitingWindowsSay(const QString& text);
-    ~WaitingWindowsSay();
-    WaitingWindowsSay(const WaitingWindowsSay&) = delete;
-    WaitingWindowsSay& operator=(const WaitingWindowsSay&) = delete;
-
-  private:
-    std::vector<std::pair<QPointer<QObject>, QString>> said_;
-};
-
 // The wait policy of the program's event loop: a window's statements that
 // can wait run beside the loop, which paints and lays out while the user's
 // input is dropped; once the action has waited a moment a box in front of

@@ -82,12 +82,23 @@ QString ProgressWindow::message() const {
 }
 
 void ProgressWindow::setMessage(const QString& text) {
+    waitingShown_ = false;
     message_->setText(text);
     if (!layout())
         fitPlacedMessage();
     else
         fitLaidOutMessage();
     message_->repaint();
+}
+
+void ProgressWindow::showWaiting(const QString& text) {
+    if (text.isEmpty()) {
+        if (waitingShown_) setMessage(own_);
+        return;
+    }
+    if (!waitingShown_) own_ = message();
+    if (message() != text) setMessage(text);
+    waitingShown_ = true;
 }
 
 // A message placed by hand keeps its one line while the text fits it; a

@@ -56,6 +56,9 @@ class ProgressWindow : public QDialog {
 
     QString message() const;
     void setMessage(const QString& text);
+    // What the work the window follows waits for, said in place of its
+    // message; empty: its message again (the last one set).
+    void showWaiting(const QString& text);
     int maximum() const;
     void setMaximum(int maximum);
     int value() const;
@@ -73,6 +76,8 @@ class ProgressWindow : public QDialog {
     QProgressBar* bar_;
     ProgressWheel* wheel_;
     QRect placed_; // the message's place in a window laid out by hand
+    QString own_;  // the message set, while waiting words stand in for it
+    bool waitingShown_ = false;
 };
 
 } // namespace controls

@@ -95,11 +95,10 @@ struct CallerState {
     // The caller runs an attempt of a long job's step: the job's patience
     // decides how long it waits, so its waits offer the user no cancel.
     bool inJobStep = false;
-    // The long job's span and patience the caller's walk stands in: a job
-    // started inside its give-way (a turn of the loop, a caller of its own
-    // inside this one) joins them. Kept opaque here.
-    void* jobSpan = nullptr;
-    void* jobPatience = nullptr;
+    // The long job the caller's walk belongs to: a job started inside its
+    // give-way (a turn of the loop, a caller of its own inside this one)
+    // joins it. Kept opaque here.
+    void* longJob = nullptr;
     // How long the caller's statements wait for another program's lock on
     // the file (FileWaitBound), in ms; below 0 the connection's default. The
     // caller's own: a turn of the loop inside it runs with the default.

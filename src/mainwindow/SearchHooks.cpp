@@ -7,12 +7,21 @@
 #include "mainwindow/GlobalSearch.h"
 #include "mainwindow/HListbox.h"
 #include "mainwindow/Window1.h"
+#include "search/ops/LongJob.h"
 
 #include <QCoreApplication>
 
 void installSearchHooks() {
     CoreHooks& h = core().hooks;
-    h.indexRebuildProgress = [](bool open) { open ? Status1::showIt() : Status1::closeIt(); };
+    h.indexRebuildProgress = [](bool open) {
+        if (!open) {
+            Status1::closeIt();
+            return;
+        }
+        Status1::showIt();
+        // The window says what the rebuild's steps wait for.
+        if (searchops::LongJob* job = searchops::LongJob::around()) job->showsIn(Status1::get());
+    };
     h.indexRewriteProgress = [](bool open) { open ? Status4::showIt() : Status4::closeIt(); };
     h.searchIndex = [](const QString& text, const QString& fields) { DCFMetaSearchFromWindow(text, fields); };
     h.showStoredSearches = [](const QStringList& names) {

@@ -52,18 +52,22 @@ void ClassStartRating::Event_Run() {
         return;
     }
     g_current = this;
+    run_.start();
     // However the run ends, it is no longer under way and its windows close.
     struct EndOfRun {
+        searchops::LongJob& run;
         ~EndOfRun() {
             Status2::closeIt();
             Status4::closeIt();
+            run.finish(false);
             g_current = nullptr;
         }
-    } endOfRun;
+    } endOfRun{run_};
     // What is left when other desks' locks outlast a step's retries.
     rating::Left at = rating::Left::Checks;
     try {
         Status2::showIt();
+        run_.showsIn(Status2::get());
         rating::walkRanges(
             rating::Table::Transactions, kPositions,
             [this](int first, int last) { return rating::rateTransactions(first, last, mode_, false, true); },
@@ -80,10 +84,12 @@ void ClassStartRating::Event_Run() {
         // A history load during the run may have read the old row back.
         App.ratingtype = mode_;
         Status4::showIt();
+        run_.showsIn(Status4::get());
         at = rating::Left::IndexRows;
         UpdateMetaSearchData(15);
         UpdateMetaSearchData(16);
         Status4::closeIt();
+        run_.finish(true);
     } catch (const rating::WalkLeft& left) {
         endLeft(rating::leftText(at, left.first, left.otherProgram));
     } catch (const searchops::StepLeft& left) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Job.h"
+#include "search/ops/LongJob.h"
 
 // The background rating job: rates every check and every gauge of the
 // database in one mode, stores the mode in trv_version row 5 and rewrites the
@@ -35,4 +36,6 @@ class ClassStartRating : public controls::Job {
     // stored mode shown, and in words what is left.
     void endLeft(const QString& text);
     int mode_;
+    // The run's connection, patience and commit rule; its windows listen to it.
+    searchops::LongJob run_;
 };

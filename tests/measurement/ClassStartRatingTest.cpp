@@ -807,12 +807,16 @@ TEST_P(RatingJob, TheWaitingBoxSaysThatTheRunWaitsForOtherDesks) {
         // The job's waits end soon, so that it waits between attempts.
         exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
         bool waitingSaid = false;
+        // Once the step stands, the window says its own words again.
+        bool ownAgain = false;
         QTimer timer;
         timer.setInterval(2);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (Status2::isOpen() && Status2::get()->isVisible() &&
-                Status2::get()->message() == QString::fromUtf8(l.words))
-                waitingSaid = true;
+            if (!Status2::isOpen() || !Status2::get()->isVisible()) return;
+            const QString said = Status2::get()->message();
+            if (said == QString::fromUtf8(l.words)) waitingSaid = true;
+            if (waitingSaid && said == QString::fromUtf8("Bewertung der Prüfmittel läuft. Bitte warten..."))
+                ownAgain = true;
         });
         timer.start();
         {
@@ -825,6 +829,7 @@ TEST_P(RatingJob, TheWaitingBoxSaysThatTheRunWaitsForOtherDesks) {
         }
         timer.stop();
         EXPECT_TRUE(waitingSaid);
+        EXPECT_TRUE(ownAgain);
         expectBothChecksRatedWithoutABox();
     }
     App.sprachversion = 0;

@@ -18,6 +18,7 @@
 #include "mainwindow/ListLoader.h"
 #include "mainwindow/Window1.h"
 #include "search/ops/GiveWay.h"
+#include "search/ops/LongJob.h"
 #include "transactions/DlgExtern.h"
 
 #include <QDialog>
@@ -542,7 +543,7 @@ TEST_P(FileWaits, AJobStepsWaitForTheOtherProgramOffersNoCancelAndStoresOnceItCo
         QTest::keyClick(box, Qt::Key_Escape);
     });
     poll.start(10);
-    const searchops::JobPatience patience;
+    const searchops::WalksJob job;
     const bool stood = searchops::retryJobStep({"Schritt", "Step"}, [] {
         if (otherdesk::lockedRows(QStringLiteral("select ident_nr from artikel where artikel_id = ?"), {2})
                 .empty())

@@ -15,6 +15,7 @@
 #include "db/NilObject.h"
 #include "measurement/ops/RatingScore.h"
 #include "search/ops/GiveWay.h"
+#include "search/ops/LongJob.h"
 #include "search/ops/MetaSearchRows.h"
 
 #include <QCoreApplication>
@@ -157,6 +158,9 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     if (bounds.eof() || bounds.text(1).isEmpty()) return;
     const qint64 last = bounds.integer(2);
     qint64 width = target;
+    // Beside other desks' locks the walk waits as long as its job gets on,
+    // and a range that keeps losing to them goes again in narrower ranges.
+    const searchops::WalksJob job;
     // On the file the ranges' work stands uncommitted until a window waits,
     // the budget has passed or the walk ends; work rolled back before its
     // commit is done again, from the first range not committed.
@@ -169,9 +173,6 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         first = uncommittedFrom;
         return true;
     };
-    // Beside other desks' locks the walk waits as long as it gets on, and a
-    // range that keeps losing to them goes again in narrower ranges.
-    searchops::JobPatience patience;
     for (qint64 first = bounds.integer(1);;) {
         // The last of the work committed here, so that a loss is done again.
         if (first > last) span.commitNow();
@@ -182,7 +183,7 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         const qint64 committing = searchops::commitNanoseconds();
         int rows = 0;
         try {
-            patience.allowNarrowing(end > first);
+            job->allowNarrowing(end > first);
             rows = step(static_cast<int>(first), static_cast<int>(end));
         } catch (const searchops::StepTooWide&) {
             // Nothing of the range stands: half as many rows, from the first

@@ -1,5 +1,7 @@
 #include "search/ops/GiveWay.h"
 
+#include "search/ops/LongJob.h"
+
 #include "controls/Job.h"
 #include "core/Backend.h"
 #include "core/Backup.h"
@@ -13,6 +15,7 @@
 #include "db/NilObject.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSemaphore>
 
@@ -72,11 +75,6 @@ bool server(int kind) {
 
 std::atomic<qint64> g_commitNs{0};
 
-// The span the caller's walk stands in now (the innermost around it).
-searchops::JobSpan* spanAround() {
-    return static_cast<searchops::JobSpan*>(trvdb::setAroundCaller(&trvdb::CallerState::jobSpan));
-}
-
 // Commits the guard's group, its time added to g_commitNs.
 bool timedCommit(trvdb::TransactionGuard& guard) {
     const qint64 start = searchops::clockNanoseconds();
@@ -116,6 +114,25 @@ bool otherProgramWaits(int kind) {
 
 } // namespace
 
+// What the steps of a long job ask of it.
+struct searchops::JobSteps {
+    // The span the caller's walk stands in now: the innermost job's, else
+    // that of the job it was started in.
+    static JobSpan* spanAround() {
+        for (LongJob* job = LongJob::around(); job; job = job->outer_)
+            if (job->span_) return job->span_;
+        return nullptr;
+    }
+    static qint64& since(LongJob& job) { return job.since_; }
+    static bool& narrows(LongJob& job) { return job.narrows_; }
+};
+
+namespace {
+searchops::JobSpan* spanAround() {
+    return searchops::JobSteps::spanAround();
+}
+} // namespace
+
 // What a step of a span decides, on the step's thread.
 struct searchops::SpanStep {
     // Whether the step commits now, rather than leave its work for the next.
@@ -133,21 +150,20 @@ struct searchops::SpanStep {
     static void committed(JobSpan& span) { span.lastCommit_ = clockNanoseconds(); }
 };
 
-searchops::JobSpan::JobSpan() : outer_(spanAround()) {
+searchops::JobSpan::JobSpan() : outer_(spanAround()), job_(LongJob::around()) {
     const int kind = core().netdb;
-    if (outer_ || !fileKind(kind) || trvdb::groupOpenAround() || newids::retrying()) return;
-    conn_ = core().servingAnyThread(kind);
+    if (!job_ || outer_ || !fileKind(kind) || trvdb::groupOpenAround() || newids::retrying()) return;
+    conn_ = job_->besideConnection();
     if (!conn_) return;
     kind_ = kind;
     conn_->beginJob();
     lastCommit_ = clockNanoseconds();
-    set_ = &trvdb::callerState();
-    before_ = std::exchange(set_->jobSpan, this);
+    before_ = std::exchange(job_->span_, this);
 }
 
 searchops::JobSpan::~JobSpan() {
     if (!conn_) return;
-    set_->jobSpan = before_;
+    job_->span_ = before_;
     try {
         commitNow();
     } catch (...) {
@@ -376,11 +392,6 @@ void searchops::pauseBesideTheLoop(unsigned long ms) {
 
 namespace {
 
-// The patience the caller's walk stands in now (the innermost around it).
-searchops::JobPatience* patienceAround() {
-    return static_cast<searchops::JobPatience*>(trvdb::setAroundCaller(&trvdb::CallerState::jobPatience));
-}
-
 // The patience is the user's time, whatever clock a test plays for the steps.
 qint64 steadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -391,21 +402,27 @@ qint64 steadyMs() {
 // Clashes of one step before a walk that allows it runs its rows narrower.
 constexpr int kClashesBeforeNarrower = 2;
 
-// While it lives, once shown, the job's waiting windows say what the step
-// waits for (other desks, or the other program on the file); then again what
-// they said before.
+// While it lives, once told, the job's windows say what the step waits for
+// (other desks, or the other program on the file); then again their own words.
 class DesksAwaited {
   public:
+    explicit DesksAwaited(searchops::LongJob* job) : job_(job) {}
+    ~DesksAwaited() {
+        if (job_ && told_) job_->tellWaiting(QString());
+    }
+    DesksAwaited(const DesksAwaited&) = delete;
+    DesksAwaited& operator=(const DesksAwaited&) = delete;
     void show(const QString& text) {
-        if (said_ && text == text_) return;
-        said_.reset();
+        if (!job_ || (told_ && text == text_)) return;
+        told_ = true;
         text_ = text;
-        said_.emplace(text);
+        job_->tellWaiting(text);
     }
 
   private:
+    QPointer<searchops::LongJob> job_;
     QString text_;
-    std::optional<controls::WaitingWindowsSay> said_;
+    bool told_ = false;
 };
 
 // While it lives the caller runs an attempt of a job's step.
@@ -421,54 +438,10 @@ class InJobStep {
     bool outer_;
 };
 
-// Runs work on the connection of the program's database, beside the loop
-// where it serves any thread.
-void onTheConnection(const std::function<void(trvdb::Connection&)>& work) {
-    if (const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb)) {
-        searchops::holdBesideTheLoop(*beside, [&] { work(*beside); });
-    } else if (trvdb::Connection* conn = core().connectionFor(core().netdb)) {
-        work(*conn);
-    }
-}
-
-// Sets the session's lock wait to seconds where it was longer (a shorter
-// one set before stays); the earlier one when it was set, else -1.
-int boundLockWait(int seconds, bool onlyShorter) {
-    int earlier = -1;
-    onTheConnection([&](trvdb::Connection& conn) {
-        trvdb::Cursor c = conn.query(QStringLiteral("select @@session.innodb_lock_wait_timeout"));
-        if (c.isNil() || c.eof()) return;
-        const int was = c.integer(1);
-        c.close();
-        if (onlyShorter && was <= seconds) return;
-        if (trvdb::executeAlone(conn, QStringLiteral("set session innodb_lock_wait_timeout = ?"), {seconds}))
-            earlier = was;
-    });
-    return earlier;
-}
-
 } // namespace
 
 int searchops::jobLockWaitSeconds() {
     return waits::bounds().attemptLockWaitSeconds;
-}
-
-searchops::JobPatience::JobPatience()
-    : outer_(patienceAround()), since_(steadyMs()), set_(&trvdb::callerState()),
-      before_(std::exchange(set_->jobPatience, this)) {
-    // Otherwise a step waits in the server for its own bound (50 s by
-    // default), past the patience, without a clash for the patience to see.
-    if (!outer_ && server(core().netdb)) earlierLockWait_ = boundLockWait(jobLockWaitSeconds(), true);
-}
-
-searchops::JobPatience::~JobPatience() {
-    set_->jobPatience = before_;
-    if (earlierLockWait_ < 0) return;
-    try {
-        boundLockWait(earlierLockWait_, false);
-    } catch (...) {
-        logLine(QStringLiteral("the session's lock wait was not set back"));
-    }
 }
 
 qint64& searchops::stepPatienceMs() {
@@ -481,14 +454,14 @@ QString searchops::waitingForDesksText() {
 
 bool searchops::retryJobStep(const newids::Title& title, const std::function<bool()>& attempt) {
     if (newids::retrying()) return attempt();
-    JobPatience* job = patienceAround();
-    const qint64 since = job ? job->since_ : steadyMs();
+    LongJob* job = LongJob::around();
+    const qint64 since = job ? JobSteps::since(*job) : steadyMs();
     // The walk's own step alone (a window's step while the loop turns beside
     // it has no walk to run it narrower), and on a server only: on the file
     // a narrower step waits for the same lock of the whole file.
-    const bool narrows = job && job->narrows_ && server(core().netdb);
-    if (job) job->narrows_ = false;
-    DesksAwaited awaited;
+    const bool narrows = job && JobSteps::narrows(*job) && server(core().netdb);
+    if (job) JobSteps::narrows(*job) = false;
+    DesksAwaited awaited(job);
     trvdb::DbError last;
     // The other program's lock on the file: no desk to wait out, only it.
     bool held = false;
@@ -501,7 +474,7 @@ bool searchops::retryJobStep(const newids::Title& title, const std::function<boo
                 return attempt();
             }();
             if (!stood) newids::releaseReads();
-            if (stood && job) job->since_ = steadyMs();
+            if (stood && job) JobSteps::since(*job) = steadyMs();
             return stood;
         } catch (const newids::Clash& clash) {
             last = clash.error;

@@ -12,6 +12,8 @@ class StatementGroup;
 
 namespace searchops {
 
+class LongJob;
+
 // Lets queued jobs and painting run between two rows, at most every few
 // milliseconds; user input waits, so a click cannot start the same work twice.
 void giveWay();
@@ -68,9 +70,14 @@ struct StepLeft {
 // walks, the index rebuild's groups, the companion's ranges): runs attempt
 // (as newids::retryClashes runs one) until it stands or fails for a reason
 // of its own. After a clash, logged under title, it runs again after a
-// pause that grows up to a cap, beside the window's loop, while the job's
-// waiting window says that it waits for other desks; it gives up (false)
-// only when stepPatienceMs() passed without progress of the job. Inside
+// pause that grows up to a cap, beside the window's loop, while the job
+// tells its windows that it waits for other desks (LongJob::waiting); it
+// gives up (false)
+// only when stepPatienceMs() passed without progress of the job (the
+// LongJob around the caller: every step of it that stands is progress, and
+// the stretch a clashing step waits is counted from the job's last progress;
+// where its walk allows it, on a server, a step that keeps clashing is given
+// back as StepTooWide, to be run again in narrower steps). Inside
 // another's attempt it runs once and the clash goes to that attempt. The
 // other program's lock on the file is waited for the same way, with words
 // that name it; newids::otherProgramHeld tells such a giving up apart.
@@ -84,37 +91,6 @@ qint64& stepPatienceMs();
 // What a job's waiting window says while its step waits for other desks.
 QString waitingForDesksText();
 
-// A long job's patience across its steps, while it lives: every step that
-// stands is progress, and the stretch a clashing step waits is counted from
-// the job's last progress, not from the step's own start. Where the walk
-// allows it, on a server, a step that keeps clashing is given back as
-// StepTooWide, so that the walk runs it again in narrower steps. On a
-// server the session waits at most jobLockWaitSeconds() for a row another
-// desk holds while the outermost patience lives (the earlier bound back at
-// its end), so that such a wait is a clash the patience counts; a window's
-// save between two steps waits so too, and its own retry counts the clash.
-class JobPatience {
-  public:
-    JobPatience();
-    ~JobPatience();
-    JobPatience(const JobPatience&) = delete;
-    JobPatience& operator=(const JobPatience&) = delete;
-    // Whether the next step the walk runs may be given back as too wide (the
-    // first retryJobStep entered after this call).
-    void allowNarrowing(bool allowed) { narrows_ = allowed; }
-
-  private:
-    friend bool retryJobStep(const newids::Title&, const std::function<bool()>&);
-    JobPatience* outer_ = nullptr;
-    qint64 since_ = 0;
-    // The caller's state this patience is set in, and what it held before.
-    trvdb::CallerState* set_ = nullptr;
-    void* before_ = nullptr;
-    bool narrows_ = false;
-    // The session's lock wait before the job bounded it.
-    int earlierLockWait_ = -1;
-};
-
 // The longest a job's statement waits on a server for a row another desk
 // holds, in seconds.
 int jobLockWaitSeconds();
@@ -125,7 +101,8 @@ struct StepTooWide {
     trvdb::DbError error;
 };
 
-// A long job's walk of steps on the single-user file: while it stands, a
+// A long job's walk of steps on the single-user file (a span opened on the
+// LongJob around the caller, on its connection): while it stands, a
 // step beside the loop leaves its work uncommitted for the next one and
 // commits only when another caller waits for the connection (a window's
 // save waits so for at most one step's work and one commit), when the other
@@ -164,9 +141,9 @@ class JobSpan {
     friend struct SpanStep;
     std::shared_ptr<trvdb::Connection> conn_;
     JobSpan* outer_ = nullptr;
-    // The caller's state this span is set in, and what it held before.
-    trvdb::CallerState* set_ = nullptr;
-    void* before_ = nullptr;
+    // The job this span is open on, and the span it stood in before.
+    LongJob* job_ = nullptr;
+    JobSpan* before_ = nullptr;
     qint64 lastCommit_ = 0;
     int kind_ = 0;
     bool strict_ = false;

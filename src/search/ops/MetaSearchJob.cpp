@@ -14,7 +14,9 @@ QPointer<ClassCreateMetaSearchData> g_running;
 } // namespace
 
 void ClassCreateMetaSearchData::Event_Run() {
+    run_.start();
     CreateMetasearchData(finishing_);
+    run_.finish(true);
 }
 
 bool metaSearchRebuildRunning() {

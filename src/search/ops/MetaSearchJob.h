@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Job.h"
+#include "search/ops/LongJob.h"
 
 // The rebuild of the whole search index as a background job: the pass over
 // every gauge runs behind its progress window while the windows stay usable. One run at
@@ -13,6 +14,8 @@ class ClassCreateMetaSearchData : public controls::Job {
 
   private:
     bool finishing_;
+    // The rebuild's connection, patience and commit rule; its window listens to it.
+    searchops::LongJob run_;
 };
 
 // Starts a rebuild; while one runs, a second start is refused with a note.

@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
+#include "search/ops/LongJob.h"
 #include "search/ops/MetaSearch.h"
 #include "search/ops/MetaSearchWrite.h"
 
@@ -245,12 +246,12 @@ bool rebuildUnfinished() {
 void CreateMetasearchData(bool finishing) {
     const QString forgetStand = QStringLiteral("delete from trv_version where id = ?");
     try {
+        // Beside other desks' locks every step of the rebuild, its first and
+        // last records too, waits as long as the rebuild gets on.
+        const searchops::WalksJob job;
         RebuildShown shown;
         const QString title =
             core().sprachversion == 0 ? QStringLiteral("Suchindex") : QStringLiteral("Search index");
-        // Beside other desks' locks every step of the rebuild, its first and
-        // last records too, waits as long as the rebuild gets on.
-        searchops::JobPatience patience;
         int gauges = 0;
         std::vector<int> order;
         // The last gauge a stopped rebuild left standing; empty: none.
@@ -316,7 +317,7 @@ void CreateMetasearchData(bool finishing) {
             if (begun != Step::Stood) return;
             recorded = true;
         }
-        const std::shared_ptr<trvdb::Connection> beside = core().servingAnyThread(core().netdb);
+        const std::shared_ptr<trvdb::Connection> beside = job->besideConnection();
         const std::size_t perGroup = rebuildGaugesPerGroup(core().netdb);
         for (std::size_t first = from; first < order.size(); first += perGroup) {
             const std::vector<int> ids(

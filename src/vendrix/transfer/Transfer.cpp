@@ -10,6 +10,7 @@
 #include "core/NewIds.h"
 #include "db/NilObject.h"
 #include "search/ops/GiveWay.h"
+#include "search/ops/LongJob.h"
 #include "vendrix/app/Application.h"
 #include "vendrix/app/Connect.h"
 #include "vendrix/list/StagedRows.h"
@@ -594,8 +595,8 @@ TransferOutcome TransferRun::run(const std::function<void(int, int)>& progress,
     live_ = {};
     TransferOutcome& out = live_;
     // Beside other desks' locks every row of the run, the generic catalogue
-    // included, waits as long as the run gets on.
-    searchops::JobPatience patience;
+    // included, waits as long as the job gets on.
+    const searchops::WalksJob job;
     if (!genericCatalogueReady(*this)) return out;
     const std::optional<std::vector<StagedRow>> rows = stagedRowsOrTell();
     if (!rows) return out;

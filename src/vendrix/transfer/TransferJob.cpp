@@ -26,7 +26,13 @@
 
 namespace vendrix {
 
-classTransferData::classTransferData(std::function<void(bool)> done) : done_(std::move(done)) {}
+classTransferData::classTransferData(std::function<void(bool)> done) : done_(std::move(done)) {
+    // The window's bar follows the run.
+    QObject::connect(&run_, &searchops::LongJob::progress, this, [](int done, int total) {
+        Fenster1Face* w = fenster1();
+        if (w && w->ProgressBar2 && total > 0) w->ProgressBar2->setValue(done * 100 / total);
+    });
+}
 
 classTransferData::~classTransferData() {
     // A job deleted before its run still tells its caller.
@@ -36,6 +42,7 @@ classTransferData::~classTransferData() {
 void classTransferData::end(bool stood) {
     if (ended_) return;
     ended_ = true;
+    run_.finish(stood);
     if (done_) done_(stood);
 }
 
@@ -59,11 +66,14 @@ void classTransferData::Event_Run() {
             end(false);
             return;
         }
+    run_.start();
+    if (Status6::isOpen()) run_.showsIn(Status6::get());
     TransferRun run(transferInputNow());
     // A row is booked whole or not at all: the program's end stops the run between rows.
     const auto way = [this] {
         giveWay();
-        stopIfAsked();
+        if (jobsAskedToStop()) run_.cancel();
+        if (run_.cancelled()) throw JobStopped();
     };
     TransferOutcome out;
     try {
@@ -142,8 +152,7 @@ TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::funct
     const TransferOutcome out = run.run(
         [this](int done, int total) {
             total_ = total;
-            Fenster1Face* w = fenster1();
-            if (w && w->ProgressBar2 && total > 0) w->ProgressBar2->setValue(done * 100 / total);
+            run_.tellProgress(done, total);
         },
         way, showCopying);
     if (!out.completed) return out;
@@ -152,17 +161,21 @@ TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::funct
     App.countpmx3 = out.refused;
     failures_ = out.failures;
     // A rating that failed leaves the rows booked, but not correctly transferred.
-    rated_ = StartRatingAfterTransfer(way, [](int phase) {
+    rated_ = StartRatingAfterTransfer(way, [this](int phase) {
         // Status2 while the checks and gauges are rated, Status4 while the index
         // follows.
-        if (phase == 1)
+        if (phase == 1) {
             Status2::showIt();
-        else
+            run_.showsIn(Status2::get());
+        } else {
             Status2::closeIt();
-        if (phase == 2)
+        }
+        if (phase == 2) {
             Status4::showIt();
-        else if (phase == 0)
+            run_.showsIn(Status4::get());
+        } else if (phase == 0) {
             Status4::closeIt();
+        }
     });
     return out;
 }

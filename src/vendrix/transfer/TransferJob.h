@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Job.h"
+#include "search/ops/LongJob.h"
 #include "vendrix/check/CheckJobs.h"
 #include "vendrix/transfer/Transfer.h"
 
@@ -32,6 +33,9 @@ class classTransferData : public controls::Job {
     int total_ = 0;
     // Whether the rating after the rows stood.
     bool rated_ = true;
+    // The run's connection, patience and commit rule: its windows follow
+    // its progress and what it waits for; the program's end cancels it.
+    searchops::LongJob run_;
     void end(bool stood);
     // The booking and the ratings after it; JobStopped between rows for the program's end.
     TransferOutcome runAndRate(TransferRun& run, const std::function<void()>& way);
