@@ -111,12 +111,14 @@ void LongJob::tellProgress(int done, int total) {
         emit progress(done, total);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
 }
 
 void LongJob::tellWaiting(const QString& text) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, text] { tellWaiting(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, text] { tellWaiting(text); }, Qt::QueuedConnection);
         return;
     }
     if (text == waitingFor_) return;
