@@ -215,22 +215,23 @@ void runBesideHoldingInput(const std::function<void()>& work) {
 
 namespace {
 
-// Lets Escape reach a wait box only where it ends the wait.
-class EscapeEnds : public QObject {
+// Keeps Escape from a wait box whose wait it would not end.
+class EscapeKept : public QObject {
   public:
-    explicit EscapeEnds(bool ends) : ends_(ends) {}
+    using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!ends_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
             return true;
         return QObject::eventFilter(watched, event);
     }
-
-  private:
-    bool ends_;
 };
 
 } // namespace
+
+void keepOnEscape(QDialog& box) {
+    box.installEventFilter(new EscapeKept(&box));
+}
 
 void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work,
                                  const QString& cancelText, std::atomic<bool>* cancelled) {
@@ -262,8 +263,7 @@ void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<vo
         QObject::connect(&box, &QDialog::rejected, &box, cancelIt);
     }
     // Without a cancel Escape would only hide the box while the wait goes on.
-    EscapeEnds escape(cancelled != nullptr);
-    box.installEventFilter(&escape);
+    if (!cancelled) keepOnEscape(box);
     box.show();
     std::exception_ptr failure;
     QSemaphore finished;

@@ -105,6 +105,10 @@ void runBesideHoldingInput(const std::function<void()>& work);
 void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work,
                                  const QString& cancelText = QString(),
                                  std::atomic<bool>* cancelled = nullptr);
+// A wait box without a cancel: Escape, which would only hide it while the
+// wait goes on, does nothing.
+void keepOnEscape(QDialog& box);
+
 // The same hold for work that stays on the window's thread, in steps: `step`
 // runs until it returns true, the loop turning (no user input, a window's
 // close waiting for the end) whenever the steps have held it for heldMs since
@@ -209,7 +213,7 @@ class LoopWaits : public trvdb::WaitPolicy {
     QString waitingText() const;
 
   private:
-    void showBoxWhenDue();
+    void showBoxWhenDue(bool mayCancel);
     QString recordDe_, recordEn_;
     std::function<QString(const char*, const char*)> say_;
     int actions_ = 0;

@@ -60,9 +60,12 @@ bool LoopWaits::waitBeside(const std::function<void()>& work) {
         const bool alone = actions_ == 0;
         if (alone) beginAction(QString());
         if (!waiting_.isValid()) waiting_.start();
+        // A job's step waits by the job's patience: a cancelled wait would
+        // only end one attempt and start the next.
+        const bool mayCancel = !trvdb::callerState().inJobStep;
         turnDroppingInput(
             [&] {
-                showBoxWhenDue();
+                showBoxWhenDue(mayCancel);
                 return finished.tryAcquire(1, 3);
             },
             [this] { return box_.data(); });
@@ -113,7 +116,7 @@ QString LoopWaits::waitingText() const {
     return say_(de.constData(), en.constData());
 }
 
-void LoopWaits::showBoxWhenDue() {
+void LoopWaits::showBoxWhenDue(bool mayCancel) {
     if (box_ || !waiting_.isValid() || waiting_.elapsed() < bounds.boxAfterMs ||
         !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
@@ -128,16 +131,20 @@ void LoopWaits::showBoxWhenDue() {
     text->setObjectName(QStringLiteral("WaitForOthersText"));
     text->setWordWrap(true);
     layout->addWidget(text);
-    auto* cancel = new QPushButton(say_("Abbrechen", "Cancel"), box);
-    cancel->setObjectName(QStringLiteral("WaitForOthersCancel"));
-    layout->addWidget(cancel, 0, Qt::AlignRight);
-    // The statement under way ends at its attempt's bound; nothing more is tried.
-    const auto cancelIt = [this, cancel] {
-        cancelled_ = true;
-        cancel->setEnabled(false);
-    };
-    QObject::connect(cancel, &QPushButton::clicked, box, cancelIt);
-    QObject::connect(box, &QDialog::rejected, box, cancelIt);
+    if (!mayCancel) {
+        keepOnEscape(*box);
+    } else {
+        auto* cancel = new QPushButton(say_("Abbrechen", "Cancel"), box);
+        cancel->setObjectName(QStringLiteral("WaitForOthersCancel"));
+        layout->addWidget(cancel, 0, Qt::AlignRight);
+        // The statement under way ends at its attempt's bound; nothing more is tried.
+        const auto cancelIt = [this, cancel] {
+            cancelled_ = true;
+            cancel->setEnabled(false);
+        };
+        QObject::connect(cancel, &QPushButton::clicked, box, cancelIt);
+        QObject::connect(box, &QDialog::rejected, box, cancelIt);
+    }
     box_ = box;
     box->show();
     box->raise();

@@ -52,17 +52,15 @@ void ClassStartRating::Event_Run() {
         return;
     }
     g_current = this;
-    run_.start();
     // However the run ends, it is no longer under way and its windows close.
     struct EndOfRun {
-        searchops::LongJob& run;
         ~EndOfRun() {
             Status2::closeIt();
             Status4::closeIt();
-            run.finish(false);
             g_current = nullptr;
         }
-    } endOfRun{run_};
+    } endOfRun;
+    const searchops::RunScope running(run_);
     // What is left when other desks' locks outlast a step's retries.
     rating::Left at = rating::Left::Checks;
     try {

@@ -643,6 +643,51 @@ TEST_P(WindowWaits, DeletingALabOrderWaitsTheWholeBoundAndSaysWhatWasNotDone) {
     }
 }
 
+// A long job's step on the window's thread (through ODBC every step runs
+// there) beside another desk's row lock: the wait box says so but offers no
+// "Abbrechen", which would only end one attempt and start the next, and
+// Escape leaves it standing; the job's patience decides, and once the desk
+// lets go the step stores.
+TEST_P(WindowWaits, AJobStepsWaitForAnotherDeskOffersNoCancelAndStoresOnceLetGo) {
+    hold(QStringLiteral("select ident_nr from artikel where artikel_id = 2 for update"));
+    QString words;
+    QString button;
+    QPointer<QDialog> escaped;
+    bool stayed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (escaped) {
+            stayed = escaped->isVisible();
+            escaped = nullptr;
+            letGo();
+            return;
+        }
+        QDialog* box = waits::waitBox();
+        if (!box || !box->isVisible() || letGoGiven_) return;
+        if (auto* text = box->findChild<QLabel*>(QStringLiteral("WaitForOthersText"))) words = text->text();
+        auto* cancel = box->findChild<QPushButton*>(QStringLiteral("WaitForOthersCancel"));
+        button = cancel ? cancel->text() : QStringLiteral("(none)");
+        QTest::keyClick(box, Qt::Key_Escape);
+        escaped = box;
+    });
+    poll.start(10);
+    const searchops::WalksJob job;
+    const bool stood = searchops::retryJobStep({"Schritt", "Step"}, [] {
+        StatementGroup group(core().netdb);
+        group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
+                  {QStringLiteral("Vom Schritt"), 2});
+        return group.run();
+    });
+    poll.stop();
+    release();
+    EXPECT_EQ(words, u("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …"));
+    EXPECT_EQ(button, QStringLiteral("(none)"));
+    EXPECT_TRUE(stayed) << "Escape hid the box while the wait went on";
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(storedName(), QStringLiteral("Vom Schritt"));
+    EXPECT_EQ(shownTexts(), QStringList{});
+}
+
 // Every statement of a window waiting beside the loop: jobs queued while the
 // save runs (some while it waits inside its group) are not refused for the
 // connection being in that group; each runs, the save stands.

@@ -126,6 +126,14 @@ void LongJob::tellWaiting(const QString& text) {
     emit waiting(text);
 }
 
+RunScope::~RunScope() {
+    try {
+        job_.finish(false);
+    } catch (...) {
+        logLine(QStringLiteral("a long job did not end in order"));
+    }
+}
+
 WalksJob::WalksJob() : job_(LongJob::around()) {
     if (job_) return;
     own_ = std::make_unique<LongJob>();

@@ -96,6 +96,19 @@ class LongJob : public QObject {
     QString waitingFor_;
 };
 
+// While it lives the run is under way: started here and, on whichever road
+// leaves the scope, finished (not stood) unless finished before.
+class RunScope {
+  public:
+    explicit RunScope(LongJob& job) : job_(job) { job_.start(); }
+    ~RunScope();
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+  private:
+    LongJob& job_;
+};
+
 // The long job a walk belongs to: the one around its caller, else one of
 // its own, started here and finished when the walk ends (a walk a window
 // runs itself).

@@ -23,7 +23,8 @@ void CreateMetasearchDataItem(int artikelId);
 // road. With no gauge at all the index is emptied. The pass keeps where it
 // stands in the database (metasearch::rebuildUnfinished); with finishing it
 // goes on after the last gauge a rebuild stopped midway left standing.
-void CreateMetasearchData(bool finishing = false);
+// True when the index stands rebuilt (or another desk finished it).
+bool CreateMetasearchData(bool finishing = false);
 
 // Rewrites the text of one kind for every gauge that has a row of it (kinds
 // outside 1 to 16 write nothing). A failure stops the run with

@@ -14,9 +14,8 @@ QPointer<ClassCreateMetaSearchData> g_running;
 } // namespace
 
 void ClassCreateMetaSearchData::Event_Run() {
-    run_.start();
-    CreateMetasearchData(finishing_);
-    run_.finish(true);
+    const searchops::RunScope running(run_);
+    run_.finish(CreateMetasearchData(finishing_));
 }
 
 bool metaSearchRebuildRunning() {

@@ -243,7 +243,7 @@ bool rebuildUnfinished() {
 
 } // namespace metasearch
 
-void CreateMetasearchData(bool finishing) {
+bool CreateMetasearchData(bool finishing) {
     const QString forgetStand = QStringLiteral("delete from trv_version where id = ?");
     try {
         // Beside other desks' locks every step of the rebuild, its first and
@@ -281,25 +281,23 @@ void CreateMetasearchData(bool finishing) {
             });
         } catch (const searchops::StepLeft&) {
             gaveUp();
-            return;
+            return false;
         }
         recorded = recorded || stood.has_value();
         // The record of the rebuild commits beside the loop as its groups
         // do: each commit waits for the disk.
         const auto forgetRecord = [&](bool emptyIndex) {
-            if (recordStep(title, [&](StatementGroup& end) {
-                    if (emptyIndex) end.add(QStringLiteral("delete from metasearch"));
-                    end.add(forgetStand, {metasearch::RebuildRow});
-                }) == Step::Left)
-                gaveUp();
+            const Step step = recordStep(title, [&](StatementGroup& end) {
+                if (emptyIndex) end.add(QStringLiteral("delete from metasearch"));
+                end.add(forgetStand, {metasearch::RebuildRow});
+            });
+            if (step == Step::Left) gaveUp();
+            return step == Step::Stood;
         };
-        if (gauges == 0) {
-            forgetRecord(true);
-            return;
-        }
+        if (gauges == 0) return forgetRecord(true);
         std::size_t from = 0;
         // Finished meanwhile, at another desk.
-        if (finishing && !stood) return;
+        if (finishing && !stood) return true;
         if (finishing) {
             // The gauges after the last one that stood; when that one went
             // meanwhile, every gauge again.
@@ -314,7 +312,7 @@ void CreateMetasearchData(bool finishing) {
                           {metasearch::RebuildRow, QString()});
             });
             if (begun == Step::Left) gaveUp();
-            if (begun != Step::Stood) return;
+            if (begun != Step::Stood) return false;
             recorded = true;
         }
         const std::shared_ptr<trvdb::Connection> beside = job->besideConnection();
@@ -333,15 +331,16 @@ void CreateMetasearchData(bool finishing) {
                 })) {
                 // The groups before stand and the record says where: the next start offers the rest.
                 if (!refused) gaveUp();
-                return;
+                return false;
             }
             searchops::giveWay();
         }
-        forgetRecord(false);
+        return forgetRecord(false);
     } catch (const trvdb::NilObjectException&) {
         controls::msgBox(QStringLiteral("Keine Daten gefunden:CreateMetaSearchData"));
     } catch (const std::exception&) {
     }
+    return false;
 }
 
 void UpdateMetasearchdata(int kind) {

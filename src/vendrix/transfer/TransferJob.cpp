@@ -66,7 +66,7 @@ void classTransferData::Event_Run() {
             end(false);
             return;
         }
-    run_.start();
+    const searchops::RunScope running(run_);
     if (Status6::isOpen()) run_.showsIn(Status6::get());
     TransferRun run(transferInputNow());
     // A row is booked whole or not at all: the program's end stops the run between rows.
