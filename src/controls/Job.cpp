@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
 
 namespace controls {
 
@@ -243,28 +244,31 @@ void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<vo
     // puts the box behind it nor is carried out once the wait has ended.
     QWidget* waitedFor = QApplication::activeModalWidget();
     if (!waitedFor) waitedFor = QApplication::activeWindow();
-    ProgressWindow box(waitsFor, waitedFor);
-    box.setObjectName(QStringLiteral("WaitBesideTheLoop"));
-    box.setMessage(waitsFor);
-    box.setMaximum(0);
-    box.setWindowModality(waitedFor ? Qt::WindowModal : Qt::ApplicationModal);
-    if (cancelled) {
-        auto* cancel = new QPushButton(cancelText, &box);
-        cancel->setObjectName(QStringLiteral("WaitBesideTheLoopCancel"));
-        cancel->setAutoDefault(false);
-        box.layout()->addWidget(cancel);
-        box.layout()->setAlignment(cancel, Qt::AlignRight);
-        // The wait under way ends at its next look; nothing more is tried.
-        const auto cancelIt = [cancelled, cancel] {
-            *cancelled = true;
-            cancel->setEnabled(false);
-        };
-        QObject::connect(cancel, &QPushButton::clicked, &box, cancelIt);
-        QObject::connect(&box, &QDialog::rejected, &box, cancelIt);
+    std::optional<ProgressWindow> box;
+    if (!waitsFor.isEmpty()) {
+        box.emplace(waitsFor, waitedFor);
+        box->setObjectName(QStringLiteral("WaitBesideTheLoop"));
+        box->setMessage(waitsFor);
+        box->setMaximum(0);
+        box->setWindowModality(waitedFor ? Qt::WindowModal : Qt::ApplicationModal);
+        if (cancelled) {
+            auto* cancel = new QPushButton(cancelText, &*box);
+            cancel->setObjectName(QStringLiteral("WaitBesideTheLoopCancel"));
+            cancel->setAutoDefault(false);
+            box->layout()->addWidget(cancel);
+            box->layout()->setAlignment(cancel, Qt::AlignRight);
+            // The wait under way ends at its next look; nothing more is tried.
+            const auto cancelIt = [cancelled, cancel] {
+                *cancelled = true;
+                cancel->setEnabled(false);
+            };
+            QObject::connect(cancel, &QPushButton::clicked, &*box, cancelIt);
+            QObject::connect(&*box, &QDialog::rejected, &*box, cancelIt);
+        }
+        // Without a cancel Escape would only hide the box while the wait goes on.
+        if (!cancelled) keepOnEscape(*box);
+        box->show();
     }
-    // Without a cancel Escape would only hide the box while the wait goes on.
-    if (!cancelled) keepOnEscape(box);
-    box.show();
     std::exception_ptr failure;
     QSemaphore finished;
     trvdb::CallChain* caller = trvdb::currentChain();
@@ -277,7 +281,8 @@ void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<vo
         }
         finished.release();
     });
-    turnDroppingInput([&finished] { return finished.tryAcquire(1, 3); }, [&box] { return &box; });
+    turnDroppingInput([&finished] { return finished.tryAcquire(1, 3); },
+                      [&box]() -> QWidget* { return box ? &*box : nullptr; });
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -101,7 +101,8 @@ void runBesideHoldingInput(const std::function<void()>& work);
 // waited for; the user's input made meanwhile is dropped, not carried out
 // once the work has ended. Where `cancelled` is given the box offers a
 // button (object name "WaitBesideTheLoopCancel") with `cancelText`: a click
-// or Escape sets it, for the work to end its wait.
+// or Escape sets it, for the work to end its wait. Without words no box
+// shows (a job's own windows say them); the input is dropped all the same.
 void runBesideHoldingInputSaying(const QString& waitsFor, const std::function<void()>& work,
                                  const QString& cancelText = QString(),
                                  std::atomic<bool>* cancelled = nullptr);

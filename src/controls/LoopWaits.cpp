@@ -63,9 +63,18 @@ bool LoopWaits::waitBeside(const std::function<void()>& work) {
         // A job's step waits by the job's patience: a cancelled wait would
         // only end one attempt and start the next.
         const bool mayCancel = !trvdb::callerState().inJobStep;
+        // A job whose windows say what its step waits for needs no box over
+        // them: they say it once the box would show.
+        const std::function<void(const QString&)> jobSays = trvdb::callerState().jobSays;
+        bool told = false;
         turnDroppingInput(
             [&] {
-                showBoxWhenDue(mayCancel);
+                if (!jobSays)
+                    showBoxWhenDue(mayCancel);
+                else if (!told && waiting_.elapsed() >= bounds.boxAfterMs) {
+                    told = true;
+                    jobSays(waitsFor_.isEmpty() ? waitingText() : waitsFor_);
+                }
                 return finished.tryAcquire(1, 3);
             },
             [this] { return box_.data(); });

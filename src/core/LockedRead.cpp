@@ -46,9 +46,12 @@ bool waitForTheFile(trvdb::Connection& conn, trvdb::TransactionGuard& group, con
     // A job's step would only try again after a cancelled wait: the box
     // offers no cancel there.
     const bool mayCancel = !trvdb::callerState().inJobStep;
+    // A job whose windows say what it waits for needs no box over them.
+    const std::function<void(const QString&)> jobSays = trvdb::callerState().jobSays;
+    if (jobSays) jobSays(waitingForOtherProgramText());
     trvdb::CallChain* caller = trvdb::currentChain();
     controls::runBesideHoldingInputSaying(
-        waitingForOtherProgramText(),
+        jobSays ? QString() : waitingForOtherProgramText(),
         [&] {
             const trvdb::WorkFor forCaller(caller);
             conn.holdWhile([&] {

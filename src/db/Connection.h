@@ -95,6 +95,10 @@ struct CallerState {
     // The caller runs an attempt of a long job's step: the job's patience
     // decides how long it waits, so its waits offer the user no cancel.
     bool inJobStep = false;
+    // ... and the job's own windows say what the step waits for: a wait
+    // tells them (until the step's retry ends) in place of a box of the
+    // policy's over them. Empty where no window of the job's listens.
+    std::function<void(const QString&)> jobSays;
     // The long job the caller's walk belongs to: a job started inside its
     // give-way (a turn of the loop, a caller of its own inside this one)
     // joins it. Kept opaque here.

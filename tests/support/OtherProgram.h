@@ -87,12 +87,17 @@ struct PlayedWait {
                 qApp,
                 [this, &turned] {
                     ++turns;
-                    for (QWidget* top : QApplication::topLevelWidgets())
-                        if (top->objectName() == QLatin1String("WaitBesideTheLoop") && top->isVisible())
-                            if (auto* box = qobject_cast<controls::ProgressWindow*>(top)) {
-                                boxSaid = box->message();
-                                boxCut = boxCut || !showsWhole(box);
-                            }
+                    for (QWidget* top : QApplication::topLevelWidgets()) {
+                        auto* window = qobject_cast<controls::ProgressWindow*>(top);
+                        if (!window || !top->isVisible()) continue;
+                        if (top->objectName() == QLatin1String("WaitBesideTheLoop")) {
+                            boxSaid = window->message();
+                            boxCut = boxCut || !showsWhole(window);
+                        } else if (!windowsSaid.contains(window->message())) {
+                            // A job's own window, which says what its step waits for.
+                            windowsSaid << window->message();
+                        }
+                    }
                     turned.release();
                 },
                 Qt::QueuedConnection);
@@ -110,6 +115,8 @@ struct PlayedWait {
     std::atomic<int> looks{0};
     int turns = 0;
     QString boxSaid;
+    // What the other progress windows on the screen said at the looks.
+    QStringList windowsSaid;
     // Whether a look found the box's words cut at its edge.
     bool boxCut = false;
 

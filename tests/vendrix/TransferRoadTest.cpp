@@ -576,7 +576,8 @@ TEST_P(VendrixTransferRoad, AQuitDuringATransferIsToldAsItHappensAndAtTheNextSta
 }
 
 // Another program (a sqlite3 shell) holds the file's write lock through
-// "Übertragen": the transfer waits for it in words that name it, then stops
+// "Übertragen": the transfer waits for it in words that name it, said in its
+// own waiting window (no box over it), then stops
 // in one box that says how many rows stay for the next "Übertragen", and
 // books none of them by halves. Once the shell commits, "Übertragen" books
 // every row once.
@@ -592,8 +593,10 @@ TEST_P(VendrixTransferRoad, ATransferTheOtherProgramHoldsTheFileFromStopsOnceAnd
     {
         otherprogram::PlayedWait wait;
         press(w->PushButtonTransfer);
-        EXPECT_EQ(wait.boxSaid,
-                  u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …"));
+        EXPECT_EQ(wait.boxSaid, QString());
+        EXPECT_TRUE(wait.windowsSaid.contains(
+            u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …")))
+            << wait.windowsSaid.join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(stopBoxes(),
               QStringList{u("Übertragung nicht vollständig|Die Übertragung wurde angehalten: Ein "

@@ -561,6 +561,50 @@ TEST_P(FileWaits, AJobStepsWaitForTheOtherProgramOffersNoCancelAndStoresOnceItCo
     EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Vom Schritt"));
 }
 
+// The same wait of a job whose window says what it waits for: no box covers
+// that window, and once the other program commits the step stores.
+TEST_P(FileWaits, AJobStepsWaitForTheOtherProgramIsToldInTheJobsWindowAlone) {
+    // Its words come at the pause after the first attempt's wait.
+    waits::bounds().otherProgramWaitMs = 1000;
+    auto shell = std::make_unique<otherprogram::WritingShell>(file());
+    controls::ProgressWindow window(QStringLiteral("Auftrag"));
+    window.setMessage(QStringLiteral("Eigene Worte"));
+    window.show();
+    bool boxShown = false;
+    bool said = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (fileBox()) boxShown = true;
+        if (said || window.message() != u("Warte auf das andere Programm, das gerade in die Datenbankdatei "
+                                          "schreibt …"))
+            return;
+        said = true;
+        EXPECT_TRUE(shell->commit());
+    });
+    poll.start(10);
+    bool stood = false;
+    {
+        const searchops::WalksJob job;
+        job->showsIn(&window);
+        stood = searchops::retryJobStep({"Schritt", "Step"}, [] {
+            if (otherdesk::lockedRows(QStringLiteral("select ident_nr from artikel where artikel_id = ?"),
+                                      {2})
+                    .empty())
+                return false;
+            StatementGroup group(core().netdb);
+            group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
+                      {QStringLiteral("Vom Schritt"), 2});
+            return group.run();
+        });
+    }
+    poll.stop();
+    EXPECT_FALSE(boxShown) << "a wait box covered the job's own window";
+    EXPECT_TRUE(said);
+    EXPECT_EQ(window.message(), QStringLiteral("Eigene Worte"));
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Vom Schritt"));
+}
+
 // "Bewertungsausnahmen zurücksetzen" > "Zurücksetzen" while the other
 // program keeps writing: refused at the bound in its own words, nothing reset.
 TEST_P(FileWaits, TheResetOfRatingExceptionsBesideTheOtherProgramIsRefusedInItsOwnWords) {
@@ -644,48 +688,81 @@ TEST_P(WindowWaits, DeletingALabOrderWaitsTheWholeBoundAndSaysWhatWasNotDone) {
 }
 
 // A long job's step on the window's thread (through ODBC every step runs
-// there) beside another desk's row lock: the wait box says so but offers no
-// "Abbrechen", which would only end one attempt and start the next, and
-// Escape leaves it standing; the job's patience decides, and once the desk
-// lets go the step stores.
-TEST_P(WindowWaits, AJobStepsWaitForAnotherDeskOffersNoCancelAndStoresOnceLetGo) {
-    hold(QStringLiteral("select ident_nr from artikel where artikel_id = 2 for update"));
-    QString words;
-    QString button;
-    QPointer<QDialog> escaped;
-    bool stayed = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (escaped) {
-            stayed = escaped->isVisible();
-            escaped = nullptr;
-            letGo();
-            return;
+// there) beside another desk's row lock. A job without a window of its own:
+// the wait box says so but offers no "Abbrechen", which would only end one
+// attempt and start the next, and Escape leaves it standing. A job whose
+// window says what it waits for: no box covers that window, which says its
+// own words again afterwards. Either way the job's patience decides, and
+// once the desk lets go the step stores.
+TEST_P(WindowWaits, AJobStepsWaitForAnotherDeskIsToldOnceWithoutACancelAndStoresOnceLetGo) {
+    const QString waiting = u("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …");
+    for (const bool windowListens : {false, true}) {
+        SCOPED_TRACE(windowListens ? "the job's window listens" : "no window of the job's");
+        const QString name =
+            windowListens ? QStringLiteral("Vom Schritt mit Fenster") : QStringLiteral("Vom Schritt");
+        hold(QStringLiteral("select ident_nr from artikel where artikel_id = 2 for update"));
+        controls::ProgressWindow window(QStringLiteral("Auftrag"));
+        window.setMessage(QStringLiteral("Eigene Worte"));
+        if (windowListens) window.show();
+        QString words;
+        QString button;
+        QPointer<QDialog> escaped;
+        bool stayed = false;
+        bool boxShown = false;
+        bool saidInWindow = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QDialog* box = waits::waitBox();
+            if (box && box->isVisible()) boxShown = true;
+            if (windowListens) {
+                if (window.message() == waiting && !letGoGiven_) {
+                    saidInWindow = true;
+                    letGo();
+                }
+                return;
+            }
+            if (escaped) {
+                stayed = escaped->isVisible();
+                escaped = nullptr;
+                letGo();
+                return;
+            }
+            if (!box || !box->isVisible() || letGoGiven_) return;
+            if (auto* text = box->findChild<QLabel*>(QStringLiteral("WaitForOthersText")))
+                words = text->text();
+            auto* cancel = box->findChild<QPushButton*>(QStringLiteral("WaitForOthersCancel"));
+            button = cancel ? cancel->text() : QStringLiteral("(none)");
+            QTest::keyClick(box, Qt::Key_Escape);
+            escaped = box;
+        });
+        poll.start(10);
+        bool stood = false;
+        {
+            const searchops::WalksJob job;
+            if (windowListens) job->showsIn(&window);
+            stood = searchops::retryJobStep({"Schritt", "Step"}, [&name] {
+                StatementGroup group(core().netdb);
+                group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
+                          {name, 2});
+                return group.run();
+            });
         }
-        QDialog* box = waits::waitBox();
-        if (!box || !box->isVisible() || letGoGiven_) return;
-        if (auto* text = box->findChild<QLabel*>(QStringLiteral("WaitForOthersText"))) words = text->text();
-        auto* cancel = box->findChild<QPushButton*>(QStringLiteral("WaitForOthersCancel"));
-        button = cancel ? cancel->text() : QStringLiteral("(none)");
-        QTest::keyClick(box, Qt::Key_Escape);
-        escaped = box;
-    });
-    poll.start(10);
-    const searchops::WalksJob job;
-    const bool stood = searchops::retryJobStep({"Schritt", "Step"}, [] {
-        StatementGroup group(core().netdb);
-        group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
-                  {QStringLiteral("Vom Schritt"), 2});
-        return group.run();
-    });
-    poll.stop();
-    release();
-    EXPECT_EQ(words, u("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …"));
-    EXPECT_EQ(button, QStringLiteral("(none)"));
-    EXPECT_TRUE(stayed) << "Escape hid the box while the wait went on";
-    EXPECT_TRUE(stood);
-    EXPECT_EQ(storedName(), QStringLiteral("Vom Schritt"));
-    EXPECT_EQ(shownTexts(), QStringList{});
+        poll.stop();
+        release();
+        if (windowListens) {
+            EXPECT_FALSE(boxShown) << "a wait box covered the job's own window";
+            EXPECT_TRUE(saidInWindow);
+            EXPECT_EQ(window.message(), QStringLiteral("Eigene Worte"));
+        } else {
+            EXPECT_EQ(words, waiting);
+            EXPECT_EQ(button, QStringLiteral("(none)"));
+            EXPECT_TRUE(stayed) << "Escape hid the box while the wait went on";
+        }
+        EXPECT_TRUE(stood);
+        EXPECT_EQ(storedName(), name);
+        EXPECT_EQ(shownTexts(), QStringList{});
+        holder.reset();
+    }
 }
 
 // Every statement of a window waiting beside the loop: jobs queued while the

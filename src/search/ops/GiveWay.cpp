@@ -407,8 +407,9 @@ constexpr int kClashesBeforeNarrower = 2;
 class DesksAwaited {
   public:
     explicit DesksAwaited(searchops::LongJob* job) : job_(job) {}
+    // Also what a wait inside the step told them.
     ~DesksAwaited() {
-        if (job_ && told_) job_->tellWaiting(QString());
+        if (job_) job_->tellWaiting(QString());
     }
     DesksAwaited(const DesksAwaited&) = delete;
     DesksAwaited& operator=(const DesksAwaited&) = delete;
@@ -428,14 +429,26 @@ class DesksAwaited {
 // While it lives the caller runs an attempt of a job's step.
 class InJobStep {
   public:
-    InJobStep() : state_(trvdb::callerState()), outer_(std::exchange(state_.inJobStep, true)) {}
-    ~InJobStep() { state_.inJobStep = outer_; }
+    explicit InJobStep(searchops::LongJob* job)
+        : state_(trvdb::callerState()), outer_(std::exchange(state_.inJobStep, true)),
+          outerSays_(std::exchange(state_.jobSays, says(job))) {}
+    ~InJobStep() {
+        state_.inJobStep = outer_;
+        state_.jobSays = std::move(outerSays_);
+    }
     InJobStep(const InJobStep&) = delete;
     InJobStep& operator=(const InJobStep&) = delete;
 
   private:
+    static std::function<void(const QString&)> says(searchops::LongJob* job) {
+        if (!job || !job->showsWaits()) return {};
+        return [run = QPointer<searchops::LongJob>(job)](const QString& text) {
+            if (run) run->tellWaiting(text);
+        };
+    }
     trvdb::CallerState& state_;
     bool outer_;
+    std::function<void(const QString&)> outerSays_;
 };
 
 } // namespace
@@ -470,7 +483,7 @@ bool searchops::retryJobStep(const newids::Title& title, const std::function<boo
         try {
             newids::AttemptScope running;
             const bool stood = [&] {
-                const InJobStep step;
+                const InJobStep step(job);
                 return attempt();
             }();
             if (!stood) newids::releaseReads();

@@ -7,6 +7,7 @@
 #include "search/ops/GiveWay.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QThread>
 
@@ -104,6 +105,10 @@ void LongJob::finish(bool stood) {
         beside_.reset();
     }
     emit finished(stood);
+}
+
+bool LongJob::showsWaits() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&LongJob::waiting));
 }
 
 void LongJob::tellProgress(int done, int total) {

@@ -58,6 +58,8 @@ class LongJob : public QObject {
     // (empty once it waits no more). The signals go from the window's
     // thread, whichever thread tells.
     void tellProgress(int done, int total);
+    // Whether a window of the run says what its steps wait for.
+    bool showsWaits() const;
     void tellWaiting(const QString& text);
     // A window of the run (a progress window): says what a step waits for
     // while it waits, then its own words again.
