@@ -267,6 +267,16 @@ class FileWaits : public TransactionDb {
         return c ? c->databaseFile() : QString();
     }
     // The file's wait box on screen now.
+    // A job step's attempt: the locking read of gauge 2, then its new name.
+    static bool renamesGaugeTwo() {
+        if (otherdesk::lockedRows(QStringLiteral("select ident_nr from artikel where artikel_id = ?"), {2})
+                .empty())
+            return false;
+        StatementGroup group(core().netdb);
+        group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
+                  {QStringLiteral("Vom Schritt"), 2});
+        return group.run();
+    }
     static controls::ProgressWindow* fileBox() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == QLatin1String("WaitBesideTheLoop") && top->isVisible())
@@ -544,15 +554,7 @@ TEST_P(FileWaits, AJobStepsWaitForTheOtherProgramOffersNoCancelAndStoresOnceItCo
     });
     poll.start(10);
     const searchops::WalksJob job;
-    const bool stood = searchops::retryJobStep({"Schritt", "Step"}, [] {
-        if (otherdesk::lockedRows(QStringLiteral("select ident_nr from artikel where artikel_id = ?"), {2})
-                .empty())
-            return false;
-        StatementGroup group(core().netdb);
-        group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
-                  {QStringLiteral("Vom Schritt"), 2});
-        return group.run();
-    });
+    const bool stood = searchops::retryJobStep({"Schritt", "Step"}, renamesGaugeTwo);
     poll.stop();
     EXPECT_EQ(said, u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …"));
     EXPECT_EQ(button, QStringLiteral("(none)"));
@@ -586,16 +588,7 @@ TEST_P(FileWaits, AJobStepsWaitForTheOtherProgramIsToldInTheJobsWindowAlone) {
     {
         const searchops::WalksJob job;
         job->showsIn(&window);
-        stood = searchops::retryJobStep({"Schritt", "Step"}, [] {
-            if (otherdesk::lockedRows(QStringLiteral("select ident_nr from artikel where artikel_id = ?"),
-                                      {2})
-                    .empty())
-                return false;
-            StatementGroup group(core().netdb);
-            group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
-                      {QStringLiteral("Vom Schritt"), 2});
-            return group.run();
-        });
+        stood = searchops::retryJobStep({"Schritt", "Step"}, renamesGaugeTwo);
     }
     poll.stop();
     EXPECT_FALSE(boxShown) << "a wait box covered the job's own window";
