@@ -19,6 +19,12 @@ class ProgramWaits : public controls::LoopWaits {
     void fileWaiting(const QString& databaseFile, bool waiting) override {
         DatabaseLock::noteWaiting(databaseFile, waiting);
     }
+    // A job's step that waits for the other program in its own wait says so
+    // in the job's windows, as a window's wait says so in its box.
+    void fileWaitLasts() override {
+        if (const std::function<void(const QString&)> says = trvdb::callerState().jobSays)
+            says(otherdesk::waitingForOtherProgramText());
+    }
     bool waitsForTheFileBeside(const trvdb::Connection& c) const override {
         return otherdesk::waitsForTheFileBeside(c);
     }

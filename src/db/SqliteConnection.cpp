@@ -47,6 +47,8 @@ thread_local bool t_waiting = false;
 thread_local std::chrono::steady_clock::time_point t_waitStart;
 // The connection whose statement waits now, told of the wait's end.
 thread_local const SqliteConnection* t_waitFor = nullptr;
+// Whether the policy was told that the wait under way has lasted a moment.
+thread_local bool t_lastsTold = false;
 
 void noteWaiting(const SqliteConnection* conn) {
     const bool waiting = conn != nullptr;
@@ -62,9 +64,18 @@ void noteWaiting(const SqliteConnection* conn) {
 // bound, telling that program of the wait.
 int waitForOther(void* conn, int count) {
     const auto now = std::chrono::steady_clock::now();
-    if (count == 0 || !t_waiting) t_waitStart = now;
+    if (count == 0 || !t_waiting) {
+        t_waitStart = now;
+        t_lastsTold = false;
+    }
     if (now - t_waitStart >= std::chrono::milliseconds(FileWaitBound::current())) return 0;
-    noteWaiting(static_cast<const SqliteConnection*>(conn));
+    const auto* waiting = static_cast<const SqliteConnection*>(conn);
+    noteWaiting(waiting);
+    if (WaitPolicy* policy = waiting->waitPolicy();
+        policy && !t_lastsTold && now - t_waitStart >= std::chrono::milliseconds(policy->bounds.boxAfterMs)) {
+        t_lastsTold = true;
+        policy->fileWaitLasts();
+    }
     sqlite3_sleep(count < 4 ? 2 : 10);
     return 1;
 }

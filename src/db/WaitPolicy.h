@@ -92,6 +92,9 @@ class WaitPolicy {
         (void)databaseFile;
         (void)waiting;
     }
+    // That wait has lasted as long as a wait box waits before it shows
+    // (bounds.boxAfterMs), told once on the waiting thread, for the caller.
+    virtual void fileWaitLasts() {}
     // On the file a locking read's group takes the file's write lock first.
     // Whether a caller on this thread waits for the other program's lock
     // beside the loop (its first try then takes the lock at once or not at

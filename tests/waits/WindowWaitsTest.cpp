@@ -598,6 +598,42 @@ TEST_P(FileWaits, AJobStepsWaitForTheOtherProgramIsToldInTheJobsWindowAlone) {
     EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Vom Schritt"));
 }
 
+// A job's step beside the loop (the rating's, the rebuild's on the file)
+// waiting in its own wait for the other program: the job's window says so
+// once the wait has lasted a moment, not only after that attempt gave up.
+TEST_P(FileWaits, AJobStepBesideTheLoopSaysInItsWindowThatItWaitsForTheOtherProgram) {
+    auto shell = std::make_unique<otherprogram::WritingShell>(file());
+    controls::ProgressWindow window(QStringLiteral("Auftrag"));
+    window.setMessage(QStringLiteral("Eigene Worte"));
+    window.show();
+    bool said = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (said || window.message() != u("Warte auf das andere Programm, das gerade in die Datenbankdatei "
+                                          "schreibt …"))
+            return;
+        said = true;
+        EXPECT_TRUE(shell->commit());
+    });
+    poll.start(10);
+    int attempts = 0;
+    {
+        const searchops::WalksJob job;
+        job->showsIn(&window);
+        searchops::stepBesideTheLoop(true, [&](const searchops::Read&, StatementGroup& group) {
+            ++attempts;
+            group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
+                      {QStringLiteral("Vom Schritt"), 2});
+            return 0;
+        });
+    }
+    poll.stop();
+    EXPECT_TRUE(said);
+    EXPECT_EQ(attempts, 1) << "the window said it only after the first attempt gave up";
+    EXPECT_EQ(window.message(), QStringLiteral("Eigene Worte"));
+    EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Vom Schritt"));
+}
+
 // "Bewertungsausnahmen zurücksetzen" > "Zurücksetzen" while the other
 // program keeps writing: refused at the bound in its own words, nothing reset.
 TEST_P(FileWaits, TheResetOfRatingExceptionsBesideTheOtherProgramIsRefusedInItsOwnWords) {
