@@ -634,6 +634,27 @@ TEST_P(FileWaits, AJobStepBesideTheLoopSaysInItsWindowThatItWaitsForTheOtherProg
     EXPECT_EQ(gauge(2, "benennung1"), QStringLiteral("Vom Schritt"));
 }
 
+// The words a step's thread tells reach the window through its loop; those
+// still on their way when the wait has ended never stand after it.
+TEST_P(FileWaits, WordsAStepsThreadToldOfAWaitThatHasEndedDoNotStand) {
+    const QString waiting = u("Warte auf das andere Programm, das gerade in die Datenbankdatei schreibt …");
+    controls::ProgressWindow window(QStringLiteral("Auftrag"));
+    window.setMessage(QStringLiteral("Eigene Worte"));
+    window.show();
+    const searchops::WalksJob job;
+    job->showsIn(&window);
+    std::thread([&] { job->tellWaiting(waiting); }).join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.message() == waiting; }, 5000));
+    job->tellWaiting(QString());
+    EXPECT_EQ(window.message(), QStringLiteral("Eigene Worte"));
+
+    // Told on the step's thread, the wait's end told here before they arrive.
+    std::thread([&] { job->tellWaiting(waiting); }).join();
+    job->tellWaiting(QString());
+    QTest::qWait(100);
+    EXPECT_EQ(window.message(), QStringLiteral("Eigene Worte"));
+}
+
 // "Bewertungsausnahmen zurücksetzen" > "Zurücksetzen" while the other
 // program keeps writing: refused at the bound in its own words, nothing reset.
 TEST_P(FileWaits, TheResetOfRatingExceptionsBesideTheOtherProgramIsRefusedInItsOwnWords) {

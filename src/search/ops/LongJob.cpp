@@ -122,10 +122,22 @@ void LongJob::tellProgress(int done, int total) {
 
 void LongJob::tellWaiting(const QString& text) {
     if (QThread::currentThread() != thread()) {
+        // Words a step's thread told may arrive after the wait's end was told
+        // here; those are dropped, so that they never stand after it.
+        const quint64 told = waitsEnded_.load();
         QMetaObject::invokeMethod(
-            this, [this, text] { tellWaiting(text); }, Qt::QueuedConnection);
+            this,
+            [this, text, told] {
+                if (told == waitsEnded_.load()) sayWaiting(text);
+            },
+            Qt::QueuedConnection);
         return;
     }
+    if (text.isEmpty()) ++waitsEnded_;
+    sayWaiting(text);
+}
+
+void LongJob::sayWaiting(const QString& text) {
     if (text == waitingFor_) return;
     waitingFor_ = text;
     emit waiting(text);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace trvdb {
@@ -96,6 +97,9 @@ class LongJob : public QObject {
     // The span the run's walk stands in now.
     JobSpan* span_ = nullptr;
     QString waitingFor_;
+    // How often the window's thread told that the steps wait no more.
+    std::atomic<quint64> waitsEnded_{0};
+    void sayWaiting(const QString& text);
 };
 
 // While it lives the run is under way: started here and, on whichever road
