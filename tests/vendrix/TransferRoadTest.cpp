@@ -738,6 +738,42 @@ TEST_P(VendrixTransferRoad, NewGaugesWaitForAnotherDeskWithTheJobsPatienceAndSto
     }
 }
 
+// Another desk takes the row new gauges' ids are decided under once the
+// transfer has booked its first rows, and holds it past the job's patience:
+// the run stops, and the main window's line says how many of how many were
+// transferred, as the stop box and the rows do.
+TEST_P(VendrixTransferRoad, AStoppedTransferSaysInTheMainWindowHowManyItBooked) {
+    if (GetParam() == BackendKind::SqliteFile) GTEST_SKIP() << "another desk's row lock";
+    openAndCheckCalipers("held.dat", 20);
+    ASSERT_TRUE(w->PushButtonTransfer->isEnabled());
+    const testenv::ShortPatience patience(2000);
+    std::unique_ptr<testenv::HeldRow> desk;
+    QTimer watching;
+    watching.setInterval(2);
+    QObject::connect(&watching, &QTimer::timeout, [&] {
+        if (desk || w->ProgressBar2->value() <= 0) return;
+        desk = std::make_unique<testenv::HeldRow>(
+            db->direct(), QStringLiteral("select last_id from trv_lastid where lastid_id = 1 for update"));
+        EXPECT_TRUE(desk->held());
+    });
+    watching.start();
+    press(w->PushButtonTransfer);
+    watching.stop();
+    desk.reset();
+    const int booked = field("select count(*) from artikel where ident_nr like 'DC-%'").toInt();
+    ASSERT_GT(booked, 0);
+    ASSERT_LT(booked, 20);
+    EXPECT_EQ(stopBoxes(),
+              QStringList{u("Übertragung nicht vollständig|Die Übertragung wurde angehalten: Andere "
+                            "Arbeitsplätze hielten dieselben Daten so lange gesperrt, dass sie "
+                            "abgebrochen wurde. %1 von 20 Prüfmitteln wurden übertragen; %2 bleiben "
+                            "eingelesen und ungebucht. Bitte wählen Sie später „Prüfen“ und dann "
+                            "„Übertragen“.")
+                              .arg(booked)
+                              .arg(20 - booked)});
+    EXPECT_EQ(w->StaticText18->text(), u("%1 von 20 Prüfmitteln wurden übertragen.").arg(booked));
+}
+
 // In generic mode "Übertragen" finds the generic external catalogue's link
 // to its position gone and makes it again while another desk holds the row
 // a new catalogue's id is decided under (on the file another program holds

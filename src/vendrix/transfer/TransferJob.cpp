@@ -155,10 +155,12 @@ TransferOutcome classTransferData::runAndRate(TransferRun& run, const std::funct
             run_.tellProgress(done, total);
         },
         way, showCopying);
-    if (!out.completed) return out;
     App.countpmx1 = out.booked;
     App.countpmx2 = out.created;
-    App.countpmx3 = out.refused;
+    // A run that stopped counts every row it did not book as not transferred,
+    // as its stop box does; the main window's line says so too.
+    App.countpmx3 = out.completed ? out.refused : std::max(0, out.total - out.booked - out.created);
+    if (!out.completed) return out;
     failures_ = out.failures;
     // A rating that failed leaves the rows booked, but not correctly transferred.
     rated_ = StartRatingAfterTransfer(way, [this](int phase) {
