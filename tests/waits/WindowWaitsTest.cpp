@@ -20,6 +20,7 @@
 #include "search/ops/GiveWay.h"
 #include "search/ops/LongJob.h"
 #include "transactions/DlgExtern.h"
+#include "transactions/UndoVorgang.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -395,6 +396,61 @@ TEST_P(WindowWaits, ALockWaitsBesideTheLoopThenStoresOrIsRefused) {
         if (OneStepDialog* open = openOneStep()) open->PushButton2_Action();
         release();
         holder.reset();
+    }
+}
+
+// "Rückgängig" in the undo window beside another desk's lock on the gauge:
+// past the bound it says that the transaction was not undone, in words of
+// its own (nothing was typed), the gauge and its journal row as they were;
+// let go within the bound, the gauge is given back its state.
+TEST_P(WindowWaits, AnUndoBesideAHeldGaugeSaysWhatWasNotDoneOrUndoesOnceLetGo) {
+    App.selecttype = 9; // the list keeps what it shows
+    selectGaugeInStock();
+    w->Toolbar11_Action(w->Toolbar11->TBLock);
+    const QPointer<OneStepDialog> lock = openOneStep();
+    ASSERT_NE(lock, nullptr);
+    QTest::mouseClick(lock->PushButton1, Qt::LeftButton);
+    ASSERT_TRUE(controls::waitForAllJobs(20000));
+    ASSERT_EQ(gauge(3, "status_id"), QStringLiteral("2"));
+    const QString journal = QStringLiteral("select count(*) from vorgangundo where artikel_id = 3");
+    ASSERT_EQ(one(journal), QStringLiteral("1"));
+
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go" : "held");
+        w->_EditUndo_Action();
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        UndoVorgang* undo = UndoVorgang::get();
+        ASSERT_EQ(undo->ListBox1->listCount(), 1);
+        undo->ListBox1->setListIndex(0);
+        ASSERT_TRUE(undo->PushButton2->isEnabled());
+        hold(QStringLiteral("select status_id from artikel where artikel_id = 3 for update"));
+        const LoopSampler loop;
+        WhileWaiting meanwhile(nullptr, [&] {
+            if (letGo) this->letGo();
+        });
+        responder.shown.clear();
+        responder.queueAnswer(0); // "Rückgängig"
+        QTest::mouseClick(undo->PushButton2, Qt::LeftButton);
+        ASSERT_TRUE(controls::waitForAllJobs(20000));
+        EXPECT_TRUE(meanwhile.seen());
+        EXPECT_EQ(meanwhile.words, u(kWaitWords).arg(u("PM-ÄÖ")));
+        EXPECT_LT(loop.longest(), kLoopStoodStillMs);
+        release();
+        const QStringList shown = shownTexts();
+        if (letGo) {
+            EXPECT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+            EXPECT_EQ(gauge(3, "status_id"), QStringLiteral("1"));
+            EXPECT_EQ(one(journal), QStringLiteral("0"));
+        } else {
+            ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+            EXPECT_EQ(shown.at(1), u("Der Vorgang wurde nicht rückgängig gemacht: Andere Arbeitsplätze "
+                                     "bearbeiten gerade dieselben Daten und haben sie länger gesperrt, als "
+                                     "dieses Programm wartet. Bitte versuchen Sie es später noch einmal."));
+            EXPECT_EQ(gauge(3, "status_id"), QStringLiteral("2"));
+            EXPECT_EQ(one(journal), QStringLiteral("1"));
+        }
+        holder.reset();
+        undo->close();
     }
 }
 

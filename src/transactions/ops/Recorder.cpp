@@ -293,14 +293,15 @@ void showRefusedAsStored(int gaugeId) {
     otherdesk::showAsStored(gaugeId);
 }
 
-bool guarded(const QString& name, const std::function<bool()>& body) {
+bool guarded(const QString& name, const std::function<bool()>& body, const newids::RetryWords* notDone) {
     g_refusedGauge = 0;
     int goneGauge = 0;
     bool stood = false;
     try {
         // New ids another desk took meanwhile: the whole transaction, its
         // reads included, runs again.
-        stood = newids::retryClashes({"Vorgang nicht gespeichert", "Transaction not saved"}, body);
+        stood = newids::retryClashes({"Vorgang nicht gespeichert", "Transaction not saved"}, body, true, {},
+                                     nullptr, notDone);
     } catch (const NilCursor& nil) {
         showStop(QStringLiteral("Error NIL Cursor"),
                  QStringLiteral("Error %1%2: Nil cursor").arg(name).arg(nil.number));

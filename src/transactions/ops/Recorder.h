@@ -2,6 +2,7 @@
 
 #include "core/Boxes.h"
 #include "core/LoopWaits.h"
+#include "core/NewIds.h"
 #include "core/StatementGroup.h"
 #include "db/NilObject.h"
 #include "transactions/ops/Journal.h"
@@ -186,7 +187,9 @@ void showRefusedAsStored(int gaugeId);
 // cursor shows the "Error NIL Cursor" stop box with the operation's name and
 // the query's number, any other missing object "Keine Daten gefunden:" and
 // the name; every other failure ends it quietly. False after any failure.
-bool guarded(const QString& name, const std::function<bool()>& body);
+// A transaction in which nothing was typed names its refusals itself.
+bool guarded(const QString& name, const std::function<bool()>& body,
+             const newids::RetryWords* notDone = nullptr);
 
 // Whether a master-data row the transaction names (a user, an inspector, a
 // cost centre) is still there; another desk may have deleted it since the

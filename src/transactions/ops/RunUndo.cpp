@@ -317,70 +317,76 @@ bool RunUndoVorgang(int undoId, const transactions::ShownGauge& shown,
         refuseChanged(ident);
     };
     const waits::NamedRecord named = transactions::namedGauge(shown.ident);
-    const bool undone = transactions::guarded(QStringLiteral("RunUndoVorgang"), [&] {
-        overtaken = 0;
-        // The window's copy of the row may be old: what counts is the journal
-        // and the gauge as they stand now.
-        const std::optional<JournalRow> seen = readJournalRow(undoId, false);
-        if (!seen) {
-            tellGone();
-            return false;
-        }
-        // The journal row's number may have gone to another desk's later
-        // transaction on the gauge; only the transaction shown is undone.
-        if (!namesTheShown(*seen, shown, transactionShown)) {
-            tellGone();
-            return false;
-        }
-        // Deleted meanwhile, or another gauge under its id: told as every
-        // transaction tells it.
-        const std::optional<GaugeNow> gauge = lockGauge(seen->artikelId);
-        if (!gauge || !schema::sameIdent(core().netdb, gauge->ident, shown.ident))
-            throw transactions::GaugeGone(shown.artikelId);
-        // Another desk's transaction on the gauge, committed before the lock
-        // was ours, has overtaken the journalled one.
-        if (gauge->vorgangId != expectedLast(*seen)) {
-            tellChanged(gauge->ident);
-            return false;
-        }
-        const std::optional<JournalRow> row = readJournalRow(undoId, true);
-        if (!row) {
-            tellGone();
-            return false;
-        }
-        if (row->artikelId != seen->artikelId || row->neuVorgangId != seen->neuVorgangId ||
-            gauge->vorgangId != expectedLast(*row)) {
-            tellChanged(gauge->ident);
-            return false;
-        }
-        // The shown transaction undone at another desk, and its id (with the
-        // journal row's) given again to a transaction the window never showed.
-        if (!namesTheShown(*row, shown, transactionShown) ||
-            !isTheShown(readTransaction(row->neuVorgangId), *row, transactionShown)) {
-            newids::releaseReads();
-            tellGone();
-            return false;
-        }
-        if (!row->hasOldValues || !oldValuesKnown(*row)) {
-            refuseNoOldState(gauge->ident);
-            return false;
-        }
-        StatementGroup group(core().netdb);
-        addRestore(group, *row);
-        const trvdb::Params gone{row->neuVorgangId};
-        group.add(QStringLiteral("delete from vorgang where vorgang_id = ?"), gone);
-        group.add(QStringLiteral("delete from vorgangpos where vorgang_id = ?"), gone);
-        group.add(QStringLiteral("delete from kosten where vorgang_id = ?"), gone);
-        group.add(QStringLiteral("delete from vorgangundo where undo_id = ?"), {undoId});
-        group.add(QStringLiteral("delete from vendrix where vorgang_id = ? and artikel_id = ?"),
-                  {row->neuVorgangId, row->artikelId});
-        artikelId = row->artikelId;
-        // The restore, the deletions and the gauge's index rows stand or fall together.
-        trvdb::DbError error;
-        if (runWithIndexRows(group, artikelId, &error)) return true;
-        // A clash with another desk runs the undo again, its tests included.
-        return newids::reportRefused(core().netdb, error);
-    });
+    // Nothing was typed: a refusal says what was not done.
+    const newids::RetryWords notDone =
+        newids::notDoneWords("Der Vorgang wurde nicht rückgängig gemacht", "The transaction was not undone");
+    const bool undone = transactions::guarded(
+        QStringLiteral("RunUndoVorgang"),
+        [&] {
+            overtaken = 0;
+            // The window's copy of the row may be old: what counts is the journal
+            // and the gauge as they stand now.
+            const std::optional<JournalRow> seen = readJournalRow(undoId, false);
+            if (!seen) {
+                tellGone();
+                return false;
+            }
+            // The journal row's number may have gone to another desk's later
+            // transaction on the gauge; only the transaction shown is undone.
+            if (!namesTheShown(*seen, shown, transactionShown)) {
+                tellGone();
+                return false;
+            }
+            // Deleted meanwhile, or another gauge under its id: told as every
+            // transaction tells it.
+            const std::optional<GaugeNow> gauge = lockGauge(seen->artikelId);
+            if (!gauge || !schema::sameIdent(core().netdb, gauge->ident, shown.ident))
+                throw transactions::GaugeGone(shown.artikelId);
+            // Another desk's transaction on the gauge, committed before the lock
+            // was ours, has overtaken the journalled one.
+            if (gauge->vorgangId != expectedLast(*seen)) {
+                tellChanged(gauge->ident);
+                return false;
+            }
+            const std::optional<JournalRow> row = readJournalRow(undoId, true);
+            if (!row) {
+                tellGone();
+                return false;
+            }
+            if (row->artikelId != seen->artikelId || row->neuVorgangId != seen->neuVorgangId ||
+                gauge->vorgangId != expectedLast(*row)) {
+                tellChanged(gauge->ident);
+                return false;
+            }
+            // The shown transaction undone at another desk, and its id (with the
+            // journal row's) given again to a transaction the window never showed.
+            if (!namesTheShown(*row, shown, transactionShown) ||
+                !isTheShown(readTransaction(row->neuVorgangId), *row, transactionShown)) {
+                newids::releaseReads();
+                tellGone();
+                return false;
+            }
+            if (!row->hasOldValues || !oldValuesKnown(*row)) {
+                refuseNoOldState(gauge->ident);
+                return false;
+            }
+            StatementGroup group(core().netdb);
+            addRestore(group, *row);
+            const trvdb::Params gone{row->neuVorgangId};
+            group.add(QStringLiteral("delete from vorgang where vorgang_id = ?"), gone);
+            group.add(QStringLiteral("delete from vorgangpos where vorgang_id = ?"), gone);
+            group.add(QStringLiteral("delete from kosten where vorgang_id = ?"), gone);
+            group.add(QStringLiteral("delete from vorgangundo where undo_id = ?"), {undoId});
+            group.add(QStringLiteral("delete from vendrix where vorgang_id = ? and artikel_id = ?"),
+                      {row->neuVorgangId, row->artikelId});
+            artikelId = row->artikelId;
+            // The restore, the deletions and the gauge's index rows stand or fall together.
+            trvdb::DbError error;
+            if (runWithIndexRows(group, artikelId, &error)) return true;
+            // A clash with another desk runs the undo again, its tests included.
+            return newids::reportRefused(core().netdb, error);
+        },
+        &notDone);
     if (!undone) {
         if (overtaken > 0 && !transactions::refusedForAnotherDesk())
             transactions::showRefusedAsStored(overtaken);
