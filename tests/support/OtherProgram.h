@@ -34,7 +34,14 @@ class WritingShell : public testenv::SqliteShell {
                       "update artikel set benennung2 = 'Shell' where artikel_id = 3;\n"
                       "select 'hel' || 'd';\n",
                       "held") {}
-    bool commit() { return send("COMMIT;\nselect 'commit' || 'ted';\n", "committed"); }
+    // As a program with a busy timeout, the commit waits for the readers of
+    // the file to end their reads; one that failed all the same is told.
+    bool commit() {
+        const bool ran = send(".timeout 10000\nCOMMIT;\nselect 'commit' || 'ted';\n", "committed");
+        const bool failed = lastOutput().contains("rror");
+        EXPECT_FALSE(failed) << lastOutput().toStdString();
+        return ran && !failed;
+    }
 };
 
 // The sqlite3 shell on the file in the middle of a read: BEGIN and one

@@ -21,14 +21,18 @@ class SqliteShell {
         send(script, word);
     }
     bool send(const char* script, const char* word) {
+        const qsizetype from = output_.size();
         shell_.write(script);
         QDeadlineTimer deadline(30000);
         while (!output_.contains(word) && !deadline.hasExpired() && shell_.waitForReadyRead(200))
             output_ += shell_.readAll();
         output_ += shell_.readAll();
+        last_ = output_.mid(from);
         EXPECT_TRUE(output_.contains(word)) << output_.toStdString();
         return output_.contains(word);
     }
+    // What the shell printed for the last script.
+    const QByteArray& lastOutput() const { return last_; }
     void kill() {
         shell_.kill();
         shell_.waitForFinished();
@@ -40,6 +44,7 @@ class SqliteShell {
   private:
     QProcess shell_;
     QByteArray output_;
+    QByteArray last_;
 };
 
 } // namespace testenv
