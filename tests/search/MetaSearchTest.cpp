@@ -212,17 +212,26 @@ TEST_P(MetaSearchAll, ARebuildStoppedByAnotherDesksLocksSaysItIsNotFinished) {
         }
         ASSERT_EQ(responder.shown.size(), 1u) << shownTexts().join(" | ").toStdString();
         const QString told = responder.shown[0].text;
-        EXPECT_EQ(told, language == 0 ? u("Der Neuaufbau des Suchindex wurde nicht beendet: Andere "
-                                          "Arbeitsplätze hielten dieselben Daten so lange gesperrt, dass "
-                                          "er abgebrochen wurde. Prüfmittel, die er nicht mehr erreicht "
-                                          "hat, behalten ihre bisherigen Suchindexzeilen: Die Suche findet "
-                                          "sie nach dem Stand vor dem Neuaufbau. Beim nächsten Start wird "
-                                          "angeboten, ihn zu Ende zu führen.")
-                                      : u("The rebuild of the search index was not finished: other desks "
-                                          "kept the same data locked so long that it stopped. The gages it "
-                                          "did not reach keep their earlier index rows: the search finds "
+        // On the file the one that holds it is another program, not a desk.
+        const QString why =
+            kind == 0 ? (language == 0 ? u("Ein anderes Programm schrieb so lange in die Datenbankdatei, "
+                                           "dass er abgebrochen wurde.")
+                                       : u("another program wrote to the database file so long that it "
+                                           "stopped."))
+                      : (language == 0 ? u("Andere Arbeitsplätze hielten dieselben Daten so lange gesperrt, "
+                                           "dass er abgebrochen wurde.")
+                                       : u("other desks kept the same data locked so long that it stopped."));
+        EXPECT_EQ(told, language == 0 ? u("Der Neuaufbau des Suchindex wurde nicht beendet: %1 Prüfmittel, "
+                                          "die er nicht mehr erreicht hat, behalten ihre bisherigen "
+                                          "Suchindexzeilen: Die Suche findet sie nach dem Stand vor dem "
+                                          "Neuaufbau. Beim nächsten Start wird angeboten, ihn zu Ende zu "
+                                          "führen.")
+                                            .arg(why)
+                                      : u("The rebuild of the search index was not finished: %1 The gages "
+                                          "it did not reach keep their earlier index rows: the search finds "
                                           "them as they stood before the rebuild. The next start offers "
-                                          "to finish it."));
+                                          "to finish it.")
+                                            .arg(why));
         EXPECT_FALSE(metaSearchRebuildRunning());
     }
     exec(kind == 0 ? QStringLiteral("PRAGMA busy_timeout = 5000")
@@ -313,12 +322,13 @@ TEST_P(MetaSearchAll, TheRebuildsFirstRecordWaitsWithTheJobsPatienceInItsWords) 
             for (int g : {1, 2, 3})
                 EXPECT_EQ(count("metasearch", QStringLiteral("artikel_id = %1").arg(g)), 16) << g;
         } else {
-            EXPECT_EQ(
-                shownTexts(),
-                QStringList{u("Der Neuaufbau des Suchindex wurde nicht begonnen: Andere Arbeitsplätze "
-                              "hielten dieselben Daten so lange gesperrt, dass er abgebrochen wurde. Der "
-                              "Suchindex ist unverändert; bitte starten Sie den Neuaufbau später noch "
-                              "einmal.")});
+            EXPECT_EQ(shownTexts(),
+                      QStringList{u("Der Neuaufbau des Suchindex wurde nicht begonnen: %1 Der Suchindex ist "
+                                    "unverändert; bitte starten Sie den Neuaufbau später noch einmal.")
+                                      .arg(file ? u("Ein anderes Programm schrieb so lange in die "
+                                                    "Datenbankdatei, dass er abgebrochen wurde.")
+                                                : u("Andere Arbeitsplätze hielten dieselben Daten so lange "
+                                                    "gesperrt, dass er abgebrochen wurde."))});
             EXPECT_EQ(count("metasearch"), 0);
         }
         // Nothing left for the next start to finish.

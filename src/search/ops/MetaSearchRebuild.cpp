@@ -2,6 +2,7 @@
 // rewrite of one kind.
 #include "controls/Dialogs.h"
 #include "core/Backend.h"
+#include "core/Backup.h"
 #include "core/Boxes.h"
 #include "core/Core.h"
 #include "core/NewIds.h"
@@ -50,42 +51,71 @@ void addStandsAfter(StatementGroup& group, int lastGauge) {
               {QString::number(lastGauge), metasearch::RebuildRow});
 }
 
-// What a rebuild whose retries gave out beside other desks' locks tells.
-QString rebuildLeftText() {
+// Why the rebuild stopped: the other program on the file, by its name where
+// its lock tells it, or other desks.
+QString whyStopped(bool otherProgram) {
+    if (!otherProgram)
+        return deEn(
+            "Andere Arbeitsplätze hielten dieselben Daten so lange gesperrt, dass er abgebrochen wurde.",
+            "other desks kept the same data locked so long that it stopped.");
+    const QString other = DatabaseLock::otherProgram(DatabaseLock::openFile(core().netdb));
+    if (other.isEmpty())
+        return deEn("Ein anderes Programm schrieb so lange in die Datenbankdatei, dass er abgebrochen wurde.",
+                    "another program wrote to the database file so long that it stopped.");
+    // The file tells which other program of ours has it open, not who wrote.
     return deEn(
-        "Der Neuaufbau des Suchindex wurde nicht beendet: Andere Arbeitsplätze hielten dieselben Daten "
-        "so lange gesperrt, dass er abgebrochen wurde. Prüfmittel, die er nicht mehr erreicht hat, "
-        "behalten ihre bisherigen Suchindexzeilen: Die Suche findet sie nach dem Stand vor dem Neuaufbau. "
-        "Beim nächsten Start wird angeboten, ihn zu Ende zu führen.",
-        "The rebuild of the search index was not finished: other desks kept the same data locked so "
-        "long that it stopped. The gages it did not reach keep their earlier index rows: the search finds "
-        "them as they stood before the rebuild. The next start offers to finish it.");
+               "Ein anderes Programm schrieb so lange in die Datenbankdatei (geöffnet hat sie auch %1), dass "
+               "er abgebrochen wurde.",
+               "another program wrote to the database file (%1 has it open too) so long that it stopped.")
+        .arg(other);
+}
+
+// What a rebuild whose retries gave out tells.
+QString rebuildLeftText(bool otherProgram) {
+    return deEn("Der Neuaufbau des Suchindex wurde nicht beendet: %1 Prüfmittel, die er nicht mehr erreicht "
+                "hat, behalten ihre bisherigen Suchindexzeilen: Die Suche findet sie nach dem Stand vor dem "
+                "Neuaufbau. Beim nächsten Start wird angeboten, ihn zu Ende zu führen.",
+                "The rebuild of the search index was not finished: %1 The gages it did not reach keep their "
+                "earlier index rows: the search finds them as they stood before the rebuild. The next start "
+                "offers to finish it.")
+        .arg(whyStopped(otherProgram));
 }
 
 // What a rebuild tells that gave up before its record stood: nothing of it
 // was written, and no later start offers to finish it.
-QString rebuildNotBegunText() {
-    return deEn("Der Neuaufbau des Suchindex wurde nicht begonnen: Andere Arbeitsplätze hielten dieselben "
-                "Daten so lange gesperrt, dass er abgebrochen wurde. Der Suchindex ist unverändert; bitte "
+QString rebuildNotBegunText(bool otherProgram) {
+    return deEn("Der Neuaufbau des Suchindex wurde nicht begonnen: %1 Der Suchindex ist unverändert; bitte "
                 "starten Sie den Neuaufbau später noch einmal.",
-                "The rebuild of the search index was not begun: other desks kept the same data locked so "
-                "long that it stopped. The search index is unchanged; please start the rebuild again "
-                "later.");
+                "The rebuild of the search index was not begun: %1 The search index is unchanged; please "
+                "start the rebuild again later.")
+        .arg(whyStopped(otherProgram));
 }
 
 // How a step of the rebuild ended.
 enum class Step { Stood, Refused, Left };
 
+// An attempt of a step, the clash it ended in kept for the words of a stop.
+template <class Attempt> bool lastClash(trvdb::DbError& last, Attempt attempt) {
+    try {
+        return attempt();
+    } catch (const newids::Clash& clash) {
+        last = clash.error;
+        throw;
+    }
+}
+
 // One record of the rebuild (its first, its last) as a step of the job:
 // retried beside other desks' locks for as long as the job's patience lasts.
 // Refused: told as SQLEXE tells it; Left: the patience ran out, nothing told.
-Step recordStep(const QString& title, const std::function<void(StatementGroup&)>& fill) {
+Step recordStep(const QString& title, const std::function<void(StatementGroup&)>& fill,
+                trvdb::DbError& last) {
     bool refused = false;
     const bool stood = searchops::retryJobStep(newids::Title(title, QStringLiteral("Search index")), [&] {
         refused = false;
         StatementGroup group(core().netdb);
         fill(group);
-        const bool ran = searchops::runBesideTheLoop(group, core().netdb, true);
+        const bool ran =
+            lastClash(last, [&] { return searchops::runBesideTheLoop(group, core().netdb, true); });
         refused = !ran;
         return ran;
     });
@@ -259,7 +289,12 @@ bool CreateMetasearchData(bool finishing) {
         // Whether the record of an unfinished rebuild stands, so that the
         // next start offers the rest.
         bool recorded = finishing;
-        const auto gaveUp = [&] { showStop(title, recorded ? rebuildLeftText() : rebuildNotBegunText()); };
+        // The clash the last step that gave out ended in.
+        trvdb::DbError last;
+        const auto gaveUp = [&] {
+            const bool otherProgram = newids::otherProgramHeld(core().netdb, last);
+            showStop(title, recorded ? rebuildLeftText(otherProgram) : rebuildNotBegunText(otherProgram));
+        };
         // Only the order is taken from here; each chunk reads its gauges
         // afresh when it writes them. The large read is also let go beside.
         try {
@@ -279,7 +314,8 @@ bool CreateMetasearchData(bool finishing) {
                     order.push_back(gauge.integer(1));
                 return 0;
             });
-        } catch (const searchops::StepLeft&) {
+        } catch (const searchops::StepLeft& left) {
+            last = left.error;
             gaveUp();
             return false;
         }
@@ -287,10 +323,13 @@ bool CreateMetasearchData(bool finishing) {
         // The record of the rebuild commits beside the loop as its groups
         // do: each commit waits for the disk.
         const auto forgetRecord = [&](bool emptyIndex) {
-            const Step step = recordStep(title, [&](StatementGroup& end) {
-                if (emptyIndex) end.add(QStringLiteral("delete from metasearch"));
-                end.add(forgetStand, {metasearch::RebuildRow});
-            });
+            const Step step = recordStep(
+                title,
+                [&](StatementGroup& end) {
+                    if (emptyIndex) end.add(QStringLiteral("delete from metasearch"));
+                    end.add(forgetStand, {metasearch::RebuildRow});
+                },
+                last);
             if (step == Step::Left) gaveUp();
             return step == Step::Stood;
         };
@@ -306,11 +345,14 @@ bool CreateMetasearchData(bool finishing) {
                 from = static_cast<std::size_t>(at - order.begin()) + 1;
         } else {
             // Begun: until its end every start sees a rebuild unfinished.
-            const Step begun = recordStep(title, [&](StatementGroup& group) {
-                group.add(forgetStand, {metasearch::RebuildRow});
-                group.add(QStringLiteral("insert into trv_version (id, benennung1) values (?, ?)"),
-                          {metasearch::RebuildRow, QString()});
-            });
+            const Step begun = recordStep(
+                title,
+                [&](StatementGroup& group) {
+                    group.add(forgetStand, {metasearch::RebuildRow});
+                    group.add(QStringLiteral("insert into trv_version (id, benennung1) values (?, ?)"),
+                              {metasearch::RebuildRow, QString()});
+                },
+                last);
             if (begun == Step::Left) gaveUp();
             if (begun != Step::Stood) return false;
             recorded = true;
@@ -325,7 +367,9 @@ bool CreateMetasearchData(bool finishing) {
             // A group refused otherwise has been told as SQLEXE tells it.
             bool refused = false;
             if (!searchops::retryJobStep(newids::Title(title, QStringLiteral("Search index")), [&] {
-                    const bool stood = beside ? rewriteChunkBeside(*beside, chunk) : rewriteChunkHere(chunk);
+                    const bool stood = lastClash(last, [&] {
+                        return beside ? rewriteChunkBeside(*beside, chunk) : rewriteChunkHere(chunk);
+                    });
                     refused = !stood;
                     return stood;
                 })) {
