@@ -64,17 +64,13 @@ bool LoopWaits::waitBeside(const std::function<void()>& work) {
         // only end one attempt and start the next.
         const bool mayCancel = !trvdb::callerState().inJobStep;
         // A job whose windows say what its step waits for needs no box over
-        // them: they say it once the box would show.
-        const std::function<void(const QString&)> jobSays = trvdb::callerState().jobSays;
-        bool told = false;
+        // them. A server gives no word of a lock wait, and a job's statements
+        // often take long on their own: the step says it once an attempt has
+        // met another desk, as it does beside the loop.
+        const bool jobSays = static_cast<bool>(trvdb::callerState().jobSays);
         turnDroppingInput(
             [&] {
-                if (!jobSays)
-                    showBoxWhenDue(mayCancel);
-                else if (!told && waiting_.elapsed() >= bounds.boxAfterMs) {
-                    told = true;
-                    jobSays(waitsFor_.isEmpty() ? waitingText() : waitsFor_);
-                }
+                if (!jobSays) showBoxWhenDue(mayCancel);
                 return finished.tryAcquire(1, 3);
             },
             [this] { return box_.data(); });

@@ -871,6 +871,51 @@ TEST_P(WindowWaits, AJobStepsWaitForAnotherDeskIsToldOnceWithoutACancelAndStores
     }
 }
 
+// Every text the label paints, as the user sees it come and go.
+class PaintedTexts : public QObject {
+  public:
+    explicit PaintedTexts(QLabel* label) : label_(label) { label_->installEventFilter(this); }
+    QStringList texts;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == label_ && e->type() == QEvent::Paint && !texts.contains(label_->text()))
+            texts << label_->text();
+        return false;
+    }
+
+  private:
+    QLabel* label_;
+};
+
+// A job's statement that takes long with no desk holding anything: the job's
+// window goes on saying its own words, not that it waits for other desks.
+TEST_P(WindowWaits, AJobStepsLongStatementBesideNoDeskSaysNoWaitingWords) {
+    controls::ProgressWindow window(QStringLiteral("Auftrag"));
+    window.setMessage(QStringLiteral("Eigene Worte"));
+    window.show();
+    auto* label = window.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    const PaintedTexts painted(label);
+    const LoopSampler loop;
+    {
+        const searchops::WalksJob job;
+        job->showsIn(&window);
+        // A locking read of the step's that takes long by itself.
+        searchops::stepBesideTheLoop(true, [](const searchops::Read& read, StatementGroup& group) {
+            trvdb::Cursor c =
+                read(QStringLiteral("select sleep(1) from artikel where artikel_id = ? for update"), {2});
+            c.close();
+            group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
+                      {QStringLiteral("Langsam"), 2});
+            return 0;
+        });
+    }
+    EXPECT_LT(loop.longest(), kLoopStoodStillMs);
+    EXPECT_EQ(painted.texts, QStringList{QStringLiteral("Eigene Worte")});
+    EXPECT_EQ(storedName(), QStringLiteral("Langsam"));
+}
+
 // Every statement of a window waiting beside the loop: jobs queued while the
 // save runs (some while it waits inside its group) are not refused for the
 // connection being in that group; each runs, the save stands.
