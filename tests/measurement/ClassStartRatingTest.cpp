@@ -20,6 +20,7 @@
 #include "transactions/wizzard12.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QProcess>
@@ -807,11 +808,17 @@ TEST_P(RatingJob, TheWaitingBoxSaysThatTheRunWaitsForOtherDesks) {
         // The job's waits end soon, so that it waits between attempts.
         exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
         bool waitingSaid = false;
-        // Once the step stands, the window says its own words again.
+        // Once the step stands, the run's windows say their own words again:
+        // the rating's, or the index's after it where the wait ended with the
+        // gauges' last step (a window opened meanwhile would say the words
+        // still standing).
         bool ownAgain = false;
         QTimer timer;
         timer.setInterval(2);
         QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (waitingSaid && Status4::isOpen() && Status4::get()->isVisible() &&
+                Status4::get()->message() == QString::fromUtf8("Aktualisiere die Metadaten. Bitte warten..."))
+                ownAgain = true;
             if (!Status2::isOpen() || !Status2::get()->isVisible()) return;
             const QString said = Status2::get()->message();
             if (said == QString::fromUtf8(l.words)) waitingSaid = true;
@@ -833,6 +840,50 @@ TEST_P(RatingJob, TheWaitingBoxSaysThatTheRunWaitsForOtherDesks) {
         expectBothChecksRatedWithoutABox();
     }
     App.sprachversion = 0;
+}
+
+// A desk holds a gauge's row past the run's second clash, so that the run
+// takes its gauges in narrower steps: the window says that it waits until
+// the desk lets go, never its own words in between.
+TEST_P(RatingJob, TheWaitingWordsStandWhileTheRunTakesItsGaugesNarrower) {
+    if (GetParam() == trvdb::BackendKind::SqliteFile) GTEST_SKIP() << "row locks of a server session";
+    addCheck(10, 1, -1, failing(1));
+    addCheck(12, 2, -1, failing(2));
+    const QString waiting =
+        QString::fromUtf8("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …");
+    const QString own = QString::fromUtf8("Bewertung der Prüfmittel läuft. Bitte warten...");
+    unrateBesideADeadlock();
+    exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
+    const LogSince log;
+    HeldRow desk(db->backend->connect(),
+                 QStringLiteral("select rating from artikel where artikel_id = 2 for update"));
+    ASSERT_TRUE(desk.held());
+    bool waitingSaid = false;
+    bool letGo = false;
+    bool ownWhileHeld = false;
+    QTimer timer;
+    timer.setInterval(2);
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (letGo || !Status2::isOpen() || !Status2::get()->isVisible()) return;
+        const QString said = Status2::get()->message();
+        if (said == waiting) waitingSaid = true;
+        if (waitingSaid && said == own) ownWhileHeld = true;
+        // Past the second clash and into the narrower steps' first waits.
+        if (since.elapsed() >= 5000) {
+            letGo = true;
+            desk.letGo();
+        }
+    });
+    timer.start();
+    runJob(0);
+    timer.stop();
+    desk.letGo();
+    ASSERT_TRUE(log.text().contains(QLatin1String("attempt 2:"))) << log.text().toStdString();
+    EXPECT_TRUE(waitingSaid);
+    EXPECT_FALSE(ownWhileHeld) << "the window said its own words while the desk still held the row";
+    expectBothChecksRatedWithoutABox();
 }
 
 // The session keeps the server's own lock wait (50 s): the run's steps wait

@@ -161,6 +161,13 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
     // Beside other desks' locks the walk waits as long as its job gets on,
     // and a range that keeps losing to them goes again in narrower ranges.
     const searchops::WalksJob job;
+    // A range that lost to other desks is taken in narrower steps; its
+    // waiting words stand until the walk has passed its end.
+    qint64 narrowedTo = -1;
+    struct WordsKept {
+        searchops::LongJob& job;
+        ~WordsKept() { job.keepWaitingWords(false); }
+    } wordsKept{*job};
     // On the file the ranges' work stands uncommitted until a window waits,
     // the budget has passed or the walk ends; work rolled back before its
     // commit is done again, from the first range not committed.
@@ -189,6 +196,8 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
             // Nothing of the range stands: half as many rows, from the first
             // not committed.
             width = std::max<qint64>((end - first + 1) / 2, 1);
+            narrowedTo = std::max(narrowedTo, end);
+            job->keepWaitingWords(true);
             redoLost(first);
             continue;
         } catch (const searchops::StepLeft& left) {
@@ -206,6 +215,7 @@ void walkRanges(Table table, int target, const std::function<int(int, int)>& ste
         const qint64 took = searchops::clockNanoseconds() - started;
         const qint64 ms = std::max<qint64>(0, took - (searchops::commitNanoseconds() - committing)) / 1000000;
         first = end + 1;
+        if (first > narrowedTo) job->keepWaitingWords(false);
         // A step that held the window too long makes the next one narrower;
         // one whose work was short, wider, for fewer commits.
         if (stepMs > 0 && ms > stepMs)

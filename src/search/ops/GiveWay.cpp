@@ -407,10 +407,12 @@ constexpr int kClashesBeforeNarrower = 2;
 class DesksAwaited {
   public:
     explicit DesksAwaited(searchops::LongJob* job) : job_(job) {}
-    // Also what a wait inside the step told them.
+    // Also what a wait inside the step told them; a step run again narrower
+    // waits on, and its words stand while the walk takes it narrower.
     ~DesksAwaited() {
-        if (job_) job_->tellWaiting(QString());
+        if (job_ && !waitsOn_ && !job_->keepsWaitingWords()) job_->tellWaiting(QString());
     }
+    void waitsOn() { waitsOn_ = true; }
     DesksAwaited(const DesksAwaited&) = delete;
     DesksAwaited& operator=(const DesksAwaited&) = delete;
     void show(const QString& text) {
@@ -424,6 +426,7 @@ class DesksAwaited {
     QPointer<searchops::LongJob> job_;
     QString text_;
     bool told_ = false;
+    bool waitsOn_ = false;
 };
 
 // While it lives the caller runs an attempt of a job's step.
@@ -505,7 +508,10 @@ bool searchops::retryJobStep(const newids::Title& title, const std::function<boo
         // Narrower steps lock fewer rows and hold them for less time: they
         // win where a wide one keeps losing, and a step gives up only once
         // it is as narrow as it gets.
-        if (narrows && (n >= kClashesBeforeNarrower || patienceOut)) throw StepTooWide{last};
+        if (narrows && (n >= kClashesBeforeNarrower || patienceOut)) {
+            awaited.waitsOn();
+            throw StepTooWide{last};
+        }
         if (patienceOut) break;
         awaited.show(held ? otherdesk::waitingForOtherProgramText() : waitingForDesksText());
         // Random, so that desks at full speed fall out of step; growing, so

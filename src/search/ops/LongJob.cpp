@@ -137,6 +137,10 @@ void LongJob::tellWaiting(const QString& text) {
     sayWaiting(text);
 }
 
+void LongJob::keepWaitingWords(bool keep) {
+    if (std::exchange(keepWords_, keep) && !keep) tellWaiting(QString());
+}
+
 void LongJob::sayWaiting(const QString& text) {
     if (text == waitingFor_) return;
     waitingFor_ = text;

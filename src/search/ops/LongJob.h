@@ -62,6 +62,10 @@ class LongJob : public QObject {
     // Whether a window of the run says what its steps wait for.
     bool showsWaits() const;
     void tellWaiting(const QString& text);
+    // While a walk takes a range that lost to other desks in narrower steps,
+    // the words of that wait stand across them; told no more, they go.
+    void keepWaitingWords(bool keep);
+    bool keepsWaitingWords() const { return keepWords_; }
     // A window of the run (a progress window): says what a step waits for
     // while it waits, then its own words again.
     template <class Window> void showsIn(Window* window) {
@@ -97,6 +101,7 @@ class LongJob : public QObject {
     // The span the run's walk stands in now.
     JobSpan* span_ = nullptr;
     QString waitingFor_;
+    bool keepWords_ = false;
     // How often the window's thread told that the steps wait no more.
     std::atomic<quint64> waitsEnded_{0};
     void sayWaiting(const QString& text);
