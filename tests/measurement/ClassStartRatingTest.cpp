@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -57,6 +58,30 @@ class WindowLog : public QObject {
                           (e->type() == QEvent::Show ? QStringLiteral(" shown") : QStringLiteral(" closed"));
         return false;
     }
+};
+
+// Every text the labels of the rating's two windows paint, as
+// "Status2: text", each once a run of the same text ends.
+class PaintedWords : public QObject {
+  public:
+    PaintedWords() { qApp->installEventFilter(this); }
+    ~PaintedWords() override { qApp->removeEventFilter(this); }
+    QStringList words() const { return words_; }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        const auto* label = qobject_cast<QLabel*>(o);
+        if (!label) return false;
+        const QString name = label->window()->objectName();
+        if (name != QLatin1String("Status2") && name != QLatin1String("Status4")) return false;
+        const QString said = name + QStringLiteral(": ") + label->text();
+        if (words_.isEmpty() || words_.last() != said) words_ << said;
+        return false;
+    }
+
+  private:
+    QStringList words_;
 };
 
 class RatingJob : public RatingDb {
@@ -807,25 +832,10 @@ TEST_P(RatingJob, TheWaitingBoxSaysThatTheRunWaitsForOtherDesks) {
         unrateBesideADeadlock();
         // The job's waits end soon, so that it waits between attempts.
         exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
-        bool waitingSaid = false;
-        // Once the step stands, the run's windows say their own words again:
-        // the rating's, or the index's after it where the wait ended with the
-        // gauges' last step (a window opened meanwhile would say the words
-        // still standing).
-        bool ownAgain = false;
-        QTimer timer;
-        timer.setInterval(2);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (waitingSaid && Status4::isOpen() && Status4::get()->isVisible() &&
-                Status4::get()->message() == QString::fromUtf8("Aktualisiere die Metadaten. Bitte warten..."))
-                ownAgain = true;
-            if (!Status2::isOpen() || !Status2::get()->isVisible()) return;
-            const QString said = Status2::get()->message();
-            if (said == QString::fromUtf8(l.words)) waitingSaid = true;
-            if (waitingSaid && said == QString::fromUtf8("Bewertung der Prüfmittel läuft. Bitte warten..."))
-                ownAgain = true;
-        });
-        timer.start();
+        // Every text the run's windows paint, in order: on a back-end whose
+        // steps run on the window's thread the loop may not turn between two
+        // of them, but each is painted as it is set.
+        const PaintedWords painted;
         {
             HeldRow desk(db->backend->connect(),
                          QStringLiteral("select rating from artikel where artikel_id = 2 for update"),
@@ -834,9 +844,19 @@ TEST_P(RatingJob, TheWaitingBoxSaysThatTheRunWaitsForOtherDesks) {
             runJob(0);
             desk.letGo();
         }
-        timer.stop();
-        EXPECT_TRUE(waitingSaid);
-        EXPECT_TRUE(ownAgain);
+        const QStringList said = painted.words();
+        const qsizetype waited = said.indexOf(QStringLiteral("Status2: ") + QString::fromUtf8(l.words));
+        EXPECT_GE(waited, 0) << said.join(" | ").toStdString();
+        // Once the step stands, the run's windows say their own words again:
+        // the rating's, or the index's after it where the wait ended with the
+        // gauges' last step (a window opened meanwhile would say the words
+        // still standing).
+        const QStringList after = said.mid(waited + 1);
+        EXPECT_TRUE(
+            waited >= 0 &&
+            (after.contains(QString::fromUtf8("Status2: Bewertung der Prüfmittel läuft. Bitte warten...")) ||
+             after.contains(QString::fromUtf8("Status4: Aktualisiere die Metadaten. Bitte warten..."))))
+            << said.join(" | ").toStdString();
         expectBothChecksRatedWithoutABox();
     }
     App.sprachversion = 0;
@@ -850,39 +870,36 @@ TEST_P(RatingJob, TheWaitingWordsStandWhileTheRunTakesItsGaugesNarrower) {
     addCheck(10, 1, -1, failing(1));
     addCheck(12, 2, -1, failing(2));
     const QString waiting =
-        QString::fromUtf8("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …");
-    const QString own = QString::fromUtf8("Bewertung der Prüfmittel läuft. Bitte warten...");
+        QString::fromUtf8("Status2: Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …");
     unrateBesideADeadlock();
     exec(QStringLiteral("set session innodb_lock_wait_timeout = 1"));
     const LogSince log;
     HeldRow desk(db->backend->connect(),
                  QStringLiteral("select rating from artikel where artikel_id = 2 for update"));
     ASSERT_TRUE(desk.held());
-    bool waitingSaid = false;
-    bool letGo = false;
-    bool ownWhileHeld = false;
+    const PaintedWords painted;
+    // What the windows had painted when the desk let go.
+    QStringList whileHeld;
     QTimer timer;
     timer.setInterval(2);
     QElapsedTimer since;
     since.start();
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (letGo || !Status2::isOpen() || !Status2::get()->isVisible()) return;
-        const QString said = Status2::get()->message();
-        if (said == waiting) waitingSaid = true;
-        if (waitingSaid && said == own) ownWhileHeld = true;
         // Past the second clash and into the narrower steps' first waits.
-        if (since.elapsed() >= 5000) {
-            letGo = true;
-            desk.letGo();
-        }
+        if (!whileHeld.isEmpty() || since.elapsed() < 5000) return;
+        whileHeld = painted.words();
+        desk.letGo();
     });
     timer.start();
     runJob(0);
     timer.stop();
     desk.letGo();
     ASSERT_TRUE(log.text().contains(QLatin1String("attempt 2:"))) << log.text().toStdString();
-    EXPECT_TRUE(waitingSaid);
-    EXPECT_FALSE(ownWhileHeld) << "the window said its own words while the desk still held the row";
+    const qsizetype waited = whileHeld.indexOf(waiting);
+    ASSERT_GE(waited, 0) << whileHeld.join(" | ").toStdString();
+    EXPECT_EQ(whileHeld.mid(waited), QStringList{waiting})
+        << "the window said other words while the desk still held the row: "
+        << whileHeld.join(" | ").toStdString();
     expectBothChecksRatedWithoutABox();
 }
 
