@@ -305,7 +305,7 @@ void EditBetrag(const QString& amountCents, int kostenId, int vorgangId, int art
         if (App.editbutton != 1 && App.editbutton != 2) {
             trvdb::Cursor c = App.SQLSELEKT(QStringLiteral("select betrag from artikel where artikel_id = ?"),
                                             App.netdb, {App.index});
-            if (!c.eof()) w->EditFieldKosten->setText(selectedgauge::priceText(c.integer(1)));
+            if (!c.eof()) w->showPriceAsStored(selectedgauge::priceText(c.integer(1)));
             c.close();
         }
     } catch (const trvdb::NilObjectException&) {

@@ -256,6 +256,11 @@ void Window1::showStoredUnlessTyped(int id) {
     }
 }
 
+void Window1::showPriceAsStored(const QString& price) {
+    EditFieldKosten->setText(price);
+    if (editAsRead_.reading.known) editAsRead_.reading.shown[QStringLiteral("kaufpreis")] = price;
+}
+
 void Window1::showGauge(const QString& idText, const QString& ident) {
     // The fields show the gauge as stored: no cut of a text typed before is left there.
     clearCutMarks();

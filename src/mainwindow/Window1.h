@@ -454,6 +454,9 @@ class Window1 : public QMainWindow {
     // pending): typed entries stay for its own save, which shows the gauge
     // as it stands when it is refused.
     void showStoredUnlessTyped(int id);
+    // The purchase price as stored, shown on the Edit tab after a change of
+    // its cost entry: no typing of the user's, as the tab's reading says.
+    void showPriceAsStored(const QString& price);
     // The gauge is gone: the tab has no reading of it.
     void forgetEditReading() {
         editAsRead_ = GaugeAsRead{};

@@ -749,6 +749,9 @@ TEST_P(ShownGauge, AfterARefusedCostChangeEveryTabShowsTheGaugeAsStored) {
     w->PushButtonEditBetrag->click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(controls::waitForAllJobs(20000));
+    // The tabs are read again once the refused action has ended, from the
+    // loop: on a busy machine that can be a turn or two later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->StaticText17->text() == u("AUS-2"); }, 10000));
     EXPECT_EQ(shownTexts(),
               QStringList{u("Das Prüfmittel PM-002 wurde inzwischen an einem anderen "
                             "Arbeitsplatz gelöscht. Die Änderungen wurden nicht gespeichert.")});
