@@ -8,6 +8,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QSemaphore>
@@ -16,6 +17,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <atomic>
 #include <deque>
 
 namespace controls {
@@ -325,6 +327,11 @@ int turnEventLoop(QEventLoop& loop) {
     return loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+namespace {
+std::atomic<qint64> g_modalMs{0};
+int g_modalDepth = 0;
+} // namespace
+
 int turnModal(QDialog& dialog) {
     watchTheLoop();
     // The box takes the user's input (it is there to be answered), as a
@@ -333,7 +340,21 @@ int turnModal(QDialog& dialog) {
     endReadsBeforeAsking();
     const Nested nested;
     const trvdb::LoopTurn turn;
+    // A box opened from another box is counted with the outer one.
+    struct Open {
+        QElapsedTimer since;
+        Open() {
+            if (g_modalDepth++ == 0) since.start();
+        }
+        ~Open() {
+            if (--g_modalDepth == 0) g_modalMs += since.elapsed();
+        }
+    } open;
     return dialog.exec();
+}
+
+qint64 msInModalBoxes() {
+    return g_modalMs.load();
 }
 
 int runTheProgramLoop() {

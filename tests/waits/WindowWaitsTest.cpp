@@ -6,6 +6,7 @@
 #include "../transactions/TransactionTestSupport.h"
 #include "support/OneStepDialogs.h"
 #include "support/OtherProgram.h"
+#include "support/StepPatience.h"
 
 #include "certificates/ops/ClassUpdateKSFiles.h"
 #include "controls/Progress.h"
@@ -869,6 +870,36 @@ TEST_P(WindowWaits, AJobStepsWaitForAnotherDeskIsToldOnceWithoutACancelAndStores
         EXPECT_EQ(shownTexts(), QStringList{});
         holder.reset();
     }
+}
+
+// A box of the program's stands open while a job's step waits for another
+// desk (as a click's refusal does, opened in a turn of that wait), longer
+// than the job's patience: the run waited for the box, not for other desks,
+// so once the box is closed and the desk has let go the step stores.
+TEST_P(WindowWaits, ABoxOpenWhileAJobsStepWaitsDoesNotUseUpTheJobsPatience) {
+    const testenv::ShortPatience patience(2000);
+    hold(QStringLiteral("select ident_nr from artikel where artikel_id = 2 for update"));
+    bool boxStood = false;
+    QTimer::singleShot(300, [&] {
+        QDialog box;
+        QTimer::singleShot(3000, &box, &QDialog::accept);
+        boxStood = controls::turnModal(box) == QDialog::Accepted;
+        letGo();
+    });
+    bool stood = false;
+    {
+        const searchops::WalksJob job;
+        stood = searchops::retryJobStep({"Schritt", "Step"}, [] {
+            StatementGroup group(core().netdb);
+            group.add(QStringLiteral("update artikel set benennung1 = ? where artikel_id = ?"),
+                      {QStringLiteral("Nach dem Kasten"), 2});
+            return group.run();
+        });
+    }
+    release();
+    EXPECT_TRUE(boxStood);
+    EXPECT_TRUE(stood) << "the step gave up for the time the box stood open";
+    EXPECT_EQ(storedName(), QStringLiteral("Nach dem Kasten"));
 }
 
 // Every text the label paints, as the user sees it come and go.

@@ -392,13 +392,6 @@ void searchops::pauseBesideTheLoop(unsigned long ms) {
 
 namespace {
 
-// The patience is the user's time, whatever clock a test plays for the steps.
-qint64 steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Clashes of one step before a walk that allows it runs its rows narrower.
 constexpr int kClashesBeforeNarrower = 2;
 
@@ -471,7 +464,7 @@ QString searchops::waitingForDesksText() {
 bool searchops::retryJobStep(const newids::Title& title, const std::function<bool()>& attempt) {
     if (newids::retrying()) return attempt();
     LongJob* job = LongJob::around();
-    const qint64 since = job ? JobSteps::since(*job) : steadyMs();
+    const qint64 since = job ? JobSteps::since(*job) : searchops::patienceClockMs();
     // The walk's own step alone (a window's step while the loop turns beside
     // it has no walk to run it narrower), and on a server only: on the file
     // a narrower step waits for the same lock of the whole file.
@@ -490,7 +483,7 @@ bool searchops::retryJobStep(const newids::Title& title, const std::function<boo
                 return attempt();
             }();
             if (!stood) newids::releaseReads();
-            if (stood && job) JobSteps::since(*job) = steadyMs();
+            if (stood && job) JobSteps::since(*job) = searchops::patienceClockMs();
             return stood;
         } catch (const newids::Clash& clash) {
             last = clash.error;
@@ -504,7 +497,7 @@ bool searchops::retryJobStep(const newids::Title& title, const std::function<boo
             newids::releaseReads();
             throw;
         }
-        const bool patienceOut = steadyMs() - since >= stepPatienceMs();
+        const bool patienceOut = searchops::patienceClockMs() - since >= stepPatienceMs();
         // Narrower steps lock fewer rows and hold them for less time: they
         // win where a wide one keeps losing, and a step gives up only once
         // it is as narrow as it gets.
@@ -527,6 +520,13 @@ bool searchops::retryJobStep(const newids::Title& title, const std::function<boo
                 .arg(n)
                 .arg(last.message, last.statement));
     return false;
+}
+
+qint64 searchops::patienceClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+               .count() -
+           controls::msInModalBoxes();
 }
 
 qint64 searchops::commitNanoseconds() {

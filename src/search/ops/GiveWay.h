@@ -87,6 +87,10 @@ bool retryJobStep(const newids::Title& title, const std::function<bool()>& attem
 // other desks' locks while nothing of the job stands (half a minute); tests
 // may set it, each resetting it when done.
 qint64& stepPatienceMs();
+// The clock a job's patience is counted by, in ms: the user's time, whatever
+// clock a test plays for the steps, less the time a box of the program stood
+// open (the run waits for the box, not for other desks).
+qint64 patienceClockMs();
 
 // What a job's waiting window says while its step waits for other desks.
 QString waitingForDesksText();

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QThread>
 
-#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -44,13 +43,6 @@ int boundLockWait(const std::shared_ptr<trvdb::Connection>& beside, int seconds,
     return earlier;
 }
 
-// The patience is the user's time, whatever clock a test plays for the steps.
-qint64 steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
 
 namespace searchops {
@@ -77,7 +69,7 @@ void LongJob::start() {
     earlierLockWait_ = -1;
     outer_ = around();
     beside_ = core().servingAnyThread(core().netdb);
-    since_ = steadyMs();
+    since_ = patienceClockMs();
     set_ = &trvdb::callerState();
     before_ = std::exchange(set_->longJob, this);
     state_ = State::Running;
