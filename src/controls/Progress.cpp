@@ -1,5 +1,6 @@
 #include "controls/Progress.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -109,7 +110,13 @@ void ProgressWindow::fitPlacedMessage() {
     if (!placed_.isValid()) placed_ = message_->geometry();
     message_->setWordWrap(false);
     const QSize hint = message_->sizeHint();
-    if (hint.width() <= placed_.width() && hint.height() <= placed_.height()) {
+    // A line as wide as the place holds it: the hint adds a pixel of its own.
+    const QFontMetrics metrics(message_->font());
+    const QString text = message_->text();
+    const bool oneLine = !text.contains(QLatin1Char('\n')) &&
+                         metrics.horizontalAdvance(text) <= placed_.width() &&
+                         metrics.height() <= placed_.height();
+    if (oneLine || (hint.width() <= placed_.width() && hint.height() <= placed_.height())) {
         message_->setGeometry(placed_);
         return;
     }

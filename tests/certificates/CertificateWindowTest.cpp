@@ -396,6 +396,29 @@ TEST_P(CertificateWindow, ScrappingAGaugeArchivesItsCertificate) {
 
 // ---- the progress windows -----------------------------------------------------------
 
+// A job's window says what its step waits for in place of its own words,
+// then its own again: on their one line, where they stood before.
+TEST(ProgressWindows, TheOwnWordsStandOnTheirLineAgainAfterAWait) {
+    for (controls::ProgressWindow* w : {static_cast<controls::ProgressWindow*>(Status1::get()),
+                                        static_cast<controls::ProgressWindow*>(Status2::get()),
+                                        static_cast<controls::ProgressWindow*>(Status4::get())}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        auto* label = w->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        const QString own = w->message();
+        const QRect before = label->geometry();
+        w->showWaiting(u("Warte auf andere Arbeitsplätze, die dieselben Daten bearbeiten …"));
+        EXPECT_GT(label->height(), before.height()) << "the waiting words on two lines";
+        w->showWaiting(QString());
+        EXPECT_EQ(w->message(), own);
+        EXPECT_EQ(label->geometry(), before);
+        EXPECT_FALSE(label->wordWrap());
+        ctltest::saveShot(w->grab(), w->objectName() + QStringLiteral("-after-wait.png"));
+        w->hide();
+    }
+}
+
 TEST(ProgressWindows, FiveWindowsOfOneShapeInGermanOnly) {
     App.sprachversion = 1;
     const struct {
