@@ -50,10 +50,8 @@ void turnDroppingInput(const std::function<bool()>& done, const std::function<QW
 int turnEventLoop(QEventLoop& loop);
 // A box's or a dialog's own modal loop: it takes the user's input, as a
 // caller of its own, so that nothing done in it joins a group open around it.
+// The time it stands goes to a long job around it (trvdb::BoxesOpen).
 int turnModal(QDialog& dialog);
-// The time the program's boxes and dialogs have stood open so far, in ms:
-// a long job's patience does not count the time a box of its window held it.
-qint64 msInModalBoxes();
 // The program's own loop; for a test, turned until done() as the program's
 // own (its handlers are no nested turn).
 int runTheProgramLoop();

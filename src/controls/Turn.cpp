@@ -17,7 +17,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <atomic>
 #include <deque>
 
 namespace controls {
@@ -327,11 +326,6 @@ int turnEventLoop(QEventLoop& loop) {
     return loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-namespace {
-std::atomic<qint64> g_modalMs{0};
-int g_modalDepth = 0;
-} // namespace
-
 int turnModal(QDialog& dialog) {
     watchTheLoop();
     // The box takes the user's input (it is there to be answered), as a
@@ -340,21 +334,23 @@ int turnModal(QDialog& dialog) {
     endReadsBeforeAsking();
     const Nested nested;
     const trvdb::LoopTurn turn;
-    // A box opened from another box is counted with the outer one.
+    // A long job around the box waits for it, not for other desks: the time
+    // goes to the job. A box opened from another box of the job's counts
+    // with that one.
     struct Open {
+        trvdb::BoxesOpen* job =
+            static_cast<trvdb::BoxesOpen*>(trvdb::setAroundCaller(&trvdb::CallerState::boxesOpen));
         QElapsedTimer since;
         Open() {
-            if (g_modalDepth++ == 0) since.start();
+            if (job && job->open++ == 0) since.start();
         }
         ~Open() {
-            if (--g_modalDepth == 0) g_modalMs += since.elapsed();
+            if (job && --job->open == 0) job->ms += since.elapsed();
         }
+        Open(const Open&) = delete;
+        Open& operator=(const Open&) = delete;
     } open;
     return dialog.exec();
-}
-
-qint64 msInModalBoxes() {
-    return g_modalMs.load();
 }
 
 int runTheProgramLoop() {

@@ -80,6 +80,13 @@ void endIdleReadsEverywhere();
 
 // What belongs to the caller alone: the clash retries running now, and the
 // back-ends whose SQLEXE group failed and skips up to its commit.
+// The time the program's boxes have stood open over a long job's run: kept
+// by the job, whose patience does not count it, and told by the boxes.
+struct BoxesOpen {
+    std::atomic<qint64> ms{0};
+    int open = 0;
+};
+
 struct CallerState {
     int attempts = 0;
     bool skipping[4] = {false, false, false, false};
@@ -103,6 +110,8 @@ struct CallerState {
     // give-way (a turn of the loop, a caller of its own inside this one)
     // joins it. Kept opaque here.
     void* longJob = nullptr;
+    // That job's BoxesOpen, for a box opened inside it (opaque as above).
+    void* boxesOpen = nullptr;
     // How long the caller's statements wait for another program's lock on
     // the file (FileWaitBound), in ms; below 0 the connection's default. The
     // caller's own: a turn of the loop inside it runs with the default.

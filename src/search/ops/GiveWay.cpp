@@ -464,7 +464,7 @@ QString searchops::waitingForDesksText() {
 bool searchops::retryJobStep(const newids::Title& title, const std::function<bool()>& attempt) {
     if (newids::retrying()) return attempt();
     LongJob* job = LongJob::around();
-    const qint64 since = job ? JobSteps::since(*job) : searchops::patienceClockMs();
+    const qint64 since = job ? JobSteps::since(*job) : searchops::patienceClockMs(nullptr);
     // The walk's own step alone (a window's step while the loop turns beside
     // it has no walk to run it narrower), and on a server only: on the file
     // a narrower step waits for the same lock of the whole file.
@@ -483,7 +483,7 @@ bool searchops::retryJobStep(const newids::Title& title, const std::function<boo
                 return attempt();
             }();
             if (!stood) newids::releaseReads();
-            if (stood && job) JobSteps::since(*job) = searchops::patienceClockMs();
+            if (stood && job) JobSteps::since(*job) = searchops::patienceClockMs(job);
             return stood;
         } catch (const newids::Clash& clash) {
             last = clash.error;
@@ -497,7 +497,7 @@ bool searchops::retryJobStep(const newids::Title& title, const std::function<boo
             newids::releaseReads();
             throw;
         }
-        const bool patienceOut = searchops::patienceClockMs() - since >= stepPatienceMs();
+        const bool patienceOut = searchops::patienceClockMs(job) - since >= stepPatienceMs();
         // Narrower steps lock fewer rows and hold them for less time: they
         // win where a wide one keeps losing, and a step gives up only once
         // it is as narrow as it gets.
@@ -522,11 +522,11 @@ bool searchops::retryJobStep(const newids::Title& title, const std::function<boo
     return false;
 }
 
-qint64 searchops::patienceClockMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-               .count() -
-           controls::msInModalBoxes();
+qint64 searchops::patienceClockMs(const LongJob* job) {
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    return job ? now - job->msInBoxes() : now;
 }
 
 qint64 searchops::commitNanoseconds() {

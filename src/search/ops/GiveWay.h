@@ -89,8 +89,8 @@ bool retryJobStep(const newids::Title& title, const std::function<bool()>& attem
 qint64& stepPatienceMs();
 // The clock a job's patience is counted by, in ms: the user's time, whatever
 // clock a test plays for the steps, less the time a box of the program stood
-// open (the run waits for the box, not for other desks).
-qint64 patienceClockMs();
+// open inside the job (the run waits for the box, not for other desks).
+qint64 patienceClockMs(const LongJob* job);
 
 // What a job's waiting window says while its step waits for other desks.
 QString waitingForDesksText();

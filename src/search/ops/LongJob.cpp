@@ -69,9 +69,11 @@ void LongJob::start() {
     earlierLockWait_ = -1;
     outer_ = around();
     beside_ = core().servingAnyThread(core().netdb);
-    since_ = patienceClockMs();
+    boxes_.ms = 0;
+    since_ = patienceClockMs(this);
     set_ = &trvdb::callerState();
     before_ = std::exchange(set_->longJob, this);
+    boxesBefore_ = std::exchange(set_->boxesOpen, &boxes_);
     state_ = State::Running;
     // Otherwise a step waits in the server for its own bound (50 s by
     // default), past the patience, without a clash for the patience to see.
@@ -86,6 +88,7 @@ void LongJob::finish(bool stood) {
     stood_ = stood;
     if (ran) {
         set_->longJob = before_;
+        set_->boxesOpen = boxesBefore_;
         tellWaiting(QString());
         if (earlierLockWait_ >= 0) {
             try {

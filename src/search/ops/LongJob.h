@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Connection.h"
+
 #include <QObject>
 #include <QString>
 
@@ -66,6 +68,8 @@ class LongJob : public QObject {
     // the words of that wait stand across them; told no more, they go.
     void keepWaitingWords(bool keep);
     bool keepsWaitingWords() const { return keepWords_; }
+    // How long boxes of the program have stood open inside the run, in ms.
+    qint64 msInBoxes() const { return boxes_.ms.load(); }
     // A window of the run (a progress window): says what a step waits for
     // while it waits, then its own words again.
     template <class Window> void showsIn(Window* window) {
@@ -92,6 +96,9 @@ class LongJob : public QObject {
     LongJob* outer_ = nullptr;
     trvdb::CallerState* set_ = nullptr;
     void* before_ = nullptr;
+    void* boxesBefore_ = nullptr;
+    // The boxes that stood open inside the run: its patience does not count them.
+    trvdb::BoxesOpen boxes_;
     std::shared_ptr<trvdb::Connection> beside_;
     // The last progress of the run (a step that stood), in steady ms.
     qint64 since_ = 0;
