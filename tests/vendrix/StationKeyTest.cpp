@@ -148,6 +148,8 @@ TEST_P(VendrixStationKey, AKeyAnotherProgramHoldsFailsTheConnectAndClearsNothing
         ASSERT_TRUE(other.take(30));
         responder.shown.clear();
         App.sprachversion = flag;
+        // A copy an earlier row of the process left is not this connect's.
+        QFile::remove(vtest::prefsFile(paths::BackupFileName));
         EXPECT_EQ(db.connect(), 1);
         EXPECT_EQ(vtest::texts(responder), QStringList{refusal(flag, QSysInfo::machineHostName(), false)});
         EXPECT_EQ(vtest::stagedRows(db), staged);
